@@ -1,0 +1,67 @@
+// Containers whose element access never crashes on a bad index: the index is
+// logged, the application is asked to close, and the caller gets a valid
+// element to go on with (element 0, or a spare one).
+#pragma once
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+namespace checked_detail {
+// Logs "err V[...]" / "err L[...]" to both logs and posts WM_CLOSE.
+void ReportBadIndex(char cKind, int32_t nIndex, size_t nCount, size_t nElemSize);
+} // namespace checked_detail
+
+template <class T>
+class cCheckedVector : public std::vector<T> {
+public:
+    using std::vector<T>::vector;
+
+    T& At(int32_t nIndex)
+    {
+        if (nIndex >= 0 && static_cast<size_t>(nIndex) < this->size()) return (*this)[static_cast<size_t>(nIndex)];
+        checked_detail::ReportBadIndex('V', nIndex, this->size(), sizeof(T));
+        if (this->empty()) return Spare(); // no element 0 to fall back on
+        return this->front();
+    }
+    const T& At(int32_t nIndex) const { return const_cast<cCheckedVector*>(this)->At(nIndex); }
+
+    unsigned int Size() const { return static_cast<unsigned int>(this->size()); }
+
+    void SetAll(const T& value)
+    {
+        for (size_t i = 0; i < this->size(); ++i) (*this)[i] = value;
+    }
+
+    // The element an empty vector hands out; shared per element type.
+    static T& Spare()
+    {
+        static T spare{};
+        return spare;
+    }
+};
+
+template <class T>
+class cCheckedList : public std::list<T> {
+public:
+    using std::list<T>::list;
+
+    T& At(int32_t nIndex)
+    {
+        if (nIndex >= 0 && static_cast<size_t>(nIndex) < this->size()) {
+            auto it = this->begin();
+            std::advance(it, nIndex);
+            return *it;
+        }
+        checked_detail::ReportBadIndex('L', nIndex, this->size(), sizeof(T));
+        return Spare();
+    }
+
+    // One spare per element type: what a caller writes into it persists until
+    // the next bad access reads it.
+    static T& Spare()
+    {
+        static T spare{};
+        return spare;
+    }
+};

@@ -1,0 +1,35 @@
+// The report log "Report_Game.txt", the debug log "EC_Game.txt" (switched off
+// for the whole run, so its functions must be cheap no-ops) and error boxes.
+// Every write opens, appends and closes the file: no log stays open.
+#pragma once
+#include <string>
+
+#define TW_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
+
+// Report log.
+int OpenReportLog(const char* szHostPath); // absolute host path; empties the file
+std::string GetReportLogPath();
+int LogReport(const char* szFormat, ...) TW_PRINTF(1, 2);
+int LogBoth(const char* szFormat, ...) TW_PRINTF(1, 2);
+int LogError(const char* szFormat, ...) TW_PRINTF(1, 2);
+// A line taken as it stands: for text that must never be read as a format.
+int LogReportText(const std::string& strLine);
+
+// Debug log (off unless switched on).
+void SetDebugLog(int bEnabled, const char* szPath);
+bool IsDebugLogOn();
+void LogDebug(const char* szText);
+void LogDebugText(const char* szText);
+void LogDebugF(const char* szFormat, ...) TW_PRINTF(1, 2);
+// Writes to the debug log, then asks the main window to close whether or not the log is on.
+void LogFatal(const char* szFormat, ...) TW_PRINTF(1, 2);
+
+// Boxes: modal on the calling thread, caption "エラー".
+int ShowMesBox(const char* szText, const char* szCaption, unsigned int nType);
+int ErrorBox(const char* szText);
+int ErrorBoxF(const char* szFormat, ...) TW_PRINTF(1, 2);
+int DebugBoxF(const char* szFormat, ...) TW_PRINTF(1, 2);
+void OutOfMemoryBox();
+
+// Machine lines for the report log: OS, processor, memory, free disk of the game folder.
+int WriteSystemReport();

@@ -1,0 +1,70 @@
+// File system under the game folder. Every path from data files, replays and
+// dialogs is a Windows-style relative path (backslashes, Shift-JIS names, any
+// letter case); this resolver is the one place that turns it into a host path.
+// It never leaves the game folder: absolute paths, drive letters and ".." that
+// climbs above the folder are refused with a report line.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The game folder (absolute host path); defaults to the working directory.
+void SetGameFolder(const std::string& hostPath);
+std::string GetGameFolder();
+
+// Resolves a relative game path to a host path. Existing elements are matched
+// case-insensitively (and by their Shift-JIS bytes); elements that do not exist
+// yet are kept as given, so the result can name a file about to be created.
+bool ResolvePath(std::string_view sjisPath, std::string& hostPath);
+
+// The same test without a report line: for paths probed by name.
+bool IsSafeRelativePath(std::string_view sjisPath);
+
+// Opens a game file with fopen modes. Writes invalidate the listing cache.
+FILE* OpenFile(std::string_view sjisPath, const char* szMode);
+bool FileExists(std::string_view sjisPath);     // a file or a folder
+bool IsDirectory(std::string_view sjisPath);
+bool CreateDirectory(std::string_view sjisPath); // one level; true when it exists afterwards
+bool CreateDirectories(std::string_view sjisPath);
+bool RemoveFile(std::string_view sjisPath);
+// Reads a whole file of at most nMaxBytes; larger files are refused.
+bool ReadWholeFile(std::string_view sjisPath, std::vector<uint8_t>& vBytes, size_t nMaxBytes);
+// Names (Shift-JIS) of the entries of a folder, sorted by byte value.
+bool ListDirectory(std::string_view sjisDir, std::vector<std::string>& vNames, bool bFilesOnly = true);
+// Copies a folder tree (the restore of "data" from "default").
+bool CopyTree(std::string_view sjisFrom, std::string_view sjisTo);
+
+// Writes a user file so that a failure or a crash mid-way leaves the old file
+// whole: a temporary file beside it, flushed, synced and renamed over it.
+class cAtomicFile {
+public:
+    cAtomicFile() = default;
+    ~cAtomicFile(); // not committed: the temporary file is removed
+    cAtomicFile(const cAtomicFile&) = delete;
+    cAtomicFile& operator=(const cAtomicFile&) = delete;
+
+    FILE* Open(std::string_view sjisPath); // null on failure
+    FILE* Stream() const { return m_fp; }
+    bool Commit();                         // false leaves the old file untouched
+    void Abort();
+
+private:
+    FILE* m_fp = nullptr;
+    std::string m_strTarget;
+    std::string m_strTemp;
+};
+
+bool AtomicWriteFile(std::string_view sjisPath, const void* pData, size_t nSize);
+
+// Tests: make the next commits fail between writing and renaming.
+void SetAtomicCommitFailHook(std::function<bool()> hook);
+
+// Host paths outside the game's own data (the command line, the report log).
+FILE* OpenHostFile(const std::string& hostPath, const char* szMode);
+
+} // namespace platform

@@ -1,0 +1,31 @@
+// Modal message boxes. With a display, SDL's box; headless, the box is
+// written to stderr and answered by the test hook (or its default button).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace platform {
+
+constexpr uint32_t MB_OK = 0x0;
+constexpr uint32_t MB_OKCANCEL = 0x1;
+constexpr uint32_t MB_YESNO = 0x4;
+constexpr uint32_t MB_ICONERROR = 0x10;
+constexpr uint32_t MB_ICONQUESTION = 0x20;
+constexpr uint32_t MB_ICONINFORMATION = 0x40;
+
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+// Texts are Shift-JIS, as the player holds them.
+using tMessageBoxHook = std::function<int(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType)>;
+void SetMessageBoxHook(tMessageBoxHook hook);
+
+// An in-window box for when graphics are up (installed by the graphics layer).
+void SetMessageBoxPresenter(tMessageBoxHook presenter);
+
+int ShowMessageBox(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType);
+
+} // namespace platform

@@ -1,0 +1,30 @@
+#include "platform/report.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+std::mutex g_mutex;
+tReportSink g_sink;
+} // namespace
+
+void SetReportSink(tReportSink sink)
+{
+    std::lock_guard lock(g_mutex);
+    g_sink = std::move(sink);
+}
+
+void ReportLine(const std::string& sjisLine)
+{
+    tReportSink sink;
+    {
+        std::lock_guard lock(g_mutex);
+        sink = g_sink;
+    }
+    if (sink) sink(sjisLine);
+    else std::fprintf(stderr, "%s\n", sjisLine.c_str());
+}
+
+} // namespace platform

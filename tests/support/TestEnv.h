@@ -1,0 +1,40 @@
+// Shared test environment: a temporary game folder and recorded message boxes.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tw_test {
+
+struct tBox {
+    std::string strText;    // Shift-JIS
+    std::string strCaption; // Shift-JIS
+    uint32_t nType;
+};
+
+// Answers like a user pressing the default button (Yes / OK) unless a test
+// queued an answer with QueueBoxAnswer.
+int RecordMessageBox(const std::string& text, const std::string& caption, uint32_t nType);
+std::vector<tBox> TakeBoxes();
+void QueueBoxAnswer(int nAnswer);
+
+// A fresh folder made the game folder for the test's lifetime; removed after.
+class cTempGameFolder {
+public:
+    cTempGameFolder();
+    ~cTempGameFolder();
+    cTempGameFolder(const cTempGameFolder&) = delete;
+    cTempGameFolder& operator=(const cTempGameFolder&) = delete;
+
+    const std::string& Path() const { return m_strPath; }
+    // Writes a file by host-relative path ("/" separators, UTF-8), making folders.
+    void WriteFile(const std::string& strRelPath, const std::string& strBytes) const;
+    std::string ReadFile(const std::string& strRelPath) const;
+    bool Exists(const std::string& strRelPath) const;
+
+private:
+    std::string m_strPath;
+    std::string m_strOldFolder;
+};
+
+} // namespace tw_test
