@@ -234,12 +234,22 @@ void OnEvent(const void* pEvent)
     const SDL_Event& ev = *static_cast<const SDL_Event*>(pEvent);
     // Started here rather than by whoever starts input, so that it runs on
     // the main thread; the device-added events for present joysticks follow.
-    if (!SDL_WasInit(SDL_INIT_JOYSTICK)) SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+    // Tried once: a machine without joystick support is not probed per event.
+    static bool s_bJoyTried = false;
+    if (!s_bJoyTried) {
+        s_bJoyTried = true;
+        if (!SDL_WasInit(SDL_INIT_JOYSTICK)) SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+    }
     switch (ev.type) {
     case SDL_KEYDOWN: OnKey(ev.key, true); break;
     case SDL_KEYUP: OnKey(ev.key, false); break;
     case SDL_WINDOWEVENT:
-        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAllKeys();
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            ReleaseAllKeys();
+            // SDL drops joystick events while unfocused, so nothing held may linger.
+            std::lock_guard lock(g_mutex);
+            for (auto& slot : g_joy) slot.state = tJoyState{};
+        }
         break;
     case SDL_JOYDEVICEADDED: OpenJoystick(ev.jdevice.which); break;
     case SDL_JOYDEVICEREMOVED: CloseJoystick(ev.jdevice.which); break;

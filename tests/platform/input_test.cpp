@@ -141,6 +141,19 @@ TEST_F(LiveInput, JoysticksPlugAndUnplug)
     ti::PumpEvents();
     EXPECT_TRUE(platform::PollJoystick(0, s));
     EXPECT_TRUE(platform::PollJoystick(1, s));
+
+    // Losing the focus lets go of the sticks and buttons too.
+    ASSERT_TRUE(ti::SetVirtualJoystickAxis(nThird, 0, 32767));
+    ASSERT_TRUE(ti::SetVirtualJoystickButton(nThird, 1, true));
+    ti::PumpEvents();
+    ASSERT_TRUE(platform::PollJoystick(0, s));
+    EXPECT_EQ(s.dwXpos, 65535u);
+    EXPECT_EQ(s.dwButtons, 2u);
+    ti::PushFocusLost();
+    ti::PumpEvents();
+    ASSERT_TRUE(platform::PollJoystick(0, s));
+    EXPECT_EQ(s.dwXpos, 32768u);
+    EXPECT_EQ(s.dwButtons, 0u);
 }
 
 } // namespace
