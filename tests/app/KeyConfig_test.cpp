@@ -1,0 +1,155 @@
+#include "app/KeyConfig.h"
+
+#include "base/Log.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The file written field by field, little-endian, independently of the reader.
+struct tFileEntry {
+    int32_t nDevice;
+    uint16_t wCode;
+};
+
+void PutI32(std::string& s, int32_t n)
+{
+    for (int i = 0; i < 4; ++i) s.push_back(char((uint32_t(n) >> (8 * i)) & 0xFF));
+}
+
+void PutU16(std::string& s, uint16_t n)
+{
+    s.push_back(char(n & 0xFF));
+    s.push_back(char(n >> 8));
+}
+
+std::string KeyConfigBytes(const tFileEntry (&entries)[12], int32_t nEntryCount, int32_t nJoyCount, int32_t bUse)
+{
+    std::string s;
+    for (const auto& e : entries) {
+        PutI32(s, e.nDevice);
+        PutU16(s, e.wCode);
+        PutU16(s, 0xCDCD); // unused, left as the tool wrote it
+    }
+    PutI32(s, nEntryCount);
+    PutI32(s, nJoyCount);
+    PutI32(s, bUse);
+    return s;
+}
+
+const tFileEntry kCustom[12] = {
+    {8, 'J'}, {8, 'L'}, {8, 'I'}, {8, 'K'}, {0, 0x0001}, {0, 0x0002}, {1, 256},
+    {1, 2048}, {8, 0x20}, {8, 0x10}, {8, 0x0D}, {8, 0x1B},
+};
+
+class KeyConfigTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string strLog = folder.Path() + "/Report_Game.txt";
+        OpenReportLog(strLog.c_str());
+    }
+    std::string Log() const { return folder.ReadFile("Report_Game.txt"); }
+    tw_test::cTempGameFolder folder;
+    KEYCONFIG config{};
+};
+
+TEST_F(KeyConfigTest, MissingFileGivesDefaults)
+{
+    config.nJoyCount = 99;
+    EXPECT_EQ(ReadKeyConfig("user_data\\KeyConfig.dat", config), 0);
+    SetDefaultKeyConfig(config);
+    const uint16_t aCodes[12] = {37, 39, 38, 40, 90, 88, 67, 86, 65, 83, 68, 70};
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(config.aEntry[i].nDevice, 8) << i;
+        EXPECT_EQ(config.aEntry[i].wCode, aCodes[i]) << i;
+    }
+    EXPECT_EQ(config.nEntryCount, 12);
+    EXPECT_EQ(config.nJoyCount, 1);
+    EXPECT_EQ(config.bUseConfig, 0);
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(KeyConfigTest, CustomFileIsTakenAsItStands)
+{
+    folder.WriteFile("User_Data/keyconfig.DAT", KeyConfigBytes(kCustom, 10, 2, 1)); // any letter case
+    ASSERT_EQ(ReadKeyConfig("user_data\\KeyConfig.dat", config), 1);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(config.aEntry[i].nDevice, kCustom[i].nDevice) << i;
+        EXPECT_EQ(config.aEntry[i].wCode, kCustom[i].wCode) << i;
+    }
+    EXPECT_EQ(config.aEntry[3].wUnused, 0xCDCD);
+    EXPECT_EQ(config.nEntryCount, 10);
+    EXPECT_EQ(config.nJoyCount, 2);
+    EXPECT_EQ(config.bUseConfig, 1);
+    EXPECT_EQ(Log(), "");
+
+    // Bytes past 108 are not read.
+    folder.WriteFile("User_Data/keyconfig.DAT", KeyConfigBytes(kCustom, 12, 3, 7) + "trailing");
+    ASSERT_EQ(ReadKeyConfig("user_data\\KeyConfig.dat", config), 1);
+    EXPECT_EQ(config.nJoyCount, 3);
+    EXPECT_EQ(config.bUseConfig, 7);
+}
+
+TEST_F(KeyConfigTest, ShortFileLeavesMissingFieldsZero)
+{
+    std::string bytes = KeyConfigBytes(kCustom, 12, 2, 1).substr(0, 102);
+    folder.WriteFile("user_data/KeyConfig.dat", bytes);
+    ASSERT_EQ(ReadKeyConfig("user_data\\KeyConfig.dat", config), 1);
+    EXPECT_EQ(config.aEntry[11].wCode, 0x1B);
+    EXPECT_EQ(config.nEntryCount, 12);
+    EXPECT_EQ(config.nJoyCount, 2); // low half 2, high half missing
+    EXPECT_EQ(config.bUseConfig, 0); // so the fixed layout applies
+    EXPECT_NE(Log().find("102 of 108 bytes"), std::string::npos) << Log();
+
+    folder.WriteFile("user_data/KeyConfig.dat", "");
+    ASSERT_EQ(ReadKeyConfig("user_data\\KeyConfig.dat", config), 1);
+    EXPECT_EQ(config.bUseConfig, 0);
+    EXPECT_EQ(config.aEntry[0].nDevice, 0);
+}
+
+TEST_F(KeyConfigTest, CorruptPartsFallBackOneByOne)
+{
+    tFileEntry entries[12];
+    for (int i = 0; i < 12; ++i) entries[i] = kCustom[i];
+    entries[1] = {-3, 'L'};     // unknown device
+    entries[5] = {16, 1};       // unknown device (joysticks are 0 to 15)
+    entries[8] = {8, 0x1234};   // key code out of range
+    entries[9] = {9, 0x1234};   // a joystick's code is a button mask: kept
+    folder.WriteFile("user_data/KeyConfig.dat", KeyConfigBytes(entries, 40, -1, 1));
+    ASSERT_EQ(ReadKeyConfig("user_data\\KeyConfig.dat", config), 1);
+
+    EXPECT_EQ(config.aEntry[0].wCode, 'J');
+    EXPECT_EQ(config.aEntry[1].nDevice, 8);
+    EXPECT_EQ(config.aEntry[1].wCode, 39); // the default right arrow
+    EXPECT_EQ(config.aEntry[5].nDevice, 8);
+    EXPECT_EQ(config.aEntry[5].wCode, 88); // the default X
+    EXPECT_EQ(config.aEntry[8].wCode, 65); // the default A
+    EXPECT_EQ(config.aEntry[9].nDevice, 9);
+    EXPECT_EQ(config.aEntry[9].wCode, 0x1234);
+    EXPECT_EQ(config.nEntryCount, 12);
+    EXPECT_EQ(config.nJoyCount, 1);
+    EXPECT_EQ(config.bUseConfig, 1);
+
+    std::string log = Log();
+    for (const char* szLine : {"entry count 40", "joystick count -1", "right has unknown device -3",
+                               "button 2 has unknown device 16", "button 5 has key code 4660 out of range"})
+        EXPECT_NE(log.find(szLine), std::string::npos) << szLine << "\n" << log;
+    EXPECT_EQ(log.find("button 6"), std::string::npos) << log;
+}
+
+TEST_F(KeyConfigTest, UnusedLayoutIsNotChecked)
+{
+    tFileEntry entries[12] = {};
+    entries[0] = {-1, 0xFFFF};
+    folder.WriteFile("user_data/KeyConfig.dat", KeyConfigBytes(entries, 0, 0, 0));
+    ASSERT_EQ(ReadKeyConfig("user_data\\KeyConfig.dat", config), 1);
+    EXPECT_EQ(config.aEntry[0].nDevice, -1);
+    EXPECT_EQ(config.nEntryCount, 0);
+    EXPECT_EQ(Log(), "");
+}
+
+} // namespace
