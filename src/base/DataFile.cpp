@@ -1,0 +1,213 @@
+#include "base/DataFile.h"
+
+#include "base/Log.h"
+#include "platform/fs.h"
+#include "platform/text.h"
+
+#include <cstring>
+
+cDataFile::~cDataFile() { Close(); }
+
+std::unique_ptr<cDataFile> cDataFile::OpenRead(const std::string& sjisName)
+{
+    FILE* fp = platform::OpenFile(sjisName, "rb");
+    if (!fp) return nullptr;
+    // The size bounds every count read later; a stream that cannot tell it is unusable.
+    long nEnd = -1;
+    if (std::fseek(fp, 0, SEEK_END) == 0) nEnd = std::ftell(fp);
+    if (nEnd < 0 || std::fseek(fp, 0, SEEK_SET) != 0) {
+        std::fclose(fp);
+        LogReport("data file \"%s\" cannot be read", sjisName.c_str());
+        return nullptr;
+    }
+    std::unique_ptr<cDataFile> pFile(new cDataFile);
+    pFile->m_strName = sjisName;
+    pFile->m_fp = fp;
+    pFile->m_nSize = static_cast<size_t>(nEnd);
+    return pFile;
+}
+
+std::unique_ptr<cDataFile> cDataFile::OpenMemory(const void* pData, size_t nSize, const std::string& strName)
+{
+    std::unique_ptr<cDataFile> pFile(new cDataFile);
+    pFile->m_strName = strName;
+    if (nSize) pFile->m_vIn.assign(static_cast<const uint8_t*>(pData), static_cast<const uint8_t*>(pData) + nSize);
+    pFile->m_nSize = nSize;
+    return pFile;
+}
+
+std::unique_ptr<cDataFile> cDataFile::OpenWrite(const std::string& sjisName)
+{
+    auto pAtomic = std::make_unique<platform::cAtomicFile>();
+    if (!pAtomic->Open(sjisName)) return nullptr;
+    std::unique_ptr<cDataFile> pFile(new cDataFile);
+    pFile->m_strName = sjisName;
+    pFile->m_bWriting = true;
+    pFile->m_pAtomic = std::move(pAtomic);
+    return pFile;
+}
+
+std::unique_ptr<cDataFile> cDataFile::OpenMemoryWrite(const std::string& strName)
+{
+    std::unique_ptr<cDataFile> pFile(new cDataFile);
+    pFile->m_strName = strName;
+    pFile->m_bWriting = true;
+    return pFile;
+}
+
+void cDataFile::Fail(const char* szWhy)
+{
+    if (m_bFailed) return;
+    m_bFailed = true;
+    if (m_bWriting) LogReport("data file \"%s\" could not be written: %s", m_strName.c_str(), szWhy);
+    else LogReport("data file \"%s\" is broken at byte %zu: %s", m_strName.c_str(), m_nPos, szWhy);
+}
+
+bool cDataFile::ReadRaw(void* pData, size_t nBytes)
+{
+    if (m_fp) {
+        if (std::fread(pData, 1, nBytes, m_fp) != nBytes) {
+            Fail("read error");
+            return false;
+        }
+    } else {
+        std::memcpy(pData, m_vIn.data() + m_nPos, nBytes);
+    }
+    m_nPos += nBytes;
+    return true;
+}
+
+bool cDataFile::Read(void* pData, size_t nBytes)
+{
+    if (m_bFailed || m_bWriting) return false;
+    if (nBytes > Left()) {
+        Fail("the file ends early");
+        return false;
+    }
+    if (nBytes == 0) return true;
+    return ReadRaw(pData, nBytes);
+}
+
+bool cDataFile::ReadInt32(int32_t& n)
+{
+    uint8_t b[4];
+    if (!Read(b, 4)) return false;
+    n = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    return true;
+}
+
+bool cDataFile::ReadCount(int32_t& nCount, size_t nMinElemBytes, int32_t nMax)
+{
+    int32_t n;
+    if (!ReadInt32(n)) return false;
+    if (n < 0 || n > nMax) {
+        Fail("count out of range");
+        return false;
+    }
+    // Every element takes at least one byte, so a count never outruns the file.
+    size_t nPer = nMinElemBytes ? nMinElemBytes : 1;
+    if (static_cast<size_t>(n) > Left() / nPer) {
+        Fail("count larger than the rest of the file");
+        return false;
+    }
+    nCount = n;
+    return true;
+}
+
+bool cDataFile::ReadString(std::string& str)
+{
+    int32_t nL;
+    if (!ReadInt32(nL)) return false;
+    if (nL < 1 || nL > kMaxStringL) {
+        Fail("string length out of range");
+        return false;
+    }
+    if (nL == 1) {
+        str.clear();
+        return true;
+    }
+    if (static_cast<size_t>(nL) > Left()) {
+        Fail("the file ends inside a string");
+        return false;
+    }
+    char buf[kMaxStringL];
+    if (!ReadRaw(buf, static_cast<size_t>(nL))) return false;
+    str.assign(buf, strnlen(buf, static_cast<size_t>(nL)));
+    return true;
+}
+
+bool cDataFile::Write(const void* pData, size_t nBytes)
+{
+    if (m_bFailed || !m_bWriting || m_bClosed) return false;
+    const auto* p = static_cast<const uint8_t*>(pData);
+    m_vOut.insert(m_vOut.end(), p, p + nBytes);
+    return true;
+}
+
+bool cDataFile::WriteInt32(int32_t n)
+{
+    auto u = static_cast<uint32_t>(n);
+    const uint8_t b[4] = {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
+    return Write(b, 4);
+}
+
+size_t cDataFile::SavedLength(const std::string& str)
+{
+    size_t nLen = strnlen(str.c_str(), str.size());
+    if (nLen < static_cast<size_t>(kMaxStringL)) return nLen;
+    // Too long for the format: cut on a character boundary.
+    size_t nCut = 0;
+    for (size_t i = 0; i < static_cast<size_t>(kMaxStringL) - 1;) {
+        size_t nStep = platform::IsSjisLeadByte(static_cast<uint8_t>(str[i])) ? 2 : 1;
+        if (i + nStep > static_cast<size_t>(kMaxStringL) - 1) break;
+        i += nStep;
+        nCut = i;
+    }
+    return nCut;
+}
+
+bool cDataFile::WriteString(const std::string& str)
+{
+    size_t nLen = SavedLength(str);
+    if (!WriteInt32(static_cast<int32_t>(nLen + 1))) return false;
+    if (nLen == 0) return true;
+    const uint8_t zero = 0;
+    return Write(str.data(), nLen) && Write(&zero, 1);
+}
+
+bool cDataFile::EnterNest()
+{
+    if (m_bFailed) return false;
+    if (m_nNest >= kMaxNest) {
+        Fail("lists nested too deep");
+        return false;
+    }
+    ++m_nNest;
+    return true;
+}
+
+void cDataFile::LeaveNest()
+{
+    if (m_nNest > 0) --m_nNest;
+}
+
+int cDataFile::Close()
+{
+    if (m_bClosed) return m_bFailed ? 0 : 1;
+    m_bClosed = true;
+    if (m_fp) {
+        std::fclose(m_fp);
+        m_fp = nullptr;
+    }
+    if (m_pAtomic) {
+        // A failed record never replaces the file it was meant to update.
+        bool bOk = !m_bFailed;
+        FILE* fp = m_pAtomic->Stream();
+        if (bOk && !m_vOut.empty() && std::fwrite(m_vOut.data(), 1, m_vOut.size(), fp) != m_vOut.size()) bOk = false;
+        if (bOk) bOk = m_pAtomic->Commit();
+        else m_pAtomic->Abort();
+        if (!bOk) Fail("write error");
+        m_pAtomic.reset();
+    }
+    return m_bFailed ? 0 : 1;
+}

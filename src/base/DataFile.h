@@ -1,0 +1,116 @@
+// The stream under every data file: little-endian fields, no padding.
+// Reading is bounded: the stream knows how many bytes are left, and every
+// count and length is checked against them before anything is allocated or
+// read. The first failure is sticky (every later read fails too), and it is
+// reported once to the report log with the file's name, so a record's Load
+// override may read on without checking each field and test the result once.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+class cAtomicFile;
+}
+
+class cDataFile {
+public:
+    // The longest string a record may hold, terminator included: the save
+    // buffer of the original format is 5,120 bytes.
+    static constexpr int32_t kMaxStringL = 5120;
+    // Lists nest (flows hold commands hold conditions ...); a hostile file
+    // must not recurse without end.
+    static constexpr int kMaxNest = 32;
+    // The smallest block a record element can have: member count and string count.
+    static constexpr size_t kMinBlockBytes = 8;
+
+    ~cDataFile();
+    cDataFile(const cDataFile&) = delete;
+    cDataFile& operator=(const cDataFile&) = delete;
+
+    // Reading from a game file (whole, positioned at 0) or from bytes in memory
+    // (copied). Null when the file cannot be opened.
+    static std::unique_ptr<cDataFile> OpenRead(const std::string& sjisName);
+    static std::unique_ptr<cDataFile> OpenMemory(const void* pData, size_t nSize, const std::string& strName);
+    // Writing through an atomic replace (Close commits) or into memory (Bytes()).
+    static std::unique_ptr<cDataFile> OpenWrite(const std::string& sjisName);
+    static std::unique_ptr<cDataFile> OpenMemoryWrite(const std::string& strName = "(memory)");
+
+    bool IsWriting() const { return m_bWriting; }
+    bool Failed() const { return m_bFailed; }
+    const std::string& Name() const { return m_strName; }
+    size_t Left() const { return m_nSize - m_nPos; } // reading: bytes not yet read
+    size_t Offset() const { return m_nPos; }
+
+    // Marks the stream broken; the first call writes the report line.
+    void Fail(const char* szWhy);
+
+    // Reading. Each returns false (and reads nothing) when the stream failed
+    // or fewer bytes are left than asked for.
+    bool Read(void* pData, size_t nBytes);
+    bool ReadInt32(int32_t& n);
+    // An element count: 0..nMax, and at least nMinElemBytes (1 if 0) per element must be left.
+    bool ReadCount(int32_t& nCount, size_t nMinElemBytes, int32_t nMax = INT32_MAX);
+    // A string field: int32 L (1..kMaxStringL, and fitting), then L bytes
+    // ending in 0; the text is taken up to its first 0 byte.
+    bool ReadString(std::string& str);
+
+    // Writing.
+    bool Write(const void* pData, size_t nBytes);
+    bool WriteInt32(int32_t n);
+    // L = length + 1, then the text and its 0 byte unless the text is empty;
+    // the text written is the first SavedLength(str) bytes.
+    bool WriteString(const std::string& str);
+    // What of a string a file can hold: up to its first 0 byte, at most
+    // kMaxStringL - 1 bytes, never ending on the first byte of a two-byte character.
+    static size_t SavedLength(const std::string& str);
+
+    // The bytes written so far (memory writers).
+    const std::vector<uint8_t>& Bytes() const { return m_vOut; }
+
+    // One level deeper into nested lists; beyond kMaxNest the stream fails.
+    bool EnterNest();
+    void LeaveNest();
+
+    // Closes; for a file writer, commits it. 1 when everything read or written
+    // went well and the file now holds it.
+    int Close();
+
+private:
+    cDataFile() = default;
+    bool ReadRaw(void* pData, size_t nBytes);
+
+    std::string m_strName;
+    bool m_bWriting = false;
+    bool m_bFailed = false;
+    bool m_bClosed = false;
+    int m_nNest = 0;
+    // Reading: from m_fp (file) or m_vIn (memory); m_nSize is the total.
+    FILE* m_fp = nullptr;
+    std::vector<uint8_t> m_vIn;
+    size_t m_nSize = 0;
+    size_t m_nPos = 0;
+    // Writing: buffered in memory, written whole on Close.
+    std::vector<uint8_t> m_vOut;
+    std::unique_ptr<platform::cAtomicFile> m_pAtomic;
+};
+
+// Scope of one nested list level on a reading stream.
+class cDataNest {
+public:
+    explicit cDataNest(cDataFile* pFile) : m_pFile(pFile), m_bOk(pFile->EnterNest()) {}
+    ~cDataNest()
+    {
+        if (m_bOk) m_pFile->LeaveNest();
+    }
+    cDataNest(const cDataNest&) = delete;
+    cDataNest& operator=(const cDataNest&) = delete;
+    explicit operator bool() const { return m_bOk; }
+
+private:
+    cDataFile* m_pFile;
+    bool m_bOk;
+};

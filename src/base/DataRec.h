@@ -1,0 +1,169 @@
+// Versioned data records: the base of every record kept in a data file.
+//
+// A record class lists its members in file order in SetupMembers(version);
+// the base reads and writes them. A file written by an older data version is
+// read with that version's member list, then the record is set up again for
+// DATA_VERSION, so members added later keep their defaults.
+//
+// File layout (little-endian, no padding): int32 data version, then the top
+// record's block: int32 n, the n members' bytes in order, int32 m, m strings
+// (int32 L = length + 1, then the text and a 0 byte when L > 1), followed by
+// whatever the record's Save override appends (lists: int32 count, then each
+// element's block).
+//
+// Reading is bounded (see DataFile.h): a broken file fails the load cleanly,
+// the record keeping what it held for everything not read, and the report log
+// names the file. Load, LoadFile and the list helpers return 1 only when
+// everything they were asked to read was there.
+#pragma once
+#include "base/CheckedContainer.h"
+#include "base/DataFile.h"
+
+#include <cstdint>
+#include <string>
+
+class cDataRec;
+
+// One registered member: nCount elements of nWidth bytes at pData.
+struct DATAMEMBER {
+    cDataRec* pOwner = nullptr;
+    void* pData = nullptr;
+    int32_t nCount = 0;
+    int8_t nWidth = 0;
+};
+
+// One registered string member (Shift-JIS bytes).
+struct DATASTRMEMBER {
+    cDataRec* pOwner = nullptr;
+    std::string* pString = nullptr;
+};
+
+// The current data version; start-up leaves it at 834.
+extern int32_t DATA_VERSION;
+// Version of the data file opened last by OpenDataFileRead.
+extern int32_t nFileVersion;
+// 1 when the last OpenDataFileRead refused its file as written by a newer version.
+extern int32_t bNewerFile;
+// Non-zero: reading strings removes every carriage return. On from the start.
+extern int32_t bStripCR;
+
+// Opens a data file under the game folder and reads its version; null when it
+// cannot be opened, is too short to hold a version, or is newer (bNewerFile).
+// A null or empty name means "err"; names of 260 bytes or more are refused.
+cDataFile* OpenDataFileRead(const char* szName);
+// The same over bytes in memory (tests, fuzzing); szName is used in reports.
+cDataFile* OpenDataFileReadMemory(const void* pData, size_t nSize, const char* szName);
+// Starts a data file and writes DATA_VERSION. The file is replaced only when
+// CloseDataFile commits it, so a failed save leaves the old file whole.
+cDataFile* OpenDataFileWrite(const char* szName);
+// Closes (and deletes) a stream that is not null. 1 when every read or write
+// on it succeeded and, for a write stream, the file was replaced.
+int CloseDataFile(cDataFile* pFile);
+
+class cDataRec {
+public:
+    cDataRec() = default;
+    virtual ~cDataRec() = default;
+    // Assignment rebinds this record's tables to its own members; the derived
+    // class's assignment then copies the values.
+    cDataRec& operator=(const cDataRec& other);
+
+    // Rebuilds both tables for the given data version. Empty in the base.
+    virtual void SetupMembers(int32_t nVersion);
+    // Reads the record's block; an override reads its further content after
+    // calling the base (and may read on after a failure: the stream stays failed).
+    virtual int Load(cDataFile* pFile);
+    // Writes the record's block; an override writes its further content after calling the base.
+    virtual int Save(cDataFile* pFile);
+
+    // 1 when the file was opened and read whole; 0 when it cannot be opened,
+    // is newer (record unchanged) or is broken (record read as far as it goes).
+    int LoadFile(const char* szName);
+    int LoadFile(const std::string& strName) { return LoadFile(strName.c_str()); }
+    // 1 when the file was written and replaced; on 0 the old file is untouched.
+    int SaveFile(const char* szName);
+    int SaveFile(const std::string& strName) { return SaveFile(strName.c_str()); }
+
+    int LoadStrings(cDataFile* pFile);
+    int SaveStrings(cDataFile* pFile);
+
+    // Zeroes every member and empties every string.
+    void Clear();
+    // Copies every registered member and string of a record of the same class.
+    void CopyFrom(const cDataRec& other);
+    // Removes carriage returns from the strings of the table as it is.
+    void StripCR();
+
+    const cCheckedVector<DATAMEMBER>& Members() const { return m_vMember; }
+    const cCheckedVector<DATASTRMEMBER>& StrMembers() const { return m_vStrMember; }
+
+protected:
+    // Copying (only a derived record's copy, never a slice) rebinds the
+    // source's tables onto the copy's own members.
+    cDataRec(const cDataRec& other);
+
+    // For SetupMembers overrides. Flags are uint8_t, never bool: a file byte
+    // may hold any value.
+    void ResetMembers();
+    void AddMember(int8_t* pData, int32_t nCount = 1);
+    void AddMember(uint8_t* pData, int32_t nCount = 1);
+    void AddMember(int16_t* pData, int32_t nCount = 1);
+    void AddMember(uint16_t* pData, int32_t nCount = 1);
+    void AddMember(int32_t* pData, int32_t nCount = 1);
+    void AddMember(uint32_t* pData, int32_t nCount = 1);
+    void AddMember(double* pData, int32_t nCount = 1);
+    void AddString(std::string* pString);
+
+private:
+    void Push(void* pData, int32_t nCount, int8_t nWidth);
+    int LoadMembers(cDataFile* pFile);
+
+    // mutable: CopyFrom sets up the source's tables too.
+    mutable cCheckedVector<DATAMEMBER> m_vMember;
+    mutable cCheckedVector<DATASTRMEMBER> m_vStrMember;
+};
+
+// Lists. Each reads a bounded int32 element count (0..nMax, and at least
+// nMinElemBytes left per element) one nesting level deeper, then the elements
+// in order; it stops at the first failure and returns 0.
+
+// fnLoadOne(int32_t i) -> int reads element i.
+template <class F>
+int LoadList(cDataFile* pFile, F&& fnLoadOne, size_t nMinElemBytes = cDataFile::kMinBlockBytes,
+             int32_t nMax = INT32_MAX)
+{
+    int32_t nCount = 0;
+    if (!pFile->ReadCount(nCount, nMinElemBytes, nMax)) return 0;
+    cDataNest nest(pFile);
+    if (!nest) return 0;
+    for (int32_t i = 0; i < nCount; ++i) {
+        if (!fnLoadOne(i)) pFile->Fail("list element refused");
+        if (pFile->Failed()) return 0;
+    }
+    return 1;
+}
+
+// A list of records (vector or list of a cDataRec class): emptied, then one
+// default-constructed element appended and loaded per entry, so memory grows
+// only with what the file really holds.
+template <class tList>
+int LoadRecordList(cDataFile* pFile, tList& list, int32_t nMax = INT32_MAX)
+{
+    list.clear();
+    return LoadList(
+        pFile,
+        [&](int32_t) {
+            list.emplace_back();
+            return list.back().Load(pFile);
+        },
+        cDataFile::kMinBlockBytes, nMax);
+}
+
+template <class tList>
+int SaveRecordList(cDataFile* pFile, tList& list)
+{
+    if (!pFile->WriteInt32(static_cast<int32_t>(list.size()))) return 0;
+    for (auto& rec : list)
+        if (!rec.Save(pFile)) return 0;
+    return 1;
+}
