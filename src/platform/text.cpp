@@ -13,8 +13,8 @@ namespace {
 // The code page as two tables built once from glibc's "CP932" converter:
 // bytes to code points, and code points back to the byte code iconv prefers
 // (the NEC-selected IBM rows decode like the IBM rows and encode as those).
-// Only what decodes from CP932 encodes back, so iconv's one-way extras
-// (U+00A5 to 0x5C, U+203E to 0x7E) can never turn a name into a separator.
+// iconv's one-way extras that give an ASCII byte (U+00A5 to 0x5C, U+203E to
+// 0x7E) are refused, so no name can turn into a separator.
 class cCodePage {
 public:
     cCodePage()
@@ -51,11 +51,37 @@ public:
     {
         if (cp < 0x80) return static_cast<uint16_t>(cp);
         auto it = std::lower_bound(m_reverse.begin(), m_reverse.end(), std::make_pair(cp, uint16_t(0)));
-        if (it == m_reverse.end() || it->first != cp) return 0;
-        return it->second;
+        if (it != m_reverse.end() && it->first == cp) return it->second;
+        return EncodeOneWay(cp);
     }
 
 private:
+    // iconv's one-way forms (U+301C wave dash, U+2212 minus) are what input
+    // methods here write; they are taken unless they would give an ASCII byte.
+    static uint16_t EncodeOneWay(char32_t cp)
+    {
+        struct tConv {
+            iconv_t cd = iconv_open("CP932", "UTF-32LE");
+            ~tConv()
+            {
+                if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+            }
+        };
+        thread_local tConv conv;
+        if (conv.cd == reinterpret_cast<iconv_t>(-1) || cp > 0x10FFFF) return 0;
+        unsigned char in[4] = {uint8_t(cp), uint8_t(cp >> 8), uint8_t(cp >> 16), uint8_t(cp >> 24)};
+        unsigned char out[4];
+        char* pSrc = reinterpret_cast<char*>(in);
+        char* pDst = reinterpret_cast<char*>(out);
+        size_t nIn = 4, nLeft = sizeof out;
+        iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(conv.cd, &pSrc, &nIn, &pDst, &nLeft) == static_cast<size_t>(-1)) return 0;
+        size_t n = sizeof out - nLeft;
+        if (n == 1 && out[0] >= 0x80) return out[0];
+        if (n == 2 && IsSjisLeadByte(out[0])) return uint16_t(out[0] << 8 | out[1]);
+        return 0;
+    }
+
     static constexpr int kLeadCount = 0xFC - 0x81 + 1;
     static constexpr int kTrailCount = 0xFC - 0x40 + 1;
     static size_t Index(uint8_t lead, uint8_t trail) { return size_t(lead - 0x81) * kTrailCount + (trail - 0x40); }
