@@ -163,6 +163,14 @@ TEST(Directories, CreateCopyAndRemove)
     EXPECT_FALSE(fs::exists(fs::symlink_status(game.Path() + "/data/link"))); // links are not copied
     EXPECT_TRUE(platform::FileExists("DATA\\STAGE\\" + kHyouSjis + ".STG4_834"));
 
+    // As the restore calls it: full paths, the destination with its final backslash.
+    std::string full;
+    ASSERT_TRUE(platform::GetGameFolderWinPath(full));
+    ASSERT_TRUE(platform::CopyTree(full + "\\default", full + "\\data2\\"));
+    EXPECT_EQ(game.ReadFile("data2/System.dat"), "sys");
+    ASSERT_TRUE(platform::RemoveTree(full + "\\data2\\"));
+    EXPECT_FALSE(game.Exists("data2"));
+
     EXPECT_FALSE(platform::CopyTree("default", "default\\inner"));
     EXPECT_FALSE(platform::CopyTree("default", "..\\stolen"));
     EXPECT_FALSE(platform::CopyTree("\\etc", "data"));
