@@ -44,8 +44,8 @@ std::string GameFolderLocked()
 {
     if (g_strGameFolder.empty()) {
         char buf[4096];
-        if (getcwd(buf, sizeof buf)) g_strGameFolder = buf;
-        else g_strGameFolder = ".";
+        if (!getcwd(buf, sizeof buf)) std::strcpy(buf, "."); // no folder to name: relative to wherever we are
+        g_strGameFolder.assign(buf);
     }
     return g_strGameFolder;
 }
@@ -330,7 +330,7 @@ bool GetGameFolderWinPath(std::string& sjisPath)
         out += '\\';
         out += sjis;
     }
-    if (out.empty()) out = "\\";
+    if (out.empty()) out.push_back('\\');
     sjisPath = std::move(out);
     return true;
 }
