@@ -41,6 +41,9 @@ TEST(Resolver, Table)
         {"data\\new.dat", true, "Data/new.dat"}, // not there yet: the rest as given
         {"", true, ""},
         {full + "\\data\\stage.dat", true, "Data/Stage.DAT"}, // a full path inside the game folder
+        {"\x82\\..\\x", true, "\xEF\xBF\xBD../x"}, // lead byte + 0x5C is one (invalid) character
+        {"\x82\\..\\..\\x", true, "x"},
+        {"\x82\\..\\..\\..\\x", false, ""},
         {"..\\x", false, ""},
         {"data\\..\\..\\x", false, ""},
         {"data\\..\\..\\" + fs::path(g).filename().string() + "\\data\\stage.dat", false, ""},
