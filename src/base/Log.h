@@ -1,6 +1,8 @@
 // The report log "Report_Game.txt", the debug log "EC_Game.txt" (switched off
 // for the whole run, so its functions must be cheap no-ops) and error boxes.
-// Every write opens, appends and closes the file: no log stays open.
+// Every write opens, appends and closes the file: no log stays open. Texts
+// given to these functions are Shift-JIS, as the player holds them; the log
+// files are written in UTF-8.
 #pragma once
 #include <cstdint>
 #include <string>
