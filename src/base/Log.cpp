@@ -34,7 +34,16 @@ std::string FormatV(const char* szFormat, va_list args, size_t nMax)
     int n = std::vsnprintf(buf, sizeof buf, szFormat ? szFormat : "", args);
     if (n < 0) return std::string();
     std::string s(buf, std::min<size_t>(static_cast<size_t>(n), sizeof buf - 1));
-    if (s.size() > nMax) s.resize(nMax);
+    if (s.size() > nMax) {
+        // Cut between characters: never leave half of a two-byte character.
+        size_t nCut = 0;
+        while (nCut < nMax) {
+            size_t nStep = IsDoubleByteChar(s.c_str() + nCut) ? 2 : 1;
+            if (nCut + nStep > nMax) break;
+            nCut += nStep;
+        }
+        s.resize(nCut);
+    }
     return s;
 }
 

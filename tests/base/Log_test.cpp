@@ -81,6 +81,14 @@ TEST(ReportLog, BothAndErrorWriteTheirTextPlainAndCutAt1023)
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].strText, std::string(1023, 'z'));
     EXPECT_EQ(boxes[1].strText, std::string(1023, 'z'));
+
+    // A two-byte character across the cut is left out whole.
+    std::string kana;
+    for (int i = 0; i < 600; ++i) kana += "\x82\xA0"; // あ
+    ErrorBoxF("%s", kana.c_str());
+    boxes = tw_test::TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].strText, kana.substr(0, 1022));
 }
 
 TEST(ReportLog, ALogThatCannotBeOpenedIsNeverACrash)
