@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace checked_detail {
@@ -21,8 +22,11 @@ public:
     {
         if (nIndex >= 0 && static_cast<size_t>(nIndex) < this->size()) return (*this)[static_cast<size_t>(nIndex)];
         checked_detail::ReportBadIndex('V', nIndex, this->size(), sizeof(T));
-        if (this->empty()) return Spare(); // no element 0 to fall back on
-        return this->front();
+        if (!this->empty()) return this->front();
+        // No element 0 to fall back on: a default element, fresh for every bad access.
+        T& spare = Spare();
+        if constexpr (std::is_move_assignable_v<T>) spare = T{};
+        return spare;
     }
     const T& At(int32_t nIndex) const { return const_cast<cCheckedVector*>(this)->At(nIndex); }
 
@@ -33,7 +37,7 @@ public:
         for (size_t i = 0; i < this->size(); ++i) (*this)[i] = value;
     }
 
-    // The element an empty vector hands out; shared per element type.
+    // The element an empty vector hands out; one per element type.
     static T& Spare()
     {
         static T spare{};

@@ -8,6 +8,8 @@
 #include "platform/sysinfo.h"
 #include "platform/text.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -17,47 +19,65 @@ namespace {
 // Writers do not meet in practice; the lock only keeps whole lines whole.
 std::mutex g_logMutex;
 std::string g_strReportPath;
-int g_bDebugLog = 0;
+// The debug log has its own lock: opening it may report a refused path to the report log.
+std::mutex g_debugMutex;
+std::atomic<int> g_bDebugLog{0}; // read on every frame without the lock
 std::string g_strDebugPath;
 bool g_bDebugWritten = false;
 
 constexpr size_t kBoxTextMax = 1023;
+constexpr int64_t kDiskFreeMax = 2147483647;
 
 std::string FormatV(const char* szFormat, va_list args, size_t nMax)
 {
-    char buf[5120];
-    int n = std::vsnprintf(buf, sizeof buf, szFormat, args);
+    char buf[kFormatMax + 1];
+    int n = std::vsnprintf(buf, sizeof buf, szFormat ? szFormat : "", args);
     if (n < 0) return std::string();
     std::string s(buf, std::min<size_t>(static_cast<size_t>(n), sizeof buf - 1));
-    if (s.size() > nMax) s.resize(nMax);
+    if (s.size() > nMax) {
+        // Cut between characters: never leave half of a two-byte character.
+        size_t nCut = 0;
+        while (nCut < nMax) {
+            size_t nStep = IsDoubleByteChar(s.c_str() + nCut) ? 2 : 1;
+            if (nCut + nStep > nMax) break;
+            nCut += nStep;
+        }
+        s.resize(nCut);
+    }
     return s;
 }
 
-// The log is UTF-8 for the reader of this machine; the player's texts are Shift-JIS.
-int AppendReport(const std::string& sjisLine)
+// Appends text as it stands; the log file is UTF-8. A line that cannot be
+// appended is dropped: the log must never stop the player.
+int AppendReportUtf8(const std::string& utf8)
 {
     std::lock_guard lock(g_logMutex);
     if (g_strReportPath.empty()) return 0;
-    FILE* fp = platform::OpenHostFile(g_strReportPath, "ab");
+    // "r+" as the log has always been opened: a log removed meanwhile is not made anew.
+    FILE* fp = platform::OpenHostFile(g_strReportPath, "r+b");
     if (!fp) return 0;
-    std::string line = platform::SjisToUtf8(sjisLine);
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), fp);
-    std::fclose(fp);
-    return 1;
+    bool bOk = std::fseek(fp, 0, SEEK_END) == 0 && std::fwrite(utf8.data(), 1, utf8.size(), fp) == utf8.size();
+    bOk = std::fclose(fp) == 0 && bOk;
+    return bOk ? 1 : 0;
 }
+
+// The player's texts are Shift-JIS.
+int AppendReport(const std::string& sjisLine) { return AppendReportUtf8(platform::SjisToUtf8(sjisLine) + "\n"); }
 
 } // namespace
 
 int OpenReportLog(const char* szHostPath)
 {
     if (!szHostPath || !*szHostPath) return 0;
-    FILE* fp = platform::OpenHostFile(szHostPath, "wb");
+    std::string host;
+    if (szHostPath[0] == '/') host = szHostPath;
+    else if (!platform::ResolvePath(szHostPath, host)) return 0;
+    FILE* fp = platform::OpenHostFile(host, "wb");
     if (!fp) return 0;
     std::fclose(fp);
     {
         std::lock_guard lock(g_logMutex);
-        g_strReportPath = szHostPath;
+        g_strReportPath = host;
     }
     platform::SetReportSink([](const std::string& line) { AppendReport(line); });
     return 1;
@@ -105,9 +125,9 @@ int LogError(const char* szFormat, ...)
 
 void SetDebugLog(int bEnabled, const char* szPath)
 {
-    std::lock_guard lock(g_logMutex);
-    g_bDebugLog = bEnabled;
+    std::lock_guard lock(g_debugMutex);
     g_strDebugPath = szPath ? szPath : "";
+    g_bDebugLog = bEnabled;
 }
 
 bool IsDebugLogOn() { return g_bDebugLog != 0; }
@@ -115,7 +135,7 @@ bool IsDebugLogOn() { return g_bDebugLog != 0; }
 void LogDebug(const char* szText)
 {
     if (!g_bDebugLog) return;
-    std::lock_guard lock(g_logMutex);
+    std::lock_guard lock(g_debugMutex);
     FILE* fp = platform::OpenFile(g_strDebugPath, g_bDebugWritten ? "ab" : "wb");
     if (!fp) return;
     g_bDebugWritten = true;
@@ -181,20 +201,51 @@ void OutOfMemoryBox()
     platform::PostMainWindowMessage(platform::WM_CLOSE);
 }
 
+int64_t GetDiskFree(const char* szPath)
+{
+    std::string host;
+    if (!szPath) host = platform::GetGameFolder();
+    else if (!platform::ResolvePath(szPath, host)) return 0;
+    uint64_t n = platform::GetDiskFreeBytes(host);
+    return n > static_cast<uint64_t>(kDiskFreeMax) ? kDiskFreeMax : static_cast<int64_t>(n);
+}
+
+void GetOsName(std::string* pText, int* pMajor, int* pMinor)
+{
+    if (pText) *pText = platform::GetOsDescription();
+    if (pMajor) *pMajor = 6;
+    if (pMinor) *pMinor = 1;
+}
+
+bool IsWindowsVersionAtLeast(int nMajor, int nMinor)
+{
+    int nOsMajor, nOsMinor;
+    GetOsName(nullptr, &nOsMajor, &nOsMinor);
+    return nOsMajor > nMajor || (nOsMajor == nMajor && nOsMinor >= nMinor);
+}
+
 int WriteSystemReport()
 {
     if (GetReportLogPath().empty()) return 0;
     constexpr double kMB = 1.0 / (1024.0 * 1024.0);
     platform::tCpuInfo cpu = platform::GetCpuInfo();
     platform::tMemoryInfo mem = platform::GetMemoryInfo();
-    uint64_t nDisk = platform::GetDiskFreeBytes(platform::GetGameFolder());
-    // The original reports at most 2 GB free (a 32-bit value); keep the figure honest here.
-    LogReportText("OS : " + platform::Utf8ToSjis(platform::GetOsDescription()) + "\n");
-    LogReportText("CPU : " + platform::Utf8ToSjis(cpu.strVendor) + " " + platform::Utf8ToSjis(cpu.strBrand) + " " +
-                  std::to_string(static_cast<int>(cpu.dClockHz * 1e-6)) + "\n");
-    LogReport("Mem Total : %.3fMB\n", mem.nTotalPhys * kMB);
-    LogReport("Mem Free : %3.fMB\n", mem.nAvailPhys * kMB);
-    LogReport("Vir Total : %.3fMB\n", mem.nTotalVirtual * kMB);
-    LogReport("Vir Free : %3.fMB\n", mem.nAvailVirtual * kMB);
-    return LogReport("HD Free : %3.fMB\n", nDisk * kMB);
+    std::string os;
+    GetOsName(&os, nullptr, nullptr);
+    // Each line carries its own "\n"; the machine's texts are UTF-8 already.
+    char buf[1024];
+    int r = AppendReportUtf8("OS : " + os + "\n");
+    AppendReportUtf8("CPU : " + cpu.strVendor + " " + cpu.strBrand + " " +
+                     std::to_string(static_cast<int64_t>(cpu.dClockHz * 1e-6)) + "\n");
+    std::snprintf(buf, sizeof buf, "Mem Total : %.3fMB\n", static_cast<double>(mem.nTotalPhys) * kMB);
+    AppendReportUtf8(buf);
+    std::snprintf(buf, sizeof buf, "Mem Free : %3.fMB\n", static_cast<double>(mem.nAvailPhys) * kMB);
+    AppendReportUtf8(buf);
+    std::snprintf(buf, sizeof buf, "Vir Total : %.3fMB\n", static_cast<double>(mem.nTotalVirtual) * kMB);
+    AppendReportUtf8(buf);
+    std::snprintf(buf, sizeof buf, "Vir Free : %3.fMB\n", static_cast<double>(mem.nAvailVirtual) * kMB);
+    AppendReportUtf8(buf);
+    std::snprintf(buf, sizeof buf, "HD Free : %3.fMB\n", static_cast<double>(GetDiskFree(nullptr)) * kMB);
+    AppendReportUtf8(buf);
+    return r;
 }

@@ -1,13 +1,17 @@
 // The report log "Report_Game.txt", the debug log "EC_Game.txt" (switched off
 // for the whole run, so its functions must be cheap no-ops) and error boxes.
-// Every write opens, appends and closes the file: no log stays open.
+// Every write opens, appends and closes the file: no log stays open. Texts
+// given to these functions are Shift-JIS, as the player holds them; the log
+// files are written in UTF-8.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #define TW_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
 
-// Report log.
-int OpenReportLog(const char* szHostPath); // absolute host path; empties the file
+// Report log. The path is a game path (relative, or a full path inside the game
+// folder) or a host path starting with '/'; it is kept as an absolute host path.
+int OpenReportLog(const char* szHostPath); // empties the file; 0 when it cannot be created
 std::string GetReportLogPath();
 int LogReport(const char* szFormat, ...) TW_PRINTF(1, 2);
 int LogBoth(const char* szFormat, ...) TW_PRINTF(1, 2);
@@ -33,3 +37,10 @@ void OutOfMemoryBox();
 
 // Machine lines for the report log: OS, processor, memory, free disk of the game folder.
 int WriteSystemReport();
+// Free bytes on the file system of a game path (null: the game folder), at most
+// 2,147,483,647 as the report has always shown it; 0 when unknown.
+int64_t GetDiskFree(const char* szPath);
+// The system's description (uname) and the Windows version the player acts as:
+// 6.1, as the report does for a platform it does not list.
+void GetOsName(std::string* pText, int* pMajor, int* pMinor);
+bool IsWindowsVersionAtLeast(int nMajor, int nMinor);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
@@ -17,119 +18,161 @@ namespace platform {
 
 namespace {
 
+// Longer paths are refused before any work; Windows itself stops at 259 bytes.
+constexpr size_t kMaxGamePath = 4095;
+// A tree deeper than this is not a game's data; it ends a copy or removal.
+constexpr int kMaxTreeDepth = 64;
+
 std::mutex g_mutex;
 std::string g_strGameFolder;
 std::function<bool()> g_commitFailHook;
 
-// Listing cache: a folder's entries, valid while its modification time holds.
+// Listing cache: a folder's entries by folded name. A listing is trusted while
+// the folder's modification time holds and was at least a second old when it
+// was read (file systems stamp folders coarsely, so a younger listing may miss
+// a file made in the same tick). Our own writes drop the listing outright.
 struct tListing {
     timespec mtime{};
-    std::vector<std::string> vNames;
+    bool bSettled = false;
+    std::map<std::string, std::string> byFolded; // folded UTF-8 name -> host name (first in byte order)
+    std::vector<std::string> vNames;             // host names, byte order
 };
 std::map<std::string, tListing> g_listings;
+constexpr size_t kMaxListings = 1024;
 
 std::string GameFolderLocked()
 {
     if (g_strGameFolder.empty()) {
         char buf[4096];
-        if (getcwd(buf, sizeof buf)) g_strGameFolder = buf;
-        else g_strGameFolder = ".";
+        if (!getcwd(buf, sizeof buf)) std::strcpy(buf, "."); // no folder to name: relative to wherever we are
+        g_strGameFolder.assign(buf);
     }
     return g_strGameFolder;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x += 32;
-        if (y >= 'A' && y <= 'Z') y += 32;
-        if (x != y) return false;
-    }
-    return true;
-}
-
 bool StatPath(const std::string& host, struct stat& st) { return ::stat(host.c_str(), &st) == 0; }
 
-const std::vector<std::string>* ListingLocked(const std::string& hostDir)
+std::string ParentOf(const std::string& host)
+{
+    size_t pos = host.find_last_of('/');
+    if (pos == std::string::npos) return ".";
+    if (pos == 0) return "/";
+    return host.substr(0, pos);
+}
+
+void InvalidateLocked(const std::string& hostDir) { g_listings.erase(hostDir); }
+
+void InvalidateParent(const std::string& host)
+{
+    std::lock_guard lock(g_mutex);
+    InvalidateLocked(ParentOf(host));
+}
+
+// Host names that are not UTF-8 are taken for raw Shift-JIS (copied from an archive as they were).
+std::string HostNameToUtf8(const std::string& name) { return IsValidUtf8(name) ? name : SjisToUtf8(name); }
+
+const tListing* ListingLocked(const std::string& hostDir)
 {
     struct stat st;
     if (!StatPath(hostDir, st) || !S_ISDIR(st.st_mode)) return nullptr;
     auto it = g_listings.find(hostDir);
-    if (it != g_listings.end() && it->second.mtime.tv_sec == st.st_mtim.tv_sec &&
+    if (it != g_listings.end() && it->second.bSettled && it->second.mtime.tv_sec == st.st_mtim.tv_sec &&
         it->second.mtime.tv_nsec == st.st_mtim.tv_nsec)
-        return &it->second.vNames;
+        return &it->second;
     DIR* dir = opendir(hostDir.c_str());
     if (!dir) return nullptr;
     tListing listing;
     listing.mtime = st.st_mtim;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    listing.bSettled = now.tv_sec > st.st_mtim.tv_sec + 1;
     while (dirent* ent = readdir(dir)) {
         if (std::strcmp(ent->d_name, ".") == 0 || std::strcmp(ent->d_name, "..") == 0) continue;
         listing.vNames.emplace_back(ent->d_name);
     }
     closedir(dir);
     std::sort(listing.vNames.begin(), listing.vNames.end());
-    if (g_listings.size() > 1024) g_listings.clear();
+    for (const std::string& name : listing.vNames) listing.byFolded.emplace(FoldCaseUtf8(HostNameToUtf8(name)), name);
+    if (g_listings.size() >= kMaxListings) g_listings.clear();
     auto& slot = g_listings[hostDir];
     slot = std::move(listing);
-    return &slot.vNames;
+    return &slot;
 }
 
-// Splits a game path into elements; false when it would leave the game folder.
-bool SplitGamePath(std::string_view sjisPath, std::vector<std::string>& vElements, std::string& strWhy)
+void SplitHostPath(const std::string& host, std::vector<std::string>& vElements)
 {
-    if (sjisPath.find('\0') != std::string_view::npos) {
-        strWhy = "NUL in path";
-        return false;
-    }
-    // Decode first: a 0x5C trail byte of a two-byte character is not a separator.
-    std::string utf8 = SjisToUtf8(sjisPath);
-    if (!utf8.empty() && (utf8[0] == '\\' || utf8[0] == '/')) {
-        strWhy = "absolute path";
-        return false;
-    }
-    if (utf8.size() >= 2 && utf8[1] == ':') {
-        strWhy = "drive letter";
-        return false;
-    }
     std::string cur;
-    auto flush = [&]() -> bool {
-        if (cur.empty() || cur == ".") {
-        } else if (cur == "..") {
-            if (vElements.empty()) return false;
-            vElements.pop_back();
-        } else {
-            vElements.push_back(cur);
-        }
-        cur.clear();
-        return true;
-    };
-    for (char c : utf8) {
-        if (c == '\\' || c == '/') {
-            if (!flush()) {
-                strWhy = "leaves the game folder";
-                return false;
-            }
+    for (char c : host) {
+        if (c == '/') {
+            if (!cur.empty()) vElements.push_back(cur);
+            cur.clear();
         } else {
             cur += c;
         }
     }
-    if (!flush()) {
+    if (!cur.empty()) vElements.push_back(cur);
+}
+
+// Splits a game path into UTF-8 elements below the game folder; false (with
+// the reason) when it would leave the folder.
+bool SplitGamePath(std::string_view sjisPath, std::vector<std::string>& vElements, std::string& strWhy)
+{
+    vElements.clear();
+    if (sjisPath.size() > kMaxGamePath) {
+        strWhy = "path too long";
+        return false;
+    }
+    if (sjisPath.find('\0') != std::string_view::npos) {
+        strWhy = "NUL in path";
+        return false;
+    }
+    // Decoded first: a 0x5C trail byte of a two-byte character is no separator.
+    std::string utf8 = SjisToUtf8(sjisPath);
+    if (utf8.find(':') != std::string::npos) {
+        strWhy = "drive letter or stream name";
+        return false;
+    }
+    bool bRooted = !utf8.empty() && (utf8[0] == '\\' || utf8[0] == '/');
+    std::string cur;
+    bool bAbove = false;
+    auto flush = [&]() {
+        if (cur.empty() || cur == ".") {
+        } else if (cur == "..") {
+            if (vElements.empty()) bAbove = true;
+            else vElements.pop_back();
+        } else {
+            vElements.push_back(cur);
+        }
+        cur.clear();
+    };
+    for (char c : utf8) {
+        if (c == '\\' || c == '/') flush();
+        else cur += c;
+        if (bAbove && !bRooted) break;
+    }
+    flush();
+    if (bAbove && !bRooted) {
         strWhy = "leaves the game folder";
         return false;
     }
+    if (!bRooted) return true;
+
+    // A full path counts only when it lies inside the game folder.
+    std::vector<std::string> vRoot;
+    SplitHostPath(GameFolderLocked(), vRoot);
+    if (vElements.size() < vRoot.size() || !std::equal(vRoot.begin(), vRoot.end(), vElements.begin())) {
+        strWhy = "absolute path outside the game folder";
+        vElements.clear();
+        return false;
+    }
+    vElements.erase(vElements.begin(), vElements.begin() + static_cast<std::ptrdiff_t>(vRoot.size()));
     return true;
 }
 
-bool ResolveLocked(std::string_view sjisPath, std::string& hostPath, bool bReport)
+// Existing elements are matched by name as given, else case-insensitively;
+// the first element that does not exist and all after it stay as given.
+std::string HostPathLocked(const std::vector<std::string>& vElements)
 {
-    std::vector<std::string> vElements;
-    std::string strWhy;
-    if (!SplitGamePath(sjisPath, vElements, strWhy)) {
-        if (bReport) ReportLine("refused path \"" + std::string(sjisPath) + "\": " + strWhy);
-        return false;
-    }
     std::string host = GameFolderLocked();
     bool bExists = true;
     for (const std::string& elem : vElements) {
@@ -137,31 +180,52 @@ bool ResolveLocked(std::string_view sjisPath, std::string& hostPath, bool bRepor
         if (bExists) {
             struct stat st;
             if (!StatPath(next, st)) {
-                // Match by letter case, or by the raw Shift-JIS bytes of the name.
-                const std::vector<std::string>* pNames = ListingLocked(host);
-                bool bFound = false;
-                if (pNames) {
-                    for (const std::string& name : *pNames) {
-                        if (EqualsNoCase(name, elem) || EqualsNoCase(SjisToUtf8(name), elem)) {
-                            next = host + "/" + name;
-                            bFound = true;
-                            break;
-                        }
-                    }
+                const std::string* pMatch = nullptr;
+                if (const tListing* pListing = ListingLocked(host)) {
+                    auto it = pListing->byFolded.find(FoldCaseUtf8(elem));
+                    if (it != pListing->byFolded.end()) pMatch = &it->second;
                 }
-                if (!bFound) bExists = false;
+                if (pMatch) next = host + "/" + *pMatch;
+                else bExists = false;
             }
         }
         host = std::move(next);
     }
-    hostPath = std::move(host);
+    return host;
+}
+
+void ReportRefusal(std::string_view sjisPath, const std::string& strWhy)
+{
+    // A hostile path may be huge; the line names its start.
+    std::string shown(sjisPath.substr(0, 259));
+    for (char& c : shown)
+        if (c == '\0') c = '?';
+    ReportLine("refused path \"" + shown + (sjisPath.size() > 259 ? "...\": " : "\": ") + strWhy);
+}
+
+bool ResolveLocked(std::string_view sjisPath, std::string& hostPath)
+{
+    std::vector<std::string> vElements;
+    std::string strWhy;
+    if (!SplitGamePath(sjisPath, vElements, strWhy)) return false;
+    hostPath = HostPathLocked(vElements);
     return true;
 }
 
 bool Resolve(std::string_view sjisPath, std::string& hostPath)
 {
-    std::lock_guard lock(g_mutex);
-    return ResolveLocked(sjisPath, hostPath, true);
+    std::string strWhy;
+    {
+        std::lock_guard lock(g_mutex);
+        std::vector<std::string> vElements;
+        if (SplitGamePath(sjisPath, vElements, strWhy)) {
+            hostPath = HostPathLocked(vElements);
+            return true;
+        }
+    }
+    // Reported outside the lock: the report sink may open a game file itself.
+    ReportRefusal(sjisPath, strWhy);
+    return false;
 }
 
 bool CopyFileHost(const std::string& from, const std::string& to)
@@ -183,29 +247,59 @@ bool CopyFileHost(const std::string& from, const std::string& to)
         }
     if (std::ferror(in)) bOk = false;
     std::fclose(in);
+    if (std::fflush(out) != 0 || ::fsync(fileno(out)) != 0) bOk = false;
     if (std::fclose(out) != 0) bOk = false;
     return bOk;
 }
 
-bool CopyTreeHost(const std::string& from, const std::string& to, int nDepth)
+std::vector<std::string> ReadNames(const std::string& hostDir)
 {
-    if (nDepth > 32) return false; // a link loop must not recurse forever
-    struct stat st;
-    if (::lstat(from.c_str(), &st) != 0) return false;
-    if (S_ISLNK(st.st_mode)) return true; // links could point outside the game folder
-    if (S_ISREG(st.st_mode)) return CopyFileHost(from, to);
-    if (!S_ISDIR(st.st_mode)) return true;
-    if (::mkdir(to.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    DIR* dir = opendir(from.c_str());
-    if (!dir) return false;
     std::vector<std::string> vNames;
+    DIR* dir = opendir(hostDir.c_str());
+    if (!dir) return vNames;
     while (dirent* ent = readdir(dir))
         if (std::strcmp(ent->d_name, ".") && std::strcmp(ent->d_name, "..")) vNames.emplace_back(ent->d_name);
     closedir(dir);
+    std::sort(vNames.begin(), vNames.end());
+    return vNames;
+}
+
+bool CopyTreeHost(const std::string& from, const std::string& to, int nDepth)
+{
+    if (nDepth > kMaxTreeDepth) return false;
+    struct stat st;
+    if (::lstat(from.c_str(), &st) != 0) return false;
+    if (S_ISLNK(st.st_mode)) return true; // a link could point outside the game folder
+    if (S_ISREG(st.st_mode)) return CopyFileHost(from, to);
+    if (!S_ISDIR(st.st_mode)) return true;
+    if (::mkdir(to.c_str(), 0755) != 0) {
+        struct stat dst;
+        if (errno != EEXIST || ::lstat(to.c_str(), &dst) != 0 || !S_ISDIR(dst.st_mode)) return false;
+    }
     bool bOk = true;
-    for (const std::string& name : vNames)
-        bOk = CopyTreeHost(from + "/" + name, to + "/" + name, nDepth + 1) && bOk;
+    for (const std::string& name : ReadNames(from)) bOk = CopyTreeHost(from + "/" + name, to + "/" + name, nDepth + 1) && bOk;
     return bOk;
+}
+
+bool RemoveTreeHost(const std::string& host, int nDepth)
+{
+    if (nDepth > kMaxTreeDepth) return false;
+    struct stat st;
+    if (::lstat(host.c_str(), &st) != 0) return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode)) return ::unlink(host.c_str()) == 0;
+    bool bOk = true;
+    for (const std::string& name : ReadNames(host)) bOk = RemoveTreeHost(host + "/" + name, nDepth + 1) && bOk;
+    return ::rmdir(host.c_str()) == 0 && bOk;
+}
+
+bool IsWriteMode(const char* szMode) { return szMode && std::strpbrk(szMode, "wa+") != nullptr; }
+
+void SyncDirectory(const std::string& hostDir)
+{
+    int fd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 } // namespace
@@ -224,10 +318,28 @@ std::string GetGameFolder()
     return GameFolderLocked();
 }
 
+bool GetGameFolderWinPath(std::string& sjisPath)
+{
+    std::vector<std::string> vRoot;
+    SplitHostPath(GetGameFolder(), vRoot);
+    std::string out;
+    for (const std::string& elem : vRoot) {
+        std::string sjis;
+        // A name without a Shift-JIS form, or one the game would read as a separator or drive, cannot be written.
+        if (!IsValidUtf8(elem) || !Utf8ToSjis(elem, sjis) || elem.find_first_of("\\:") != std::string::npos) return false;
+        out += '\\';
+        out += sjis;
+    }
+    if (out.empty()) out.push_back('\\');
+    sjisPath = std::move(out);
+    return true;
+}
+
 bool ResolvePath(std::string_view sjisPath, std::string& hostPath) { return Resolve(sjisPath, hostPath); }
 
 bool IsSafeRelativePath(std::string_view sjisPath)
 {
+    std::lock_guard lock(g_mutex);
     std::vector<std::string> v;
     std::string why;
     return SplitGamePath(sjisPath, v, why);
@@ -237,14 +349,16 @@ FILE* OpenFile(std::string_view sjisPath, const char* szMode)
 {
     std::string host;
     if (!Resolve(sjisPath, host)) return nullptr;
-    return std::fopen(host.c_str(), szMode);
+    FILE* fp = std::fopen(host.c_str(), szMode);
+    if (fp && IsWriteMode(szMode)) InvalidateParent(host);
+    return fp;
 }
 
 bool FileExists(std::string_view sjisPath)
 {
     std::lock_guard lock(g_mutex);
     std::string host;
-    if (!ResolveLocked(sjisPath, host, false)) return false;
+    if (!ResolveLocked(sjisPath, host)) return false;
     struct stat st;
     return StatPath(host, st);
 }
@@ -253,7 +367,7 @@ bool IsDirectory(std::string_view sjisPath)
 {
     std::lock_guard lock(g_mutex);
     std::string host;
-    if (!ResolveLocked(sjisPath, host, false)) return false;
+    if (!ResolveLocked(sjisPath, host)) return false;
     struct stat st;
     return StatPath(host, st) && S_ISDIR(st.st_mode);
 }
@@ -262,45 +376,65 @@ bool CreateDirectory(std::string_view sjisPath)
 {
     std::string host;
     if (!Resolve(sjisPath, host)) return false;
-    if (::mkdir(host.c_str(), 0755) == 0) return true;
+    bool bMade = ::mkdir(host.c_str(), 0755) == 0;
+    int nErr = errno;
+    InvalidateParent(host);
+    if (bMade) return true;
     struct stat st;
-    return errno == EEXIST && StatPath(host, st) && S_ISDIR(st.st_mode);
+    return nErr == EEXIST && StatPath(host, st) && S_ISDIR(st.st_mode);
 }
 
 bool CreateDirectories(std::string_view sjisPath)
 {
-    std::string path(sjisPath);
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    bool bOk = true;
-    size_t pos = 0;
-    while (true) {
-        // Separators are found in the decoded name, so a 0x5C trail byte never splits.
-        size_t next = std::string::npos;
-        for (size_t i = pos; i < path.size(); ++i) {
-            auto c = static_cast<uint8_t>(path[i]);
-            if (IsSjisLeadByte(c) && i + 1 < path.size()) {
-                ++i;
-                continue;
-            }
-            if (c == '\\') {
-                next = i;
-                break;
-            }
-        }
-        std::string prefix = path.substr(0, next);
-        if (!prefix.empty()) bOk = CreateDirectory(prefix);
-        if (next == std::string::npos || !bOk) break;
-        pos = next + 1;
+    std::vector<std::string> vElements;
+    std::string strWhy;
+    bool bSafe;
+    {
+        std::lock_guard lock(g_mutex);
+        bSafe = SplitGamePath(sjisPath, vElements, strWhy);
     }
-    return bOk;
+    if (!bSafe) {
+        ReportRefusal(sjisPath, strWhy);
+        return false;
+    }
+    std::vector<std::string> vPrefix;
+    for (const std::string& elem : vElements) {
+        vPrefix.push_back(elem);
+        std::string host;
+        {
+            std::lock_guard lock(g_mutex);
+            host = HostPathLocked(vPrefix);
+            InvalidateLocked(ParentOf(host));
+        }
+        if (::mkdir(host.c_str(), 0755) != 0) {
+            struct stat st;
+            if (errno != EEXIST || !StatPath(host, st) || !S_ISDIR(st.st_mode)) return false;
+        }
+    }
+    return true;
 }
 
 bool RemoveFile(std::string_view sjisPath)
 {
     std::string host;
     if (!Resolve(sjisPath, host)) return false;
-    return ::unlink(host.c_str()) == 0;
+    bool bOk = ::unlink(host.c_str()) == 0;
+    InvalidateParent(host);
+    return bOk;
+}
+
+bool RemoveTree(std::string_view sjisPath)
+{
+    std::string host;
+    if (!Resolve(sjisPath, host)) return false;
+    if (host == GetGameFolder()) {
+        ReportRefusal(sjisPath, "the game folder itself");
+        return false;
+    }
+    bool bOk = RemoveTreeHost(host, 0);
+    std::lock_guard lock(g_mutex);
+    g_listings.clear();
+    return bOk;
 }
 
 bool ReadWholeFile(std::string_view sjisPath, std::vector<uint8_t>& vBytes, size_t nMaxBytes)
@@ -323,16 +457,16 @@ bool ReadWholeFile(std::string_view sjisPath, std::vector<uint8_t>& vBytes, size
 bool ListDirectory(std::string_view sjisDir, std::vector<std::string>& vNames, bool bFilesOnly)
 {
     vNames.clear();
-    std::lock_guard lock(g_mutex);
     std::string host;
-    if (!ResolveLocked(sjisDir, host, true)) return false;
-    const std::vector<std::string>* pNames = ListingLocked(host);
-    if (!pNames) return false;
-    for (const std::string& name : *pNames) {
+    if (!Resolve(sjisDir, host)) return false;
+    std::lock_guard lock(g_mutex);
+    const tListing* pListing = ListingLocked(host);
+    if (!pListing) return false;
+    for (const std::string& name : pListing->vNames) {
         struct stat st;
         if (bFilesOnly && !(StatPath(host + "/" + name, st) && S_ISREG(st.st_mode))) continue;
-        // Host names are UTF-8; the game sees Shift-JIS.
-        vNames.push_back(Utf8ToSjis(name));
+        // The game sees Shift-JIS; raw Shift-JIS host names pass as they are.
+        vNames.push_back(IsValidUtf8(name) ? Utf8ToSjis(name) : name);
     }
     std::sort(vNames.begin(), vNames.end());
     return true;
@@ -342,7 +476,14 @@ bool CopyTree(std::string_view sjisFrom, std::string_view sjisTo)
 {
     std::string from, to;
     if (!Resolve(sjisFrom, from) || !Resolve(sjisTo, to)) return false;
-    return CopyTreeHost(from, to, 0);
+    if (to == from || to.compare(0, from.size() + 1, from + "/") == 0) {
+        ReportRefusal(sjisTo, "copy into its own source");
+        return false;
+    }
+    bool bOk = CopyTreeHost(from, to, 0);
+    std::lock_guard lock(g_mutex);
+    g_listings.clear();
+    return bOk;
 }
 
 cAtomicFile::~cAtomicFile() { Abort(); }
@@ -351,10 +492,12 @@ FILE* cAtomicFile::Open(std::string_view sjisPath)
 {
     Abort();
     if (!Resolve(sjisPath, m_strTarget)) return nullptr;
-    m_strTemp = m_strTarget + ".tmp-XXXXXX";
+    // A short name beside the target: same file system, so the rename is atomic.
+    m_strTemp = ParentOf(m_strTarget) + "/.tw-save-XXXXXX";
     int fd = ::mkstemp(m_strTemp.data());
     if (fd < 0) {
         m_strTemp.clear();
+        ReportLine("could not write \"" + Utf8ToSjis(m_strTarget) + "\"");
         return nullptr;
     }
     ::fchmod(fd, 0644);
@@ -373,15 +516,20 @@ bool cAtomicFile::Commit()
     bool bOk = std::fflush(m_fp) == 0 && !std::ferror(m_fp) && ::fsync(fileno(m_fp)) == 0;
     bOk = std::fclose(m_fp) == 0 && bOk;
     m_fp = nullptr;
+    std::function<bool()> hook;
     {
         std::lock_guard lock(g_mutex);
-        if (bOk && g_commitFailHook && g_commitFailHook()) bOk = false;
+        hook = g_commitFailHook;
     }
+    if (bOk && hook && hook()) bOk = false;
     if (bOk) bOk = std::rename(m_strTemp.c_str(), m_strTarget.c_str()) == 0;
     if (!bOk) {
         ::unlink(m_strTemp.c_str());
         ReportLine("could not write \"" + Utf8ToSjis(m_strTarget) + "\"");
+    } else {
+        SyncDirectory(ParentOf(m_strTarget));
     }
+    InvalidateParent(m_strTarget);
     m_strTemp.clear();
     return bOk;
 }

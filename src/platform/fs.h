@@ -1,8 +1,11 @@
 // File system under the game folder. Every path from data files, replays and
 // dialogs is a Windows-style relative path (backslashes, Shift-JIS names, any
 // letter case); this resolver is the one place that turns it into a host path.
-// It never leaves the game folder: absolute paths, drive letters and ".." that
-// climbs above the folder are refused with a report line.
+// It never leaves the game folder: drive letters, ".." that climbs above the
+// folder and absolute paths are refused with a report line. The one absolute
+// form it takes is a full path inside the game folder as MakeFullPath writes
+// it (the game folder's host path with backslashes, "\home\u\game\data\x.dat"),
+// which stands for the same relative path.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +19,9 @@ namespace platform {
 // The game folder (absolute host path); defaults to the working directory.
 void SetGameFolder(const std::string& hostPath);
 std::string GetGameFolder();
+// The game folder written the Windows way in Shift-JIS (\home\u\game, no
+// trailing backslash); false when its host name has no Shift-JIS form.
+bool GetGameFolderWinPath(std::string& sjisPath);
 
 // Resolves a relative game path to a host path. Existing elements are matched
 // case-insensitively (and by their Shift-JIS bytes); elements that do not exist
@@ -32,11 +38,16 @@ bool IsDirectory(std::string_view sjisPath);
 bool CreateDirectory(std::string_view sjisPath); // one level; true when it exists afterwards
 bool CreateDirectories(std::string_view sjisPath);
 bool RemoveFile(std::string_view sjisPath);
+// Removes a folder and everything in it (links are removed, never followed);
+// the game folder itself is never removed. True when nothing is left.
+bool RemoveTree(std::string_view sjisPath);
 // Reads a whole file of at most nMaxBytes; larger files are refused.
 bool ReadWholeFile(std::string_view sjisPath, std::vector<uint8_t>& vBytes, size_t nMaxBytes);
 // Names (Shift-JIS) of the entries of a folder, sorted by byte value.
 bool ListDirectory(std::string_view sjisDir, std::vector<std::string>& vNames, bool bFilesOnly = true);
-// Copies a folder tree (the restore of "data" from "default").
+// Copies a folder tree (the restore of "data" from "default"): sjisTo becomes
+// a copy of sjisFrom, merged into what exists there. Links are skipped; a
+// destination inside the source is refused.
 bool CopyTree(std::string_view sjisFrom, std::string_view sjisTo);
 
 // Writes a user file so that a failure or a crash mid-way leaves the old file

@@ -39,6 +39,11 @@ tCpuInfo GetCpuInfo()
         else if (info.dClockHz == 0 && line.rfind("cpu MHz", 0) == 0) info.dClockHz = std::atof(value(line).c_str()) * 1e6;
         if (!info.strVendor.empty() && !info.strBrand.empty() && info.dClockHz != 0) break;
     }
+    if (info.dClockHz == 0) { // processors that do not list their clock there
+        std::ifstream freq("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
+        double dKHz = 0;
+        if (freq >> dKHz) info.dClockHz = dKHz * 1e3;
+    }
     return info;
 }
 
@@ -56,7 +61,8 @@ tMemoryInfo GetMemoryInfo()
         else if (key == "SwapTotal:") info.nTotalVirtual = nKb * 1024;
         else if (key == "SwapFree:") info.nAvailVirtual = nKb * 1024;
     }
-    // Virtual memory as the report means it: physical plus swap.
+    // Virtual memory: what can be committed, physical plus swap (a 64-bit
+    // address space would say nothing about this machine).
     info.nTotalVirtual += info.nTotalPhys;
     info.nAvailVirtual += info.nAvailPhys;
     return info;

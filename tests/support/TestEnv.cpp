@@ -1,5 +1,6 @@
 #include "support/TestEnv.h"
 
+#include "base/Log.h"
 #include "platform/fs.h"
 #include "platform/msgbox.h"
 
@@ -81,5 +82,12 @@ bool cTempGameFolder::Exists(const std::string& strRelPath) const
 {
     return std::filesystem::exists(std::filesystem::path(m_strPath) / strRelPath);
 }
+
+void cTempGameFolder::OpenReport() const
+{
+    if (!OpenReportLog((m_strPath + "/Report_Game.txt").c_str())) throw std::runtime_error("report log");
+}
+
+std::string cTempGameFolder::ReportText() const { return ReadFile("Report_Game.txt"); }
 
 } // namespace tw_test

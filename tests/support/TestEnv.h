@@ -32,6 +32,11 @@ public:
     std::string ReadFile(const std::string& strRelPath) const;
     bool Exists(const std::string& strRelPath) const;
 
+    // Opens "Report_Game.txt" in this folder as the report log (emptied).
+    void OpenReport() const;
+    // The report log's text (UTF-8) as written so far.
+    std::string ReportText() const;
+
 private:
     std::string m_strPath;
     std::string m_strOldFolder;

@@ -1,0 +1,191 @@
+#include "platform/fs.h"
+
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kHyouSjis = "\x95\x5C";     // 表, trail byte 0x5C
+const std::string kHyouUtf8 = "\xE8\xA1\xA8";
+
+TEST(Resolver, Table)
+{
+    tw_test::cTempGameFolder game;
+    game.OpenReport();
+    game.WriteFile("Data/Stage.DAT", "s");
+    game.WriteFile("bmp/" + kHyouUtf8 + ".bmp", "b");
+    game.WriteFile(kHyouUtf8 + "/x.txt", "x");
+    game.WriteFile("raw/\x82\xA0.txt", "r"); // a host name in raw Shift-JIS bytes (あ)
+    std::string full;
+    ASSERT_TRUE(platform::GetGameFolderWinPath(full));
+    const std::string& g = game.Path();
+
+    const struct {
+        std::string path;
+        bool bOk;
+        std::string host; // relative to the game folder
+    } cases[] = {
+        {"data\\stage.dat", true, "Data/Stage.DAT"},
+        {"DATA/STAGE.dat", true, "Data/Stage.DAT"},
+        {"Data\\Stage.DAT", true, "Data/Stage.DAT"},
+        {"bmp\\" + kHyouSjis + ".BMP", true, "bmp/" + kHyouUtf8 + ".bmp"},
+        {kHyouSjis + "\\X.TXT", true, kHyouUtf8 + "/x.txt"}, // the 0x5C trail byte splits nothing
+        {"raw\\\x82\xA0.TXT", true, "raw/\x82\xA0.txt"},
+        {".\\data\\..\\DATA\\stage.dat", true, "Data/Stage.DAT"},
+        {"data\\new.dat", true, "Data/new.dat"}, // not there yet: the rest as given
+        {"", true, ""},
+        {full + "\\data\\stage.dat", true, "Data/Stage.DAT"}, // a full path inside the game folder
+        {"\x82\\..\\x", true, "\xEF\xBF\xBD../x"}, // lead byte + 0x5C is one (invalid) character
+        {"\x82\\..\\..\\x", true, "x"},
+        {"\x82\\..\\..\\..\\x", false, ""},
+        {"..\\x", false, ""},
+        {"data\\..\\..\\x", false, ""},
+        {"data\\..\\..\\" + fs::path(g).filename().string() + "\\data\\stage.dat", false, ""},
+        {full + "\\..\\x", false, ""},
+        {"\\etc\\passwd", false, ""},
+        {"/etc/passwd", false, ""},
+        {"C:\\x.dat", false, ""},
+        {"c:x.dat", false, ""},
+        {"\\\\server\\share\\x", false, ""},
+        {"data\\stage.dat:stream", false, ""},
+        {std::string("data\0x", 6), false, ""},
+        {std::string(5000, 'a'), false, ""},
+    };
+    for (const auto& c : cases) {
+        std::string host;
+        EXPECT_EQ(platform::ResolvePath(c.path, host), c.bOk) << c.path;
+        EXPECT_EQ(platform::IsSafeRelativePath(c.path), c.bOk) << c.path;
+        if (c.bOk) EXPECT_EQ(host, c.host.empty() ? g : g + "/" + c.host) << c.path;
+        else EXPECT_FALSE(platform::OpenFile(c.path, "rb")) << c.path;
+    }
+    // Each refusal names the path in the report log (its start, for a huge one).
+    std::string report = game.ReportText();
+    EXPECT_NE(report.find("refused path \"..\\x\""), std::string::npos) << report;
+    EXPECT_NE(report.find("refused path \"/etc/passwd\""), std::string::npos);
+    EXPECT_NE(report.find("\"" + std::string(259, 'a') + "...\""), std::string::npos);
+}
+
+TEST(Resolver, NamesThatDifferOnlyInCase)
+{
+    tw_test::cTempGameFolder game;
+    game.WriteFile("Same.txt", "upper");
+    game.WriteFile("same.txt", "lower");
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(platform::ReadWholeFile("same.txt", bytes, 100)); // the exact name wins
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "lower");
+    ASSERT_TRUE(platform::ReadWholeFile("Same.txt", bytes, 100));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "upper");
+    ASSERT_TRUE(platform::ReadWholeFile("SAME.TXT", bytes, 100)); // else the first in byte order
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "upper");
+    EXPECT_FALSE(platform::ReadWholeFile("SAME.TXT", bytes, 4)); // larger than the bound
+}
+
+TEST(Resolver, ListingCacheSeesNewFiles)
+{
+    tw_test::cTempGameFolder game;
+    game.WriteFile("stage/a.dat", "a");
+    EXPECT_TRUE(platform::FileExists("STAGE\\A.DAT"));
+    EXPECT_FALSE(platform::FileExists("STAGE\\B.DAT")); // the listing is cached now
+    // Made behind the resolver's back within the same moment, then through it.
+    game.WriteFile("stage/b.dat", "b");
+    EXPECT_TRUE(platform::FileExists("STAGE\\B.DAT"));
+    ASSERT_TRUE(platform::AtomicWriteFile("Stage\\C.dat", "c", 1));
+    EXPECT_TRUE(platform::FileExists("stage\\c.DAT"));
+    EXPECT_TRUE(game.Exists("stage/C.dat"));
+    ASSERT_TRUE(platform::RemoveFile("STAGE\\c.dat"));
+    EXPECT_FALSE(platform::FileExists("stage\\c.dat"));
+
+    std::vector<std::string> names;
+    game.WriteFile("stage/" + kHyouUtf8 + ".dat", "h");
+    game.WriteFile("stage/\x82\xA0.dat", "raw");
+    ASSERT_TRUE(platform::CreateDirectory("stage\\sub"));
+    ASSERT_TRUE(platform::ListDirectory("STAGE", names));
+    EXPECT_EQ(names, (std::vector<std::string>{"a.dat", "b.dat", "\x82\xA0.dat", kHyouSjis + ".dat"}));
+    ASSERT_TRUE(platform::ListDirectory("stage", names, false));
+    EXPECT_EQ(names.size(), 5u);
+    EXPECT_FALSE(platform::ListDirectory("..", names));
+}
+
+TEST(AtomicFile, ReplacesWholeOrNotAtAll)
+{
+    tw_test::cTempGameFolder game;
+    game.WriteFile("user_data/save.dat", "old");
+    ASSERT_TRUE(platform::AtomicWriteFile("USER_DATA\\save.dat", "new!", 4));
+    EXPECT_EQ(game.ReadFile("user_data/save.dat"), "new!");
+
+    platform::SetAtomicCommitFailHook([] { return true; });
+    EXPECT_FALSE(platform::AtomicWriteFile("user_data\\save.dat", "broken", 6));
+    platform::SetAtomicCommitFailHook(nullptr);
+    EXPECT_EQ(game.ReadFile("user_data/save.dat"), "new!");
+
+    {
+        platform::cAtomicFile file;
+        FILE* fp = file.Open("user_data\\save.dat");
+        ASSERT_TRUE(fp);
+        std::fputs("half", fp);
+    } // never committed
+    EXPECT_EQ(game.ReadFile("user_data/save.dat"), "new!");
+
+    EXPECT_FALSE(platform::AtomicWriteFile("..\\escape.dat", "x", 1));
+    EXPECT_FALSE(platform::AtomicWriteFile("no_folder\\x.dat", "x", 1));
+    // No temporary file is left behind by any of it.
+    size_t n = 0;
+    for (const auto& e : fs::directory_iterator(game.Path() + "/user_data")) n += e.is_regular_file();
+    EXPECT_EQ(n, 1u);
+    EXPECT_FALSE(fs::exists(fs::path(game.Path()).parent_path() / "escape.dat"));
+}
+
+TEST(Directories, CreateCopyAndRemove)
+{
+    tw_test::cTempGameFolder game;
+    EXPECT_TRUE(platform::CreateDirectory("user_data"));
+    EXPECT_TRUE(platform::CreateDirectory("USER_DATA")); // exists afterwards: true
+    EXPECT_TRUE(platform::IsDirectory("user_data"));
+    game.WriteFile("file", "f");
+    EXPECT_FALSE(platform::CreateDirectory("FILE"));
+    EXPECT_FALSE(platform::CreateDirectory("..\\outside"));
+    EXPECT_TRUE(platform::CreateDirectories("User_Data\\rpl4\\" + kHyouSjis));
+    EXPECT_TRUE(game.Exists("user_data/rpl4/" + kHyouUtf8));
+    EXPECT_FALSE(platform::CreateDirectories("a\\..\\..\\b"));
+
+    game.WriteFile("default/System.dat", "sys");
+    game.WriteFile("default/stage/" + kHyouUtf8 + ".stg4_834", "stage");
+    std::string outside = fs::temp_directory_path() / "tarnwick-outside-XXXXXX";
+    ASSERT_TRUE(mkdtemp(outside.data()));
+    std::fclose(std::fopen((outside + "/keep").c_str(), "wb"));
+    ASSERT_EQ(::symlink(outside.c_str(), (game.Path() + "/default/link").c_str()), 0);
+    ASSERT_TRUE(platform::CopyTree("default", "data"));
+    EXPECT_EQ(game.ReadFile("data/System.dat"), "sys");
+    EXPECT_EQ(game.ReadFile("data/stage/" + kHyouUtf8 + ".stg4_834"), "stage");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(game.Path() + "/data/link"))); // links are not copied
+    EXPECT_TRUE(platform::FileExists("DATA\\STAGE\\" + kHyouSjis + ".STG4_834"));
+
+    // As the restore calls it: full paths, the destination with its final backslash.
+    std::string full;
+    ASSERT_TRUE(platform::GetGameFolderWinPath(full));
+    ASSERT_TRUE(platform::CopyTree(full + "\\default", full + "\\data2\\"));
+    EXPECT_EQ(game.ReadFile("data2/System.dat"), "sys");
+    ASSERT_TRUE(platform::RemoveTree(full + "\\data2\\"));
+    EXPECT_FALSE(game.Exists("data2"));
+
+    EXPECT_FALSE(platform::CopyTree("default", "default\\inner"));
+    EXPECT_FALSE(platform::CopyTree("default", "..\\stolen"));
+    EXPECT_FALSE(platform::CopyTree("\\etc", "data"));
+
+    EXPECT_FALSE(platform::RemoveTree(""));
+    EXPECT_FALSE(platform::RemoveTree(".."));
+    ASSERT_TRUE(platform::RemoveTree("DATA"));
+    EXPECT_FALSE(game.Exists("data"));
+    EXPECT_FALSE(platform::FileExists("data\\System.dat"));
+    ASSERT_TRUE(platform::RemoveTree("default"));
+    EXPECT_TRUE(fs::exists(outside + "/keep")); // the link was removed, never followed
+    fs::remove_all(outside);
+}
+
+} // namespace
