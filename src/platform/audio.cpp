@@ -207,9 +207,13 @@ void SetAudioCreateFails(bool bFail) { g_bCreateFails = bFail; }
 void RenderAudio(int16_t* pOut, int nFrames, int nRate)
 {
     if (nFrames <= 0) return;
+    if (nRate <= 0) {
+        std::fill(pOut, pOut + size_t(nFrames) * 2, int16_t(0));
+        return;
+    }
     thread_local std::vector<int32_t> vMix;
     vMix.assign(size_t(nFrames) * 2, 0);
-    if (nRate > 0) {
+    {
         std::lock_guard lock(g_mixMutex);
         for (auto& pVoice : g_voices) MixVoice(*pVoice, vMix.data(), nFrames, nRate);
     }

@@ -177,6 +177,22 @@ TEST_F(SoundEffects, EveryOperationIsHarmlessWithoutADevice)
     EXPECT_EQ(TakeReport(), "");
 }
 
+TEST_F(SoundEffects, PlaysFromTwoThreadsWhileTheMixerRuns)
+{
+    // The window thread plays on request while the game thread plays the move sound.
+    Load({{"wave\\a.wav", 2, 0}}, 0);
+    std::thread window([&] {
+        for (int i = 0; i < 500; ++i) DS_Play(m_sounds[0], 0);
+    });
+    std::thread game([&] {
+        for (int i = 0; i < 500; ++i) DS_PlayMoveSound(8, 2, kMoveSound);
+    });
+    for (int i = 0; i < 200; ++i) Render(16);
+    window.join();
+    game.join();
+    EXPECT_EQ(m_sounds[0].next, 0); // 1,000 plays over two copies
+}
+
 TEST_F(SoundEffects, VolumeStepsFollowTheOptionTable)
 {
     const int32_t expected[] = {-10000, -3000, -2000, -1300, -800, -500, -300, -150, -80, -30, 0};
