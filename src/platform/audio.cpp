@@ -85,7 +85,10 @@ void MixVoice(tVoice& v, int32_t* pMix, int nFrames, int nRate)
             double dFrac = double(uint32_t(v.nPos)) / 4294967296.0;
             uint32_t j = i + 1;
             bool bNext = j < v.nFrames;
-            if (!bNext && v.bLoop) j = 0, bNext = true;
+            if (!bNext && v.bLoop) { // a loop interpolates into its first frame
+                j = 0;
+                bNext = true;
+            }
             for (int c = 0; c < 2; ++c) {
                 int nSrc = bStereo ? c : 0;
                 int32_t s0 = SampleAt(p, v, i, nSrc);
