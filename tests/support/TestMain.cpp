@@ -4,11 +4,15 @@
 
 #include "platform/msgbox.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    // Headless unless the caller chose a driver: no window or sound card needed.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     platform::SetMessageBoxHook([](const std::string& text, const std::string& caption, uint32_t nType) {
         return tw_test::RecordMessageBox(text, caption, nType);
     });
