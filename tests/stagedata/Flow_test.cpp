@@ -525,6 +525,14 @@ TEST(FlowCmd, CopiesShareNoPart)
     EXPECT_TRUE(assigned.m_vFlow[0].m_vCmd.empty());
     EXPECT_EQ(assigned.Members()[0].pOwner, &assigned);
 
+    cFlow outer;
+    outer.m_nID = 1;
+    outer.m_vCmd.push_back(source);
+    outer = outer.m_vCmd[0].m_vFlow[0]; // a flow from inside itself
+    EXPECT_EQ(outer.m_nID, 0);
+    ASSERT_EQ(outer.m_vCmd.size(), 1u);
+    EXPECT_EQ(outer.m_vCmd[0].m_pShot->m_nGraphic, 4);
+
     cFlowCmd empty;
     assigned = empty;
     EXPECT_FALSE(assigned.m_pShot);
@@ -709,8 +717,16 @@ TEST(FlowCmd, StepCompanions)
     EXPECT_EQ(StepValue(32767, 32767, 0x7FFFFFFF), static_cast<int32_t>(32767 + 32767LL * 0x7FFFFFFF));
 }
 
-TEST(FlowCmd, SavingABadKindFailsTheFile)
+TEST(FlowCmd, SavingChecksFirst)
 {
+    cFlowCmd message;
+    message.m_nKind = 19;
+    message.m_vParam.assign(25, 3);
+    std::string bytes = SaveBytes(message);
+    EXPECT_EQ(message.m_vParam.size(), 18u);
+    ASSERT_GE(bytes.size(), 4u + 18 * 4);
+    EXPECT_EQ(bytes.substr(bytes.size() - 4 - 18 * 4, 4), std::string("\x12\0\0\0", 4));
+
     cFlowCmd cmd;
     cmd.m_nKind = 45;
     auto pFile = cDataFile::OpenMemoryWrite();
