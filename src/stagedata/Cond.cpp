@@ -56,9 +56,8 @@ int cCond::LoadOldBlock(cDataFile* pFile)
         size_t nBytes;
     };
     cCheckedVector<tField> vField;
-    for (const DATAMEMBER& m : Members()) {
+    for (const DATAMEMBER& m : Members())
         vField.push_back({m.pData, static_cast<size_t>(m.nCount) * static_cast<size_t>(m.nWidth)});
-    }
     int32_t n = 0;
     int bOk = pFile->ReadInt32(n);
     if (bOk && n == static_cast<int32_t>(vField.size()) + 1) {
@@ -69,7 +68,10 @@ int cCond::LoadOldBlock(cDataFile* pFile)
         pFile->Fail("member count out of range");
         bOk = 0;
     }
-    for (int32_t i = 0; bOk && i < n; ++i) bOk = pFile->Read(vField[static_cast<size_t>(i)].pData, vField[static_cast<size_t>(i)].nBytes);
+    for (int32_t i = 0; bOk && i < n; ++i) {
+        const tField& field = vField[static_cast<size_t>(i)];
+        bOk = pFile->Read(field.pData, field.nBytes);
+    }
     bOk = bOk && LoadStrings(pFile);
     SetupMembers(DATA_VERSION);
     return bOk;
