@@ -1,0 +1,143 @@
+#include "stagedata/Cond.h"
+
+namespace {
+
+// Files below version 110 hold two int16 where later versions keep other
+// members; they are read into this one scratch value (one member) and dropped.
+thread_local int16_t g_nOldCondScratch[2];
+
+} // namespace
+
+cCond::cCond()
+{
+    SetupMembers(DATA_VERSION);
+    Clear();
+}
+
+void cCond::SetupMembers(int32_t nVersion)
+{
+    ResetMembers();
+    if (nVersion >= 110) {
+        AddMember(&m_nKind, 1);
+        AddMember(&m_nValue, 1);
+        AddMember(&m_nRandLow, 1);
+        AddMember(&m_nRandHigh, 1);
+        AddMember(&m_nSubject, 1);
+        AddMember(&m_nItem, 1);
+        AddMember(&m_nLeftKind, 1);
+        AddMember(&m_nLeftVarKind, 1);
+        AddMember(&m_nIndex, 1);
+        AddMember(&m_nRightSource, 1);
+        AddMember(&m_nRightSubject, 1);
+        AddMember(&m_nRightItem, 1);
+        AddMember(&m_nRightVarKind, 1);
+        AddMember(&m_nRightIndex, 1);
+        AddMember(&m_nOperator, 1);
+        AddMember(&m_nPercentMode, 1);
+        AddMember(&m_nMeasure, 1);
+    } else {
+        AddMember(&m_nKind, 1);
+        AddMember(&m_nValue, 1);
+        AddMember(g_nOldCondScratch, 2);
+        AddMember(&m_nOperator, 1);
+        if (nVersion >= 43) AddMember(&m_nPercentMode, 1);
+        AddMember(&m_nMeasure, 1);
+    }
+}
+
+// The block below version 110. The two dropped int16 are registered as one
+// member, so the block counts 6 members (5 before 43). A count one higher is
+// the same bytes with the two int16 counted as two members; both forms load.
+int cCond::LoadOldBlock(cDataFile* pFile)
+{
+    SetupMembers(nFileVersion);
+    struct tField {
+        void* pData;
+        size_t nBytes;
+    };
+    cCheckedVector<tField> vField;
+    for (const DATAMEMBER& m : Members())
+        vField.push_back({m.pData, static_cast<size_t>(m.nCount) * static_cast<size_t>(m.nWidth)});
+    int32_t n = 0;
+    int bOk = pFile->ReadInt32(n);
+    if (bOk && n == static_cast<int32_t>(vField.size()) + 1) {
+        vField[2].nBytes = 2;
+        vField.insert(vField.begin() + 3, tField{g_nOldCondScratch + 1, 2});
+    }
+    if (bOk && (n < 0 || n > static_cast<int32_t>(vField.size()))) {
+        pFile->Fail("member count out of range");
+        bOk = 0;
+    }
+    for (int32_t i = 0; bOk && i < n; ++i) {
+        const tField& field = vField[static_cast<size_t>(i)];
+        bOk = pFile->Read(field.pData, field.nBytes);
+    }
+    bOk = bOk && LoadStrings(pFile);
+    SetupMembers(DATA_VERSION);
+    return bOk;
+}
+
+int cCond::Load(cDataFile* pFile)
+{
+    if (!(nFileVersion < 110 ? LoadOldBlock(pFile) : cDataRec::Load(pFile))) return 0;
+    if (nFileVersion >= 834) return 1;
+
+    if (nFileVersion < 160 && m_nKind >= 5) m_nKind = static_cast<int8_t>(m_nKind + 2);
+    if (nFileVersion < 161 && m_nKind == 6 && m_nItem == 2) m_nOperator = static_cast<int8_t>(m_nOperator ^ 1);
+    // Statuses were inserted at 168 (after index 9) and at 203 (after index 4).
+    auto ShiftStatuses = [this](int32_t nBound) {
+        if (m_nLeftKind == 0 && m_nSubject != 2 && m_nItem >= nBound) m_nItem = static_cast<int8_t>(m_nItem + 1);
+        if (m_nRightSource == 2 && m_nRightSubject != 2 && m_nRightItem >= nBound)
+            m_nRightItem = static_cast<int8_t>(m_nRightItem + 1);
+    };
+    if (nFileVersion < 168 && m_nKind == 4) ShiftStatuses(10);
+    if (nFileVersion < 203 && m_nKind == 4) ShiftStatuses(5);
+    if (nFileVersion < 210 && m_nKind == 5 && m_nSubject != 2 && m_nItem >= 6) m_nItem = static_cast<int8_t>(m_nItem + 1);
+    if (nFileVersion < 657 && m_nKind == 7) m_nSubject = 0;
+    if (nFileVersion < 745 && m_nKind == 7) m_nLeftKind = 0;
+    if (nFileVersion < 746 && m_nKind == 7) {
+        m_nRightSource = 1;
+        m_nRightSubject = 1;
+    }
+    // Before 767 the subjects were itself, target, system: room for targets 2..4.
+    if (nFileVersion < 767 && (m_nKind == 4 || m_nKind == 5)) {
+        if (m_nSubject >= 2) m_nSubject = static_cast<int8_t>(m_nSubject + 3);
+        if (m_nRightSubject >= 2) m_nRightSubject = static_cast<int8_t>(m_nRightSubject + 3);
+    }
+    return 1;
+}
+
+int cCond::Save(cDataFile* pFile) { return cDataRec::Save(pFile); }
+
+cCondList::cCondList()
+{
+    SetupMembers(DATA_VERSION);
+    Clear();
+}
+
+void cCondList::SetupMembers(int32_t /*nVersion*/)
+{
+    ResetMembers();
+    AddMember(&m_bEnabled, 1);
+    AddMember(&m_nMode, 1);
+}
+
+int cCondList::Load(cDataFile* pFile)
+{
+    if (!cDataRec::Load(pFile)) return 0;
+    // Versions 764 and 765 stored the switch and mode alone.
+    if (nFileVersion >= 766) return LoadCondList(pFile, m_vCond);
+    return 1;
+}
+
+int cCondList::Save(cDataFile* pFile)
+{
+    if (!cDataRec::Save(pFile)) return 0;
+    return SaveCondList(pFile, m_vCond);
+}
+
+void MakeCondList(std::shared_ptr<cCondList>& pHolder) { pHolder = std::make_shared<cCondList>(); }
+
+int LoadCondList(cDataFile* pFile, cCheckedVector<cCond>& vCond) { return LoadRecordList(pFile, vCond); }
+
+int SaveCondList(cDataFile* pFile, cCheckedVector<cCond>& vCond) { return SaveRecordList(pFile, vCond); }
