@@ -23,6 +23,8 @@ namespace platform {
 // needs more than 64 bits.
 using tWide = __int128;
 
+constexpr uint32_t kDefaultTempo = 500000; // us per quarter note
+
 struct tMidiStream {
     tMidiCallback callback;
     std::deque<MIDIHDR*> queue;
@@ -31,7 +33,7 @@ struct tMidiStream {
     bool bHaveWait = false; // the head event's delta is counted in nWait
     tWide nWait = 0;
     uint32_t dwTimeDiv = 96;
-    uint32_t dwTempo = 500000;
+    uint32_t dwTempo = kDefaultTempo;
 };
 
 namespace {
@@ -422,6 +424,9 @@ MMRESULT midiStreamStop(HMIDISTRM hStream)
     if (!IsOpen(pDev, hStream)) return MMSYSERR_INVALHANDLE;
     hStream->bPlaying = false;
     ReturnBuffers(*hStream, true);
+    // Rewound to its start, a tune starts at the default tempo again, as it
+    // did the first time: a tempo change late in it must not carry into the next loop.
+    hStream->dwTempo = kDefaultTempo;
     NotesOff(*pDev);
     return MMSYSERR_NOERROR;
 }
