@@ -4,6 +4,7 @@
 #include "platform/fs.h"
 #include "platform/musicresample.h"
 #include "platform/report.h"
+#include "platform/text.h"
 
 #include <fluidsynth.h>
 
@@ -67,15 +68,17 @@ bool IsFile(const std::string& path)
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string FindSoundFont()
+// The SoundFonts that exist, in the order they are to be tried.
+std::vector<std::string> SoundFontCandidates()
 {
+    std::vector<std::string> vFound;
     std::string setting = g_strSetting;
     if (setting.empty()) {
         const char* env = std::getenv("TARNWICK_SOUNDFONT");
         if (env) setting = env;
     }
-    if (IsFile(setting)) return setting;
-    if (!setting.empty()) ReportLine("Midi: SoundFont " + setting + " not found");
+    if (IsFile(setting)) vFound.push_back(setting);
+    else if (!setting.empty()) ReportLine("Midi: SoundFont " + Utf8ToSjis(setting) + " not found"); // report lines are Shift-JIS
 
     std::vector<std::string> vNames;
     if (ListDirectory("", vNames, true)) {
@@ -84,7 +87,7 @@ std::string FindSoundFont()
             std::string ext = name.substr(name.size() - 4);
             std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
             std::string host;
-            if (ext == ".sf2" && ResolvePath(name, host) && IsFile(host)) return host;
+            if (ext == ".sf2" && ResolvePath(name, host) && IsFile(host)) vFound.push_back(host);
         }
     }
     std::vector<std::string> vSystem = g_bSystemListSet
@@ -92,8 +95,8 @@ std::string FindSoundFont()
         : std::vector<std::string>{"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
                                    "/usr/share/sounds/sf2/TimGM6mb.sf2"};
     for (const std::string& path : vSystem)
-        if (IsFile(path)) return path;
-    return std::string();
+        if (IsFile(path)) vFound.push_back(path);
+    return vFound;
 }
 
 void Tap(uint64_t qwFrame, uint32_t dwMessage)
@@ -293,15 +296,18 @@ tDevice* GetDevice()
     std::lock_guard lock(g_createMutex);
     if (g_pDevice) return g_pDevice;
     auto* pDev = new tDevice;
-    std::string strFont = FindSoundFont();
-    if (strFont.empty()) {
+    // A file that will not load is reported and the next one tried.
+    for (const std::string& strFont : SoundFontCandidates()) {
+        pDev->pSynth = MakeSynth(pDev->pSettings, strFont);
+        if (pDev->pSynth) {
+            pDev->strSoundFont = strFont;
+            break;
+        }
+        ReportLine("Midi: SoundFont " + Utf8ToSjis(strFont) + " cannot be loaded");
+    }
+    if (!pDev->pSynth)
         ReportLine("Midi: no SoundFont found (TARNWICK_SOUNDFONT, a .sf2 file in the game folder, "
                    "/usr/share/sounds/sf2/default-GM.sf2, FluidR3_GM.sf2 or TimGM6mb.sf2): MIDI music is silent");
-    } else {
-        pDev->pSynth = MakeSynth(pDev->pSettings, strFont);
-        if (pDev->pSynth) pDev->strSoundFont = strFont;
-        else ReportLine("Midi: SoundFont " + strFont + " cannot be loaded: MIDI music is silent");
-    }
     g_pDevice = pDev;
     pDev->nSourceId = AddAudioSource([](int32_t* pMix, int nFrames, int nRate) { Render(pMix, nFrames, nRate); });
     return pDev;

@@ -209,11 +209,13 @@ TEST_F(MidiOutTest, SoundFontSearchOrder)
     EXPECT_NE(vReport.back().find("none.sf2 not found"), std::string::npos);
 
     std::filesystem::remove(folder.Path() + "/Game.SF2");
+    folder.WriteFile("Broken.sf2", "RIFF, but no SoundFont"); // reported, and the next one tried
     MidiShutdown();
     SetSoundFontSetting("");
     SetSystemSoundFontsForTest({"/nonexistent/default-GM.sf2", kTimGM});
     HMIDISTRM h = Open();
     EXPECT_EQ(GetLoadedSoundFont(), kTimGM);
+    EXPECT_NE(vReport.back().find("Broken.sf2 cannot be loaded"), std::string::npos) << vReport.back();
     // With a SoundFont the notes sound.
     cBuffer a;
     a.Ev(0, 0xC0 | 0 << 8).Ev(0, 0x90 | 60 << 8 | 120 << 16).Ev(192, 0x80 | 60 << 8);
