@@ -201,7 +201,7 @@ void DispatchDue(tDevice& dev, tMidiStream& s, int nRate)
                 if (nPadded > nEnd - nNext) {
                     nNext = nEnd; // a long message past the recorded bytes ends the buffer
                 } else {
-                    if ((dwEvent >> 24 & 0x7F) == (MEVT_LONGMSG & 0x7F)) SendLong(dev, pData + nNext, nLen);
+                    if (((dwEvent >> 24) & 0x3F) == (MEVT_LONGMSG & 0x3F)) SendLong(dev, pData + nNext, nLen); // flags aside
                     nNext += nPadded;
                 }
             } else {

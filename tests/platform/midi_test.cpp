@@ -106,7 +106,9 @@ TEST_F(MidiOutTest, BuffersPlayInOrderAndReturnBeforeTheirLastCallback)
     uint64_t nBase = GetMidiClockFrames();
     cBuffer a, b;
     a.Ev(0, 0x90 | 60 << 8 | 100 << 16).Ev(96, MEVT_F_CALLBACK | 0x80 | 60 << 8);
-    b.Ev(0, MEVT_TEMPO << 24 | 250000).Ev(96, 0x90 | 62 << 8 | 1 << 16).Ev(96, MEVT_F_CALLBACK | 0x2FFF);
+    b.Ev(0, MEVT_TEMPO << 24 | 250000).Ev(96, 0x90 | 62 << 8 | 1 << 16);
+    b.Ev(0, MEVT_F_LONG | MEVT_F_CALLBACK | 3).words.push_back(0xF77EF0); // F0 7E F7, a callback on a long message
+    b.Ev(96, MEVT_F_CALLBACK | 0x2FFF);
     Queue(h, a.Header());
     Queue(h, b.Header());
     Render(1000);
@@ -116,19 +118,22 @@ TEST_F(MidiOutTest, BuffersPlayInOrderAndReturnBeforeTheirLastCallback)
     std::vector<std::pair<uint64_t, uint32_t>> expected = {
         {nBase + 1000, 0x90 | 60 << 8 | 100 << 16},
         {nBase + 1000 + 22050, 0x80 | 60 << 8},
-        {nBase + 1000 + 22050 + 11025, 0x90 | 62 << 8 | 1 << 16}, // the tempo halved; FF 2F 00 is never sent
+        {nBase + 1000 + 22050 + 11025, 0x90 | 62 << 8 | 1 << 16}, // the tempo halved
+        {nBase + 1000 + 22050 + 11025, 0xF0 | 3 << 8},            // FF 2F 00 is never sent
     };
     EXPECT_EQ(vTapped, expected);
-    ASSERT_EQ(vCalls.size(), 4u);
+    ASSERT_EQ(vCalls.size(), 5u);
     EXPECT_EQ(vCalls[0].nMsg, MM_MOM_POSITIONCB);
     EXPECT_EQ(vCalls[0].pHdr, &a.hdr);
     EXPECT_EQ(vCalls[0].dwFlagsThen & (MHDR_INQUEUE | MHDR_DONE), MHDR_DONE); // free to refill at once
     EXPECT_EQ(a.hdr.dwOffset, 12u);
     EXPECT_EQ(vCalls[1].nMsg, MM_MOM_DONE);
-    EXPECT_EQ(vCalls[2].nMsg, MM_MOM_POSITIONCB);
-    EXPECT_EQ(vCalls[2].pHdr, &b.hdr);
-    EXPECT_EQ(b.hdr.dwOffset, 24u);
-    EXPECT_EQ(vCalls[3].nMsg, MM_MOM_DONE);
+    EXPECT_EQ(vCalls[2].nMsg, MM_MOM_POSITIONCB); // the long message
+    EXPECT_EQ(vCalls[2].dwFlagsThen & MHDR_INQUEUE, MHDR_INQUEUE);
+    EXPECT_EQ(vCalls[3].nMsg, MM_MOM_POSITIONCB);
+    EXPECT_EQ(vCalls[3].pHdr, &b.hdr);
+    EXPECT_EQ(b.hdr.dwOffset, 40u);
+    EXPECT_EQ(vCalls[4].nMsg, MM_MOM_DONE);
     Close(h);
     EXPECT_EQ(midiStreamOut(h, a.Header()), MMSYSERR_INVALHANDLE); // closed
 }
