@@ -458,8 +458,8 @@ MMRESULT midiStreamClose(HMIDISTRM hStream)
 std::string MidiErrorText(MMRESULT nError)
 {
     switch (nError) {
-    case MMSYSERR_NOERROR: return "The specified command was carried out.";
-    case MMSYSERR_INVALHANDLE: return "The specified device handle is invalid.";
+    case MMSYSERR_NOERROR: return "The command was carried out.";
+    case MMSYSERR_INVALHANDLE: return "The device handle is invalid.";
     case MMSYSERR_NOMEM: return "The system is out of memory.";
     case MMSYSERR_INVALPARAM: return "An invalid parameter was passed to a system function.";
     case MIDIERR_UNPREPARED: return "The header was not prepared.";

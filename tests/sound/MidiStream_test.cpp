@@ -65,13 +65,13 @@ struct MidiStreamTest : ::testing::Test {
         nBase = platform::GetMidiClockFrames();
         return p;
     }
-    void Render(cMidiStream& player, int nFrames, int nChunk = 1024)
+    void Render(cMidiStream& player, int nFrames, int nChunk = 1024, int nRate = kRate)
     {
         std::vector<int32_t> mix;
         while (nFrames > 0) {
             int n = std::min(nFrames, nChunk);
             mix.assign(size_t(n) * 2, 0);
-            platform::MixAudioSources(mix.data(), n, kRate);
+            platform::MixAudioSources(mix.data(), n, nRate);
             player.WaitWorkerIdle();
             nFrames -= n;
         }
@@ -127,6 +127,17 @@ TEST_F(MidiStreamTest, SmpteDivisionCountsTicksPerSecond)
     player->Resume(0);
     Render(*player, 4000);
     std::vector<tTapped> expected = {{0, On(60, 100)}, {2205, Off(60)}};
+    EXPECT_EQ(Taken(), expected);
+}
+
+TEST_F(MidiStreamTest, TheMixersRateSetsTheClock)
+{
+    cTrack t;
+    t.Ev(0, {0x90, 60, 100}).Ev(96, {0x80, 60, 0}).Ev(1, {0x90, 61, 100}).End();
+    auto player = Make(File(0, 96, {t}));
+    player->Resume(0);
+    Render(*player, 20000, 1024, 22050);
+    std::vector<tTapped> expected = {{0, On(60, 100)}, {11025, Off(60)}, {11140, On(61, 100)}}; // 11025 + 114.84375
     EXPECT_EQ(Taken(), expected);
 }
 
