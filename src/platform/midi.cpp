@@ -1,0 +1,521 @@
+#include "platform/midi.h"
+
+#include "platform/audiomix.h"
+#include "platform/fs.h"
+#include "platform/musicresample.h"
+#include "platform/report.h"
+#include "platform/text.h"
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <sys/stat.h>
+
+namespace platform {
+
+// Waits are counted in 1/den of an audio frame, so tempo changes and
+// fractions of a frame never drift; delta (< 2^32) x tempo (< 2^24) x rate
+// needs more than 64 bits.
+using tWide = __int128;
+
+constexpr uint32_t kDefaultTempo = 500000; // us per quarter note
+
+struct tMidiStream {
+    tMidiCallback callback;
+    std::deque<MIDIHDR*> queue;
+    uint32_t nOffset = 0;   // next event in queue.front()
+    bool bPlaying = false;  // opened paused, as the stream functions do
+    bool bHaveWait = false; // the head event's delta is counted in nWait
+    tWide nWait = 0;
+    uint32_t dwTimeDiv = 96;
+    uint32_t dwTempo = kDefaultTempo;
+};
+
+namespace {
+
+constexpr int kSynthRate = 44100;
+constexpr double kSynthGain = 0.5;
+
+struct tDevice {
+    std::mutex mutex; // the synthesiser and every stream's state
+    fluid_settings_t* pSettings = nullptr;
+    fluid_synth_t* pSynth = nullptr;
+    std::string strSoundFont;
+    int nSourceId = 0;
+    std::vector<tMidiStream*> vStreams;
+    uint64_t qwFrames = 0;
+    cStereoResampler resampler;
+    std::vector<float> vScratch;
+};
+
+std::mutex g_createMutex; // device creation and the settings below
+std::atomic<tDevice*> g_pDevice{nullptr};
+std::string g_strSetting;
+bool g_bSystemListSet = false;
+std::vector<std::string> g_vSystemFonts;
+std::mutex g_tapMutex;
+tMidiEventTap g_tap;
+
+bool IsFile(const std::string& path)
+{
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The SoundFonts that exist, in the order they are to be tried.
+std::vector<std::string> SoundFontCandidates()
+{
+    std::vector<std::string> vFound;
+    std::string setting = g_strSetting;
+    if (setting.empty()) {
+        const char* env = std::getenv("TARNWICK_SOUNDFONT");
+        if (env) setting = env;
+    }
+    if (IsFile(setting)) vFound.push_back(setting);
+    else if (!setting.empty()) ReportLine("Midi: SoundFont " + Utf8ToSjis(setting) + " not found"); // report lines are Shift-JIS
+
+    std::vector<std::string> vNames;
+    if (ListDirectory("", vNames, true)) {
+        for (const std::string& name : vNames) {
+            if (name.size() < 4) continue;
+            std::string ext = name.substr(name.size() - 4);
+            std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+            std::string host;
+            if (ext == ".sf2" && ResolvePath(name, host) && IsFile(host)) vFound.push_back(host);
+        }
+    }
+    std::vector<std::string> vSystem = g_bSystemListSet
+        ? g_vSystemFonts
+        : std::vector<std::string>{"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+                                   "/usr/share/sounds/sf2/TimGM6mb.sf2"};
+    for (const std::string& path : vSystem)
+        if (IsFile(path)) vFound.push_back(path);
+    return vFound;
+}
+
+void Tap(uint64_t qwFrame, uint32_t dwMessage)
+{
+    std::lock_guard lock(g_tapMutex);
+    if (g_tap) g_tap(qwFrame, dwMessage);
+}
+
+void SendShort(tDevice& dev, uint32_t dwMsg)
+{
+    int nStatus = dwMsg & 0xFF;
+    // Meta events (the end of track is FF 2F 00) and system messages never reach the synthesiser.
+    if (nStatus < 0x80 || nStatus >= 0xF0) return;
+    Tap(dev.qwFrames, dwMsg & 0xFFFFFF);
+    fluid_synth_t* s = dev.pSynth;
+    if (!s) return;
+    int ch = nStatus & 0x0F;
+    int d1 = (dwMsg >> 8) & 0x7F;
+    int d2 = (dwMsg >> 16) & 0x7F;
+    switch (nStatus & 0xF0) {
+    case 0x80: fluid_synth_noteoff(s, ch, d1); break;
+    case 0x90:
+        if (d2) fluid_synth_noteon(s, ch, d1, d2);
+        else fluid_synth_noteoff(s, ch, d1);
+        break;
+    case 0xA0: fluid_synth_key_pressure(s, ch, d1, d2); break;
+    case 0xB0: fluid_synth_cc(s, ch, d1, d2); break;
+    case 0xC0: fluid_synth_program_change(s, ch, d1); break;
+    case 0xD0: fluid_synth_channel_pressure(s, ch, d1); break;
+    case 0xE0: fluid_synth_pitch_bend(s, ch, d1 | (d2 << 7)); break;
+    }
+}
+
+void SendLong(tDevice& dev, const uint8_t* pBytes, uint32_t nLen)
+{
+    if (nLen == 0 || pBytes[0] != 0xF0) return; // F7 escapes carry no complete message
+    Tap(dev.qwFrames, 0xF0 | (nLen << 8));
+    if (!dev.pSynth) return;
+    uint32_t n = nLen - 1;
+    if (n && pBytes[nLen - 1] == 0xF7) --n;
+    if (n) fluid_synth_sysex(dev.pSynth, reinterpret_cast<const char*>(pBytes + 1), int(n), nullptr, nullptr, nullptr, 0);
+}
+
+void NotesOff(tDevice& dev)
+{
+    if (dev.pSynth) fluid_synth_all_notes_off(dev.pSynth, -1);
+}
+
+// Units of wait per frame, and per tick at the stream's tempo.
+tWide Den(const tMidiStream& s)
+{
+    if (s.dwTimeDiv & 0x8000) {
+        int nFps = -static_cast<int8_t>(s.dwTimeDiv >> 8);
+        int nTicks = s.dwTimeDiv & 0xFF;
+        return tWide(std::max(1, nFps * std::max(1, nTicks)));
+    }
+    return tWide(std::max<uint32_t>(1, s.dwTimeDiv & 0x7FFF)) * 1000000;
+}
+
+tWide PerTick(const tMidiStream& s, int nRate)
+{
+    if (s.dwTimeDiv & 0x8000) return tWide(nRate);
+    return tWide(s.dwTempo) * nRate;
+}
+
+// Hands every queued buffer back, marked done; the caller holds the device lock.
+void ReturnBuffers(tMidiStream& s, bool bNotify)
+{
+    while (!s.queue.empty()) {
+        MIDIHDR* pHdr = s.queue.front();
+        s.queue.pop_front();
+        pHdr->dwFlags = (pHdr->dwFlags & ~MHDR_INQUEUE) | MHDR_DONE;
+        if (bNotify && s.callback) s.callback(MM_MOM_DONE, pHdr);
+    }
+    s.nOffset = 0;
+    s.bHaveWait = false;
+    s.nWait = 0;
+}
+
+// Plays every event of the stream that is due now.
+void DispatchDue(tDevice& dev, tMidiStream& s, int nRate)
+{
+    while (s.bPlaying && !s.queue.empty()) {
+        MIDIHDR* pHdr = s.queue.front();
+        const uint8_t* pData = reinterpret_cast<const uint8_t*>(pHdr->lpData);
+        uint32_t nEnd = std::min(pHdr->dwBytesRecorded, pHdr->dwBufferLength);
+        bool bCallback = false;
+        if (s.nOffset + 12 <= nEnd && pData) {
+            uint32_t w[3];
+            std::memcpy(w, pData + s.nOffset, 12);
+            if (!s.bHaveWait) {
+                s.nWait += tWide(w[0]) * PerTick(s, nRate);
+                s.bHaveWait = true;
+            }
+            if (s.nWait > 0) return;
+            s.bHaveWait = false;
+            uint32_t dwEvent = w[2];
+            uint32_t nNext = s.nOffset + 12;
+            if (dwEvent & MEVT_F_LONG) {
+                uint32_t nLen = dwEvent & 0xFFFFFF;
+                uint32_t nPadded = (nLen + 3) & ~3u;
+                if (nPadded > nEnd - nNext) {
+                    nNext = nEnd; // a long message past the recorded bytes ends the buffer
+                } else {
+                    if (((dwEvent >> 24) & 0x3F) == (MEVT_LONGMSG & 0x3F)) SendLong(dev, pData + nNext, nLen); // flags aside
+                    nNext += nPadded;
+                }
+            } else {
+                uint32_t nType = (dwEvent >> 24) & 0x3F;
+                if (nType == MEVT_SHORTMSG) SendShort(dev, dwEvent);
+                else if (nType == MEVT_TEMPO) s.dwTempo = dwEvent & 0xFFFFFF;
+            }
+            bCallback = (dwEvent & MEVT_F_CALLBACK) != 0;
+            if (bCallback) pHdr->dwOffset = s.nOffset;
+            s.nOffset = nNext;
+        } else {
+            s.nOffset = nEnd;
+        }
+        bool bDone = s.nOffset >= nEnd;
+        // A buffer is returned before its last callback goes out, so that the
+        // receiver may refill it at once.
+        if (bDone) {
+            s.queue.pop_front();
+            s.nOffset = 0;
+            pHdr->dwFlags = (pHdr->dwFlags & ~MHDR_INQUEUE) | MHDR_DONE;
+        }
+        if (bCallback && s.callback) s.callback(MM_MOM_POSITIONCB, pHdr);
+        if (bDone && s.callback) s.callback(MM_MOM_DONE, pHdr);
+    }
+}
+
+void RenderSynth(tDevice& dev, int32_t* pMix, int nFrames, int nRate)
+{
+    if (!dev.pSynth || nFrames <= 0) return;
+    dev.vScratch.resize(size_t(nFrames) * 2);
+    float* pBuf = dev.vScratch.data();
+    fluid_synth_t* pSynth = dev.pSynth;
+    auto pull = [pSynth](float* p, int n) {
+        fluid_synth_write_float(pSynth, n, p, 0, 2, p, 1, 2);
+        return n;
+    };
+    dev.resampler.Render(pBuf, nFrames, double(kSynthRate) / double(nRate), pull);
+    for (int i = 0; i < nFrames * 2; ++i) {
+        float f = std::clamp(pBuf[i], -1.0f, 1.0f);
+        pMix[i] += static_cast<int32_t>(std::lrint(f * 32767.0f));
+    }
+}
+
+void Render(int32_t* pMix, int nFrames, int nRate)
+{
+    tDevice* pDev = g_pDevice;
+    if (!pDev || nRate <= 0) return;
+    tDevice& dev = *pDev;
+    std::lock_guard lock(dev.mutex);
+    int nDone = 0;
+    while (nDone < nFrames) {
+        for (size_t i = 0; i < dev.vStreams.size(); ++i) DispatchDue(dev, *dev.vStreams[i], nRate);
+        int nStep = nFrames - nDone;
+        for (tMidiStream* s : dev.vStreams) {
+            if (!s->bPlaying || !s->bHaveWait) continue;
+            tWide den = Den(*s);
+            tWide frames = (s->nWait + den - 1) / den;
+            if (frames < nStep) nStep = int(frames);
+        }
+        nStep = std::max(nStep, 1);
+        RenderSynth(dev, pMix + 2 * nDone, nStep, nRate);
+        for (tMidiStream* s : dev.vStreams)
+            if (s->bPlaying && s->bHaveWait) s->nWait -= Den(*s) * nStep;
+        nDone += nStep;
+        dev.qwFrames += uint64_t(nStep);
+    }
+}
+
+fluid_synth_t* MakeSynth(fluid_settings_t*& pSettings, const std::string& strFont)
+{
+    fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+    fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+    pSettings = new_fluid_settings();
+    if (!pSettings) return nullptr;
+    fluid_settings_setnum(pSettings, "synth.sample-rate", kSynthRate);
+    fluid_settings_setnum(pSettings, "synth.gain", kSynthGain);
+    fluid_synth_t* pSynth = new_fluid_synth(pSettings);
+    if (pSynth && fluid_synth_sfload(pSynth, strFont.c_str(), 1) == FLUID_FAILED) {
+        delete_fluid_synth(pSynth);
+        pSynth = nullptr;
+    }
+    if (!pSynth) {
+        delete_fluid_settings(pSettings);
+        pSettings = nullptr;
+    }
+    return pSynth;
+}
+
+tDevice* GetDevice()
+{
+    std::lock_guard lock(g_createMutex);
+    if (g_pDevice) return g_pDevice;
+    auto* pDev = new tDevice;
+    // A file that will not load is reported and the next one tried.
+    for (const std::string& strFont : SoundFontCandidates()) {
+        pDev->pSynth = MakeSynth(pDev->pSettings, strFont);
+        if (pDev->pSynth) {
+            pDev->strSoundFont = strFont;
+            break;
+        }
+        ReportLine("Midi: SoundFont " + Utf8ToSjis(strFont) + " cannot be loaded");
+    }
+    if (!pDev->pSynth)
+        ReportLine("Midi: no SoundFont found (TARNWICK_SOUNDFONT, a .sf2 file in the game folder, "
+                   "/usr/share/sounds/sf2/default-GM.sf2, FluidR3_GM.sf2 or TimGM6mb.sf2): MIDI music is silent");
+    g_pDevice = pDev;
+    pDev->nSourceId = AddAudioSource([](int32_t* pMix, int nFrames, int nRate) { Render(pMix, nFrames, nRate); });
+    return pDev;
+}
+
+bool IsOpen(tDevice* pDev, HMIDISTRM h)
+{
+    return pDev && h && std::find(pDev->vStreams.begin(), pDev->vStreams.end(), h) != pDev->vStreams.end();
+}
+
+} // namespace
+
+MMRESULT midiStreamOpen(HMIDISTRM* phStream, tMidiCallback callback)
+{
+    if (!phStream) return MMSYSERR_INVALPARAM;
+    *phStream = nullptr;
+    tDevice* pDev = GetDevice();
+    auto* s = new tMidiStream;
+    s->callback = std::move(callback);
+    std::lock_guard lock(pDev->mutex);
+    // One synthesiser serves tune after tune: nothing of the last one carries over.
+    if (pDev->pSynth) fluid_synth_system_reset(pDev->pSynth);
+    pDev->vStreams.push_back(s);
+    *phStream = s;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiStreamProperty(HMIDISTRM hStream, uint32_t* pdwValue, uint32_t dwFlags)
+{
+    tDevice* pDev = g_pDevice;
+    if (!pDev) return MMSYSERR_INVALHANDLE;
+    std::lock_guard lock(pDev->mutex);
+    if (!IsOpen(pDev, hStream)) return MMSYSERR_INVALHANDLE;
+    if (!pdwValue) return MMSYSERR_INVALPARAM;
+    uint32_t* pField = (dwFlags & MIDIPROP_TIMEDIV) ? &hStream->dwTimeDiv
+                     : (dwFlags & MIDIPROP_TEMPO)   ? &hStream->dwTempo
+                                                    : nullptr;
+    if (!pField) return MMSYSERR_INVALPARAM;
+    if (dwFlags & MIDIPROP_SET) {
+        if ((dwFlags & MIDIPROP_TIMEDIV) && (*pdwValue == 0 || *pdwValue > 0xFFFF)) return MMSYSERR_INVALPARAM;
+        *pField = *pdwValue;
+    } else if (dwFlags & MIDIPROP_GET) {
+        *pdwValue = *pField;
+    } else {
+        return MMSYSERR_INVALPARAM;
+    }
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiOutPrepareHeader(HMIDISTRM hStream, MIDIHDR* pHdr)
+{
+    if (!hStream) return MMSYSERR_INVALHANDLE;
+    if (!pHdr || !pHdr->lpData) return MMSYSERR_INVALPARAM;
+    tDevice* pDev = g_pDevice;
+    if (!pDev) return MMSYSERR_INVALHANDLE;
+    std::lock_guard lock(pDev->mutex);
+    if (!IsOpen(pDev, hStream)) return MMSYSERR_INVALHANDLE;
+    pHdr->dwFlags |= MHDR_PREPARED;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiOutUnprepareHeader(HMIDISTRM hStream, MIDIHDR* pHdr)
+{
+    if (!hStream) return MMSYSERR_INVALHANDLE;
+    if (!pHdr) return MMSYSERR_INVALPARAM;
+    tDevice* pDev = g_pDevice;
+    if (!pDev) return MMSYSERR_INVALHANDLE;
+    std::lock_guard lock(pDev->mutex);
+    if (!IsOpen(pDev, hStream)) return MMSYSERR_INVALHANDLE;
+    if (pHdr->dwFlags & MHDR_INQUEUE) return MIDIERR_STILLPLAYING;
+    pHdr->dwFlags &= ~MHDR_PREPARED;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiStreamOut(HMIDISTRM hStream, MIDIHDR* pHdr)
+{
+    if (!hStream) return MMSYSERR_INVALHANDLE;
+    if (!pHdr) return MMSYSERR_INVALPARAM;
+    tDevice* pDev = g_pDevice;
+    if (!pDev) return MMSYSERR_INVALHANDLE;
+    std::lock_guard lock(pDev->mutex);
+    if (!IsOpen(pDev, hStream)) return MMSYSERR_INVALHANDLE;
+    if (!(pHdr->dwFlags & MHDR_PREPARED)) return MIDIERR_UNPREPARED;
+    if (pHdr->dwFlags & MHDR_INQUEUE) return MIDIERR_STILLPLAYING;
+    if (pHdr->dwBytesRecorded > pHdr->dwBufferLength) return MMSYSERR_INVALPARAM;
+    pHdr->dwFlags = (pHdr->dwFlags & ~MHDR_DONE) | MHDR_INQUEUE;
+    hStream->queue.push_back(pHdr);
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiStreamRestart(HMIDISTRM hStream)
+{
+    if (!hStream) return MMSYSERR_INVALHANDLE;
+    tDevice* pDev = g_pDevice;
+    if (!pDev) return MMSYSERR_INVALHANDLE;
+    std::lock_guard lock(pDev->mutex);
+    if (!IsOpen(pDev, hStream)) return MMSYSERR_INVALHANDLE;
+    hStream->bPlaying = true;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiStreamPause(HMIDISTRM hStream)
+{
+    if (!hStream) return MMSYSERR_INVALHANDLE;
+    tDevice* pDev = g_pDevice;
+    if (!pDev) return MMSYSERR_INVALHANDLE;
+    std::lock_guard lock(pDev->mutex);
+    if (!IsOpen(pDev, hStream)) return MMSYSERR_INVALHANDLE;
+    if (hStream->bPlaying) NotesOff(*pDev); // a paused tune holds no notes
+    hStream->bPlaying = false;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiStreamStop(HMIDISTRM hStream)
+{
+    if (!hStream) return MMSYSERR_INVALHANDLE;
+    tDevice* pDev = g_pDevice;
+    if (!pDev) return MMSYSERR_INVALHANDLE;
+    std::lock_guard lock(pDev->mutex);
+    if (!IsOpen(pDev, hStream)) return MMSYSERR_INVALHANDLE;
+    hStream->bPlaying = false;
+    ReturnBuffers(*hStream, true);
+    // Rewound to its start, a tune starts at the default tempo again, as it
+    // did the first time: a tempo change late in it must not carry into the next loop.
+    hStream->dwTempo = kDefaultTempo;
+    NotesOff(*pDev);
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiOutReset(HMIDISTRM hStream) { return midiStreamStop(hStream); }
+
+MMRESULT midiStreamClose(HMIDISTRM hStream)
+{
+    if (!hStream) return MMSYSERR_INVALHANDLE;
+    tDevice* pDev = g_pDevice;
+    if (!pDev) return MMSYSERR_INVALHANDLE;
+    {
+        std::lock_guard lock(pDev->mutex);
+        if (!IsOpen(pDev, hStream)) return MMSYSERR_INVALHANDLE;
+        std::erase(pDev->vStreams, hStream);
+        ReturnBuffers(*hStream, false);
+        if (pDev->pSynth) fluid_synth_system_reset(pDev->pSynth);
+    }
+    delete hStream;
+    return MMSYSERR_NOERROR;
+}
+
+std::string MidiErrorText(MMRESULT nError)
+{
+    switch (nError) {
+    case MMSYSERR_NOERROR: return "The command was carried out.";
+    case MMSYSERR_INVALHANDLE: return "The device handle is invalid.";
+    case MMSYSERR_NOMEM: return "The system is out of memory.";
+    case MMSYSERR_INVALPARAM: return "An invalid parameter was passed to a system function.";
+    case MIDIERR_UNPREPARED: return "The header was not prepared.";
+    case MIDIERR_STILLPLAYING: return "The buffer is still playing.";
+    default: return "Undefined external error.";
+    }
+}
+
+void SetSoundFontSetting(const std::string& hostPath)
+{
+    std::lock_guard lock(g_createMutex);
+    g_strSetting = hostPath;
+}
+
+void SetSystemSoundFontsForTest(std::vector<std::string> vPaths)
+{
+    std::lock_guard lock(g_createMutex);
+    g_vSystemFonts = std::move(vPaths);
+    g_bSystemListSet = true;
+}
+
+std::string GetLoadedSoundFont()
+{
+    std::lock_guard lock(g_createMutex);
+    tDevice* pDev = g_pDevice;
+    return pDev ? pDev->strSoundFont : std::string();
+}
+
+void SetMidiEventTap(tMidiEventTap tap)
+{
+    std::lock_guard lock(g_tapMutex);
+    g_tap = std::move(tap);
+}
+
+uint64_t GetMidiClockFrames()
+{
+    tDevice* pDev = g_pDevice;
+    if (!pDev) return 0;
+    std::lock_guard lock(pDev->mutex);
+    return pDev->qwFrames;
+}
+
+void MidiShutdown()
+{
+    std::lock_guard create(g_createMutex);
+    tDevice* pDev = g_pDevice;
+    if (!pDev) return;
+    {
+        std::lock_guard lock(pDev->mutex);
+        if (!pDev->vStreams.empty()) return; // a player still owns a stream
+    }
+    RemoveAudioSource(pDev->nSourceId);
+    g_pDevice = nullptr;
+    if (pDev->pSynth) delete_fluid_synth(pDev->pSynth);
+    if (pDev->pSettings) delete_fluid_settings(pDev->pSettings);
+    delete pDev;
+}
+
+} // namespace platform

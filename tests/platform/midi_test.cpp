@@ -1,0 +1,237 @@
+#include "platform/midi.h"
+
+#include "platform/audiomix.h"
+#include "platform/report.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+using namespace platform;
+
+namespace {
+
+const char* kTimGM = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+// A buffer of stream events built word by word.
+struct cBuffer {
+    std::vector<uint32_t> words;
+    MIDIHDR hdr{};
+    cBuffer& Ev(uint32_t dwDelta, uint32_t dwEvent)
+    {
+        words.insert(words.end(), {dwDelta, 0, dwEvent});
+        return *this;
+    }
+    MIDIHDR* Header()
+    {
+        hdr.lpData = reinterpret_cast<char*>(words.data());
+        hdr.dwBufferLength = hdr.dwBytesRecorded = uint32_t(words.size() * 4);
+        return &hdr;
+    }
+};
+
+struct tCall {
+    uint32_t nMsg;
+    MIDIHDR* pHdr;
+    uint32_t dwFlagsThen;
+    uint64_t nFrame;
+};
+
+struct MidiOutTest : ::testing::Test {
+    tw_test::cTempGameFolder folder;
+    std::vector<std::string> vReport;
+    std::vector<std::pair<uint64_t, uint32_t>> vTapped;
+    std::vector<tCall> vCalls;
+    std::vector<HMIDISTRM> vOpen;
+    std::mutex mutex;
+
+    MidiOutTest()
+    {
+        MidiShutdown();
+        SetSoundFontSetting("");
+        SetSystemSoundFontsForTest({});
+        SetReportSink([this](const std::string& line) {
+            std::lock_guard lock(mutex);
+            vReport.push_back(line);
+        });
+        SetMidiEventTap([this](uint64_t nFrame, uint32_t dwMsg) {
+            std::lock_guard lock(mutex);
+            vTapped.push_back({nFrame, dwMsg});
+        });
+    }
+    ~MidiOutTest() override
+    {
+        for (HMIDISTRM h : vOpen) midiStreamClose(h); // those a failed check left open
+        SetMidiEventTap(nullptr);
+        SetReportSink(nullptr);
+        MidiShutdown();
+    }
+    HMIDISTRM Open()
+    {
+        HMIDISTRM h = nullptr;
+        EXPECT_EQ(midiStreamOpen(&h,
+                                 [this](uint32_t nMsg, MIDIHDR* pHdr) {
+                                     std::lock_guard lock(mutex);
+                                     vCalls.push_back({nMsg, pHdr, pHdr->dwFlags, 0});
+                                 }),
+                  MMSYSERR_NOERROR);
+        uint32_t dwDiv = 96;
+        EXPECT_EQ(midiStreamProperty(h, &dwDiv, MIDIPROP_SET | MIDIPROP_TIMEDIV), MMSYSERR_NOERROR);
+        vOpen.push_back(h);
+        return h;
+    }
+    void Close(HMIDISTRM h)
+    {
+        EXPECT_EQ(midiStreamClose(h), MMSYSERR_NOERROR);
+        std::erase(vOpen, h);
+    }
+    void Queue(HMIDISTRM h, MIDIHDR* pHdr)
+    {
+        ASSERT_EQ(midiOutPrepareHeader(h, pHdr), MMSYSERR_NOERROR);
+        ASSERT_EQ(midiStreamOut(h, pHdr), MMSYSERR_NOERROR);
+    }
+    static void Render(int nFrames)
+    {
+        std::vector<int32_t> mix(size_t(nFrames) * 2);
+        MixAudioSources(mix.data(), nFrames, 44100);
+    }
+};
+
+TEST_F(MidiOutTest, BuffersPlayInOrderAndReturnBeforeTheirLastCallback)
+{
+    HMIDISTRM h = Open();
+    uint64_t nBase = GetMidiClockFrames();
+    cBuffer a, b;
+    a.Ev(0, 0x90 | 60 << 8 | 100 << 16).Ev(96, MEVT_F_CALLBACK | 0x80 | 60 << 8);
+    b.Ev(0, MEVT_TEMPO << 24 | 250000).Ev(96, 0x90 | 62 << 8 | 1 << 16);
+    b.Ev(0, MEVT_F_LONG | MEVT_F_CALLBACK | 3).words.push_back(0xF77EF0); // F0 7E F7, a callback on a long message
+    b.Ev(96, MEVT_F_CALLBACK | 0x2FFF);
+    Queue(h, a.Header());
+    Queue(h, b.Header());
+    Render(1000);
+    EXPECT_TRUE(vTapped.empty()); // opened paused
+    ASSERT_EQ(midiStreamRestart(h), MMSYSERR_NOERROR);
+    Render(50000);
+    std::vector<std::pair<uint64_t, uint32_t>> expected = {
+        {nBase + 1000, 0x90 | 60 << 8 | 100 << 16},
+        {nBase + 1000 + 22050, 0x80 | 60 << 8},
+        {nBase + 1000 + 22050 + 11025, 0x90 | 62 << 8 | 1 << 16}, // the tempo halved
+        {nBase + 1000 + 22050 + 11025, 0xF0 | 3 << 8},            // FF 2F 00 is never sent
+    };
+    EXPECT_EQ(vTapped, expected);
+    ASSERT_EQ(vCalls.size(), 5u);
+    EXPECT_EQ(vCalls[0].nMsg, MM_MOM_POSITIONCB);
+    EXPECT_EQ(vCalls[0].pHdr, &a.hdr);
+    EXPECT_EQ(vCalls[0].dwFlagsThen & (MHDR_INQUEUE | MHDR_DONE), MHDR_DONE); // free to refill at once
+    EXPECT_EQ(a.hdr.dwOffset, 12u);
+    EXPECT_EQ(vCalls[1].nMsg, MM_MOM_DONE);
+    EXPECT_EQ(vCalls[2].nMsg, MM_MOM_POSITIONCB); // the long message
+    EXPECT_EQ(vCalls[2].dwFlagsThen & MHDR_INQUEUE, MHDR_INQUEUE);
+    EXPECT_EQ(vCalls[3].nMsg, MM_MOM_POSITIONCB);
+    EXPECT_EQ(vCalls[3].pHdr, &b.hdr);
+    EXPECT_EQ(b.hdr.dwOffset, 40u);
+    EXPECT_EQ(vCalls[4].nMsg, MM_MOM_DONE);
+    Close(h);
+    EXPECT_EQ(midiStreamOut(h, a.Header()), MMSYSERR_INVALHANDLE); // closed
+}
+
+TEST_F(MidiOutTest, StopReturnsQueuedBuffersAndPauseHoldsThePosition)
+{
+    HMIDISTRM h = Open();
+    cBuffer a;
+    a.Ev(0, 0x90 | 60 << 8 | 1 << 16).Ev(96, 0x90 | 61 << 8 | 1 << 16).Ev(96, 0x90 | 62 << 8 | 1 << 16);
+    Queue(h, a.Header());
+    EXPECT_EQ(midiOutUnprepareHeader(h, &a.hdr), MIDIERR_STILLPLAYING);
+    midiStreamRestart(h);
+    Render(10000);
+    midiStreamPause(h);
+    Render(50000); // nothing plays while paused
+    midiStreamRestart(h);
+    Render(13000);
+    ASSERT_EQ(vTapped.size(), 2u);
+    EXPECT_EQ(vTapped[1].first - vTapped[0].first, 22050u + 50000u);
+
+    midiStreamStop(h);
+    EXPECT_EQ(a.hdr.dwFlags & (MHDR_INQUEUE | MHDR_DONE), MHDR_DONE);
+    EXPECT_EQ(vCalls.back().nMsg, MM_MOM_DONE);
+    vTapped.clear();
+    Queue(h, a.Header()); // from its start again
+    midiStreamRestart(h);
+    Render(100);
+    ASSERT_EQ(vTapped.size(), 1u);
+    EXPECT_EQ(vTapped[0].second, 0x90u | 60 << 8 | 1 << 16);
+    Close(h);
+}
+
+TEST_F(MidiOutTest, NoSoundFontGivesOneReportLineAndSilence)
+{
+    HMIDISTRM h = Open();
+    HMIDISTRM h2 = Open(); // the synthesiser is looked for once
+    EXPECT_EQ(GetLoadedSoundFont(), "");
+    ASSERT_EQ(vReport.size(), 1u);
+    EXPECT_NE(vReport[0].find("no SoundFont found"), std::string::npos) << vReport[0];
+    cBuffer a;
+    a.Ev(0, 0x90 | 60 << 8 | 100 << 16).Ev(10, MEVT_F_CALLBACK | 0x80 | 60 << 8);
+    Queue(h, a.Header());
+    midiStreamRestart(h);
+    std::vector<int32_t> mix(4000 * 2);
+    MixAudioSources(mix.data(), 4000, 44100);
+    for (int32_t v : mix) ASSERT_EQ(v, 0);
+    EXPECT_EQ(vTapped.size(), 2u);
+    EXPECT_EQ(vCalls.size(), 2u); // the stream still runs and calls back
+    Close(h);
+    Close(h2);
+}
+
+TEST_F(MidiOutTest, SoundFontSearchOrder)
+{
+    if (!std::filesystem::exists(kTimGM)) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+    std::filesystem::create_symlink(kTimGM, folder.Path() + "/Game.SF2");
+    std::filesystem::create_directory(folder.Path() + "/fonts"); // only the folder itself is searched
+    std::string strSetting = folder.Path() + "/fonts/setting.sf2";
+    std::filesystem::create_symlink(kTimGM, strSetting);
+    struct tCase {
+        const char* szWhat;
+        std::string strSetting;
+        std::vector<std::string> vSystem;
+        std::string strExpected;
+    } cases[] = {
+        {"the setting first", strSetting, {kTimGM}, strSetting},
+        {"then the game folder", "", {kTimGM}, folder.Path() + "/Game.SF2"},
+        {"a missing setting is reported and passed over", folder.Path() + "/none.sf2", {}, folder.Path() + "/Game.SF2"},
+    };
+    for (const tCase& c : cases) {
+        MidiShutdown();
+        SetSoundFontSetting(c.strSetting);
+        SetSystemSoundFontsForTest(c.vSystem);
+        HMIDISTRM h = Open();
+        EXPECT_EQ(GetLoadedSoundFont(), c.strExpected) << c.szWhat;
+        Close(h);
+    }
+    EXPECT_NE(vReport.back().find("none.sf2 not found"), std::string::npos);
+
+    std::filesystem::remove(folder.Path() + "/Game.SF2");
+    folder.WriteFile("Broken.sf2", "RIFF, but no SoundFont"); // reported, and the next one tried
+    MidiShutdown();
+    SetSoundFontSetting("");
+    SetSystemSoundFontsForTest({"/nonexistent/default-GM.sf2", kTimGM});
+    HMIDISTRM h = Open();
+    EXPECT_EQ(GetLoadedSoundFont(), kTimGM);
+    EXPECT_NE(vReport.back().find("Broken.sf2 cannot be loaded"), std::string::npos) << vReport.back();
+    // With a SoundFont the notes sound.
+    cBuffer a;
+    a.Ev(0, 0xC0 | 0 << 8).Ev(0, 0x90 | 60 << 8 | 120 << 16).Ev(192, 0x80 | 60 << 8);
+    Queue(h, a.Header());
+    midiStreamRestart(h);
+    std::vector<int32_t> mix(8192 * 2);
+    MixAudioSources(mix.data(), 8192, 44100);
+    int32_t nPeak = 0;
+    for (int32_t v : mix) nPeak = std::max(nPeak, std::abs(v));
+    EXPECT_GT(nPeak, 1000);
+    Close(h);
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+#include "platform/oggplayer.h"
+
+#include "platform/audiomix.h"
+#include "sound/MakeOgg.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct tRendered {
+    int nSounding = 0; // frames with a non-zero sample
+    double dRms = 0;
+};
+
+// Renders until the player stops (or nMaxFrames) on the test thread.
+tRendered Render(platform::cVoxPlayer& player, int nMaxFrames, int nRate = 44100)
+{
+    tRendered r;
+    std::vector<int32_t> mix(512 * 2);
+    double dSum = 0;
+    for (int n = 0; n < nMaxFrames && player.IsPlaying(); n += 512) {
+        std::fill(mix.begin(), mix.end(), 0);
+        platform::MixAudioSources(mix.data(), 512, nRate);
+        for (int i = 0; i < 512; ++i) {
+            if (mix[2 * i] || mix[2 * i + 1]) ++r.nSounding;
+            dSum += double(mix[2 * i]) * mix[2 * i];
+        }
+    }
+    r.dRms = r.nSounding ? std::sqrt(dSum / r.nSounding) : 0;
+    return r;
+}
+
+struct OggPlayerTest : ::testing::Test {
+    tw_test::cTempGameFolder folder;
+    void SetUp() override
+    {
+        folder.WriteFile("bgm/.keep", "");
+        if (!ogg_test::MakeOgg(folder.Path() + "/bgm/Tune.ogg", 0.5) ||
+            !ogg_test::MakeOgg(folder.Path() + "/bgm/Mono.ogg", 0.25, 22050, 1))
+            GTEST_SKIP() << "sox cannot make an OGG file";
+    }
+};
+
+TEST_F(OggPlayerTest, DecodesLoopsAndChangesVolume)
+{
+    platform::cVoxPlayer player;
+    ASSERT_TRUE(player.Load("BGM\\tune.OGG")); // a game path, any letter case
+    player.Play();
+    tRendered once = Render(player, 44100 * 3);
+    EXPECT_NEAR(once.nSounding, 22050, 600);
+    EXPECT_NEAR(once.dRms, 0.5 * 32767 / std::sqrt(2.0), 1500);
+    EXPECT_FALSE(player.IsPlaying()); // ended, rewound
+
+    player.SetLoop(2);
+    player.Play();
+    tRendered looped = Render(player, 44100 * 5);
+    EXPECT_NEAR(looped.nSounding, 3 * 22050, 1200);
+
+    player.SetVolume(0.25f);
+    player.Play();
+    tRendered quiet = Render(player, 44100 * 3);
+    EXPECT_NEAR(quiet.dRms / once.dRms, 0.25, 0.02);
+
+    // A new load starts at full volume and plays once.
+    ASSERT_TRUE(player.Load("bgm\\Tune.ogg"));
+    EXPECT_FLOAT_EQ(player.GetVolume(), 1.0f);
+    player.Play();
+    EXPECT_NEAR(Render(player, 44100 * 3).nSounding, 22050, 600);
+}
+
+TEST_F(OggPlayerTest, MonoAtAnotherRateIsResampledToTheMixer)
+{
+    platform::cVoxPlayer player;
+    ASSERT_TRUE(player.Load("bgm\\Mono.ogg"));
+    player.Play();
+    std::vector<int32_t> mix(512 * 2);
+    platform::MixAudioSources(mix.data(), 512, 44100);
+    for (int i = 100; i < 512; ++i) EXPECT_EQ(mix[2 * i], mix[2 * i + 1]) << i;
+    EXPECT_NEAR(Render(player, 44100 * 2).nSounding + 512, 11025, 600);
+}
+
+TEST_F(OggPlayerTest, StopRewindsAndBadFilesDoNotLoad)
+{
+    platform::cVoxPlayer player;
+    ASSERT_TRUE(player.Load("bgm\\Tune.ogg"));
+    player.Play();
+    std::vector<int32_t> mix(10000 * 2);
+    platform::MixAudioSources(mix.data(), 10000, 44100);
+    player.Stop();
+    EXPECT_FALSE(player.IsPlaying());
+    player.Play();
+    EXPECT_NEAR(Render(player, 44100 * 3).nSounding, 22050, 600);
+
+    folder.WriteFile("bgm/Bad.ogg", "OggS but not really a vorbis stream");
+    for (const char* szPath : {"bgm\\Bad.ogg", "bgm\\None.ogg", "..\\Tune.ogg", ""}) {
+        EXPECT_FALSE(player.Load(szPath)) << szPath;
+        EXPECT_FALSE(player.IsLoaded()) << szPath;
+        player.Play();
+        EXPECT_FALSE(player.IsPlaying()) << szPath;
+    }
+}
+
+TEST(OggModule, MissingLibraryHasNoCreateVox)
+{
+    platform::SetVoxMissingForTest(true);
+    platform::HVOXMODULE h = platform::LoadVoxModule();
+    EXPECT_EQ(platform::GetCreateVox(h), nullptr);
+    EXPECT_EQ(platform::FreeVoxModule(h), 0);
+    platform::SetVoxMissingForTest(false);
+    h = platform::LoadVoxModule();
+    platform::tCreateVox create = platform::GetCreateVox(h);
+    ASSERT_NE(create, nullptr);
+    platform::cVoxPlayer* p = create();
+    ASSERT_NE(p, nullptr);
+    p->Delete();
+    EXPECT_EQ(platform::FreeVoxModule(h), 1);
+}
+
+} // namespace

@@ -1,0 +1,320 @@
+#include "sound/MidiStream.h"
+
+#include "platform/audiomix.h"
+#include "platform/midi.h"
+#include "sound/SmfBytes.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
+
+using namespace smf_test;
+using platform::MIDIHDR;
+
+namespace {
+
+constexpr int kRate = 44100;
+
+struct tTapped {
+    uint64_t nFrame;
+    uint32_t dwMsg;
+    bool operator==(const tTapped&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const tTapped& t)
+{
+    return os << "{" << t.nFrame << ", 0x" << std::hex << t.dwMsg << std::dec << "}";
+}
+
+// Renders on a virtual clock: the test thread plays the audio thread, and the
+// worker settles after every chunk, so event frames do not depend on timing.
+struct MidiStreamTest : ::testing::Test {
+    tw_test::cTempGameFolder folder;
+    std::mutex mutex;
+    std::vector<tTapped> vTapped;
+    uint64_t nBase = 0;
+
+    MidiStreamTest()
+    {
+        platform::MidiShutdown();
+        platform::SetSoundFontSetting("");
+        platform::SetSystemSoundFontsForTest({}); // silent and quick: only the schedule is looked at
+        platform::SetMidiEventTap([this](uint64_t nFrame, uint32_t dwMsg) {
+            std::lock_guard lock(mutex);
+            vTapped.push_back({nFrame, dwMsg});
+        });
+    }
+    ~MidiStreamTest() override
+    {
+        platform::SetMidiEventTap(nullptr);
+        platform::MidiShutdown();
+    }
+
+    std::unique_ptr<cMidiStream> Make(const std::string& strFile)
+    {
+        folder.WriteFile("bgm/t.mid", strFile);
+        auto p = std::make_unique<cMidiStream>("bgm\\t.mid");
+        nBase = platform::GetMidiClockFrames();
+        return p;
+    }
+    void Render(cMidiStream& player, int nFrames, int nChunk = 1024, int nRate = kRate)
+    {
+        std::vector<int32_t> mix;
+        while (nFrames > 0) {
+            int n = std::min(nFrames, nChunk);
+            mix.assign(size_t(n) * 2, 0);
+            platform::MixAudioSources(mix.data(), n, nRate);
+            player.WaitWorkerIdle();
+            nFrames -= n;
+        }
+    }
+    // Events since the tune was made, frames counted from then.
+    std::vector<tTapped> Taken()
+    {
+        std::lock_guard lock(mutex);
+        std::vector<tTapped> v;
+        for (const tTapped& t : vTapped) v.push_back({t.nFrame - nBase, t.dwMsg});
+        vTapped.clear();
+        return v;
+    }
+};
+
+uint32_t On(int key, int vel) { return 0x90 | uint32_t(key) << 8 | uint32_t(vel) << 16; }
+uint32_t Off(int key) { return 0x80 | uint32_t(key) << 8; }
+
+// At 500000 us per quarter and 96 ticks per quarter one tick is 229.6875
+// frames at 44100 Hz; after the tempo halves, 114.84375.
+TEST_F(MidiStreamTest, Format1WithTempoChangeGivesEventFramesOnTheAudioClock)
+{
+    cTrack conductor, notes;
+    conductor.Ev(192, {0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90}).End(192);
+    notes.Ev(0, {0x90, 60, 100}).Ev(1, {61, 100}).Ev(1, {62, 100}).Ev(1, {63, 100}) // running status
+        .Ev(93, {0x80, 60, 0}).Ev(96, {0x90, 64, 90}).Ev(96, {0x80, 64, 0}).End();
+    auto player = Make(File(1, 96, {conductor, notes}));
+    ASSERT_TRUE(player->HasImage());
+    player->Resume(0);
+    Render(*player, 70000);
+    std::vector<tTapped> expected = {
+        {0, On(60, 100)}, {230, On(61, 100)}, {460, On(62, 100)}, {690, On(63, 100)}, // 229.6875 x 1, 2, 3 rounded up
+        {22050, Off(60)}, {44100, On(64, 90)}, {55125, Off(64)},
+    };
+    EXPECT_EQ(Taken(), expected);
+    EXPECT_EQ(player->GetState(), cMidiStream::STATE_STOPPED); // the end stops a tune that does not loop
+
+    // A later start plays it again from the beginning, at the starting tempo.
+    nBase = platform::GetMidiClockFrames();
+    player->Resume(0);
+    Render(*player, 23000);
+    std::vector<tTapped> again = Taken();
+    ASSERT_GE(again.size(), 5u);
+    EXPECT_EQ(again[0], (tTapped{0, On(60, 100)}));
+    EXPECT_EQ(again[4], (tTapped{22050, Off(60)}));
+}
+
+TEST_F(MidiStreamTest, SmpteDivisionCountsTicksPerSecond)
+{
+    cTrack t;
+    t.Ev(0, {0x90, 60, 100}).Ev(50, {0x80, 60, 0}).End(); // 25 fps x 40 ticks: 50 ticks = 0.05 s
+    auto player = Make(File(0, 0xE728, {t}));
+    player->Resume(0);
+    Render(*player, 4000);
+    std::vector<tTapped> expected = {{0, On(60, 100)}, {2205, Off(60)}};
+    EXPECT_EQ(Taken(), expected);
+}
+
+TEST_F(MidiStreamTest, TheMixersRateSetsTheClock)
+{
+    cTrack t;
+    t.Ev(0, {0x90, 60, 100}).Ev(96, {0x80, 60, 0}).Ev(1, {0x90, 61, 100}).End();
+    auto player = Make(File(0, 96, {t}));
+    player->Resume(0);
+    Render(*player, 20000, 1024, 22050);
+    std::vector<tTapped> expected = {{0, On(60, 100)}, {11025, Off(60)}, {11140, On(61, 100)}}; // 11025 + 114.84375
+    EXPECT_EQ(Taken(), expected);
+}
+
+TEST_F(MidiStreamTest, LoopRestartsFromTheFirstEventAfterTheEndOfTrack)
+{
+    cTrack t;
+    t.Ev(0, {0xC0, 7}).Ev(0, {0x90, 60, 100}).Ev(96, {0x80, 60, 0}).End(96); // ends at 44100
+    auto player = Make(File(0, 96, {t}));
+    player->Resume(1);
+    Render(*player, 80000);
+    // The end comes in the chunk [44032, 45056); the worker restarts the tune, which plays from the next chunk.
+    std::vector<tTapped> expected = {
+        {0, 0xC0 | 7 << 8},     {0, On(60, 100)},     {22050, Off(60)},
+        {45056, 0xC0 | 7 << 8}, {45056, On(60, 100)}, {67106, Off(60)},
+    };
+    EXPECT_EQ(Taken(), expected);
+    EXPECT_EQ(player->GetState(), cMidiStream::STATE_PLAYING);
+}
+
+TEST_F(MidiStreamTest, PauseThenResumeContinuesWhereItStopped)
+{
+    cTrack t;
+    t.Ev(0, {0x90, 60, 100}).Ev(96, {0x90, 62, 100}).Ev(96, {0x90, 64, 100}).End(96);
+    auto player = Make(File(0, 96, {t}));
+    player->Resume(0);
+    Render(*player, 30000, 1000);
+    player->Halt(1);
+    EXPECT_EQ(player->GetState(), cMidiStream::STATE_PAUSED);
+    Render(*player, 5000, 1000);
+    player->Resume(0);
+    Render(*player, 20000, 1000);
+    std::vector<tTapped> expected = {{0, On(60, 100)}, {22050, On(62, 100)}, {49100, On(64, 100)}};
+    EXPECT_EQ(Taken(), expected);
+}
+
+TEST_F(MidiStreamTest, TuneLongerThanTwoBuffersPlaysThroughOnTheWorkersRefills)
+{
+    cTrack t;
+    t.Ev(0, {0x90, 60, 100});
+    const int kEvents = 5000; // 60,000 bytes of stream events: three buffers
+    for (int i = 1; i < kEvents; ++i) t.Ev(1, {i % 2 ? 0x80 : 0x90, 60, i % 2 ? 0 : 100});
+    t.End();
+    auto player = Make(File(0, 96, {t}));
+    player->Resume(0);
+    Render(*player, int(std::ceil(kEvents * 229.6875)) + 2048, 4096);
+    std::vector<tTapped> got = Taken();
+    ASSERT_EQ(got.size(), size_t(kEvents));
+    for (int i : {0, 1, 1999, 2000, 2001, 3999, 4000, kEvents - 1})
+        EXPECT_EQ(got[size_t(i)].nFrame, uint64_t(std::ceil(i * 229.6875))) << i;
+    EXPECT_EQ(player->GetState(), cMidiStream::STATE_STOPPED);
+}
+
+TEST_F(MidiStreamTest, RefusedFileGivesAnInertPlayer)
+{
+    auto player = Make("MThd" + Be32(7) + Be16(0) + Be16(1) + Be16(96));
+    EXPECT_FALSE(player->HasImage());
+    player->Resume(1); // does nothing
+    player->Halt(0);
+    EXPECT_EQ(player->GetState(), cMidiStream::STATE_STOPPED);
+}
+
+TEST_F(MidiStreamTest, DestroyingPlayersMidTuneWhileTheAudioThreadRunsIsClean)
+{
+    cTrack t;
+    t.Ev(0, {0x90, 60, 100}).Ev(1, {0x80, 60, 0}).End(1); // loops every 460 frames
+    folder.WriteFile("bgm/t.mid", File(0, 96, {t}));
+    std::atomic<bool> bRun{true};
+    std::thread audio([&] {
+        std::vector<int32_t> mix(256 * 2);
+        while (bRun) platform::MixAudioSources(mix.data(), 256, kRate);
+    });
+    for (int i = 0; i < 40; ++i) {
+        auto player = std::make_unique<cMidiStream>("bgm\\t.mid");
+        player->Resume(1);
+        for (int k = 0; k < i % 5; ++k) std::this_thread::yield();
+        if (i % 3 == 0) player->Halt(0);
+        if (i % 3 == 1) player->Halt(1);
+        player.reset();
+    }
+    bRun = false;
+    audio.join();
+}
+
+TEST(MidiStreamBuild, StreamEventsFromTheImage)
+{
+    std::string image = Image(96, Var(0) + Bytes({0xC1, 5}) + Var(10) + Bytes({0x91, 60, 100}) +
+                                      Var(5) + Bytes({0xFF, 0x01, 0x02, 'h', 'i'}) +          // skipped: 5 ticks carried
+                                      Var(3) + Bytes({0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}) +  // tempo
+                                      Var(0) + Bytes({0xF0, 0x04, 0x7E, 0x7F, 0x09, 0xF7}) +  // 5 bytes, padded to 8
+                                      Var(7) + Bytes({0xFF, 0x2F, 0x00}));
+    std::vector<char> buf(cMidiStream::kBufferSize, 'x');
+    MIDIHDR hdr{};
+    hdr.lpData = buf.data();
+    hdr.dwBufferLength = cMidiStream::kBufferSize;
+    hdr.dwFlags = platform::MHDR_DONE | platform::MHDR_PREPARED;
+    uint32_t dwCarry = 0;
+    auto* pImage = reinterpret_cast<const uint8_t*>(image.data());
+    uint32_t n = cMidiStream::BuildEvents(pImage, uint32_t(image.size()), 22, hdr, dwCarry);
+    EXPECT_EQ(n, image.size() - 22);
+    ASSERT_EQ(hdr.dwBytesRecorded, 12u * 5 + 8);
+    EXPECT_EQ(hdr.dwFlags, 0u);
+    std::vector<uint32_t> words(hdr.dwBytesRecorded / 4);
+    std::memcpy(words.data(), buf.data(), hdr.dwBytesRecorded);
+    std::vector<uint32_t> expected = {
+        0, 0, 0xC1 | 5 << 8,
+        10, 0, 0x91 | 60 << 8 | 100 << 16,
+        8, 0, 0x01000000 | 0x07A120,       // the text event's 5 ticks + 3
+        0, 0, 0x80000000 | 5,              // long message of 5 bytes
+        0x7EF0 | 0x097F0000, 0x000000F7,   // F0 7E 7F 09 F7 00 00 00
+        7, 0, 0x40000000 | 0x2FFF,         // end of track, with the callback flag
+    };
+    EXPECT_EQ(words, expected);
+}
+
+TEST(MidiStreamBuild, FullBufferEndsWithACallbackAndTheRestComesNext)
+{
+    // 2000 events fill 24,000 bytes exactly; the end of track then waits for the next buffer.
+    std::string events;
+    for (int i = 0; i < 2000; ++i) events += Var(1) + Bytes({0x90, 60, i % 2 ? 0 : 100});
+    events += Var(2) + Bytes({0xFF, 0x01, 0x01, 'x'}) + Var(3) + Bytes({0xFF, 0x2F, 0x00});
+    std::string image = Image(96, events);
+    auto* pImage = reinterpret_cast<const uint8_t*>(image.data());
+    std::vector<char> buf(cMidiStream::kBufferSize);
+    MIDIHDR hdr{};
+    hdr.lpData = buf.data();
+    hdr.dwBufferLength = cMidiStream::kBufferSize;
+    uint32_t dwCarry = 0;
+    uint32_t nPos = 22;
+    nPos += cMidiStream::BuildEvents(pImage, uint32_t(image.size()), nPos, hdr, dwCarry);
+    EXPECT_EQ(hdr.dwBytesRecorded, 24000u);
+    uint32_t last;
+    std::memcpy(&last, buf.data() + 24000 - 4, 4);
+    EXPECT_EQ(last, 0x40000000u | 0x90 | 60 << 8); // event 1999 (velocity 0), callback set
+    uint32_t first;
+    std::memcpy(&first, buf.data() + 8, 4);
+    EXPECT_EQ(first & 0x40000000u, 0u);
+    EXPECT_EQ(dwCarry, 2u); // the text event was consumed; its time waits for the end of track
+
+    nPos += cMidiStream::BuildEvents(pImage, uint32_t(image.size()), nPos, hdr, dwCarry);
+    EXPECT_EQ(nPos, image.size());
+    ASSERT_EQ(hdr.dwBytesRecorded, 12u);
+    uint32_t words[3];
+    std::memcpy(words, buf.data(), 12);
+    EXPECT_EQ(words[0], 5u);
+    EXPECT_EQ(words[2], 0x40000000u | 0x2FFF);
+}
+
+TEST_F(MidiStreamTest, RealMidiFileRendersToSound)
+{
+    const char* szPath = "/usr/share/planetblupi/music/music000.mid";
+    if (!std::filesystem::exists(szPath)) GTEST_SKIP() << "planetblupi-music-midi is not installed";
+    platform::MidiShutdown();
+    platform::SetSystemSoundFontsForTest({"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+                                          "/usr/share/sounds/sf2/TimGM6mb.sf2"});
+    std::ifstream in(szPath, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto player = Make(bytes);
+    ASSERT_TRUE(player->HasImage());
+    if (platform::GetLoadedSoundFont().empty()) GTEST_SKIP() << "no SoundFont installed";
+    player->Resume(0);
+    std::vector<int32_t> mix(2048 * 2);
+    double dSum = 0;
+    int32_t nPeak = 0;
+    for (int i = 0; i < 6 * kRate / 2048; ++i) {
+        std::fill(mix.begin(), mix.end(), 0);
+        platform::MixAudioSources(mix.data(), 2048, kRate);
+        player->WaitWorkerIdle();
+        for (int32_t v : mix) {
+            dSum += double(v) * v;
+            nPeak = std::max(nPeak, std::abs(v));
+        }
+    }
+    double dRms = std::sqrt(dSum / double(6 * kRate / 2048 * 4096));
+    EXPECT_GT(nPeak, 2000);
+    EXPECT_GT(dRms, 200.0);
+    EXPECT_LE(nPeak, 32767);
+    EXPECT_GT(Taken().size(), 50u);
+}
+
+} // namespace
