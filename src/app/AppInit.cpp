@@ -42,9 +42,13 @@ bool AppInit(const char* szCmdLine, int nShowCmd)
         LogError("System.ini \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I"); // System.ini の読み込みに失敗しました！
         SetIniDefaults(SystemIni, kDefaultIniKeys);
     }
-    // "Direct3D" 2 or more asks with the start-up dialog, which comes with the
-    // dialog toolkit; until then the choice is Direct3D.
-    if (SystemIni.Direct3D >= 2) SystemIni.Direct3D = 1;
+    // "Direct3D" 2 or more asks with the start-up dialog; until the dialog
+    // toolkit installs it, the choice is Direct3D.
+    if (SystemIni.Direct3D >= 2) {
+        int nMode = AppHooks.ChooseDrawMode ? AppHooks.ChooseDrawMode() : 1;
+        if (nMode < 0) return false;
+        SystemIni.Direct3D = nMode == 1 ? 1 : 0;
+    }
 
     if (szCmdLine && *szCmdLine) std::snprintf(SystemIni.FreeStage, sizeof SystemIni.FreeStage, "%s", szCmdLine);
 
@@ -107,6 +111,21 @@ bool AppInit(const char* szCmdLine, int nShowCmd)
 
     if (AppHooks.InitInput && !AppHooks.InitInput()) return false;
     if (AppHooks.InitSound && !AppHooks.InitSound()) return false;
+
+    if (SystemIni.FreeStage[0] && AppHooks.StartStageAtStart) {
+        int nStarted = AppHooks.StartStageAtStart(SystemIni.FreeStage);
+        if (nStarted == 0) return false;
+        if (nStarted == 2) {
+            SystemIni.FreeStage[0] = 0;
+        } else {
+            g_bStageAtStart = 1;
+            SceneManager.m_nGameMode = 2;
+            SceneManager.m_nRanking = 1;
+            SceneManager.m_nTitleChoice = 3;
+            SceneManager.m_nCurrentType = SCENE_PLAY;
+            SceneManager.m_nPrevType = SCENE_TITLE;
+        }
+    }
 
     return true;
 }

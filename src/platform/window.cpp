@@ -226,6 +226,13 @@ void ShowMainWindow(bool bMaximize, bool bFullScreen)
 {
     if (!g_pWindow) return;
     if (bFullScreen != g_bFullScreen) {
+        SDL_Rect r;
+        if (bFullScreen && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(g_pWindow), &r) == 0) {
+            // Cover the display first: without a window manager the full-screen
+            // request alone leaves the X window at its old size.
+            SDL_SetWindowPosition(g_pWindow, r.x, r.y);
+            SDL_SetWindowSize(g_pWindow, r.w, r.h);
+        }
         SDL_SetWindowFullscreen(g_pWindow, bFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         g_bFullScreen = bFullScreen;
     }

@@ -25,10 +25,11 @@ std::atomic<int> g_nCloseDuringRequest{0};
 std::atomic<int> g_nRequests{0};
 std::atomic<int> g_bAbort{0};
 std::atomic<int> g_nCloseFromRequestEvery{0};
+std::atomic<int> g_nPauseRequests{0}; // thPause ends by itself after this many requests
 
 uint32_t PauseProc(void*)
 {
-    for (;;) {
+    for (int n = 0; n < g_nPauseRequests; ++n) {
         platform::tPostedMessage msg;
         if (platform::PeekThreadMessage(msg)) {
             if (msg.nMsg == platform::WM_QUIT) return 1;
@@ -37,6 +38,7 @@ uint32_t PauseProc(void*)
         platform::WaitWhileSuspended();
         PlayUserSE(3);
     }
+    return 1;
 }
 
 uint32_t GameProc(void*)
@@ -65,6 +67,7 @@ void RunOnce(uint32_t nSeed)
     std::mt19937 rng(nSeed);
     g_bAbort = 0;
     g_nCloseFromRequestEvery = 3 + static_cast<int>(rng() % 20);
+    g_nPauseRequests = static_cast<int>(rng() % 40);
     AppHooks.PlaySound = [](platform::WPARAM) {
         g_nInRequest = 1;
         int n = ++g_nRequests;
@@ -99,7 +102,7 @@ void RunOnce(uint32_t nSeed)
     bRunning = 1;
     ASSERT_EQ(thGame.Start(GameProc, nullptr), 1);
     PostStartHandshake(thGame);
-    uint32_t nDelayUs = rng() % 3000;
+    uint32_t nDelayUs = rng() % 8000;
     std::thread closer([nDelayUs] {
         std::this_thread::sleep_for(std::chrono::microseconds(nDelayUs));
         platform::PostMainWindowMessage(platform::WM_CLOSE);
