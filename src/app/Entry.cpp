@@ -67,7 +67,7 @@ int WinMain(const char* szCmdLine, int nShowCmd)
     if (!AppInit(szCmdLine, nShowCmd)) {
         AppExit();
         if (bTestPlay) NotifyEditor(0);
-        platform::DestroyMainWindow();
+        platform::ShutdownWindowSystem();
         return 0;
     }
 
@@ -77,6 +77,7 @@ int WinMain(const char* szCmdLine, int nShowCmd)
 
     int nExitCode = platform::RunMessagePump(bActive);
     AppExit();
+    platform::ShutdownWindowSystem();
     return nExitCode;
 }
 

@@ -217,6 +217,12 @@ void DestroyMainWindow()
 
 bool HasMainWindow() { return g_pWindow != nullptr; }
 
+void ShutdownWindowSystem()
+{
+    DestroyMainWindow();
+    SDL_Quit();
+}
+
 void SetMainWindowTitle(const std::string& sjisTitle)
 {
     if (g_pWindow) SDL_SetWindowTitle(g_pWindow, SjisToUtf8(sjisTitle).c_str());

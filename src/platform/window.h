@@ -30,6 +30,9 @@ bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc);
 // Closes the queue (pending sends get 0) and the window. Safe to repeat.
 void DestroyMainWindow();
 bool HasMainWindow();
+// At the very end of the run, after every service released its device: the
+// whole video and event system goes (with the desktop-bus connection SDL keeps).
+void ShutdownWindowSystem();
 
 void SetMainWindowTitle(const std::string& sjisTitle);
 // Shows the window; bFullScreen takes the whole desktop (letterboxed 4:3).
