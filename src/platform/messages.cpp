@@ -35,7 +35,9 @@ struct tMainQueue {
     int nQuitCode = 0;
     std::function<void()> waitPump;
 };
-tMainQueue g_main;
+// Never destroyed: global thread objects may still stop their threads
+// during static destruction, after this file's objects would be gone.
+tMainQueue& g_main = *new tMainQueue;
 
 struct tThreadQueue {
     std::mutex mutex;
@@ -44,8 +46,8 @@ struct tThreadQueue {
     bool bQuit = false;
     int nSuspend = 0;
 };
-std::mutex g_threadsMutex;
-std::map<uint32_t, std::shared_ptr<tThreadQueue>> g_threads;
+std::mutex& g_threadsMutex = *new std::mutex;
+std::map<uint32_t, std::shared_ptr<tThreadQueue>>& g_threads = *new std::map<uint32_t, std::shared_ptr<tThreadQueue>>;
 uint32_t g_nNextThreadId = 1;
 thread_local std::shared_ptr<tThreadQueue> t_queue;
 

@@ -10,6 +10,11 @@
 namespace platform {
 
 struct cThread::tHandle {
+    ~tHandle()
+    {
+        // Never destroyed while joinable: a thread nobody waited for is left behind.
+        if (thread.joinable()) thread.detach();
+    }
     std::thread thread;
     std::thread::id id;
     std::atomic<bool> bEnded{false};
@@ -94,6 +99,11 @@ int cThread::Start(tThreadProc pProc, void* pArg)
 {
     std::lock_guard startLock(g_startMutex);
     if (!pProc || g_bShutdown) return 0;
+    // A thread still running keeps its handle: starting over it would lose it.
+    if (auto hOld = Handle()) {
+        if (!hOld->bEnded.load(std::memory_order_acquire)) return 0;
+        Finish(hOld);
+    }
     // The queue exists before the thread runs, so the starter's handshake
     // succeeds at its first post and no thread message is lost.
     uint32_t nId = CreateThreadQueue();

@@ -43,14 +43,22 @@ tMailbox g_mailbox;
 std::atomic<bool> g_bVSync{false};
 std::atomic<int> g_nRefreshHz{60};
 
-void RenderPixels(const uint32_t* pPixels)
+bool g_bHasFrame = false;
+
+void RenderTexture()
 {
-    if (!g_pRenderer || !g_pTexture) return;
-    SDL_UpdateTexture(g_pTexture, nullptr, pPixels, kFrameWidth * 4);
     SDL_SetRenderDrawColor(g_pRenderer, 0, 0, 0, 255);
     SDL_RenderClear(g_pRenderer);
     SDL_RenderCopy(g_pRenderer, g_pTexture, nullptr, nullptr);
     SDL_RenderPresent(g_pRenderer);
+}
+
+void RenderPixels(const uint32_t* pPixels)
+{
+    if (!g_pRenderer || !g_pTexture) return;
+    SDL_UpdateTexture(g_pTexture, nullptr, pPixels, kFrameWidth * 4);
+    g_bHasFrame = true;
+    RenderTexture();
 }
 
 // Main thread: shows the frame waiting in the mailbox, if any.
@@ -123,6 +131,10 @@ void TranslateEvent(const SDL_Event& ev)
         case SDL_WINDOWEVENT_FOCUS_LOST: PostMainWindowMessage(WM_ACTIVATEAPP, 0); break;
         case SDL_WINDOWEVENT_MOVED: PostMainWindowMessage(WM_MOVE); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: PostMainWindowMessage(WM_SIZE); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            // The repaint: the last frame again, also while the game is paused.
+            if (g_pRenderer && g_pTexture && g_bHasFrame) RenderTexture();
+            break;
         default: break;
         }
         break;
@@ -211,6 +223,7 @@ void DestroyMainWindow()
     g_pTexture = nullptr;
     g_pRenderer = nullptr;
     g_pWindow = nullptr;
+    g_bHasFrame = false;
     if (g_bVideoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     g_bVideoInit = false;
 }

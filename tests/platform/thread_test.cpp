@@ -68,6 +68,22 @@ TEST(Thread, JoinOnAnEndedThreadReturns)
     th.Join();
 }
 
+TEST(Thread, StartOverARunningThreadIsRefusedAndOverAnEndedOneJoinsIt)
+{
+    platform::ResetThreadShutdown();
+    platform::cThread th("again");
+    ASSERT_EQ(th.Start(FrameLoop, nullptr), 1);
+    uint32_t nFirst = th.GetThreadId();
+    EXPECT_EQ(th.Start(FrameLoop, nullptr), 0);
+    EXPECT_EQ(th.GetThreadId(), nFirst);
+    th.Exit();
+    ASSERT_EQ(th.Start(EndsAtOnce, nullptr), 1);
+    while (!th.HasEnded()) platform::Sleep(1);
+    EXPECT_EQ(th.Start(EndsAtOnce, nullptr), 1);
+    th.Join();
+    EXPECT_FALSE(th.HasThread());
+}
+
 TEST(Thread, NoStartOnceShutdownBegan)
 {
     platform::BeginThreadShutdown();
