@@ -68,8 +68,9 @@ bool AppInit(const char* szCmdLine, int nShowCmd)
         if (SystemIni.VSync >= 2) SystemIni.VSync = 0;
     }
 
-    // Colour depth: the frame always reaches the window as 32-bit XRGB, so the
-    // desktop counts as 32 bits; the project's preferred depth comes with its system record.
+    // Colour depth: a 24-bit desktop counts as 32 bits (frames reach the window
+    // as 32-bit XRGB); the project's preferred full-screen depth comes with its
+    // system record, 32 until then.
     int32_t nDesktop = platform::GetDesktopBitsPerPixel();
     if (SystemIni.Bpp == 0) SystemIni.Bpp = g_nWindowMode ? nDesktop : 32;
     g_nColorDepth = SystemIni.Bpp;
