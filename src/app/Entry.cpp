@@ -1,17 +1,95 @@
 #include "app/Entry.h"
 
+#include "app/AppInit.h"
+#include "app/GameLoop.h"
+#include "app/MainWindow.h"
+#include "app/Threads.h"
 #include "base/Log.h"
+#include "platform/editorlink.h"
 #include "platform/fs.h"
+#include "platform/msgbox.h"
+#include "platform/thread.h"
+#include "platform/window.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+
+namespace {
+const char* const kDoubleStartCaption = "\x93\xF1\x8F""d\x8BN\x93\xAE"; // 二重起動
+} // namespace
+
+bool CheckSingleInstance(platform::cInstanceLock& lock, const char* szLockPath)
+{
+    switch (lock.Acquire(szLockPath)) {
+    case platform::eInstanceLock::Acquired: return true;
+    case platform::eInstanceLock::Failed:
+        // A folder that cannot hold the lock file must not stop the game.
+        LogReport("%s", "Instance lock unavailable");
+        return true;
+    case platform::eInstanceLock::HeldByOther: break;
+    }
+    int nAnswer = ShowMesBox(
+        "\x8A\xF9\x82\xC9\x8BN\x93\xAE\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81""B\x0A\x8E\xC0\x8Ds\x92\x86\x82\xCC\x83v\x83\x8D\x83O\x83\x89\x83\x80\x82\xF0\x95\xC2\x82\xB6\x82\xC4\x8D\xC4\x8BN\x93\xAE\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H\x0A\x0ARunning this program now. Restart?", // 既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nRunning this program now. Restart?
+        kDoubleStartCaption, platform::MB_YESNO);
+    if (nAnswer != platform::IDYES) return false;
+    int32_t nPid = lock.GetOwnerPid();
+    if (nPid == 0) return true; // the running player has no window yet: nothing to end, both run
+    if (platform::TerminateProcessById(nPid, 500) == platform::eTerminate::NoAccess) {
+        ShowMesBox("\x83v\x83\x8D\x83O\x83\x89\x83\x80\x82\xCC\x8FI\x97\xB9\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81""B", // プログラムの終了に失敗しました。
+                   kDoubleStartCaption, platform::MB_OK);
+        return false;
+    }
+    lock.AcquireWithin(100); // the ended player's lock passes to this one
+    return true;
+}
+
+int WinMain(const char* szCmdLine, int nShowCmd)
+{
+    SetDebugLog(0, "EC_Game.txt");
+    std::string strReport = platform::GetGameFolder() + "/Report_Game.txt";
+    if (!OpenReportLog(strReport.c_str())) return 0;
+    LogReport("App : ver %s", "834");
+    WriteSystemReport();
+
+    bTestPlay = nShowCmd == 5 ? 1 : 0;
+
+    platform::cInstanceLock lock;
+    if (!CheckSingleInstance(lock, kInstanceLockPath)) return 0;
+
+    platform::ResetThreadShutdown();
+    if (!platform::CreateMainWindow(640, 480, MainWndProc)) {
+        ErrorBox("\x83""E\x83""C\x83\x93\x83h\x83""E\x82\xAA\x90\xB6\x90\xAC\x8Fo\x97\x88\x82\xDC\x82\xB9\x82\xF1\x81I"); // ウインドウが生成出来ません！
+        return 0;
+    }
+    if (bTestPlay) NotifyEditorStarted();
+
+    if (!AppInit(szCmdLine, nShowCmd)) {
+        AppExit();
+        if (bTestPlay) NotifyEditor(0);
+        platform::ShutdownWindowSystem();
+        return 0;
+    }
+
+    bRunning = 1;
+    thGame.Start(GameLoop, nullptr);
+    PostStartHandshake(thGame);
+
+    int nExitCode = platform::RunMessagePump(bActive);
+    AppExit();
+    platform::ShutdownWindowSystem();
+    return nExitCode;
+}
 
 int TarnwickMain(int argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
-    std::string strReport = platform::GetGameFolder() + "/Report_Game.txt";
-    if (!OpenReportLog(strReport.c_str())) return 1;
-    LogReport("App : ver %d", 834);
-    WriteSystemReport();
-    return 0;
+    const char* szCmdLine = argc > 1 && argv[1] ? argv[1] : "";
+    int nExitCode = WinMain(szCmdLine, platform::GetStartShowCommand());
+    if (platform::AnyThreadLeftBehind()) {
+        // A thread that would not stop may still run: leave without static
+        // destructors pulling its globals away under it.
+        std::fflush(nullptr);
+        std::_Exit(nExitCode);
+    }
+    return nExitCode;
 }

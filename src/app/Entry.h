@@ -1,4 +1,16 @@
+// The program entry: logs, the single-instance rule, the main window,
+// start-up, the game thread, the message pump and shutdown.
 #pragma once
+#include "platform/instance.h"
 
-// The program entry: start-up, the frame loop and shutdown. Returns the exit code.
+// The whole run on the main (window) thread. Returns the WM_QUIT code after
+// a normal run and 0 after every early end.
+int WinMain(const char* szCmdLine, int nShowCmd);
+
+// The lock file that stands in for the mutex "ゲーム".
+constexpr const char* kInstanceLockPath = "user_data\\Game.lock";
+// The single-instance rule; false when this start must end.
+bool CheckSingleInstance(platform::cInstanceLock& lock, const char* szLockPath);
+
+// main(): the command line's stage path and the show command (TARNWICK_SHOWCMD) into WinMain.
 int TarnwickMain(int argc, char** argv);

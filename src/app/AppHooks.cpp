@@ -1,0 +1,3 @@
+#include "app/AppHooks.h"
+
+tAppHooks AppHooks;

@@ -1,0 +1,58 @@
+// The main window procedure: window messages, the closing sequence, the
+// private requests that worker threads send to the window thread, the
+// window-position record and the editor notices.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "platform/messages.h"
+
+constexpr uint32_t UM_NAME_ENTRY = platform::WM_USER + 1;
+constexpr uint32_t UM_LOAD_STAGE = platform::WM_USER + 2;
+constexpr uint32_t UM_LOAD_REPLAY = platform::WM_USER + 3;
+constexpr uint32_t UM_SAVE_REPLAY = platform::WM_USER + 4;
+constexpr uint32_t UM_PLAY_SE = platform::WM_USER + 5;
+constexpr uint32_t UM_BGM = platform::WM_USER + 6;
+constexpr uint32_t UM_RESTORE_DEVICE = platform::WM_USER + 100;
+
+// Request completion values: a sender sets done to 0, sends, and waits for 1.
+extern std::atomic<int32_t> nNameEntryDone;
+extern std::atomic<int32_t> nFileDialogDone;
+extern std::atomic<int32_t> nFileDialogResult;
+// The stage's music loop flag (kept with the current play progress once it exists).
+extern std::atomic<int32_t> nStageBgmLoop;
+
+platform::LRESULT MainWndProc(uint32_t nMsg, platform::WPARAM wParam, platform::LPARAM lParam);
+
+// Sound and music requests, from any thread.
+void PlaySE(int32_t n);
+void PlayUserSE(int32_t k);
+void PlayBGM(int32_t nMusic, int32_t nLoop);
+// Sends a dialog request (UM_NAME_ENTRY .. UM_SAVE_REPLAY) and waits for its
+// done value; returns the file-dialog result (0 also when the window is gone).
+int32_t RequestDialog(uint32_t nMsg, platform::WPARAM wParam = 0);
+
+// DestroyWindow: WM_DESTROY through the procedure, then the window goes.
+void DestroyMainWindow();
+
+// The window's place, "user_data\Window.dat": 32 bytes in the data file
+// layout (version, member count 5, x, y, width, height, maximised, string count 0).
+class cWindowData {
+public:
+    void Set(int32_t x, int32_t y, int32_t nWidth, int32_t nHeight, int32_t bMaximized);
+    // 0 when the file is missing, short or of a newer data version. x and y
+    // are kept inside the desktop's usable area.
+    int LoadFile(const char* szName);
+    int SaveFile(const char* szName) const;
+
+    int32_t m_nX = 0;
+    int32_t m_nY = 0;
+    int32_t m_nWidth = 0;
+    int32_t m_nHeight = 0;
+    int32_t m_bMaximized = 0;
+};
+extern cWindowData WindowData;
+
+// Editor notices, sent by callers only in test play.
+void NotifyEditor(int32_t nValue);
+void NotifyEditorStarted();

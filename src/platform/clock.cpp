@@ -1,0 +1,32 @@
+#include "platform/clock.h"
+
+#include <chrono>
+#include <thread>
+
+namespace platform {
+
+namespace {
+const std::chrono::steady_clock::time_point g_start = std::chrono::steady_clock::now();
+} // namespace
+
+uint64_t GetTicks64()
+{
+    auto d = std::chrono::steady_clock::now() - g_start;
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+}
+
+uint32_t GetTicks() { return static_cast<uint32_t>(GetTicks64()); }
+
+void Sleep(uint32_t nMs)
+{
+    if (nMs == 0) {
+        std::this_thread::yield();
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(nMs));
+}
+
+void BeginTimerPeriod(uint32_t) {}
+void EndTimerPeriod(uint32_t) {}
+
+} // namespace platform

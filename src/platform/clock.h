@@ -1,0 +1,17 @@
+// Time for the frame loop and the timers. The millisecond clock of the
+// original platform is 32 bits and wraps after 49.7 days; the 64-bit form is
+// the one pacing uses, so a long run never freezes at the wrap.
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+uint64_t GetTicks64();  // milliseconds since the process started, never wraps
+uint32_t GetTicks();    // the same, wrapping at 2^32 like timeGetTime
+void Sleep(uint32_t nMs); // Sleep(0) yields
+// The multimedia timer period: the host's sleeps are already fine-grained, so
+// these only keep the start-up and shutdown calls in their places.
+void BeginTimerPeriod(uint32_t nMs);
+void EndTimerPeriod(uint32_t nMs);
+
+} // namespace platform

@@ -1,0 +1,106 @@
+#include "platform/instance.h"
+
+#include "platform/clock.h"
+#include "platform/fs.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+int32_t ReadPid(int nFd)
+{
+    char buf[32] = {};
+    ssize_t n = pread(nFd, buf, sizeof buf - 1, 0);
+    if (n <= 0) return 0;
+    char* pEnd = nullptr;
+    long nPid = std::strtol(buf, &pEnd, 10);
+    if (pEnd == buf || nPid <= 1 || nPid > 0x7FFFFFFF) return 0;
+    return static_cast<int32_t>(nPid);
+}
+
+void WritePid(int nFd)
+{
+    char buf[32];
+    int n = std::snprintf(buf, sizeof buf, "%d\n", static_cast<int>(getpid()));
+    if (ftruncate(nFd, 0) != 0) return;
+    if (pwrite(nFd, buf, static_cast<size_t>(n), 0) != n) return;
+    fsync(nFd);
+}
+} // namespace
+
+int32_t GetCurrentProcessId() { return static_cast<int32_t>(getpid()); }
+
+cInstanceLock::~cInstanceLock() { Release(); }
+
+eInstanceLock cInstanceLock::Acquire(const std::string& sjisPath)
+{
+    Release();
+    std::string_view path(sjisPath);
+    size_t nSlash = path.find_last_of('\\');
+    if (nSlash != std::string_view::npos) CreateDirectories(path.substr(0, nSlash));
+    if (!ResolvePath(path, m_strHostPath)) return eInstanceLock::Failed;
+    m_nFd = open(m_strHostPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (m_nFd < 0) return eInstanceLock::Failed;
+    return AcquireWithin(0);
+}
+
+eInstanceLock cInstanceLock::AcquireWithin(uint32_t nWaitMs)
+{
+    if (m_nFd < 0) return eInstanceLock::Failed;
+    if (m_bOwned) return eInstanceLock::Acquired;
+    uint64_t nStart = GetTicks64();
+    for (;;) {
+        if (flock(m_nFd, LOCK_EX | LOCK_NB) == 0) {
+            m_bOwned = true;
+            WritePid(m_nFd);
+            m_nOwnerPid = GetCurrentProcessId();
+            return eInstanceLock::Acquired;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) return eInstanceLock::Failed;
+        m_nOwnerPid = ReadPid(m_nFd);
+        if (GetTicks64() - nStart >= nWaitMs) return eInstanceLock::HeldByOther;
+        Sleep(5);
+    }
+}
+
+void cInstanceLock::Release()
+{
+    if (m_nFd < 0) return;
+    if (m_bOwned) {
+        // Empty the file before unlocking, so a stale pid is never read as ours.
+        if (ftruncate(m_nFd, 0) != 0) { /* the flock still goes with the descriptor */ }
+        flock(m_nFd, LOCK_UN);
+    }
+    close(m_nFd);
+    m_nFd = -1;
+    m_bOwned = false;
+}
+
+eTerminate TerminateProcessById(int32_t nPid, uint32_t nWaitMs)
+{
+    if (nPid <= 1 || nPid == GetCurrentProcessId()) return eTerminate::Ended;
+    if (kill(nPid, SIGTERM) != 0) return errno == ESRCH ? eTerminate::Ended : eTerminate::NoAccess;
+    uint64_t nStart = GetTicks64();
+    uint32_t nGrace = nWaitMs - nWaitMs / 5;
+    bool bKilled = false;
+    while (GetTicks64() - nStart < nWaitMs) {
+        if (kill(nPid, 0) != 0 && errno == ESRCH) return eTerminate::Ended;
+        if (!bKilled && GetTicks64() - nStart >= nGrace) {
+            kill(nPid, SIGKILL);
+            bKilled = true;
+        }
+        Sleep(5);
+    }
+    return eTerminate::Ended;
+}
+
+} // namespace platform

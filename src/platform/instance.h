@@ -1,0 +1,51 @@
+// The single-instance rule. A lock file under the game's "user_data" folder
+// holds the owner's process id and an exclusive flock; it stands in for the
+// named mutex. The kernel drops the flock when the owner dies, so a lock
+// file left by a dead process is simply taken over.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+enum class eInstanceLock {
+    Acquired,    // this process owns the lock
+    HeldByOther, // another running player owns it
+    Failed,      // the lock file cannot be made
+};
+
+class cInstanceLock {
+public:
+    cInstanceLock() = default;
+    ~cInstanceLock();
+    cInstanceLock(const cInstanceLock&) = delete;
+    cInstanceLock& operator=(const cInstanceLock&) = delete;
+
+    // sjisPath is a game path such as "user_data\Instance.lock"; its folder is made.
+    eInstanceLock Acquire(const std::string& sjisPath);
+    // Tries again for up to nWaitMs (after the owner was asked to end).
+    eInstanceLock AcquireWithin(uint32_t nWaitMs);
+    void Release();
+    bool IsOwned() const { return m_nFd >= 0 && m_bOwned; }
+    // The process id written by the owner; 0 when it cannot be read.
+    int32_t GetOwnerPid() const { return m_nOwnerPid; }
+
+private:
+    int m_nFd = -1;
+    bool m_bOwned = false;
+    int32_t m_nOwnerPid = 0;
+    std::string m_strHostPath;
+};
+
+enum class eTerminate {
+    Ended,    // the process is gone (or was never there)
+    NoAccess, // it may not be signalled (it cannot be "opened")
+};
+// Ends another player: SIGTERM, which that player turns into a window close,
+// and SIGKILL when it has not ended after most of nWaitMs. Never signals
+// process groups, this process or process 1.
+eTerminate TerminateProcessById(int32_t nPid, uint32_t nWaitMs);
+
+int32_t GetCurrentProcessId();
+
+} // namespace platform

@@ -1,0 +1,191 @@
+#include "platform/thread.h"
+
+#include "platform/clock.h"
+#include "platform/report.h"
+
+#include <atomic>
+#include <system_error>
+#include <thread>
+
+namespace platform {
+
+struct cThread::tHandle {
+    ~tHandle()
+    {
+        // Never destroyed while joinable: a thread nobody waited for is left behind.
+        if (thread.joinable()) thread.detach();
+    }
+    std::thread thread;
+    std::thread::id id;
+    std::atomic<bool> bEnded{false};
+    std::mutex joinMutex;
+
+    void JoinOnce()
+    {
+        std::lock_guard lock(joinMutex);
+        if (thread.joinable()) thread.join();
+    }
+    void LeaveBehind()
+    {
+        std::lock_guard lock(joinMutex);
+        if (thread.joinable()) thread.detach();
+    }
+};
+
+namespace {
+// Start checks the shutdown flag and publishes the new handle under this
+// lock, so once BeginThreadShutdown returns every started thread is visible
+// to the Exit calls of the closing sequence.
+std::mutex g_startMutex;
+std::atomic<bool> g_bShutdown{false};
+std::atomic<bool> g_bLeftBehind{false};
+std::atomic<uint32_t> g_nExitTimeoutMs{1000};
+
+struct tStartArgs {
+    cThread::tThreadProc pProc;
+    void* pArg;
+    uint32_t nId;
+    std::shared_ptr<cThread::tHandle> handle;
+};
+
+void ThreadBody(tStartArgs args)
+{
+    BindThreadQueue(args.nId);
+    args.pProc(args.pArg);
+    BindThreadQueue(0);
+    args.handle->bEnded.store(true, std::memory_order_release);
+}
+} // namespace
+
+void BeginThreadShutdown()
+{
+    std::lock_guard lock(g_startMutex);
+    g_bShutdown = true;
+}
+bool IsThreadShutdown() { return g_bShutdown; }
+void ResetThreadShutdown() { g_bShutdown = false; }
+bool AnyThreadLeftBehind() { return g_bLeftBehind; }
+void SetThreadExitTimeout(uint32_t nMs) { g_nExitTimeoutMs = nMs; }
+
+cThread::cThread(const char* szName) : m_strName(szName ? szName : "") {}
+
+cThread::~cThread()
+{
+    Exit();
+    m_lPending.clear();
+}
+
+std::shared_ptr<cThread::tHandle> cThread::Handle() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_hThread;
+}
+
+bool cThread::HasThread() const { return Handle() != nullptr; }
+
+bool cThread::HasEnded() const
+{
+    auto h = Handle();
+    return !h || h->bEnded.load(std::memory_order_acquire);
+}
+
+uint32_t cThread::GetThreadId() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_nThreadId;
+}
+
+int cThread::Start(tThreadProc pProc, void* pArg)
+{
+    std::lock_guard startLock(g_startMutex);
+    if (!pProc || g_bShutdown) return 0;
+    // A thread still running keeps its handle: starting over it would lose it.
+    if (auto hOld = Handle()) {
+        if (!hOld->bEnded.load(std::memory_order_acquire)) return 0;
+        Finish(hOld);
+    }
+    // The queue exists before the thread runs, so the starter's handshake
+    // succeeds at its first post and no thread message is lost.
+    uint32_t nId = CreateThreadQueue();
+    auto h = std::make_shared<tHandle>();
+    try {
+        h->thread = std::thread(ThreadBody, tStartArgs{pProc, pArg, nId, h});
+    } catch (const std::system_error&) {
+        ReleaseThreadQueue(nId);
+        std::lock_guard lock(m_mutex);
+        m_hThread.reset();
+        return 0;
+    }
+    h->id = h->thread.get_id();
+    {
+        std::lock_guard lock(m_mutex);
+        m_nThreadId = nId;
+        m_hThread = h;
+        m_lPending.clear();
+    }
+    return 1;
+}
+
+void cThread::Finish(const std::shared_ptr<tHandle>& h)
+{
+    uint32_t nId;
+    {
+        std::lock_guard lock(m_mutex);
+        nId = m_nThreadId;
+        if (m_hThread != h) return; // another caller finished it
+        m_hThread.reset();
+    }
+    h->JoinOnce();
+    ReleaseThreadQueue(nId);
+}
+
+void cThread::Join()
+{
+    auto h = Handle();
+    if (!h || h->id == std::this_thread::get_id()) return;
+    while (!h->bEnded.load(std::memory_order_acquire)) {
+        PumpWhileWaiting();
+        Sleep(1);
+    }
+    Finish(h);
+}
+
+int cThread::Suspend()
+{
+    if (!HasThread()) return 1;
+    return SuspendThreadQueue(GetThreadId()) >= 0 ? 1 : 0;
+}
+
+int cThread::Resume()
+{
+    if (!HasThread()) return 1;
+    return ResumeThreadQueue(GetThreadId()) >= 0 ? 1 : 0;
+}
+
+void cThread::Exit()
+{
+    auto h = Handle();
+    if (!h) return;
+    uint32_t nId = GetThreadId();
+    // A quit also opens the suspension gate; the resume keeps the count honest.
+    Resume();
+    PostThreadMessage(nId, WM_QUIT);
+    if (h->id == std::this_thread::get_id()) return; // a thread cannot wait for itself
+    uint32_t nTimeout = g_nExitTimeoutMs;
+    uint64_t nStart = GetTicks64();
+    while (!h->bEnded.load(std::memory_order_acquire)) {
+        if (GetTicks64() - nStart >= nTimeout) {
+            ReportLine("Thread " + m_strName + " did not stop; left behind");
+            g_bLeftBehind = true;
+            h->LeaveBehind();
+            std::lock_guard lock(m_mutex);
+            if (m_hThread == h) m_hThread.reset();
+            return;
+        }
+        PumpWhileWaiting();
+        Sleep(1);
+    }
+    Finish(h);
+}
+
+} // namespace platform

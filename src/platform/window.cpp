@@ -1,0 +1,355 @@
+#include "platform/window.h"
+
+#include "platform/clock.h"
+#include "platform/events.h"
+#include "platform/present.h"
+#include "platform/report.h"
+#include "platform/text.h"
+
+#include <SDL.h>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+namespace {
+constexpr int kFrameWidth = 640;
+constexpr int kFrameHeight = 480;
+// A presenter waits at most this long for the main thread to take the
+// previous frame; then it overwrites it, so a busy or closing window never
+// holds up the game thread for long.
+constexpr auto kMailboxTimeout = std::chrono::milliseconds(100);
+
+// Main-thread state.
+SDL_Window* g_pWindow = nullptr;
+SDL_Renderer* g_pRenderer = nullptr;
+SDL_Texture* g_pTexture = nullptr;
+bool g_bVideoInit = false;
+bool g_bShownOnce = false;
+bool g_bFullScreen = false;
+
+// The frame mailbox, shared with presenting threads.
+struct tMailbox {
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::vector<uint32_t> vPixels;
+    bool bFull = false;
+    bool bOpen = false;
+};
+tMailbox g_mailbox;
+
+std::atomic<bool> g_bVSync{false};
+std::atomic<int> g_nRefreshHz{60};
+
+bool g_bHasFrame = false;
+
+void RenderTexture()
+{
+    SDL_SetRenderDrawColor(g_pRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(g_pRenderer);
+    SDL_RenderCopy(g_pRenderer, g_pTexture, nullptr, nullptr);
+    SDL_RenderPresent(g_pRenderer);
+}
+
+void RenderPixels(const uint32_t* pPixels)
+{
+    if (!g_pRenderer || !g_pTexture) return;
+    SDL_UpdateTexture(g_pTexture, nullptr, pPixels, kFrameWidth * 4);
+    g_bHasFrame = true;
+    RenderTexture();
+}
+
+// Main thread: shows the frame waiting in the mailbox, if any.
+bool ShowPendingFrame()
+{
+    std::vector<uint32_t> vFrame;
+    {
+        std::lock_guard lock(g_mailbox.mutex);
+        if (!g_mailbox.bFull) return false;
+        vFrame.swap(g_mailbox.vPixels);
+        g_mailbox.bFull = false;
+    }
+    g_mailbox.cv.notify_all();
+    RenderPixels(vFrame.data());
+    std::lock_guard lock(g_mailbox.mutex);
+    if (g_mailbox.vPixels.empty()) g_mailbox.vPixels.swap(vFrame); // reuse the buffer
+    return true;
+}
+
+// The simulated vertical blank: the next whole refresh tick of the display.
+void WaitForRefreshTick()
+{
+    uint64_t nHz = static_cast<uint64_t>(g_nRefreshHz.load());
+    if (nHz == 0) nHz = 60;
+    uint64_t nNow = GetTicks64();
+    uint64_t nTick = (nNow * nHz) / 1000 + 1;
+    uint64_t nDue = (nTick * 1000 + nHz - 1) / nHz;
+    while (GetTicks64() < nDue) Sleep(1);
+}
+
+bool PresentToWindow(const tFrame& frame)
+{
+    if (!frame.pPixels || frame.nWidth != kFrameWidth || frame.nHeight != kFrameHeight ||
+        frame.nPitch < kFrameWidth)
+        return false;
+    if (g_bVSync) WaitForRefreshTick();
+    if (IsMainThread()) {
+        // A box or dialog drawn on the main thread shows at once.
+        std::vector<uint32_t> v(static_cast<size_t>(kFrameWidth) * kFrameHeight);
+        for (int y = 0; y < kFrameHeight; ++y)
+            std::memcpy(&v[static_cast<size_t>(y) * kFrameWidth], frame.pPixels + static_cast<size_t>(y) * frame.nPitch,
+                        kFrameWidth * 4);
+        RenderPixels(v.data());
+        return true;
+    }
+    std::unique_lock lock(g_mailbox.mutex);
+    g_mailbox.cv.wait_for(lock, kMailboxTimeout, [] { return !g_mailbox.bFull || !g_mailbox.bOpen; });
+    if (!g_mailbox.bOpen) return true; // closing: the frame is dropped
+    g_mailbox.vPixels.resize(static_cast<size_t>(kFrameWidth) * kFrameHeight);
+    for (int y = 0; y < kFrameHeight; ++y)
+        std::memcpy(&g_mailbox.vPixels[static_cast<size_t>(y) * kFrameWidth],
+                    frame.pPixels + static_cast<size_t>(y) * frame.nPitch, kFrameWidth * 4);
+    g_mailbox.bFull = true;
+    return true;
+}
+
+void TranslateEvent(const SDL_Event& ev)
+{
+    switch (ev.type) {
+    case SDL_QUIT:
+        PostMainWindowMessage(WM_CLOSE);
+        break;
+    case SDL_KEYDOWN:
+        if (ev.key.keysym.sym == SDLK_ESCAPE) PostMainWindowMessage(WM_KEYDOWN, VK_ESCAPE);
+        break;
+    case SDL_WINDOWEVENT:
+        switch (ev.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: PostMainWindowMessage(WM_CLOSE); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: PostMainWindowMessage(WM_ACTIVATEAPP, 1); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: PostMainWindowMessage(WM_ACTIVATEAPP, 0); break;
+        case SDL_WINDOWEVENT_MOVED: PostMainWindowMessage(WM_MOVE); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: PostMainWindowMessage(WM_SIZE); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            // The repaint: the last frame again, also while the game is paused.
+            if (g_pRenderer && g_pTexture && g_bHasFrame) RenderTexture();
+            break;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+}
+
+bool PollWindowEvents()
+{
+    if (!g_bVideoInit) return false;
+    bool bAny = false;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        DispatchEvent(&ev);
+        TranslateEvent(ev);
+        bAny = true;
+    }
+    return bAny;
+}
+
+void GetBorders(int& nLeft, int& nTop)
+{
+    int nBottom = 0, nRight = 0;
+    nLeft = nTop = 0;
+    if (!g_pWindow || SDL_GetWindowBordersSize(g_pWindow, &nTop, &nLeft, &nBottom, &nRight) != 0) nLeft = nTop = 0;
+}
+} // namespace
+
+bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc)
+{
+    if (g_pWindow) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        ReportLine(std::string("SDL video: ") + SDL_GetError());
+        return false;
+    }
+    g_bVideoInit = true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    g_pWindow = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, nClientWidth, nClientHeight,
+                                 SDL_WINDOW_HIDDEN);
+    if (!g_pWindow) {
+        ReportLine(std::string("SDL window: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        g_bVideoInit = false;
+        return false;
+    }
+    SDL_SetWindowMinimumSize(g_pWindow, 100, 100);
+    g_pRenderer = SDL_CreateRenderer(g_pWindow, -1, 0);
+    if (!g_pRenderer) g_pRenderer = SDL_CreateRenderer(g_pWindow, -1, SDL_RENDERER_SOFTWARE);
+    if (g_pRenderer) {
+        SDL_RenderSetLogicalSize(g_pRenderer, kFrameWidth, kFrameHeight);
+        g_pTexture = SDL_CreateTexture(g_pRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kFrameWidth,
+                                       kFrameHeight);
+    } else {
+        // Headless drivers may have no renderer; frames are then taken and dropped.
+        ReportLine(std::string("SDL renderer: ") + SDL_GetError());
+    }
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) g_nRefreshHz = mode.refresh_rate;
+    g_bShownOnce = false;
+    g_bFullScreen = false;
+    {
+        std::lock_guard lock(g_mailbox.mutex);
+        g_mailbox.bOpen = true;
+        g_mailbox.bFull = false;
+    }
+    OpenMainQueue(std::move(proc));
+    SetMainWaitPump(PumpWindowOnce);
+    SetFramePresenter(PresentToWindow);
+    return true;
+}
+
+void DestroyMainWindow()
+{
+    if (IsMainQueueOpen()) CloseMainQueue();
+    SetFramePresenter(nullptr);
+    SetMainWaitPump(nullptr);
+    {
+        std::lock_guard lock(g_mailbox.mutex);
+        g_mailbox.bOpen = false;
+        g_mailbox.bFull = false;
+    }
+    g_mailbox.cv.notify_all();
+    if (g_pTexture) SDL_DestroyTexture(g_pTexture);
+    if (g_pRenderer) SDL_DestroyRenderer(g_pRenderer);
+    if (g_pWindow) SDL_DestroyWindow(g_pWindow);
+    g_pTexture = nullptr;
+    g_pRenderer = nullptr;
+    g_pWindow = nullptr;
+    g_bHasFrame = false;
+    if (g_bVideoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    g_bVideoInit = false;
+}
+
+bool HasMainWindow() { return g_pWindow != nullptr; }
+
+void ShutdownWindowSystem()
+{
+    DestroyMainWindow();
+    SDL_Quit();
+}
+
+void SetMainWindowTitle(const std::string& sjisTitle)
+{
+    if (g_pWindow) SDL_SetWindowTitle(g_pWindow, SjisToUtf8(sjisTitle).c_str());
+}
+
+void ShowMainWindow(bool bMaximize, bool bFullScreen)
+{
+    if (!g_pWindow) return;
+    if (bFullScreen != g_bFullScreen) {
+        SDL_Rect r;
+        if (bFullScreen && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(g_pWindow), &r) == 0) {
+            // Cover the display first: without a window manager the full-screen
+            // request alone leaves the X window at its old size.
+            SDL_SetWindowPosition(g_pWindow, r.x, r.y);
+            SDL_SetWindowSize(g_pWindow, r.w, r.h);
+        }
+        SDL_SetWindowFullscreen(g_pWindow, bFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        g_bFullScreen = bFullScreen;
+    }
+    SDL_ShowWindow(g_pWindow);
+    if (bMaximize && !bFullScreen) SDL_MaximizeWindow(g_pWindow);
+    SDL_RaiseWindow(g_pWindow);
+    if (!g_bShownOnce) {
+        g_bShownOnce = true;
+        PostMainWindowMessage(WM_ACTIVATEAPP, 1);
+    }
+}
+
+void MoveMainWindow(int x, int y)
+{
+    if (!g_pWindow) return;
+    int nLeft, nTop;
+    GetBorders(nLeft, nTop);
+    SDL_SetWindowPosition(g_pWindow, x + nLeft, y + nTop);
+}
+
+void SetMainWindowClientSize(int nWidth, int nHeight)
+{
+    if (g_pWindow && nWidth > 0 && nHeight > 0) SDL_SetWindowSize(g_pWindow, nWidth, nHeight);
+}
+
+void SetMainWindowResizable(bool bResizable)
+{
+    if (g_pWindow) SDL_SetWindowResizable(g_pWindow, bResizable ? SDL_TRUE : SDL_FALSE);
+}
+
+bool GetMainWindowRect(tWindowRect& rect)
+{
+    if (!g_pWindow) return false;
+    int nLeft, nTop;
+    GetBorders(nLeft, nTop);
+    SDL_GetWindowPosition(g_pWindow, &rect.x, &rect.y);
+    rect.x -= nLeft;
+    rect.y -= nTop;
+    SDL_GetWindowSize(g_pWindow, &rect.nWidth, &rect.nHeight);
+    return true;
+}
+
+bool IsMainWindowMinimized() { return g_pWindow && (SDL_GetWindowFlags(g_pWindow) & SDL_WINDOW_MINIMIZED); }
+bool IsMainWindowMaximized() { return g_pWindow && (SDL_GetWindowFlags(g_pWindow) & SDL_WINDOW_MAXIMIZED); }
+
+tWindowRect GetDesktopWorkArea()
+{
+    tWindowRect rect;
+    SDL_Rect r;
+    if (g_bVideoInit && SDL_GetDisplayUsableBounds(0, &r) == 0) {
+        rect.x = r.x;
+        rect.y = r.y;
+        rect.nWidth = r.w;
+        rect.nHeight = r.h;
+    } else {
+        rect.nWidth = kFrameWidth;
+        rect.nHeight = kFrameHeight;
+    }
+    return rect;
+}
+
+int GetDesktopBitsPerPixel()
+{
+    SDL_DisplayMode mode;
+    if (!g_bVideoInit || SDL_GetDesktopDisplayMode(0, &mode) != 0) return 32;
+    int nBits = static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+    return nBits >= 24 ? 32 : nBits;
+}
+
+void SetPresentVSync(bool bOn) { g_bVSync = bOn; }
+
+void PumpWindowOnce()
+{
+    PollWindowEvents();
+    ServeSentMessages();
+    ShowPendingFrame();
+}
+
+int RunMessagePump(const std::atomic<int>& bActive)
+{
+    for (;;) {
+        bool bAny = PollWindowEvents();
+        bAny |= ServeSentMessages();
+        tPostedMessage msg;
+        while (TakePostedMessage(msg)) {
+            bAny = true;
+            CallMainWindowProc(msg.nMsg, msg.wParam, msg.lParam);
+            int nCode;
+            if (TakeQuitMessage(nCode)) return nCode;
+            ServeSentMessages();
+        }
+        int nCode;
+        if (TakeQuitMessage(nCode)) return nCode;
+        bAny |= ShowPendingFrame();
+        // WaitMessage while inactive; otherwise the 1 ms pause of every pass,
+        // cut short when a request arrives.
+        WaitMainQueue(!bAny && !bActive ? 10 : 1);
+    }
+}
+
+} // namespace platform

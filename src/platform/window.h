@@ -1,0 +1,64 @@
+// The player's one window, owned by the main thread: an SDL window with a
+// 640x480 client area, its message pump, and the screen side of the frame
+// hand-over (present.h). Frames from any thread reach the main thread through
+// a one-slot mailbox; the pump shows them in a streaming texture scaled with
+// nearest-neighbour sampling (letterboxed to 4:3 in full screen).
+//
+// The pump turns window events into the messages the window procedure
+// expects: the close box posts WM_CLOSE, a key press is WM_KEYDOWN with its
+// Windows key code (Escape only; the input service reads keys itself), focus
+// is WM_ACTIVATEAPP, moves and resizes are WM_MOVE and WM_SIZE. Every SDL
+// event is also handed to DispatchEvent (events.h).
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "platform/messages.h"
+
+namespace platform {
+
+struct tWindowRect {
+    int x = 0, y = 0;           // outer top-left corner on the desktop
+    int nWidth = 0, nHeight = 0; // client area
+};
+
+// Creates the hidden window (centred on the desktop) and opens the main
+// queue on the calling thread with the window procedure. False when the
+// video system or the window cannot be made.
+bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc);
+// Closes the queue (pending sends get 0) and the window. Safe to repeat.
+void DestroyMainWindow();
+bool HasMainWindow();
+// At the very end of the run, after every service released its device: the
+// whole video and event system goes (with the desktop-bus connection SDL keeps).
+void ShutdownWindowSystem();
+
+void SetMainWindowTitle(const std::string& sjisTitle);
+// Shows the window; bFullScreen takes the whole desktop (letterboxed 4:3).
+// The first showing activates the application (WM_ACTIVATEAPP 1), as it
+// does on Windows whether or not a window manager reports focus.
+void ShowMainWindow(bool bMaximize, bool bFullScreen);
+void MoveMainWindow(int x, int y);
+void SetMainWindowClientSize(int nWidth, int nHeight);
+void SetMainWindowResizable(bool bResizable);
+bool GetMainWindowRect(tWindowRect& rect);
+bool IsMainWindowMinimized();
+bool IsMainWindowMaximized();
+// The desktop's usable area (the limit for a stored window position).
+tWindowRect GetDesktopWorkArea();
+// Bits per pixel of the desktop as the player counts them (24-bit colour is 32).
+int GetDesktopBitsPerPixel();
+
+// VSync on: every frame handed over waits for the next refresh tick of the
+// display (60 Hz when the display does not say), on any video driver.
+void SetPresentVSync(bool bOn);
+
+// The top-level pump: runs until PostQuitMessage and returns its code. While
+// *pActive is 0 it waits for messages instead of spinning; it sleeps 1 ms per pass.
+int RunMessagePump(const std::atomic<int>& bActive);
+// One pass for wait loops on the main thread: window events, sent requests
+// and frames, but no posted message (they wait for the top-level pump).
+void PumpWindowOnce();
+
+} // namespace platform

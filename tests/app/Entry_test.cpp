@@ -1,0 +1,174 @@
+#include "app/AppHooks.h"
+#include "app/Entry.h"
+#include "app/MainWindow.h"
+#include "app/SceneManager.h"
+#include "app/Threads.h"
+#include "platform/editorlink.h"
+#include "platform/instance.h"
+#include "platform/msgbox.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kCaption = "\x93\xF1\x8F""d\x8BN\x93\xAE"; // 二重起動
+
+TEST(SingleInstance, FirstStartTakesTheLock)
+{
+    tw_test::cTempGameFolder folder;
+    platform::cInstanceLock lock;
+    EXPECT_TRUE(CheckSingleInstance(lock, kInstanceLockPath));
+    EXPECT_TRUE(lock.IsOwned());
+    EXPECT_TRUE(tw_test::TakeBoxes().empty());
+}
+
+TEST(SingleInstance, SecondStartAskedNoEnds)
+{
+    tw_test::cTempGameFolder folder;
+    platform::cInstanceLock first;
+    ASSERT_EQ(first.Acquire(kInstanceLockPath), platform::eInstanceLock::Acquired);
+    tw_test::TakeBoxes();
+    tw_test::QueueBoxAnswer(platform::IDNO);
+    platform::cInstanceLock second;
+    EXPECT_FALSE(CheckSingleInstance(second, kInstanceLockPath));
+    auto vBoxes = tw_test::TakeBoxes();
+    ASSERT_EQ(vBoxes.size(), 1u);
+    EXPECT_EQ(vBoxes[0].strCaption, kCaption);
+    EXPECT_EQ(vBoxes[0].nType, platform::MB_YESNO);
+    EXPECT_NE(vBoxes[0].strText.find("Running this program now. Restart?"), std::string::npos);
+    EXPECT_TRUE(first.IsOwned()); // the first is untouched
+}
+
+TEST(SingleInstance, YesWhileTheOwnerHasNoPidGoesOnWithBoth)
+{
+    tw_test::cTempGameFolder folder;
+    platform::cInstanceLock first;
+    ASSERT_EQ(first.Acquire(kInstanceLockPath), platform::eInstanceLock::Acquired);
+    // The owner has not written its id yet (the original: no window of its class yet).
+    folder.WriteFile("user_data/Game.lock", "");
+    tw_test::TakeBoxes();
+    tw_test::QueueBoxAnswer(platform::IDYES);
+    platform::cInstanceLock second;
+    EXPECT_TRUE(CheckSingleInstance(second, kInstanceLockPath));
+    EXPECT_FALSE(second.IsOwned());
+    EXPECT_TRUE(first.IsOwned());
+    EXPECT_EQ(tw_test::TakeBoxes().size(), 1u);
+}
+
+TEST(SingleInstance, StaleLockOfADeadProcessIsTakenOverSilently)
+{
+    tw_test::cTempGameFolder folder;
+    folder.WriteFile("user_data/Game.lock", "999999\n"); // no process holds its flock
+    tw_test::TakeBoxes();
+    platform::cInstanceLock lock;
+    EXPECT_TRUE(CheckSingleInstance(lock, kInstanceLockPath));
+    EXPECT_TRUE(lock.IsOwned());
+    EXPECT_EQ(lock.GetOwnerPid(), platform::GetCurrentProcessId());
+    EXPECT_EQ(folder.ReadFile("user_data/Game.lock"), std::to_string(platform::GetCurrentProcessId()) + "\n");
+    EXPECT_TRUE(tw_test::TakeBoxes().empty());
+}
+
+// ---- Whole runs of the entry on the dummy video driver ----
+
+struct tRun {
+    std::vector<platform::tEditorNotice> vNotices;
+    int nExitCode = -1;
+};
+
+std::atomic<int> g_nFrames{0};
+
+tRun RunPlayer(int nShowCmd, int nCloseAfterFrames)
+{
+    tRun run;
+    g_nFrames = 0;
+    platform::RegisterEditorWindow([&](const platform::tEditorNotice& n) { run.vNotices.push_back(n); });
+    AppHooks.UpdateControllerInput = [nCloseAfterFrames] {
+        if (++g_nFrames == nCloseAfterFrames) platform::PostMainWindowMessage(platform::WM_CLOSE);
+    };
+    run.nExitCode = WinMain("", nShowCmd);
+    AppHooks = tAppHooks();
+    platform::RegisterEditorWindow(nullptr);
+    bActive = 0;
+    bRunning = 0;
+    return run;
+}
+
+TEST(Entry, TestPlayTellsTheEditorOfStartAndEnd)
+{
+    tw_test::cTempGameFolder folder;
+    folder.WriteFile("System.ini", "WindowMode=1\nExit\n");
+    tRun run = RunPlayer(5, 3);
+    EXPECT_EQ(run.nExitCode, 0);
+    ASSERT_EQ(run.vNotices.size(), 2u);
+    EXPECT_EQ(run.vNotices[0].dwData, 1u);
+    EXPECT_EQ(run.vNotices[0].nValue, 1);
+    EXPECT_EQ(run.vNotices[1].dwData, 0u);
+    EXPECT_EQ(run.vNotices[1].nValue, 1);
+    EXPECT_GE(g_nFrames.load(), 3);
+    EXPECT_NE(folder.ReadFile("Report_Game.txt").find("App : ver 834"), std::string::npos);
+    // The window's place was saved on close: 32 bytes, version 834, five members, no strings.
+    std::string strWin = folder.ReadFile("user_data/Window.dat");
+    ASSERT_EQ(strWin.size(), 32u);
+    EXPECT_EQ(strWin.substr(0, 8), std::string("\x42\x03\x00\x00\x05\x00\x00\x00", 8));
+    EXPECT_EQ(strWin.substr(28), std::string(4, '\0'));
+    EXPECT_EQ(SceneManager.m_pTitle, nullptr); // shutdown deleted the scenes
+}
+
+TEST(Entry, NormalStartSendsNoNotices)
+{
+    tw_test::cTempGameFolder folder;
+    folder.WriteFile("System.ini", "Exit\n");
+    tRun run = RunPlayer(1, 2);
+    EXPECT_EQ(run.nExitCode, 0);
+    EXPECT_TRUE(run.vNotices.empty());
+}
+
+TEST(Entry, FailedStartUpInTestPlayTellsTheEditorZero)
+{
+    tw_test::cTempGameFolder folder;
+    // 16 bits in a window on a 32-bit desktop: the screen-mode box, start-up fails.
+    folder.WriteFile("System.ini", "WindowMode=1\nBpp=16\nExit\n");
+    tw_test::TakeBoxes();
+    tRun run = RunPlayer(5, 1000);
+    EXPECT_EQ(run.nExitCode, 0);
+    ASSERT_EQ(run.vNotices.size(), 2u);
+    EXPECT_EQ(run.vNotices[1].dwData, 0u);
+    EXPECT_EQ(run.vNotices[1].nValue, 0);
+    auto vBoxes = tw_test::TakeBoxes();
+    ASSERT_EQ(vBoxes.size(), 1u);
+    EXPECT_EQ(vBoxes[0].strText.substr(0, 12), "\x89\xE6\x96\xCA\x83\x82\x81[\x83h\x82\xAA"); // 画面モードが
+    EXPECT_FALSE(folder.Exists("user_data/Window.dat"));
+}
+
+TEST(WindowData, LoadKeepsThePlaceOnTheDesktop)
+{
+    tw_test::cTempGameFolder folder;
+    folder.WriteFile("user_data/.keep", "");
+    cWindowData data;
+    data.Set(-50, 100000, 700, 500, 1);
+    ASSERT_EQ(data.SaveFile("user_data\\Window.dat"), 1);
+    cWindowData loaded;
+    ASSERT_EQ(loaded.LoadFile("user_data\\Window.dat"), 1);
+    EXPECT_EQ(loaded.m_nX, 0);
+    EXPECT_GT(loaded.m_nY, 0);
+    EXPECT_LT(loaded.m_nY, 100000);
+    EXPECT_EQ(loaded.m_nWidth, 700);
+    EXPECT_EQ(loaded.m_nHeight, 500);
+    EXPECT_EQ(loaded.m_bMaximized, 1);
+
+    // A newer data version is refused; a short file keeps what it lacks.
+    folder.WriteFile("user_data/Window.dat", std::string("\x43\x03\x00\x00\x05\x00\x00\x00", 8) + std::string(24, '\0'));
+    EXPECT_EQ(loaded.LoadFile("user_data\\Window.dat"), 0);
+    folder.WriteFile("user_data/Window.dat", std::string("\x42\x03\x00\x00\x05\x00\x00\x00\x07\x00\x00\x00", 12));
+    ASSERT_EQ(loaded.LoadFile("user_data\\Window.dat"), 1);
+    EXPECT_EQ(loaded.m_nX, 7);
+    EXPECT_EQ(loaded.m_nWidth, 700);
+    EXPECT_EQ(loaded.LoadFile("user_data\\Missing.dat"), 0);
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+#include "platform/thread.h"
+
+#include "platform/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int> g_nFrames{0};
+
+// A worker in the shape of the game loop: quit ends it, the gate is checked each frame.
+uint32_t FrameLoop(void*)
+{
+    for (;;) {
+        platform::tPostedMessage msg;
+        if (platform::PeekThreadMessage(msg)) {
+            if (msg.nMsg == platform::WM_QUIT) return 1;
+            continue;
+        }
+        platform::WaitWhileSuspended();
+        ++g_nFrames;
+        platform::Sleep(1);
+    }
+}
+
+std::atomic<int> g_bRelease{0};
+uint32_t IgnoresQuit(void*)
+{
+    while (!g_bRelease) platform::Sleep(1);
+    return 0;
+}
+
+uint32_t EndsAtOnce(void*) { return 0; }
+
+TEST(Thread, IdleInstanceOperationsPass)
+{
+    platform::cThread th("idle");
+    EXPECT_FALSE(th.HasThread());
+    EXPECT_EQ(th.Suspend(), 1);
+    EXPECT_EQ(th.Resume(), 1);
+    th.Exit();
+    th.Join();
+    EXPECT_FALSE(th.HasThread());
+}
+
+TEST(Thread, ExitEndsAThreadSuspendedTwice)
+{
+    platform::ResetThreadShutdown();
+    platform::cThread th("worker");
+    ASSERT_EQ(th.Start(FrameLoop, nullptr), 1);
+    EXPECT_TRUE(platform::PostThreadMessage(th.GetThreadId(), platform::WM_APP)); // the handshake succeeds at once
+    th.Suspend();
+    th.Suspend();
+    th.Exit(); // the quit opens the gate; no killing needed
+    EXPECT_FALSE(th.HasThread());
+    EXPECT_FALSE(platform::AnyThreadLeftBehind());
+}
+
+TEST(Thread, JoinOnAnEndedThreadReturns)
+{
+    platform::ResetThreadShutdown();
+    platform::cThread th("short");
+    ASSERT_EQ(th.Start(EndsAtOnce, nullptr), 1);
+    th.Join();
+    EXPECT_FALSE(th.HasThread());
+    th.Join();
+}
+
+TEST(Thread, StartOverARunningThreadIsRefusedAndOverAnEndedOneJoinsIt)
+{
+    platform::ResetThreadShutdown();
+    platform::cThread th("again");
+    ASSERT_EQ(th.Start(FrameLoop, nullptr), 1);
+    uint32_t nFirst = th.GetThreadId();
+    EXPECT_EQ(th.Start(FrameLoop, nullptr), 0);
+    EXPECT_EQ(th.GetThreadId(), nFirst);
+    th.Exit();
+    ASSERT_EQ(th.Start(EndsAtOnce, nullptr), 1);
+    while (!th.HasEnded()) platform::Sleep(1);
+    EXPECT_EQ(th.Start(EndsAtOnce, nullptr), 1);
+    th.Join();
+    EXPECT_FALSE(th.HasThread());
+}
+
+TEST(Thread, NoStartOnceShutdownBegan)
+{
+    platform::BeginThreadShutdown();
+    platform::cThread th("late");
+    EXPECT_EQ(th.Start(EndsAtOnce, nullptr), 0);
+    EXPECT_FALSE(th.HasThread());
+    platform::ResetThreadShutdown();
+}
+
+TEST(Thread, AThreadThatIgnoresQuitIsLeftBehindNotDestroyed)
+{
+    platform::ResetThreadShutdown();
+    platform::SetThreadExitTimeout(50);
+    {
+        platform::cThread th("stubborn");
+        ASSERT_EQ(th.Start(IgnoresQuit, nullptr), 1);
+        th.Exit();
+        EXPECT_FALSE(th.HasThread());
+        EXPECT_TRUE(platform::AnyThreadLeftBehind());
+    } // the object goes; the detached thread runs on
+    g_bRelease = 1;
+    platform::Sleep(20);
+    platform::SetThreadExitTimeout(1000);
+}
+
+} // namespace
