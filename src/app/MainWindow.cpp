@@ -11,7 +11,6 @@
 #include "platform/window.h"
 
 #include <cstring>
-#include <vector>
 
 std::atomic<int32_t> nNameEntryDone{0};
 std::atomic<int32_t> nFileDialogDone{0};
@@ -161,52 +160,42 @@ void cWindowData::Set(int32_t x, int32_t y, int32_t nWidth, int32_t nHeight, int
     m_bMaximized = bMaximized;
 }
 
-namespace {
-int32_t GetInt32(const uint8_t* p)
+cWindowData::cWindowData()
 {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+    SetupMembers(DATA_VERSION);
+    Clear();
 }
-void PutInt32(std::vector<uint8_t>& v, int32_t n)
-{
-    uint32_t u = static_cast<uint32_t>(n);
-    for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>(u >> (8 * i)));
-}
-int32_t Clamp(int32_t n, int32_t nMax) { return n < 0 ? 0 : (n > nMax ? nMax : n); }
-} // namespace
 
-int cWindowData::LoadFile(const char* szName)
+cWindowData& cWindowData::operator=(const cWindowData& other)
 {
-    std::vector<uint8_t> v;
-    if (!platform::ReadWholeFile(szName, v, 4096) || v.size() < 8) return 0;
-    if (GetInt32(&v[0]) > DATA_VERSION_APP) return 0;
-    // The members the file holds, in order; a count beyond the five is a
-    // broken file whose surplus is ignored.
-    int32_t nCount = GetInt32(&v[4]);
-    int32_t* apMember[5] = {&m_nX, &m_nY, &m_nWidth, &m_nHeight, &m_bMaximized};
-    for (int32_t i = 0; i < nCount && i < 5; ++i) {
-        size_t nAt = 8 + 4 * static_cast<size_t>(i);
-        if (nAt + 4 > v.size()) break;
-        *apMember[i] = GetInt32(&v[nAt]);
-    }
+    cDataRec::operator=(other);
+    CopyValues(other);
+    return *this;
+}
+
+void cWindowData::CopyValues(const cWindowData& other)
+{
+    Set(other.m_nX, other.m_nY, other.m_nWidth, other.m_nHeight, other.m_bMaximized);
+}
+
+void cWindowData::SetupMembers(int32_t)
+{
+    ResetMembers();
+    AddMember(&m_nX);
+    AddMember(&m_nY);
+    AddMember(&m_nWidth);
+    AddMember(&m_nHeight);
+    AddMember(&m_bMaximized);
+}
+
+int cWindowData::Load(cDataFile* pFile)
+{
+    int nResult = cDataRec::Load(pFile);
     platform::tWindowRect area = platform::GetDesktopWorkArea();
-    m_nX = Clamp(m_nX, area.nWidth);
-    m_nY = Clamp(m_nY, area.nHeight);
-    return 1;
-}
-
-int cWindowData::SaveFile(const char* szName) const
-{
-    std::vector<uint8_t> v;
-    PutInt32(v, DATA_VERSION_APP);
-    PutInt32(v, 5);
-    PutInt32(v, m_nX);
-    PutInt32(v, m_nY);
-    PutInt32(v, m_nWidth);
-    PutInt32(v, m_nHeight);
-    PutInt32(v, m_bMaximized);
-    PutInt32(v, 0);
-    return platform::AtomicWriteFile(szName, v.data(), v.size()) ? 1 : 0;
+    auto clamp = [](int32_t n, int32_t nMax) { return n < 0 ? 0 : (n > nMax ? nMax : n); };
+    m_nX = clamp(m_nX, area.nWidth);
+    m_nY = clamp(m_nY, area.nHeight);
+    return nResult;
 }
 
 void NotifyEditor(int32_t nValue) { platform::SendEditorNotice(0, nValue); }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "base/DataRec.h"
 #include "platform/messages.h"
 
 constexpr uint32_t UM_NAME_ENTRY = platform::WM_USER + 1;
@@ -37,19 +38,26 @@ void DestroyMainWindow();
 
 // The window's place, "user_data\Window.dat": 32 bytes in the data file
 // layout (version, member count 5, x, y, width, height, maximised, string count 0).
-class cWindowData {
+// "user_data\Window.dat": the window's place, client size and maximised flag.
+class cWindowData : public cDataRec {
 public:
+    cWindowData();
+    cWindowData(const cWindowData& other) : cDataRec(other) { CopyValues(other); }
+    cWindowData& operator=(const cWindowData& other);
+
+    void SetupMembers(int32_t nVersion) override;
+    // The base read, then x and y kept inside the desktop's usable area.
+    int Load(cDataFile* pFile) override;
     void Set(int32_t x, int32_t y, int32_t nWidth, int32_t nHeight, int32_t bMaximized);
-    // 0 when the file is missing, short or of a newer data version. x and y
-    // are kept inside the desktop's usable area.
-    int LoadFile(const char* szName);
-    int SaveFile(const char* szName) const;
 
     int32_t m_nX = 0;
     int32_t m_nY = 0;
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;
     int32_t m_bMaximized = 0;
+
+private:
+    void CopyValues(const cWindowData& other);
 };
 extern cWindowData WindowData;
 
