@@ -33,6 +33,7 @@ struct tAppHooks {
     std::function<int()> InitSound;     // music manager and sound effects; 0 fails start-up
     std::function<void()> ReleaseSound; // DirectSound and the music players
     std::function<void()> RemoveKeyboardHook;
+    std::function<void()> ReleaseInput; // joysticks and the key listener, before the window system ends
 
     // Window procedure.
     std::function<void(platform::WPARAM nEntry)> PlaySound;                       // UM_PLAY_SE

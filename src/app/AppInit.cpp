@@ -138,4 +138,5 @@ void AppExit()
     SceneManager.DeleteAllScenes();
     if (AppHooks.ReleaseGraphics) AppHooks.ReleaseGraphics();
     if (AppHooks.RemoveKeyboardHook) AppHooks.RemoveKeyboardHook();
+    if (AppHooks.ReleaseInput) AppHooks.ReleaseInput();
 }

@@ -1,6 +1,7 @@
 #include "app/Entry.h"
 
 #include "app/AppInit.h"
+#include "app/AppServices.h"
 #include "app/GameLoop.h"
 #include "app/MainWindow.h"
 #include "app/Threads.h"
@@ -84,6 +85,7 @@ int WinMain(const char* szCmdLine, int nShowCmd)
 int TarnwickMain(int argc, char** argv)
 {
     const char* szCmdLine = argc > 1 && argv[1] ? argv[1] : "";
+    InstallAppServices();
     int nExitCode = WinMain(szCmdLine, platform::GetStartShowCommand());
     if (platform::AnyThreadLeftBehind()) {
         // A thread that would not stop may still run: leave without static
