@@ -400,7 +400,11 @@ struct tCombiner {
 // Straight loops over one row, branch-free and kept apart so that the
 // compiler vectorises them (the select is a mask, not a condition); wider
 // vectors are chosen at load time where the processor has them.
+#if defined(__clang__) // the fuzzing build: one version is enough
+#define TW_ROW_LOOP __attribute__((noinline))
+#else
 #define TW_ROW_LOOP __attribute__((noinline, target_clones("avx2", "default")))
+#endif
 TW_ROW_LOOP bool AnyPartialAlpha(const uint32_t* __restrict s, size_t n)
 {
     uint32_t r = 0;
