@@ -240,6 +240,27 @@ bool DecodePng(const uint8_t* pData, size_t nSize, tImage& img, std::string& str
     return true;
 }
 
+bool EncodePng(const uint32_t* pPixels, int nWidth, int nHeight, std::vector<uint8_t>& vOut)
+{
+    vOut.clear();
+    if (!pPixels || nWidth <= 0 || nHeight <= 0) return false;
+    png_image pi;
+    std::memset(&pi, 0, sizeof pi);
+    pi.version = PNG_IMAGE_VERSION;
+    pi.width = static_cast<png_uint_32>(nWidth);
+    pi.height = static_cast<png_uint_32>(nHeight);
+    pi.format = PNG_FORMAT_BGRA;
+    png_alloc_size_t nSize = 0;
+    if (!png_image_write_to_memory(&pi, nullptr, &nSize, 0, pPixels, nWidth * 4, nullptr)) return false;
+    vOut.resize(nSize);
+    if (!png_image_write_to_memory(&pi, vOut.data(), &nSize, 0, pPixels, nWidth * 4, nullptr)) {
+        vOut.clear();
+        return false;
+    }
+    vOut.resize(nSize);
+    return true;
+}
+
 namespace {
 struct tJpegErr {
     jpeg_error_mgr mgr;
