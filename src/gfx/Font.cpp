@@ -267,7 +267,7 @@ void Font::RenderFullAddCache()
     RenderIntoCache(*cache, text);
 }
 
-// One character added on demand, rendered into its cell as the whole-cache rendering would place it.
+// One character added on demand, rendered into its cell.
 void Font::RenderCacheCell(FastFont& cache, const FastFont::tEntry& e)
 {
     bool bPal8 = lpDDCon && lpDD && DDMode.nBpp == 8;
@@ -276,7 +276,11 @@ void Font::RenderCacheCell(FastFont& cache, const FastFont::tEntry& e)
         platform::tDDPaletteEntry pe = {m.peRed, m.peGreen, m.peBlue, m.peFlags};
         lpDD->SetPaletteEntries(m_nColorNum, 1, &pe);
     }
+    // Drawn at the cell itself, as the preset characters were when the cache was made.
+    int32_t bCentreOn = bCentre;
+    bCentre = 0;
     DrawGlyph(&cache.m_SD, e.x, e.y, e.szChar, 2);
+    bCentre = bCentreOn;
     if (bPal8) {
         const PALETTEENTRY& w = WorkPalette[m_nColorNum];
         platform::tDDPaletteEntry pe = {w.peRed, w.peGreen, w.peBlue, w.peFlags};
@@ -411,16 +415,22 @@ void Font::DrawString(DDSURFACEDATA* lpDrawSD, int32_t x, int32_t y, const char*
     } else if (lpFont) {
         platform::tPixels* px = TargetPixels(lpDrawSD);
         if (px) {
-            uint32_t nPixel = px->fmt == platform::ePixelFormat::P8 ? static_cast<uint32_t>(m_nColorNum)
-                              : lpDTCon ? platform::ArgbToPixel(px->fmt, m_dwColor)
-                                        : platform::ArgbToPixel(px->fmt, 0xFF000000u | (m_dwColor & 0xFF) << 16 |
-                                                                             (m_dwColor & 0xFF00) | (m_dwColor >> 16 & 0xFF));
+            uint32_t nPixel = TextPixel(*px);
             ForEachLine(szText, [&](int32_t i, std::string_view line) {
                 platform::DrawText(*lpFont, *px, x, y + i * m_nLinePitch, line, nPixel);
             });
         }
     }
     EndOwnBatch();
+}
+
+// The font's colour as a pixel of the surface drawn on.
+uint32_t Font::TextPixel(const platform::tPixels& px) const
+{
+    if (lpDTCon) return platform::ArgbToPixel(px.fmt, m_dwColor);
+    // GDI on a palette screen matches the colour to its palette entry; on 16 and 32
+    // bits the entry's pixel is taken as the fills take it, so text and frames agree.
+    return PalNumToRGB(static_cast<uint32_t>(m_nColorNum));
 }
 
 void Font::DrawGlyph(DDSURFACEDATA* lpSD, int32_t cx, int32_t cy, const char* pChar, int32_t nBytes)
@@ -442,16 +452,7 @@ void Font::DrawGlyph(DDSURFACEDATA* lpSD, int32_t cx, int32_t cy, const char* pC
     bool bBracket = lpDTCon && m_nCacheMode != 0;
     if (bBracket && (!DDBeginScene() || !DDSetRenderTarget(0, lpSD))) return;
     if (platform::tPixels* px = TargetPixels(lpSD)) {
-        uint32_t nPixel;
-        if (px->fmt == platform::ePixelFormat::P8) {
-            nPixel = static_cast<uint32_t>(m_nColorNum); // the palette entry the colour was matched to
-        } else if (lpDTCon) {
-            nPixel = platform::ArgbToPixel(px->fmt, m_dwColor);
-        } else {
-            uint32_t rgb = (m_dwColor & 0xFF) << 16 | (m_dwColor & 0xFF00) | (m_dwColor >> 16 & 0xFF);
-            nPixel = platform::ArgbToPixel(px->fmt, 0xFF000000u | rgb);
-        }
-        platform::DrawText(*lpFont, *px, gx, gy, ch, nPixel);
+        platform::DrawText(*lpFont, *px, gx, gy, ch, TextPixel(*px));
     }
     if (bBracket) RestoreTarget();
 }

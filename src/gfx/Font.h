@@ -110,6 +110,7 @@ private:
     void RenderIntoCache(FastFont& cache, const std::string& text);
     void RenderCacheCell(FastFont& cache, const FastFont::tEntry& e);
     void FreeCaches();
+    uint32_t TextPixel(const platform::tPixels& px) const;
 
     std::string m_strFace;
     int32_t m_bCreated = 0;
