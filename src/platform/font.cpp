@@ -228,12 +228,14 @@ public:
         if (FT_Init_FreeType(&m_lib)) return false;
         if (FT_New_Face(m_lib, file.c_str(), nIndex, &m_face)) return false;
         if (!FT_IS_SCALABLE(m_face)) return false;
-        // GDI's positive height is the cell: the Windows ascent plus descent.
+        // GDI's positive height is the cell, ascent plus descent. The fonts the project
+        // names have a cell of one em; the IPA fonts' hhea metrics give the same, while
+        // their Windows descent is larger and would shrink every glyph by a pixel.
         int nUpem = m_face->units_per_EM > 0 ? m_face->units_per_EM : 1000;
         int nAscent = m_face->ascender, nDescent = -m_face->descender;
         int nAvg = nUpem / 2;
         if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(m_face, FT_SFNT_OS2))) {
-            if (os2->usWinAscent + os2->usWinDescent > 0) {
+            if (nAscent + nDescent <= 0) {
                 nAscent = os2->usWinAscent;
                 nDescent = os2->usWinDescent;
             }

@@ -19,7 +19,7 @@ const char kSample[] = "\x82\xA0\x82\xA2\x82\xA4 ABC \xB1\xB2\xB3 \x81` \x8A\xBF
 // ＭＳ ゴシック
 const char kFaceGothic[] = "\x82l\x82r \x83S\x83V\x83" "b\x83N";
 
-constexpr int kShotW = 400, kShotH = 128;
+constexpr int kShotW = 640, kShotH = 120;
 
 // A PNG of stored (uncompressed) deflate blocks: enough for a reviewed picture.
 std::string EncodePng(int w, int h, const std::vector<uint32_t>& rgb)
