@@ -352,8 +352,7 @@ int32_t DDCreateSurfaceFromFile(DDSURFACEDATA* lpSD, const char* szFile, int32_t
     lpSD->nHeight = lpSD->nTexHeight = img.nHeight;
     lpSD->nMirrorHeight = nMirrorHeight;
     CopyName(lpSD->szFile, szFile);
-    // The surface may have moved to system memory; keep the type actually used.
-    if (lpSD->nMemoryType != 1) lpSD->nMemoryType = nMemoryType;
+    lpSD->nMemoryType = nMemoryType;
     return 0;
 }
 

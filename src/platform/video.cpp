@@ -398,14 +398,20 @@ struct tCombiner {
 };
 
 // Straight loops over one row, branch-free and kept apart so that the
-// compiler vectorises them (the select is a mask, not a condition).
-__attribute__((noinline)) bool AnyPartialAlpha(const uint32_t* __restrict s, size_t n)
+// compiler vectorises them (the select is a mask, not a condition); wider
+// vectors are chosen at load time where the processor has them.
+#if defined(__clang__) // the fuzzing build: one version is enough
+#define TW_ROW_LOOP __attribute__((noinline))
+#else
+#define TW_ROW_LOOP __attribute__((noinline, target_clones("avx2", "default")))
+#endif
+TW_ROW_LOOP bool AnyPartialAlpha(const uint32_t* __restrict s, size_t n)
 {
     uint32_t r = 0;
     for (size_t i = 0; i < n; ++i) r |= ((s[i] >> 24) + 1u) & 0xFEu; // zero for alpha 0 and 255 only
     return r != 0;
 }
-__attribute__((noinline)) void SelectOpaque(uint32_t* __restrict d, const uint32_t* __restrict s, size_t n)
+TW_ROW_LOOP void SelectOpaque(uint32_t* __restrict d, const uint32_t* __restrict s, size_t n)
 {
     for (size_t i = 0; i < n; ++i) {
         uint32_t a = s[i], b = d[i];
@@ -413,7 +419,7 @@ __attribute__((noinline)) void SelectOpaque(uint32_t* __restrict d, const uint32
         d[i] = (a & m) | (b & ~m);
     }
 }
-__attribute__((noinline)) void SelectAlphaBit(uint16_t* __restrict d, const uint16_t* __restrict s, size_t n)
+TW_ROW_LOOP void SelectAlphaBit(uint16_t* __restrict d, const uint16_t* __restrict s, size_t n)
 {
     for (size_t i = 0; i < n; ++i) {
         uint16_t a = s[i], b = d[i];
@@ -421,12 +427,12 @@ __attribute__((noinline)) void SelectAlphaBit(uint16_t* __restrict d, const uint
         d[i] = static_cast<uint16_t>((a & m) | (b & static_cast<uint16_t>(~m)));
     }
 }
-__attribute__((noinline)) void CopyOr(uint32_t* __restrict d, const uint32_t* __restrict s, size_t n, uint32_t nOr)
+TW_ROW_LOOP void CopyOr(uint32_t* __restrict d, const uint32_t* __restrict s, size_t n, uint32_t nOr)
 {
     for (size_t i = 0; i < n; ++i) d[i] = s[i] | nOr;
 }
 template <class T>
-__attribute__((noinline)) void CopyKeyed(T* __restrict d, const T* __restrict s, size_t n, T nKey)
+TW_ROW_LOOP void CopyKeyed(T* __restrict d, const T* __restrict s, size_t n, T nKey)
 {
     for (size_t i = 0; i < n; ++i) {
         T a = s[i], b = d[i];
@@ -494,9 +500,9 @@ void cVideoDevice::DrawOneQuad(const tQuadVertex* v)
                         continue;
                     }
                     // Keyed pictures hold only alpha 0 and 255: a select, no blending. Checked in
-                    // short pieces, so the select reads what the check just brought into the cache.
-                    for (int i = 0; i < n; i += 64) {
-                        size_t m = static_cast<size_t>(std::min(64, n - i));
+                    // chunks of 256, so the select reads what the check just brought into the cache.
+                    for (int i = 0; i < n; i += 256) {
+                        size_t m = static_cast<size_t>(std::min(256, n - i));
                         if (!AnyPartialAlpha(s + i, m)) {
                             SelectOpaque(out + i, s + i, m);
                             continue;

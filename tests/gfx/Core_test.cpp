@@ -429,6 +429,40 @@ TEST(GfxSurfaces, TextureSizeRulesAndVideoMemoryFallback)
     }
 }
 
+TEST(GfxSurfaces, FixedTableFailuresAndBitmapSizeCheck)
+{
+    for (eMode m : {eMode::D3D32, eMode::DD32}) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok());
+        env.Folder().WriteFile("bmp/Key.bmp", IndexedBmp(4, 2, kKeyPicture));
+        tw_test::TakeBoxes();
+        env.Descs()[0].Set("bmp\\Key.bmp", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        env.Descs()[1].Set("bmp\\Gone.bmp", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0); // not optional
+        env.Descs()[2].Set("E", 1, 0, 0, 0, 0, 0, 0, 0, 8, 8);
+        const int32_t all[3] = {0, 1, 2};
+        EXPECT_FALSE(DDLoadSurfaces(env.Table(), all, 3)) << ModeName(m);
+        auto boxes = tw_test::TakeBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << ModeName(m);
+        EXPECT_EQ(boxes[0].strText, "bmp\\Gone.bmp \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94\x73\x81\x49"); // の読み込みに失敗！
+        EXPECT_EQ(env.Table()[2].lpDT, nullptr); // the loop stopped at the failure
+        EXPECT_EQ(env.Table()[2].lpDDData, nullptr);
+        int nTooBig = -1;
+        if (IsD3D(m)) {
+            EXPECT_TRUE(DDCheckBitmapSize(&nTooBig, "bmp\\Key.bmp", 2, 2));
+            EXPECT_EQ(nTooBig, -1);
+        } else {
+            EXPECT_TRUE(DDCheckBitmapSize(&nTooBig, "bmp\\Key.bmp", 4, 2));
+            EXPECT_EQ(nTooBig, 0);
+            EXPECT_TRUE(DDCheckBitmapSize(&nTooBig, "bmp\\Key.bmp", 3, 2));
+            EXPECT_EQ(nTooBig, 1);
+            EXPECT_FALSE(DDCheckBitmapSize(&nTooBig, "bmp\\Gone.bmp", 3, 2));
+            EXPECT_EQ(nTooBig, 0);
+            EXPECT_TRUE(CopyBitmap(&env.Table()[0], "", 32, 0, 0, 0));
+        }
+        for (int i = 0; i < 3; ++i) DDReleaseSurface(&env.Table()[i]);
+    }
+}
+
 TEST(GfxSurfaces, ListsInsertRemoveAndLinkedRelease)
 {
     cModeEnv env(eMode::D3D32);

@@ -90,13 +90,16 @@ TEST(VideoDevice, BlendingAndAlphaKeepingTargets)
     src->level.px.Put(0, 0, 0xFF80C040);
     struct tOp { int32_t op, arg2; uint32_t diffuse, want; };
     const tOp ops[] = {{TOP_MODULATE, TA_DIFFUSE, 0xFF808080, 0x406020}, {TOP_ADD, TA_DIFFUSE, 0xFF808080, 0xFFFFC0},
-                       {TOP_SUBTRACT, TA_DIFFUSE, 0xFF404040, 0x408000}, {TOP_SELECTARG2, TA_TFACTOR, 0xFFFFFFFF, 0x123456}};
+                       {TOP_SUBTRACT, TA_DIFFUSE, 0xFF404040, 0x408000}, {TOP_SELECTARG2, TA_TFACTOR, 0xFFFFFFFF, 0x123456},
+                       {TOP_DISABLE, TA_DIFFUSE, 0xFF808080, 0x808080},
+                       // texture x factor alpha (0x40) + diffuse x (255 - 0x40)
+                       {TOP_BLENDFACTORALPHA, TA_DIFFUSE, 0xFF000000, 0x203010}};
     for (const auto& o : ops) {
         tStageState st;
         st.nColorOp = o.op;
         st.nColorArg2 = o.arg2;
         d->SetStage(st);
-        d->SetTextureFactor(0xFF123456);
+        d->SetTextureFactor(0x40123456);
         Quad(d, src, 1, 1, 1, 1, 0, 0, 1, 1, o.diffuse);
         EXPECT_EQ(d->BackBuffer()->px.Get(1, 1) & 0xFFFFFF, o.want) << "op " << o.op;
     }
