@@ -155,7 +155,14 @@ void Font::Create(const char* szFace, int32_t nWidth, int32_t nHeight, int32_t n
                   DDSURFACEDATA* lpGlyphSD, int32_t nCacheMode)
 {
     if (!lpDTCon && !lpDDCon) return;
-    m_strFace = szFace ? std::string(szFace, strnlen(szFace, 255)) : std::string();
+    // A font's face name holds at most 31 bytes, cut between characters.
+    m_strFace.clear();
+    for (const char* p = szFace ? szFace : ""; *p;) {
+        size_t n = IsDoubleByteChar(p) ? 2 : 1;
+        if (m_strFace.size() + n > 31) break;
+        m_strFace.append(p, n);
+        p += n;
+    }
     m_szFace = m_strFace.c_str();
     m_nWidth = nWidth;
     m_nHeight = nHeight;

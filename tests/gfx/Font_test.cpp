@@ -18,19 +18,19 @@ class cStubFace : public platform::cFontFace {
 public:
     explicit cStubFace(int nHeight) : m_nHeight(nHeight) {}
     int CellHeight() const override { return m_nHeight; }
-    bool Glyph(char32_t cp, platform::tGlyph& g) override
+    const platform::tGlyph* Glyph(char32_t cp) override
     {
         ++g_renders[cp];
-        g = platform::tGlyph{};
         bool bHalf = cp < 0x80 || (cp >= 0xFF61 && cp <= 0xFF9F);
-        g.nAdvance = bHalf ? m_nHeight / 2 : m_nHeight;
-        g.nWidth = g.nHeight = 1;
-        g.vBits = {1};
-        return true;
+        m_glyph.nAdvance = bHalf ? m_nHeight / 2 : m_nHeight;
+        m_glyph.nWidth = m_glyph.nHeight = 1;
+        m_glyph.vBits = {1};
+        return &m_glyph;
     }
 
 private:
     int m_nHeight;
+    platform::tGlyph m_glyph;
 };
 
 constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kRed = 0xFF0000, kGreen = 0x00FF00;
