@@ -148,7 +148,12 @@ int32_t FastFont::DrawSearch(DDSURFACEDATA* lpSD, int32_t x, int32_t y, const ch
 }
 
 // ---------------------------------------------------------------- Font
-Font::~Font() { Release(); }
+// A font released at shutdown does nothing more here, so static fonts never reach
+// the device or the font list after those are gone.
+Font::~Font()
+{
+    if (m_bCreated) Release();
+}
 
 void Font::Create(const char* szFace, int32_t nWidth, int32_t nHeight, int32_t nCharPitch, int32_t nLinePitch,
                   int32_t nColor, DDSURFACEDATA* lpWindowSD, int32_t nFrameThickness, int32_t nFrameColor,
