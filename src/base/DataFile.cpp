@@ -104,7 +104,9 @@ bool cDataFile::ReadCount(int32_t& nCount, size_t nMinElemBytes, int32_t nMax)
         Fail("count out of range");
         return false;
     }
-    if (nMinElemBytes && static_cast<uint64_t>(n) * nMinElemBytes > Left()) {
+    // Every element takes at least one byte, so a count never outruns the file.
+    size_t nPer = nMinElemBytes ? nMinElemBytes : 1;
+    if (static_cast<size_t>(n) > Left() / nPer) {
         Fail("count larger than the rest of the file");
         return false;
     }

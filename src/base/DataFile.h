@@ -52,7 +52,7 @@ public:
     // or fewer bytes are left than asked for.
     bool Read(void* pData, size_t nBytes);
     bool ReadInt32(int32_t& n);
-    // An element count: 0..nMax, and at least nMinElemBytes per element must be left.
+    // An element count: 0..nMax, and at least nMinElemBytes (1 if 0) per element must be left.
     bool ReadCount(int32_t& nCount, size_t nMinElemBytes, int32_t nMax = INT32_MAX);
     // A string field: int32 L (1..kMaxStringL, and fitting), then L bytes
     // ending in 0; the text is taken up to its first 0 byte.

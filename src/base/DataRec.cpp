@@ -46,13 +46,12 @@ void RemoveCR(std::string& str)
 
 } // namespace
 
-cDataFile* OpenDataFileRead(const char* szName)
+namespace {
+
+// Reads the version at the head; refuses a file too short to hold one or
+// written by a newer version.
+cDataFile* CheckVersion(std::unique_ptr<cDataFile> pFile)
 {
-    if (!CheckName(szName)) {
-        bNewerFile = 0;
-        return nullptr;
-    }
-    std::unique_ptr<cDataFile> pFile = cDataFile::OpenRead(szName);
     int32_t nVersion = 0;
     if (!pFile || !pFile->ReadInt32(nVersion)) {
         bNewerFile = 0;
@@ -68,21 +67,20 @@ cDataFile* OpenDataFileRead(const char* szName)
     return pFile.release();
 }
 
-cDataFile* OpenDataFileReadMemory(const void* pData, size_t nSize, const char* szName)
+} // namespace
+
+cDataFile* OpenDataFileRead(const char* szName)
 {
-    std::unique_ptr<cDataFile> pFile = cDataFile::OpenMemory(pData, nSize, szName ? szName : "(memory)");
-    int32_t nVersion = 0;
-    if (!pFile->ReadInt32(nVersion)) {
+    if (!CheckName(szName)) {
         bNewerFile = 0;
         return nullptr;
     }
-    nFileVersion = nVersion;
-    if (static_cast<uint32_t>(nFileVersion) > static_cast<uint32_t>(DATA_VERSION)) {
-        bNewerFile = 1;
-        return nullptr;
-    }
-    bNewerFile = 0;
-    return pFile.release();
+    return CheckVersion(cDataFile::OpenRead(szName));
+}
+
+cDataFile* OpenDataFileReadMemory(const void* pData, size_t nSize, const char* szName)
+{
+    return CheckVersion(cDataFile::OpenMemory(pData, nSize, szName ? szName : "(memory)"));
 }
 
 cDataFile* OpenDataFileWrite(const char* szName)
@@ -184,6 +182,7 @@ int cDataRec::LoadMembers(cDataFile* pFile)
 
 int cDataRec::Load(cDataFile* pFile)
 {
+    if (!pFile) return 0;
     SetupMembers(nFileVersion);
     int bOk = LoadMembers(pFile) && LoadStrings(pFile);
     if (nFileVersion != DATA_VERSION) SetupMembers(DATA_VERSION);
@@ -209,6 +208,7 @@ int cDataRec::LoadStrings(cDataFile* pFile)
 
 int cDataRec::Save(cDataFile* pFile)
 {
+    if (!pFile) return 0;
     SetupMembers(DATA_VERSION);
     pFile->WriteInt32(static_cast<int32_t>(m_vMember.size()));
     for (const DATAMEMBER& m : m_vMember) pFile->Write(m.pData, ByteSize(m));

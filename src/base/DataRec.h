@@ -136,8 +136,10 @@ int LoadList(cDataFile* pFile, F&& fnLoadOne, size_t nMinElemBytes = cDataFile::
     if (!pFile->ReadCount(nCount, nMinElemBytes, nMax)) return 0;
     cDataNest nest(pFile);
     if (!nest) return 0;
-    for (int32_t i = 0; i < nCount; ++i)
-        if (!fnLoadOne(i) || pFile->Failed()) return 0;
+    for (int32_t i = 0; i < nCount; ++i) {
+        if (!fnLoadOne(i)) pFile->Fail("list element refused");
+        if (pFile->Failed()) return 0;
+    }
     return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "base/DataRec.h"
 
+#include "base/Log.h"
 #include "platform/fs.h"
 #include "support/ByteWriter.h"
 #include "support/TestEnv.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 using tw_test::cByteWriter;
@@ -40,12 +42,49 @@ public:
     }
 };
 
-std::vector<uint8_t> SaveToMemory(cDataRec& rec)
+// Every width, arrays, two strings, and a list of cSample after the block.
+class cWide : public cDataRec {
+public:
+    int8_t m_c[3];
+    uint8_t m_f;
+    uint16_t m_w[2];
+    uint32_t m_u;
+    double m_d[2];
+    std::string m_str1, m_str2;
+    std::vector<cSample> m_vList;
+
+    cWide()
+    {
+        SetupMembers(DATA_VERSION);
+        Clear();
+        m_f = 5;
+        m_str2 = "default";
+    }
+    void SetupMembers(int32_t) override
+    {
+        ResetMembers();
+        AddMember(m_c, 3);
+        AddMember(&m_f);
+        AddMember(m_w, 2);
+        AddMember(&m_u);
+        AddMember(m_d, 2);
+        AddString(&m_str1);
+        AddString(&m_str2);
+    }
+    int Load(cDataFile* pFile) override
+    {
+        int bOk = cDataRec::Load(pFile);
+        return LoadRecordList(pFile, m_vList) && bOk;
+    }
+    int Save(cDataFile* pFile) override { return cDataRec::Save(pFile) && SaveRecordList(pFile, m_vList); }
+};
+
+std::string SaveToMemory(cDataRec& rec)
 {
     auto pFile = cDataFile::OpenMemoryWrite();
     pFile->WriteInt32(DATA_VERSION);
     EXPECT_EQ(rec.Save(pFile.get()), 1);
-    return pFile->Bytes();
+    return std::string(pFile->Bytes().begin(), pFile->Bytes().end());
 }
 
 int LoadFromMemory(cDataRec& rec, const std::string& bytes)
@@ -60,6 +99,18 @@ cByteWriter WorkedExample(const std::string& strC)
 {
     cByteWriter w;
     w.Version(834).Count(2).I32(1).I16(2).I16(3).Count(1).Str(strC);
+    return w;
+}
+
+// A cWide file with a two-element list, written field by field.
+cByteWriter WideFile()
+{
+    cByteWriter w;
+    w.Version(834).Count(5).I8(-1).I8(2).I8(-3).U8(200).U16(65535).U16(7).U32(0x89ABCDEF).F64(0.5).F64(-2.25);
+    w.Count(2).Str("one").Str("");
+    w.Count(2);
+    w.Count(2).I32(10).I16(11).I16(12).Count(1).Str("p");
+    w.Count(2).I32(20).I16(21).I16(22).Count(1).Str("q");
     return w;
 }
 
@@ -88,6 +139,27 @@ TEST(DataRec, WorkedExampleByteExactBothWays)
     }
 }
 
+TEST(DataRec, EveryWidthAndNestedListFromIndependentBytes)
+{
+    cWide rec;
+    ASSERT_EQ(LoadFromMemory(rec, WideFile().Data()), 1);
+    EXPECT_EQ(rec.m_c[0], -1);
+    EXPECT_EQ(rec.m_c[2], -3);
+    EXPECT_EQ(rec.m_f, 200);
+    EXPECT_EQ(rec.m_w[0], 65535);
+    EXPECT_EQ(rec.m_w[1], 7);
+    EXPECT_EQ(rec.m_u, 0x89ABCDEFu);
+    EXPECT_EQ(rec.m_d[0], 0.5);
+    EXPECT_EQ(rec.m_d[1], -2.25);
+    EXPECT_EQ(rec.m_str1, "one");
+    EXPECT_EQ(rec.m_str2, "");
+    ASSERT_EQ(rec.m_vList.size(), 2u);
+    EXPECT_EQ(rec.m_vList[1].m_nA, 20);
+    EXPECT_EQ(rec.m_vList[1].m_nB[1], 22);
+    EXPECT_EQ(rec.m_vList[1].m_strC, "q");
+    EXPECT_EQ(SaveToMemory(rec), WideFile().Data());
+}
+
 TEST(DataRec, OlderFileKeepsDefaultsOfLaterMembers)
 {
     cSample rec(200);
@@ -98,11 +170,297 @@ TEST(DataRec, OlderFileKeepsDefaultsOfLaterMembers)
     EXPECT_EQ(rec.m_nB[0], 77);
     EXPECT_EQ(rec.m_nB[1], 88);
     EXPECT_EQ(rec.m_strC, "x");
+    EXPECT_EQ(nFileVersion, 150);
     // Set up again for the current version: a save writes every member.
     cByteWriter want;
     want.Version(834).Count(2).I32(9).I16(77).I16(88).Count(1).Str("x");
-    std::vector<uint8_t> saved = SaveToMemory(rec);
-    EXPECT_EQ(std::string(saved.begin(), saved.end()), want.Data());
+    EXPECT_EQ(SaveToMemory(rec), want.Data());
+}
+
+// Before version 300 the second field was an int16 that is now dropped; it
+// is read into a scratch value of the old width.
+int16_t g_nScratch16;
+class cReversed : public cDataRec {
+public:
+    int32_t m_nFirst = 0, m_nLast = 0;
+    cReversed()
+    {
+        SetupMembers(DATA_VERSION);
+        Clear();
+        m_nLast = -1;
+    }
+    void SetupMembers(int32_t nVersion) override
+    {
+        ResetMembers();
+        AddMember(&m_nFirst);
+        if (nVersion < 300) AddMember(&g_nScratch16);
+        AddMember(&m_nLast);
+    }
+};
+
+TEST(DataRec, ReversedThresholdReadsAndDropsTheOldField)
+{
+    cReversed rec;
+    cByteWriter w;
+    w.Version(250).Count(3).I32(4).I16(0x5555).I32(6).Count(0);
+    ASSERT_EQ(LoadFromMemory(rec, w.Data()), 1);
+    EXPECT_EQ(rec.m_nFirst, 4);
+    EXPECT_EQ(rec.m_nLast, 6);
+    EXPECT_EQ(rec.Members().size(), 2u);
+    cByteWriter want;
+    want.Version(834).Count(2).I32(4).I32(6).Count(0);
+    EXPECT_EQ(SaveToMemory(rec), want.Data());
+}
+
+TEST(DataRec, NewerFileRefusedAndRecordUnchanged)
+{
+    tw_test::cTempGameFolder folder;
+    for (uint32_t nVersion : {835u, 0x80000000u, 0xFFFFFFFFu}) {
+        cByteWriter w;
+        w.U32(nVersion).Count(2).I32(1).I16(2).I16(3).Count(1).Str("abc");
+        folder.WriteFile("New.dat", w.Data());
+        cSample rec;
+        rec.m_nA = 42;
+        rec.m_strC = "keep";
+        EXPECT_EQ(rec.LoadFile("New.dat"), 0) << nVersion;
+        EXPECT_EQ(bNewerFile, 1);
+        EXPECT_EQ(rec.m_nA, 42);
+        EXPECT_EQ(rec.m_nB[0], 77);
+        EXPECT_EQ(rec.m_strC, "keep");
+        // A missing file is not "newer".
+        EXPECT_EQ(OpenDataFileRead("Missing.dat"), nullptr);
+        EXPECT_EQ(bNewerFile, 0);
+    }
+    // An empty name means "err", which does not exist.
+    cSample rec;
+    EXPECT_EQ(rec.LoadFile(""), 0);
+    EXPECT_EQ(rec.LoadFile(static_cast<const char*>(nullptr)), 0);
+    folder.WriteFile("err", WorkedExample("e").Data());
+    EXPECT_EQ(rec.LoadFile(""), 1);
+    EXPECT_EQ(rec.m_strC, "e");
+    EXPECT_EQ(rec.LoadFile(std::string(300, 'a')), 0);
+}
+
+TEST(DataRec, StringsLoseCarriageReturnsAndAreCutOnSave)
+{
+    cSample rec;
+    cByteWriter w;
+    w.Version(834).Count(0).Count(1).Str("line\r\nnext\r");
+    ASSERT_EQ(LoadFromMemory(rec, w.Data()), 1);
+    EXPECT_EQ(rec.m_strC, "line\nnext");
+
+    bStripCR = 0;
+    ASSERT_EQ(LoadFromMemory(rec, w.Data()), 1);
+    EXPECT_EQ(rec.m_strC, "line\r\nnext\r");
+    bStripCR = 1;
+    rec.StripCR();
+    EXPECT_EQ(rec.m_strC, "line\nnext");
+
+    // A 0 byte inside: saved, and left in memory, cut there.
+    rec.m_strC = std::string("ab\0cd", 5);
+    cByteWriter want;
+    want.Version(834).Count(2).I32(rec.m_nA).I16(77).I16(88).Count(1).Str("ab");
+    EXPECT_EQ(SaveToMemory(rec), want.Data());
+    EXPECT_EQ(rec.m_strC, "ab");
+
+    // Longer than the format holds: cut to 5,119 bytes, never inside a
+    // two-byte character (0x82 0xA0 is "あ").
+    rec.m_strC = std::string(6000, 'a');
+    SaveToMemory(rec);
+    EXPECT_EQ(rec.m_strC.size(), 5119u);
+    rec.m_strC = std::string(5118, 'a') + "\x82\xA0" + "zz";
+    std::string bytes = SaveToMemory(rec);
+    EXPECT_EQ(rec.m_strC, std::string(5118, 'a'));
+    cSample back;
+    ASSERT_EQ(LoadFromMemory(back, bytes), 1);
+    EXPECT_EQ(back.m_strC, rec.m_strC);
+}
+
+TEST(DataRec, ClearCopyFromAndCopiesDescribeTheirOwnMembers)
+{
+    cWide src;
+    ASSERT_EQ(LoadFromMemory(src, WideFile().Data()), 1);
+    const std::string srcBytes = SaveToMemory(src);
+
+    auto inside = [](const cDataRec& rec, const void* pBegin, size_t nSize) {
+        const char* p0 = static_cast<const char*>(pBegin);
+        for (const DATAMEMBER& m : rec.Members()) {
+            const char* p = static_cast<const char*>(m.pData);
+            if (m.pOwner != &rec || p < p0 || p + m.nCount * m.nWidth > p0 + nSize) return false;
+        }
+        for (const DATASTRMEMBER& s : rec.StrMembers()) {
+            const char* p = reinterpret_cast<const char*>(s.pString);
+            if (s.pOwner != &rec || p < p0 || p + sizeof(std::string) > p0 + nSize) return false;
+        }
+        return !rec.Members().empty() && !rec.StrMembers().empty();
+    };
+
+    cWide copy(src); // copy construction
+    EXPECT_TRUE(inside(copy, &copy, sizeof copy));
+    cWide assigned;
+    assigned = src; // assignment
+    EXPECT_TRUE(inside(assigned, &assigned, sizeof assigned));
+    // Changing the source afterwards must not reach the copies' tables.
+    src.m_u = 1;
+    src.m_str1 = "changed";
+    copy.StripCR();
+    EXPECT_EQ(SaveToMemory(copy), srcBytes);
+    EXPECT_EQ(SaveToMemory(assigned), srcBytes);
+
+    cWide other;
+    other.CopyFrom(copy);
+    other.m_vList = copy.m_vList; // lists are the derived record's own business
+    EXPECT_EQ(SaveToMemory(other), srcBytes);
+
+    other.Clear();
+    for (int8_t c : other.m_c) EXPECT_EQ(c, 0);
+    EXPECT_EQ(other.m_f, 0);
+    EXPECT_EQ(other.m_w[0] | other.m_w[1], 0);
+    EXPECT_EQ(other.m_u, 0u);
+    EXPECT_EQ(other.m_d[0], 0.0);
+    EXPECT_EQ(other.m_d[1], 0.0);
+    EXPECT_EQ(other.m_str1, "");
+    EXPECT_EQ(other.m_str2, "");
+
+    // A record of another class is not copied over.
+    cSample sample;
+    sample.m_nA = 3;
+    sample.CopyFrom(src);
+    EXPECT_EQ(sample.m_nA, 3);
+
+    // Elements of a growing vector are copied on reallocation: still their own.
+    std::vector<cWide> v(1);
+    for (int i = 0; i < 9; ++i) v.push_back(src);
+    for (const cWide& rec : v) EXPECT_TRUE(inside(rec, &rec, sizeof rec));
+}
+
+std::string ReadHostFile(const std::string& strPath)
+{
+    std::ifstream in(strPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+long PeakResidentKb()
+{
+    std::ifstream in("/proc/self/status");
+    std::string strLine;
+    while (std::getline(in, strLine))
+        if (strLine.rfind("VmHWM:", 0) == 0) return std::stol(strLine.substr(6));
+    return 0;
+}
+
+TEST(DataRec, BrokenFilesFailCleanly)
+{
+    tw_test::cTempGameFolder folder;
+    const std::string strLog = folder.Path() + "/Report.txt";
+    ASSERT_EQ(OpenReportLog(strLog.c_str()), 1);
+
+    const cByteWriter good = WideFile();
+    struct tCase {
+        std::string strWhat;
+        std::string strBytes;
+    };
+    std::vector<tCase> vCases;
+    // Cut at every field start and inside every field.
+    for (size_t n = 0; n < good.Size(); ++n) vCases.push_back({"cut at " + std::to_string(n), good.Data().substr(0, n)});
+
+    auto head = [] {
+        cByteWriter w;
+        w.Version(834);
+        return w;
+    };
+    const int32_t kHuge = 0x7FFFFFFF;
+    vCases.push_back({"member count 2^31-1", head().Count(kHuge).I32(0).Data()});
+    vCases.push_back({"member count -1", head().Count(-1).I32(0).Data()});
+    vCases.push_back({"surplus members", head().Count(7).Data() + std::string(64, '\x01')});
+    vCases.push_back({"string count 2^31-1", head().Count(0).Count(kHuge).Data()});
+    vCases.push_back({"string count -5", head().Count(0).Count(-5).Data()});
+    vCases.push_back({"surplus strings", head().Count(0).Count(3).Str("a").Str("b").Str("c").Count(0).Data()});
+    vCases.push_back({"L = 0", head().Count(0).Count(1).StrRaw(0, "").Count(0).Data()});
+    vCases.push_back({"L = -1", head().Count(0).Count(1).StrRaw(-1, "abc").Count(0).Data()});
+    vCases.push_back({"L = 5121", head().Count(0).Count(1).StrRaw(5121, std::string(5121, 'x')).Count(0).Data()});
+    vCases.push_back({"L huge", head().Count(0).Count(1).StrRaw(kHuge, "abc").Count(0).Data()});
+    vCases.push_back({"L past the end", head().Count(0).Count(1).StrRaw(100, "abc").Data()});
+    vCases.push_back({"list count 2^31-1", head().Count(0).Count(0).Count(kHuge).Data()});
+    vCases.push_back({"list count -1", head().Count(0).Count(0).Count(-1).Data()});
+    vCases.push_back({"list count above the bytes left", head().Count(0).Count(0).Count(3).Count(0).Count(0).Data()});
+    vCases.push_back({"list element broken", head().Count(0).Count(0).Count(1).Count(9).Data()});
+
+    for (const tCase& c : vCases) {
+        SCOPED_TRACE(c.strWhat);
+        folder.WriteFile("Broken.dat", c.strBytes);
+        OpenReportLog(strLog.c_str());
+        cWide rec;
+        rec.m_u = 99;
+        EXPECT_EQ(rec.LoadFile("Broken.dat"), 0);
+        // Set up for the current version again, whatever was read.
+        EXPECT_EQ(rec.Members().size(), 5u);
+        EXPECT_NE(ReadHostFile(strLog).find("\"Broken.dat\""), std::string::npos);
+    }
+
+    // What was read stays; what was not keeps its value.
+    cWide rec;
+    rec.m_u = 99;
+    EXPECT_EQ(LoadFromMemory(rec, good.Data().substr(0, 4 + 4 + 3 + 1 + 2)), 0);
+    EXPECT_EQ(rec.m_f, 200);
+    EXPECT_EQ(rec.m_w[0], 0); // a member is read whole or not at all
+    EXPECT_EQ(rec.m_u, 99u);
+    EXPECT_EQ(rec.m_str2, "default");
+    // Surplus members: refused before any byte lands in a member.
+    rec.m_c[0] = 9;
+    EXPECT_EQ(LoadFromMemory(rec, head().Count(7).Data() + std::string(64, '\x01')), 0);
+    EXPECT_EQ(rec.m_c[0], 9);
+
+    long nPeakKb = PeakResidentKb();
+    EXPECT_GT(nPeakKb, 0);
+    EXPECT_LT(nPeakKb, 256 * 1024);
+}
+
+// Nested lists deeper than the bound fail instead of recursing on.
+class cTree : public cDataRec {
+public:
+    std::vector<cTree> m_vChildren;
+    int Load(cDataFile* pFile) override { return cDataRec::Load(pFile) && LoadRecordList(pFile, m_vChildren); }
+};
+
+TEST(DataRec, NestingIsBounded)
+{
+    auto chain = [](int nDepth) {
+        cByteWriter w;
+        w.Version(834);
+        for (int i = 0; i < nDepth; ++i) w.Count(0).Count(0).Count(1);
+        w.Count(0).Count(0).Count(0);
+        return w.Data();
+    };
+    cTree tree;
+    EXPECT_EQ(LoadFromMemory(tree, chain(cDataFile::kMaxNest - 1)), 1);
+    EXPECT_EQ(LoadFromMemory(tree, chain(cDataFile::kMaxNest)), 0);
+    EXPECT_EQ(LoadFromMemory(tree, chain(5000)), 0);
+}
+
+TEST(DataRec, FailedSaveLeavesThePreviousFileWhole)
+{
+    tw_test::cTempGameFolder folder;
+    cSample rec;
+    rec.m_nA = 1;
+    rec.m_strC = "old";
+    ASSERT_EQ(rec.SaveFile("Save.dat"), 1);
+    const std::string before = folder.ReadFile("Save.dat");
+
+    rec.m_nA = 2;
+    rec.m_strC = "new";
+    platform::SetAtomicCommitFailHook([] { return true; });
+    EXPECT_EQ(rec.SaveFile("Save.dat"), 0);
+    platform::SetAtomicCommitFailHook(nullptr);
+    EXPECT_EQ(folder.ReadFile("Save.dat"), before);
+    std::vector<std::string> vNames;
+    ASSERT_TRUE(platform::ListDirectory("", vNames));
+    EXPECT_EQ(vNames, std::vector<std::string>{"Save.dat"}); // no temporary left behind
+
+    EXPECT_EQ(rec.SaveFile("Save.dat"), 1);
+    cSample back;
+    ASSERT_EQ(back.LoadFile("Save.dat"), 1);
+    EXPECT_EQ(back.m_strC, "new");
 }
 
 } // namespace
