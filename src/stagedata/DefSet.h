@@ -49,6 +49,15 @@ void GrowPaletteToTwo(cCheckedVector<T>& vList)
     while (vList.size() < 2) vList.emplace_back();
 }
 
+// A default definition to copy new list entries from: a copy takes its member
+// tables at their final size in one allocation each.
+template <class T>
+const T& DefaultDefinition()
+{
+    static const T s_default;
+    return s_default;
+}
+
 // Reads a palette: a bounded count n, then n definitions in order, each a
 // default entry read by its own Load (which inherits and validates). While it
 // reads, the palette counts all n entries, so an entry linking to a later one
@@ -63,8 +72,9 @@ int LoadPaletteList(cDataFile* pFile, cCheckedVector<T>& vList, int32_t& nFill)
     cDataNest nest(pFile);
     if (!nest) return 0;
     cPaletteFill fill(nFill, n);
+    vList.reserve(static_cast<size_t>(n)); // n is bounded by the bytes left
     for (int32_t i = 0; i < n; ++i) {
-        vList.emplace_back();
+        vList.push_back(DefaultDefinition<T>());
         if (!vList.back().Load(pFile)) return 0;
     }
     return 1;

@@ -22,10 +22,11 @@ int LoadPlacedList(cDataFile* pFile, cCheckedVector<T>& vList)
     if (!pFile->ReadCount(n, T::kMinFileBytes + 4)) return 0;
     cDataNest nest(pFile);
     if (!nest) return 0;
+    vList.reserve(static_cast<size_t>(n)); // n is bounded by the bytes left
     for (int32_t i = 0; i < n; ++i) {
         int32_t nIgnored = 0; // always 0 in files
         if (!pFile->ReadInt32(nIgnored)) return 0;
-        vList.emplace_back();
+        vList.push_back(DefaultDefinition<T>());
         if (!vList.back().Load(pFile)) return 0;
     }
     return 1;

@@ -135,8 +135,9 @@ void DumpMembers(cJson& js, cDataRec& rec, const std::vector<const char*>& vName
     const auto& vMember = rec.Members();
     for (size_t i = 0; i < vMember.size(); ++i) {
         const DATAMEMBER& m = vMember[i];
-        std::string strKey = i < vNames.size() ? vNames[i] : "m" + std::to_string(i);
-        js.Key(strKey.c_str());
+        char szKey[32];
+        std::snprintf(szKey, sizeof szKey, "m%zu", i);
+        js.Key(i < vNames.size() ? vNames[i] : szKey);
         if (m.nCount != 1) js.Open('[');
         for (int32_t e = 0; e < m.nCount; ++e) {
             if (m.nCount != 1) js.Elem();
@@ -152,8 +153,9 @@ void DumpMembers(cJson& js, cDataRec& rec, const std::vector<const char*>& vName
     }
     const auto& vStr = rec.StrMembers();
     for (size_t i = 0; i < vStr.size(); ++i) {
-        std::string strKey = "s" + std::to_string(i);
-        js.KeyString(strKey.c_str(), *vStr[i].pString);
+        char szKey[32];
+        std::snprintf(szKey, sizeof szKey, "s%zu", i);
+        js.KeyString(szKey, *vStr[i].pString);
     }
 }
 
