@@ -3,8 +3,8 @@
 namespace {
 
 // Files below version 110 hold two int16 where later versions keep other
-// members; they are read into this one scratch value and dropped.
-int16_t g_nOldCondScratch[2];
+// members; they are read into this one scratch value (one member) and dropped.
+thread_local int16_t g_nOldCondScratch[2];
 
 } // namespace
 
@@ -45,9 +45,41 @@ void cCond::SetupMembers(int32_t nVersion)
     }
 }
 
+// The block below version 110. The two dropped int16 are registered as one
+// member, so the block counts 6 members (5 before 43). A count one higher is
+// the same bytes with the two int16 counted as two members; both forms load.
+int cCond::LoadOldBlock(cDataFile* pFile)
+{
+    SetupMembers(nFileVersion);
+    struct tField {
+        void* pData;
+        size_t nBytes;
+    };
+    cCheckedVector<tField> vField;
+    for (const DATAMEMBER& m : Members())
+        vField.push_back({m.pData, static_cast<size_t>(m.nCount) * static_cast<size_t>(m.nWidth)});
+    int32_t n = 0;
+    int bOk = pFile->ReadInt32(n);
+    if (bOk && n == static_cast<int32_t>(vField.size()) + 1) {
+        vField[2].nBytes = 2;
+        vField.insert(vField.begin() + 3, tField{g_nOldCondScratch + 1, 2});
+    }
+    if (bOk && (n < 0 || n > static_cast<int32_t>(vField.size()))) {
+        pFile->Fail("member count out of range");
+        bOk = 0;
+    }
+    for (int32_t i = 0; bOk && i < n; ++i) {
+        const tField& field = vField[static_cast<size_t>(i)];
+        bOk = pFile->Read(field.pData, field.nBytes);
+    }
+    bOk = bOk && LoadStrings(pFile);
+    SetupMembers(DATA_VERSION);
+    return bOk;
+}
+
 int cCond::Load(cDataFile* pFile)
 {
-    if (!cDataRec::Load(pFile)) return 0;
+    if (!(nFileVersion < 110 ? LoadOldBlock(pFile) : cDataRec::Load(pFile))) return 0;
     if (nFileVersion >= 834) return 1;
 
     if (nFileVersion < 160 && m_nKind >= 5) m_nKind = static_cast<int8_t>(m_nKind + 2);

@@ -32,6 +32,9 @@ public:
     int8_t m_nOperator = 0;    // comparison code 0..7; kind 6: invert; kind 7: within/outside
     int8_t m_nPercentMode = 0;
     int8_t m_nMeasure = 0; // kind 7: how the distance is measured
+
+private:
+    int LoadOldBlock(cDataFile* pFile);
 };
 
 class cCondList : public cDataRec {

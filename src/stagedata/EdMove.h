@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/DataRec.h"
+#include "stagedata/Step.h"
 
 class cEdMove : public cDataRec {
 public:
@@ -14,6 +15,12 @@ public:
     int Save(cDataFile* pFile) override;
     // Defaults of a new part, after clearing.
     void SetDefaults();
+
+    // The values with a step companion, for the per-character number n.
+    int32_t GetAngle(int32_t n) const { return StepValue(m_nAngle, m_nAngleStep, n); }
+    int32_t GetSpeed(int32_t n) const { return StepValue(m_nSpeed, m_nSpeedStep, n); }
+    int32_t GetDistance(int32_t n) const { return StepValue(m_nDistance, m_nDistanceStep, n); }
+    int32_t GetRadius(int32_t n) const { return StepValue(m_nRadius, m_nRadiusStep, n); }
 
     int8_t m_nTargetMode = 0; // 0 by direction, 1 target coordinates (warp: 0..5)
     int8_t m_nDirection = 0;  // direction code 0..12

@@ -132,16 +132,20 @@ void cEdShot::Normalize()
     if (IsDbRefOutOfRange(DB_EFFECT, m_nEffect)) m_nEffect = 0;
 }
 
+namespace {
+int32_t Negate(int32_t n) { return static_cast<int32_t>(0u - static_cast<uint32_t>(n)); }
+} // namespace
+
 int32_t cEdShot::GetOffsetX(int32_t i, int32_t nFacing) const
 {
-    int32_t n = i * m_nStepX + m_nOffsetX;
-    return (nFacing == 1 && m_bMirrorOffsetX) ? -n : n;
+    int32_t n = StepValue(m_nOffsetX, m_nStepX, i);
+    return (nFacing == 1 && m_bMirrorOffsetX) ? Negate(n) : n;
 }
 
 int32_t cEdShot::GetOffsetY(int32_t i, int32_t nFacing) const
 {
-    int32_t n = i * m_nStepY + m_nOffsetY;
-    return (nFacing == 1 && m_bMirrorOffsetY) ? -n : n;
+    int32_t n = StepValue(m_nOffsetY, m_nStepY, i);
+    return (nFacing == 1 && m_bMirrorOffsetY) ? Negate(n) : n;
 }
 
 void MakeEdShot(std::shared_ptr<cEdShot>& pHolder) { pHolder = std::make_shared<cEdShot>(); }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/DataRec.h"
+#include "stagedata/Step.h"
 
 class cEdShot : public cDataRec {
 public:
@@ -19,6 +20,11 @@ public:
     // Offset of volley i; facing 1 (right) mirrors it when the mirror member is set.
     int32_t GetOffsetX(int32_t i, int32_t nFacing) const;
     int32_t GetOffsetY(int32_t i, int32_t nFacing) const;
+    // Per-volley values: the first volley's value plus its step per further volley.
+    int32_t GetAngle(int32_t i) const { return StepValue(m_nStartAngle, m_nAngleStep, i); }
+    int32_t GetSpeed(int32_t i) const { return StepValue(m_nSpeed, m_nSpeedStep, i); }
+    int32_t GetValueA(int32_t i) const { return StepValue(m_nValueA, m_nValueAStep, i); }
+    int32_t GetValueB(int32_t i) const { return StepValue(m_nValueB, m_nValueBStep, i); }
 
     int8_t m_nShots = 0;
     int8_t m_nShotKind = 0; // firing pattern 0..5

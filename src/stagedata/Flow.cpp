@@ -66,7 +66,30 @@ cFlow::cFlow()
 }
 
 cFlow::cFlow(const cFlow& other) = default;
-cFlow& cFlow::operator=(const cFlow& other) = default;
+
+cFlow& cFlow::operator=(const cFlow& other)
+{
+    if (this == &other) return *this;
+    // A copy first: other may live inside this flow's own commands.
+    cFlow copy(other);
+    cDataRec::operator=(copy);
+    m_strName = std::move(copy.m_strName);
+    m_nID = copy.m_nID;
+    m_nGroup = copy.m_nGroup;
+    m_bTestPlayOnly = copy.m_bTestPlayOnly;
+    m_vCond = std::move(copy.m_vCond);
+    m_nCondMode = copy.m_nCondMode;
+    m_bStayTrue = copy.m_bStayTrue;
+    m_nTrigger = copy.m_nTrigger;
+    m_bPartnerAsTarget = copy.m_bPartnerAsTarget;
+    m_nTargetSlot = copy.m_nTargetSlot;
+    m_nKeyGap = copy.m_nKeyGap;
+    m_bKeyHold = copy.m_bKeyHold;
+    m_vKeyStep = std::move(copy.m_vKeyStep);
+    m_vCmd = std::move(copy.m_vCmd);
+    return *this;
+}
+
 cFlow::~cFlow() = default;
 
 void cFlow::SetupMembers(int32_t nVersion)

@@ -22,11 +22,32 @@ void InsertAt(cCheckedVector<int32_t>& v, int32_t n, int32_t i, int32_t nValue)
     v.At(i) = nValue;
 }
 
+// The parameters as the conversion rows see them. The editor always wrote the
+// count each row expects; a row reaching past a shorter list marks the command
+// broken (the load fails) instead of working on parameter 0.
+class cRowParams {
+public:
+    explicit cRowParams(cCheckedVector<int32_t>& v) : m_v(v) {}
+    int32_t& operator[](int32_t i)
+    {
+        if (i >= 0 && static_cast<size_t>(i) < m_v.size()) return m_v[static_cast<size_t>(i)];
+        m_bShort = true;
+        m_nSpare = 0;
+        return m_nSpare;
+    }
+    bool IsShort() const { return m_bShort; }
+
+private:
+    cCheckedVector<int32_t>& m_v;
+    bool m_bShort = false;
+    int32_t m_nSpare = 0;
+};
+
 // Status operation: statuses were inserted after nBound - 1 (see the condition records).
-void ShiftStatusOperation(cCheckedVector<int32_t>& p, int32_t nBound)
+void ShiftStatusOperation(cRowParams& p, int32_t nBound)
 {
-    if (p.At(0) == 0 && p.At(3) != 2 && p.At(4) >= nBound) p.At(4) = AddWrap(p.At(4), 1);
-    if (p.At(6) == 2 && p.At(12) != 2 && p.At(13) >= nBound) p.At(13) = AddWrap(p.At(13), 1);
+    if (p[0] == 0 && p[3] != 2 && p[4] >= nBound) p[4] = AddWrap(p[4], 1);
+    if (p[6] == 2 && p[12] != 2 && p[13] >= nBound) p[13] = AddWrap(p[13], 1);
 }
 
 int32_t AtMost(int64_t n, int32_t nMax) { return static_cast<int32_t>(std::min<int64_t>(n, nMax)); }
@@ -159,7 +180,10 @@ int cFlowCmd::Load(cDataFile* pFile)
     for (int32_t i = 0; i < n; ++i)
         if (!pFile->Read(&m_vParam.At(i), sizeof(int32_t))) return 0;
 
-    if (nFileVersion < 834) ConvertOldVersion();
+    if (nFileVersion < 834 && !ConvertOldVersion()) {
+        pFile->Fail("flow command parameters too few for their kind");
+        return 0;
+    }
     if (ShouldRemoveTestPlayFlows()) RemoveTestPlayFlows(m_vFlow);
     if (!Validate()) {
         std::string strWhy;
@@ -170,27 +194,28 @@ int cFlowCmd::Load(cDataFile* pFile)
     return 1;
 }
 
-void cFlowCmd::ConvertOldVersion()
+int cFlowCmd::ConvertOldVersion()
 {
     const int32_t v = nFileVersion;
     const bool bFull = m_nNumbering != kShortNumbering; // rows marked "full only" skip the short numbering
     int32_t k = FullKind(); // before 734 this is the stored kind
-    cCheckedVector<int32_t>& p = m_vParam;
+    cCheckedVector<int32_t>& vParam = m_vParam;
+    cRowParams p(vParam);
 
-    if (v < 145 && k == 17) BringTo(p, 9);
+    if (v < 145 && k == 17) BringTo(vParam, 9);
     if (v < 166 && k == 35) {
-        BringTo(p, 2);
-        p.At(1) = 1;
+        BringTo(vParam, 2);
+        p[1] = 1;
     }
     if (v < 168 && k == 22) ShiftStatusOperation(p, 10);
-    if (v < 189 && k == 21) InsertAt(p, 16, 2, 0);
-    if (v < 194 && k == 31) InsertAt(p, 15, 6, 1);
-    if (v < 195 && (k == 29 || k == 30)) InsertAt(p, 3, 1, 0);
-    if (v < 203 && bFull && (k == 14 || k == 15)) p.clear();
-    if (v < 203 && bFull && k == 16) BringTo(p, 4);
+    if (v < 189 && k == 21) InsertAt(vParam, 16, 2, 0);
+    if (v < 194 && k == 31) InsertAt(vParam, 15, 6, 1);
+    if (v < 195 && (k == 29 || k == 30)) InsertAt(vParam, 3, 1, 0);
+    if (v < 203 && bFull && (k == 14 || k == 15)) vParam.clear();
+    if (v < 203 && bFull && k == 16) BringTo(vParam, 4);
     if (v < 203 && k == 22) ShiftStatusOperation(p, 5);
-    if (v < 210 && k == 23 && p.At(0) != 2 && p.At(1) >= 6) p.At(1) = AddWrap(p.At(1), 1);
-    if (v < 219 && k == 25 && p.At(0) == 3) p.At(1) = AtMost(int64_t{p.At(1)} + 1, 119);
+    if (v < 210 && k == 23 && p[0] != 2 && p[1] >= 6) p[1] = AddWrap(p[1], 1);
+    if (v < 219 && k == 25 && p[0] == 3) p[1] = AtMost(int64_t{p[1]} + 1, 119);
     if (v < 220 && bFull && k == 11 && m_pShot)
         m_pShot->m_nGraphic = static_cast<int16_t>(AtMost(m_pShot->m_nGraphic + 1, 119));
     if (v < 514 && bFull && k == 5 && m_pMove) {
@@ -199,47 +224,47 @@ void cFlowCmd::ConvertOldVersion()
         m_pMove->m_bMirrorAngle = 1;
     }
     if (v < 545 && k == 19) {
-        BringTo(p, 18);
-        p.At(10) = 1;
+        BringTo(vParam, 18);
+        p[10] = 1;
     }
     if (v < 545 && k == 31) {
-        BringTo(p, 15);
-        p.At(11) = 0;
+        BringTo(vParam, 15);
+        p[11] = 0;
     }
-    if (v < 546 && k == 19) p.At(10) = (p.At(0) == 0 || p.At(0) == 7) ? 1 : 0;
+    if (v < 546 && k == 19) p[10] = (p[0] == 0 || p[0] == 7) ? 1 : 0;
     if (v < 547 && k == 19) {
-        BringTo(p, 18);
-        p.At(11) = 0;
-        p.At(12) = 0;
-        p.At(13) = 0;
-        p.At(14) = 1;
-        p.At(15) = 0;
+        BringTo(vParam, 18);
+        p[11] = 0;
+        p[12] = 0;
+        p[13] = 0;
+        p[14] = 1;
+        p[15] = 0;
     }
     if (v < 547 && k == 31) {
-        BringTo(p, 15);
-        p.At(12) = 0;
-        p.At(13) = 0;
+        BringTo(vParam, 15);
+        p[12] = 0;
+        p[13] = 0;
     }
     if (v < 556 && k == 19) {
-        BringTo(p, 18);
-        p.At(16) = 1;
+        BringTo(vParam, 18);
+        p[16] = 1;
     }
-    if (v < 722 && k == 17 && p.At(0) > 1) p.At(0) = AddWrap(p.At(0), 1);
+    if (v < 722 && k == 17 && p[0] > 1) p[0] = AddWrap(p[0], 1);
     if (v < 723 && k == 19) {
-        BringTo(p, 18);
-        p.At(17) = 0;
+        BringTo(vParam, 18);
+        p[17] = 0;
     }
     if (v < 723 && k == 31) {
-        BringTo(p, 15);
-        p.At(14) = 0;
+        BringTo(vParam, 15);
+        p[14] = 0;
     }
     if (v < 726 && k == 37) {
-        BringTo(p, 5);
-        p.At(0) = 11;
+        BringTo(vParam, 5);
+        p[0] = 11;
     }
-    if (v < 727 && k == 37 && p.At(0) == 11)
+    if (v < 727 && k == 37 && p[0] == 11)
         for (int32_t nStep : {1, 2, 3, 13, 14, 15, 16})
-            if (p.At(1) > nStep) p.At(1) = AddWrap(p.At(1), 1);
+            if (p[1] > nStep) p[1] = AddWrap(p[1], 1);
     // Before 734 the kinds above 23 were one lower; the arrange command's
     // target kind moves with them.
     if (v < 734) {
@@ -247,32 +272,33 @@ void cFlowCmd::ConvertOldVersion()
             m_nKind = static_cast<int8_t>(m_nKind + 1);
             k = FullKind();
         }
-        if (k == 38 && p.At(0) > 23) p.At(0) = AddWrap(p.At(0), 1);
+        if (k == 38 && p[0] > 23) p[0] = AddWrap(p[0], 1);
     }
     if (v < 747 && k == 21) {
-        BringTo(p, 16);
-        p.At(10) = 0;
-        p.At(11) = 1;
-        p.At(14) = 0;
+        BringTo(vParam, 16);
+        p[10] = 0;
+        p[11] = 1;
+        p[14] = 0;
     }
     if (v < 760 && bFull && k == 16) {
-        BringTo(p, 4);
-        p.At(3) = 0;
+        BringTo(vParam, 4);
+        p[3] = 0;
     }
     if (v < 764 && bFull && k == 16) {
         MakeCondList(m_pCondList);
         m_pCondList->m_bEnabled = 0;
     }
-    if (v < 767 && bFull && k == 9 && p.At(0) > 3) p.At(0) = AddWrap(p.At(0), 6);
+    if (v < 767 && bFull && k == 9 && p[0] > 3) p[0] = AddWrap(p[0], 6);
     if (v < 767 && k == 20 && m_pMove && m_pMove->m_nTargetMode > 1)
         m_pMove->m_nTargetMode = static_cast<int8_t>(m_pMove->m_nTargetMode + 3);
-    if (v < 767 && k == 21) InsertAt(p, 16, 0, 0);
+    if (v < 767 && k == 21) InsertAt(vParam, 16, 0, 0);
     if (v < 767 && k == 22) {
-        if (p.At(0) == 0 && p.At(3) > 1) p.At(3) = AddWrap(p.At(3), 3);
-        if (p.At(6) == 2 && p.At(12) > 1) p.At(12) = AddWrap(p.At(12), 3);
+        if (p[0] == 0 && p[3] > 1) p[3] = AddWrap(p[3], 3);
+        if (p[6] == 2 && p[12] > 1) p[12] = AddWrap(p[12], 3);
     }
-    if (v < 767 && k == 23 && p.At(0) > 1) p.At(0) = AddWrap(p.At(0), 3);
-    if (v < 820 && k == 23) BringTo(p, 5);
+    if (v < 767 && k == 23 && p[0] > 1) p[0] = AddWrap(p[0], 3);
+    if (v < 820 && k == 23) BringTo(vParam, 5);
+    return p.IsShort() ? 0 : 1;
 }
 
 int cFlowCmd::Validate()

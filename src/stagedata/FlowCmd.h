@@ -11,6 +11,7 @@
 #include "stagedata/EdMove.h"
 #include "stagedata/EdShot.h"
 #include "stagedata/Flow.h"
+#include "stagedata/Step.h"
 
 class cFlowCmd : public cDataRec {
 public:
@@ -40,6 +41,8 @@ public:
     // The kind in the full numbering (short kinds raised by 15), the numbering
     // the conversion and check tables are written in.
     int32_t FullKind() const;
+    // Duration in tenths of a second for the per-character number n.
+    int32_t GetTime(int32_t n) const { return StepValue(m_nTime, m_nTimeStep, n); }
     bool IsKindInTable() const;
 
     int8_t m_nNumbering = 0;
@@ -58,7 +61,8 @@ public:
     cCheckedVector<cFlow> m_vFlow;
 
 private:
-    void ConvertOldVersion();
+    // 0 when a conversion row needs a parameter the list does not hold.
+    int ConvertOldVersion();
 };
 
 // An empty source empties the target; otherwise the target gets its own copy.

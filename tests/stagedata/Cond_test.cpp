@@ -48,6 +48,33 @@ TEST(Cond, OldLayoutBelow110KeepsOnlyItsFiveMembers)
     EXPECT_EQ(old.m_nMeasure, 6);
 }
 
+TEST(Cond, OldLayoutAlsoLoadsWithTheDroppedInt16CountedTwice)
+{
+    // The same bytes with a member count one higher: the two int16 as two members.
+    for (int32_t v : {42, 100}) {
+        SCOPED_TRACE(v);
+        cByteWriter w;
+        w.Version(v).Count(v >= 43 ? 7 : 6).I8(2).I32(77).I16(5).I16(6).I8(3);
+        if (v >= 43) w.I8(1);
+        w.I8(4).Count(0);
+        cCond cond;
+        ASSERT_EQ(LoadBytes(cond, w.Data()), 1);
+        EXPECT_EQ(cond.m_nKind, 2);
+        EXPECT_EQ(cond.m_nValue, 77);
+        EXPECT_EQ(cond.m_nOperator, 3);
+        EXPECT_EQ(cond.m_nPercentMode, v >= 43 ? 1 : 0);
+        EXPECT_EQ(cond.m_nMeasure, 4);
+        EXPECT_EQ(cond.m_nIndex, 0);
+    }
+    // Fewer members than registered: the rest keep their values.
+    cByteWriter w;
+    w.Version(100).Count(2).I8(1).I32(9).Count(0);
+    cCond cond;
+    ASSERT_EQ(LoadBytes(cond, w.Data()), 1);
+    EXPECT_EQ(cond.m_nValue, 9);
+    EXPECT_EQ(cond.Members().size(), 17u); // set up for the current version again
+}
+
 TEST(Cond, CurrentLayoutIs17MembersOf28Bytes)
 {
     tCond c;

@@ -210,6 +210,38 @@ TEST(EdShot, Offsets)
     EXPECT_EQ(shot.GetOffsetY(2, 1), -9);
 }
 
+TEST(EdMoveShot, StepCompanions)
+{
+    cEdMove move;
+    move.m_nAngle = 90;
+    move.m_nAngleStep = 15;
+    move.m_nSpeedStep = 2;
+    move.m_nDistance = 4;
+    move.m_nDistanceStep = -1;
+    move.m_nRadiusStep = 3;
+    EXPECT_EQ(move.GetAngle(2), 120);
+    EXPECT_EQ(move.GetSpeed(5), 20); // default speed 10
+    EXPECT_EQ(move.GetDistance(6), -2);
+    EXPECT_EQ(move.GetRadius(1), 3);
+
+    cEdShot shot;
+    shot.m_nStartAngle = 10;
+    shot.m_nAngleStep = 20;
+    shot.m_nSpeed = 50;
+    shot.m_nSpeedStep = -5;
+    shot.m_nValueA = 8;
+    shot.m_nValueAStep = 1;
+    shot.m_nValueB = 30;
+    shot.m_nValueBStep = 10;
+    EXPECT_EQ(shot.GetAngle(3), 70);
+    EXPECT_EQ(shot.GetSpeed(2), 40);
+    EXPECT_EQ(shot.GetValueA(0), 8);
+    EXPECT_EQ(shot.GetValueB(1), 40);
+    shot.m_nOffsetX = -32768;
+    shot.m_nStepX = -32768;
+    EXPECT_EQ(shot.GetOffsetX(0x10000, 1), static_cast<int32_t>(-(-32768 - 32768LL * 0x10000)));
+}
+
 TEST(EdShot, CopiesShareNothing)
 {
     std::shared_ptr<cEdShot> pSource;

@@ -525,6 +525,14 @@ TEST(FlowCmd, CopiesShareNoPart)
     EXPECT_TRUE(assigned.m_vFlow[0].m_vCmd.empty());
     EXPECT_EQ(assigned.Members()[0].pOwner, &assigned);
 
+    cFlow outer;
+    outer.m_nID = 1;
+    outer.m_vCmd.push_back(source);
+    outer = outer.m_vCmd[0].m_vFlow[0]; // a flow from inside itself
+    EXPECT_EQ(outer.m_nID, 0);
+    ASSERT_EQ(outer.m_vCmd.size(), 1u);
+    EXPECT_EQ(outer.m_vCmd[0].m_pShot->m_nGraphic, 4);
+
     cFlowCmd empty;
     assigned = empty;
     EXPECT_FALSE(assigned.m_pShot);
@@ -617,58 +625,69 @@ TEST(Flow, CorruptInputFailsCleanly)
         NestedFlow(w, 834, nDepth);
         return w.Data();
     };
-    auto Raw = [](auto fnBuild) {
+    auto Raw = [](auto fnBuild, int32_t v = 834) {
         cByteWriter w;
-        w.Version(834);
+        w.Version(v);
         fnBuild(w);
+        return w.Data();
+    };
+    auto OldCmd = [](int32_t v, const tCmd& c) {
+        cByteWriter w;
+        w.Version(v);
+        PlainCmd(w, v, c);
         return w.Data();
     };
     struct tCase {
         const char* szWhat;
+        bool bCmd; // read as a command, else as a flow
         std::string bytes;
         int nExpected;
     };
     const tCase cases[] = {
-        {"full kind 40", Cmd834(Cmd(0, 40, {})), 0},
-        {"short kind 25", Cmd834(Cmd(1, 25, {})), 0},
-        {"negative kind", Cmd834(Cmd(0, -1, {})), 0},
-        {"numbering 2", Cmd834(Cmd(2, 1, {})), 0},
-        {"full kind 39 is the last", Cmd834(Cmd(0, 39, {1, 2})), 1},
-        {"short kind 24 is the last", Cmd834(Cmd(1, 24, {1, 2})), 1},
-        {"flows nested as deep as allowed", Nested(kMaxFlowNest - 1), 1},
-        {"flows nested too deep", Nested(kMaxFlowNest), 0},
-        {"flows nested far too deep", Nested(200), 0},
-        {"parameter count beyond the file", Raw([](cByteWriter& w) {
+        {"full kind 40", false, Cmd834(Cmd(0, 40, {})), 0},
+        {"short kind 25", false, Cmd834(Cmd(1, 25, {})), 0},
+        {"negative kind", false, Cmd834(Cmd(0, -1, {})), 0},
+        {"numbering 2", false, Cmd834(Cmd(2, 1, {})), 0},
+        {"full kind 39 is the last", false, Cmd834(Cmd(0, 39, {1, 2})), 1},
+        {"short kind 24 is the last", false, Cmd834(Cmd(1, 24, {1, 2})), 1},
+        {"stored kind 39 leaves the table at 734", true, OldCmd(733, Cmd(0, 39, {1, 2})), 0},
+        {"flows nested as deep as allowed", false, Nested(kMaxFlowNest - 1), 1},
+        {"flows nested too deep", false, Nested(kMaxFlowNest), 0},
+        {"flows nested far too deep", false, Nested(200), 0},
+        {"status operation of 167 short of parameters", true, OldCmd(167, Cmd(0, 22, {0, 0, 0})), 0},
+        {"stage clear of 721 without parameters", true, OldCmd(721, Cmd(0, 17, {})), 0},
+        {"stage clear of 144 without parameters is brought to 9 first", true, OldCmd(144, Cmd(0, 17, {})), 1},
+        {"parameter count beyond the file", true, Raw([](cByteWriter& w) {
              CmdBlock(w, Cmd(0, 1, {}));
              w.I32(0).I32(0).I32(0).Count(0).Count(0x7FFFFFFF);
          }), 0},
-        {"negative parameter count", Raw([](cByteWriter& w) {
+        {"negative parameter count", true, Raw([](cByteWriter& w) {
              CmdBlock(w, Cmd(0, 1, {}));
              w.I32(0).I32(0).I32(0).Count(0).Count(-1);
          }), 0},
-        {"command member count 9", Raw([](cByteWriter& w) {
+        {"command member count 9", true, Raw([](cByteWriter& w) {
              w.Count(9).Bytes(std::string(13, '\0')).Count(0).I32(0).I32(0).I32(0).Count(0).Count(0);
          }), 0},
-        {"movement flag without a part", Raw([](cByteWriter& w) {
+        {"movement flag without a part", true, Raw([](cByteWriter& w) {
              CmdBlock(w, Cmd(0, 2, {}));
              w.I32(1);
          }), 0},
-        {"condition count beyond the file", Raw([](cByteWriter& w) {
+        {"condition count beyond the file", false, Raw([](cByteWriter& w) {
              FlowBlock(w, 834, tFlow());
              w.Count(1000000).Count(0).Count(0);
          }), 0},
-        {"key states beyond the file", Raw([](cByteWriter& w) {
+        {"key states beyond the file", false, Raw([](cByteWriter& w) {
              FlowBlock(w, 834, tFlow());
              w.Count(0).Count(1).Count(5).I8(0).I16(0).I16(0).I8(0).I8(0).Count(0).Count(100).I8(1);
          }), 0},
+        {"old condition with a member too many", false, Raw([](cByteWriter& w) {
+             FlowBlock(w, 100, tFlow());
+             w.Count(1).Count(8).Bytes(std::string(13, '\0')).Count(0).Count(0).Count(0);
+         }, 100), 0},
     };
     for (const tCase& tc : cases) {
         SCOPED_TRACE(tc.szWhat);
-        // A command alone or a flow: the raw cases starting with a command block are read as commands.
-        bool bCmd = std::string(tc.szWhat).find("command member") != std::string::npos ||
-                    std::string(tc.szWhat).find("parameter count") != std::string::npos ||
-                    std::string(tc.szWhat).find("movement flag") != std::string::npos;
-        if (bCmd) {
+        if (tc.bCmd) {
             cFlowCmd cmd;
             EXPECT_EQ(LoadBytes(cmd, tc.bytes), tc.nExpected);
         } else {
@@ -688,8 +707,26 @@ TEST(Flow, EveryTruncationFailsWithoutHarm)
     }
 }
 
-TEST(FlowCmd, SavingABadKindFailsTheFile)
+TEST(FlowCmd, StepCompanions)
 {
+    cFlowCmd cmd;
+    cmd.m_nTime = 10;
+    cmd.m_nTimeStep = -3;
+    EXPECT_EQ(cmd.GetTime(0), 10);
+    EXPECT_EQ(cmd.GetTime(4), -2);
+    EXPECT_EQ(StepValue(32767, 32767, 0x7FFFFFFF), static_cast<int32_t>(32767 + 32767LL * 0x7FFFFFFF));
+}
+
+TEST(FlowCmd, SavingChecksFirst)
+{
+    cFlowCmd message;
+    message.m_nKind = 19;
+    message.m_vParam.assign(25, 3);
+    std::string bytes = SaveBytes(message);
+    EXPECT_EQ(message.m_vParam.size(), 18u);
+    ASSERT_GE(bytes.size(), 4u + 18 * 4);
+    EXPECT_EQ(bytes.substr(bytes.size() - 4 - 18 * 4, 4), std::string("\x12\0\0\0", 4));
+
     cFlowCmd cmd;
     cmd.m_nKind = 45;
     auto pFile = cDataFile::OpenMemoryWrite();
