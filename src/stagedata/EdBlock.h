@@ -88,7 +88,8 @@ public:
 class cBlockServices {
 public:
     virtual ~cBlockServices() = default;
-    // The play scene's CheckBlockConds for the cell the block lies in.
+    // The play scene's CheckBlockConds; GetHitType is asked of block-map cells only, so
+    // the block is a cBlockCell.
     virtual int CheckBlockConds(cEdBlock& block) = 0;
     // SelectSheet (type 0, kind, number, sub-number) and a transparent 32 x 32 blit to (x, y).
     virtual void DrawSheetPicture(DDSURFACEDATA* pDest, int32_t x, int32_t y, int8_t nKind, int16_t nNumber,

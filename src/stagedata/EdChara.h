@@ -13,7 +13,7 @@ class cEdChara : public cDataRec {
 public:
     static constexpr int32_t kInheritFlags = 37; // groups of CharaInheritTable
     // Block counts, column, row, carried item and the three list counts.
-    static constexpr size_t kMinFileBytes = 32;
+    static constexpr size_t kMinFileBytes = 28;
 
     cEdChara();
     cEdChara(const cEdChara& other) = default;

@@ -27,8 +27,7 @@ struct tPaletteRef {
         if (!pList || u >= Count()) return nullptr;
         if (u < pList->size()) return &(*pList)[u];
         // Not read yet: still the default entry the list was filled with.
-        static const T* s_pDefault = new T();
-        return s_pDefault;
+        return &DefaultDefinition<T>();
     }
 };
 
