@@ -267,6 +267,18 @@ TEST_P(cStageVersions, LoadsToTheExpectedValues)
 
 INSTANTIATE_TEST_SUITE_P(Stage, cStageVersions, testing::Values(0, 150, 173, 174, 199, 218, 700, 753, 765, 834));
 
+TEST_F(cStageEnv, LayerOfVersion61HasFactorsButNoShownSwitchOrOffsets)
+{
+    ASSERT_EQ(rec_bytes::LoadBytes(m_stage, StageFile(61, SampleStage())), 1);
+    const cBgLayer& layer = m_stage.m_vLayer.At(0);
+    EXPECT_EQ(layer.m_bShown, 1);
+    EXPECT_DOUBLE_EQ(layer.m_dFactorX, 0.5);
+    EXPECT_DOUBLE_EQ(layer.m_dFactorY, 0.25);
+    EXPECT_EQ(layer.m_bAutoScrollX, 1);
+    EXPECT_DOUBLE_EQ(layer.m_dOffsetX, 0.0);
+    EXPECT_EQ(layer.m_strPicture, "bmp\\bg.bmp");
+}
+
 TEST_F(cStageEnv, SaveLoadSaveIsByteIdentical)
 {
     tStage s = SampleStage();
