@@ -1,0 +1,199 @@
+#include "stagedata/EdBlock.h"
+
+#include <algorithm>
+
+#include "stagedata/Inherit.h"
+
+namespace {
+
+cBlockServices* g_pBlockServices = nullptr;
+
+// One copy operation per inherit flag, in flag order.
+using tBlockCopy = void (*)(cEdBlock& dst, const cEdBlock& src);
+
+void CopyName(cEdBlock& d, const cEdBlock& s) { d.m_strName = s.m_strName; }
+void CopyConds(cEdBlock& d, const cEdBlock& s)
+{
+    d.m_vCond = s.m_vCond;
+    d.m_nCondMode = s.m_nCondMode;
+    d.m_bStayOn = s.m_bStayOn;
+}
+void CopyGraphic(cEdBlock& d, const cEdBlock& s)
+{
+    d.m_nGraphicKind = s.m_nGraphicKind;
+    d.m_nGraphic = s.m_nGraphic;
+    d.m_nGraphicSub = s.m_nGraphicSub;
+}
+void CopyLayer(cEdBlock& d, const cEdBlock& s) { d.m_nDrawLayer = s.m_nDrawLayer; }
+void CopyHidden(cEdBlock& d, const cEdBlock& s) { d.m_bHidden = s.m_bHidden; }
+void CopyMark(cEdBlock& d, const cEdBlock& s)
+{
+    d.m_bMarkShown = s.m_bMarkShown;
+    d.m_nMarkIcon = s.m_nMarkIcon;
+}
+void CopyHitType(cEdBlock& d, const cEdBlock& s) { d.m_nHitType = s.m_nHitType; }
+void CopyGroup(cEdBlock& d, const cEdBlock& s) { d.m_nGroup = s.m_nGroup; }
+void CopyFloor(cEdBlock& d, const cEdBlock& s)
+{
+    d.m_nFloorKind = s.m_nFloorKind;
+    d.m_nFloorValue = s.m_nFloorValue;
+}
+void CopyItem(cEdBlock& d, const cEdBlock& s)
+{
+    d.m_nItemSource = s.m_nItemSource;
+    d.m_nItemIndex = s.m_nItemIndex;
+}
+void CopyProtected(cEdBlock& d, const cEdBlock& s) { d.m_bProtected = s.m_bProtected; }
+
+const tBlockCopy InheritTable[cEdBlock::kInheritFlags] = {
+    CopyName, CopyConds, CopyGraphic, CopyLayer, CopyHidden, CopyMark,
+    CopyHitType, CopyGroup, CopyFloor, CopyItem, CopyProtected,
+};
+
+} // namespace
+
+void SetBlockServices(cBlockServices* pServices) { g_pBlockServices = pServices; }
+cBlockServices* GetBlockServices() { return g_pBlockServices; }
+
+void GetMarkSourcePos(int32_t nIcon, int32_t& nSrcX, int32_t& nSrcY)
+{
+    nSrcX = (nIcon / 15) * 32;
+    nSrcY = (nIcon % 15) * 32;
+}
+
+void ConvertOldShotGraphic(int8_t nKind, int16_t& nGraphic)
+{
+    if (nKind != 3) return;
+    nGraphic = static_cast<int16_t>(nGraphic + 1);
+    if (nGraphic > 119) nGraphic = 119;
+}
+
+cEdBlock::cEdBlock()
+{
+    SetupMembers(DATA_VERSION);
+    Clear();
+    m_nHitType = 1;
+    m_vInheritFlag.assign(kInheritFlags, 0);
+    m_nGroup = -1;
+    m_nGraphic = 0;
+}
+
+void cEdBlock::SetupMembers(int32_t /*nVersion*/)
+{
+    ResetMembers();
+    AddMember(&m_nInheritSource);
+    AddMember(&m_nInheritIndex);
+    AddMember(&m_nCondMode);
+    AddMember(&m_bStayOn);
+    AddMember(&m_nGraphic);
+    AddMember(&m_nGraphicKind);
+    AddMember(&m_nGraphicSub);
+    AddMember(&m_nDrawLayer);
+    AddMember(&m_bHidden);
+    AddMember(&m_bMarkShown);
+    AddMember(&m_nMarkIcon);
+    AddMember(&m_nHitType);
+    AddMember(&m_nGroup);
+    AddMember(&m_nFloorKind);
+    AddMember(&m_nFloorValue);
+    AddMember(&m_nItemSource);
+    AddMember(&m_nItemIndex);
+    AddMember(&m_bProtected);
+    AddString(&m_strName);
+}
+
+void cEdBlock::SetDefaults()
+{
+    Clear();
+    m_nHitType = 1;
+    m_vInheritFlag.assign(kInheritFlags, 0);
+    m_nGroup = -1;
+    m_nGraphic = 0;
+}
+
+int cEdBlock::Load(cDataFile* pFile)
+{
+    const int32_t nVersion = nFileVersion;
+    int bOk = cDataRec::Load(pFile);
+    pFile->Read(&m_nColumn, 2);
+    pFile->Read(&m_nRow, 2);
+    int32_t n = 0;
+    if (pFile->ReadCount(n, 1)) {
+        m_vInheritFlag.resize(static_cast<size_t>(n));
+        pFile->Read(m_vInheritFlag.data(), static_cast<size_t>(n));
+    }
+    if (!pFile->Failed()) LoadCondList(pFile, m_vCond);
+    if (nVersion < 219) ConvertOldShotGraphic(m_nGraphicKind, m_nGraphic);
+    InheritParams();
+    Validate();
+    return bOk && !pFile->Failed() ? 1 : 0;
+}
+
+int cEdBlock::Save(cDataFile* pFile)
+{
+    Validate();
+    if (!cDataRec::Save(pFile)) return 0;
+    pFile->Write(&m_nColumn, 2);
+    pFile->Write(&m_nRow, 2);
+    pFile->WriteInt32(static_cast<int32_t>(m_vInheritFlag.size()));
+    pFile->Write(m_vInheritFlag.data(), m_vInheritFlag.size());
+    SaveCondList(pFile, m_vCond);
+    return pFile->Failed() ? 0 : 1;
+}
+
+void cEdBlock::Validate()
+{
+    if (IsBlockLinkOutOfRange(m_nInheritSource, m_nInheritIndex)) {
+        m_nInheritSource = 0;
+        m_nInheritIndex = 0;
+    }
+    if (m_nGraphic == 0) {
+        m_nHitType = 0;
+        m_bProtected = 0;
+    }
+}
+
+void cEdBlock::CheckItemLink()
+{
+    if (IsItemLinkOutOfRange(m_nItemSource, m_nItemIndex)) {
+        m_nItemSource = 0;
+        m_nItemIndex = 0;
+    }
+}
+
+void cEdBlock::InheritParams()
+{
+    if (m_nInheritIndex == 0 || m_nInheritSource == INHERIT_NONE) return;
+    const cEdBlock* pSrc = this;
+    if (m_nInheritSource == INHERIT_COMMON || m_nInheritSource == INHERIT_STAGE) {
+        pSrc = PaletteBlock(m_nInheritSource, m_nInheritIndex);
+        if (!pSrc) {
+            m_nInheritSource = INHERIT_NONE; // the index stays
+            return;
+        }
+    }
+    if (pSrc == this) return; // any other source copies from the record itself
+    const size_t nFlags = std::min<size_t>(m_vInheritFlag.size(), kInheritFlags);
+    for (size_t i = 0; i < nFlags; ++i)
+        if (m_vInheritFlag[i] != 0) InheritTable[i](*this, *pSrc);
+}
+
+int8_t cEdBlock::GetHitType(int32_t nGroup)
+{
+    if (!m_vCond.empty()) {
+        if (!g_pBlockServices || !g_pBlockServices->CheckBlockConds(*this)) return 0;
+    }
+    if (static_cast<int32_t>(m_nGroup) == nGroup) return 0;
+    return m_nHitType;
+}
+
+void cEdBlock::Draw(DDSURFACEDATA* pDest, int32_t x, int32_t y) const
+{
+    if (!g_pBlockServices) return;
+    g_pBlockServices->DrawSheetPicture(pDest, x, y, m_nGraphicKind, m_nGraphic, m_nGraphicSub);
+    if (m_bMarkShown == 1) {
+        int32_t nSrcX = 0, nSrcY = 0;
+        GetMarkSourcePos(m_nMarkIcon, nSrcX, nSrcY);
+        g_pBlockServices->DrawMarkPicture(pDest, x, y, nSrcX, nSrcY);
+    }
+}

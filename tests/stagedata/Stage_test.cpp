@@ -1,0 +1,521 @@
+#include "stagedata/Stage.h"
+
+#include <gtest/gtest.h>
+
+#include "StageBytes.h"
+#include "TestDb.h"
+#include "platform/messages.h"
+#include "stagedata/StageLoad.h"
+#include "support/TestEnv.h"
+
+using namespace stage_bytes;
+
+namespace {
+
+// The running stage and common palette the definitions link to, for one test.
+class cStageEnv : public testing::Test {
+protected:
+    cStageEnv()
+    {
+        SetCommonPalette(&m_common);
+        SetRunningStage(&m_stage);
+        tw_test::TakeBoxes();
+        platform::TakeRecordedMessages();
+    }
+    ~cStageEnv() override
+    {
+        SetRunningStage(nullptr);
+        SetCommonPalette(nullptr);
+    }
+    cDefSet m_common;
+    cStage m_stage;
+};
+
+std::vector<uint8_t> Flags(size_t n, std::initializer_list<size_t> ones)
+{
+    std::vector<uint8_t> v(n, 0);
+    for (size_t i : ones) v.at(i) = 1;
+    return v;
+}
+
+// A stage exercising every part of the file, written at version v.
+tStage SampleStage()
+{
+    tStage s;
+    s.strName = "\x83\x58\x83\x65\x81\x5B\x83\x57"; // "ステージ"
+    for (int n = 1; n <= 98; ++n) s.mMember[n] = 100 + n;
+    s.mMember[1] = 30; // width
+    s.mMember[4] = 20; // height
+    s.mMember[9] = 25;
+    s.mMember[10] = 40;
+    s.mMember[11] = 3;
+    s.mMember[12] = 30;
+    s.mMember[21] = 0.5;
+    s.mMember[22] = 15; // speed level
+    s.vResult = {1, 0, 1, 1, 1};
+    for (int r = 0; r < 5; ++r)
+        for (int i = 0; i < 8; ++i) s.nRule[r][i] = 10 * r + i + 1;
+
+    tBlock junk;
+    junk.strName = "junk";
+    junk.nHit = 2;
+    junk.nGraphic = 5;
+    junk.vFlag = Flags(11, {0, 1});
+    tBlock shot;
+    shot.nGraphic = 7;
+    shot.nKind = 3;
+    shot.nHit = 2;
+    shot.strName = "shot";
+    shot.vCond = {rec_bytes::tCond()};
+    tBlock linked; // inherits the graphic group of entry 1
+    linked.nSrc = 2;
+    linked.nIdx = 1;
+    linked.vFlag = Flags(11, {2});
+    linked.nGraphic = 1;
+    s.vBlockPal = {junk, shot, linked};
+
+    tBlock placed;
+    placed.nCol = 3;
+    placed.nRow = 4;
+    placed.nSrc = 2;
+    placed.nIdx = 2;
+    placed.nGraphic = 9;
+    placed.vFlag = Flags(11, {6}); // hit type: entry 2 has hit type 1
+    placed.nHit = 2;
+    tBlock dangling;
+    dangling.nSrc = 2;
+    dangling.nIdx = 7;
+    dangling.nGraphic = 3;
+    dangling.vFlag = Flags(11, {0});
+    s.vBlock = {placed, dangling};
+
+    tChara charaPal;
+    charaPal.mMember = {{13, 4}, {39, 77}};
+    s.vCharaPal = {tChara(), charaPal};
+    tChara hero;
+    hero.mMember = {{13, 1}, {26, 0}, {34, 1}, {6, 2}, {33, 0}, {36, 5}, {42, 2}, {46, 9}, {20, 3}, {23, 4}};
+    hero.nCol = 2;
+    hero.nRow = 5;
+    hero.nCarried = 0;
+    rec_bytes::tFlow flow;
+    flow.nTrigger = 1;
+    hero.vFlow = {flow, rec_bytes::tFlow()}; // the second holds nothing and is dropped
+    tChara other;
+    other.mMember = {{13, 3}};
+    s.vChara = {other, hero};
+
+    tItem itemPal;
+    itemPal.nGraphic = 119;
+    itemPal.nKind = 3;
+    s.vItemPal = {tItem(), itemPal};
+    tItem item;
+    item.nCol = 8;
+    item.nGraphic = 5;
+    item.nKind = 3;
+    item.nScale = 0;
+    s.vItem = {item};
+
+    tLayer layer;
+    layer.bShown = 0;
+    layer.bFill = 1;
+    layer.nColour = 33;
+    layer.nDepth = 2;
+    layer.dFx = 0.5;
+    layer.dFy = 0.25;
+    layer.bAx = 1;
+    layer.strPicture = "bmp\\bg.bmp";
+    layer.dOx = 3.0;
+    s.vLayer = {layer};
+    s.vVarName = {"a", "b", "c"};
+    return s;
+}
+
+class cStageVersions : public cStageEnv, public testing::WithParamInterface<int32_t> {};
+
+TEST_P(cStageVersions, LoadsToTheExpectedValues)
+{
+    const int32_t v = GetParam();
+    const std::string bytes = StageFile(v, SampleStage());
+    ASSERT_EQ(rec_bytes::LoadBytes(m_stage, bytes), 1);
+    const cStage& st = m_stage;
+
+    EXPECT_EQ(st.m_strName, "\x83\x58\x83\x65\x81\x5B\x83\x57");
+    EXPECT_EQ(st.m_nWidth, 30);
+    EXPECT_EQ(st.m_nHeight, 20);
+    EXPECT_EQ(st.m_nStored2, 102);
+    EXPECT_EQ(st.m_nFrameRate, 113);
+    EXPECT_DOUBLE_EQ(st.m_dGravity, 0.5);
+    // Scroll limits lowered to the stage, never raised.
+    EXPECT_EQ(st.m_nScrollLimit[0], 10);
+    EXPECT_EQ(st.m_nScrollLimit[1], 29);
+    EXPECT_EQ(st.m_nScrollLimit[2], 3);
+    EXPECT_EQ(st.m_nScrollLimit[3], 19);
+    // Speed level 15: derived values recomputed, whatever the file held.
+    EXPECT_EQ(st.m_nSpeedLevel, 15);
+    EXPECT_EQ(st.m_nSubSteps, 5);
+    EXPECT_DOUBLE_EQ(st.m_dSpeedLimit, 60.0);
+    EXPECT_DOUBLE_EQ(st.m_dSpeedLimitPerStep, 12.0);
+    EXPECT_DOUBLE_EQ(st.m_dGravityPerStep, 0.5 / 25);
+    EXPECT_EQ(st.m_nSubSteps8, 40);
+    EXPECT_EQ(st.m_nTimeUnit, 30);
+
+    // Members a version lacks take the old-file values.
+    EXPECT_EQ(st.m_nBgmValue, v >= 166 ? 125 : 1);
+    EXPECT_EQ(st.m_bKeepTune, v >= 199 ? 126 : 0);
+    EXPECT_EQ(st.m_bStatusBar, v >= 183 ? 130 : 1);
+    EXPECT_EQ(st.m_bNoResultPanel, v >= 184 ? 131 : 0);
+    EXPECT_EQ(st.m_bReady2, v >= 225 ? 133 : 0);
+    const int32_t kHeroBoxOld[4] = {16, 24, 16, 16};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(st.m_nHeroBox[i], v >= 200 ? 136 + i : kHeroBoxOld[i]) << i;
+    EXPECT_EQ(st.m_nHeroJudge[2], v >= 155 ? 142 : 140);
+    EXPECT_EQ(st.m_nHeroJudge[3], v >= 155 ? 143 : 141);
+    EXPECT_EQ(st.m_bHeroBoxBottom[0], v >= 200 ? 148 : 1);
+    EXPECT_EQ(st.m_bHeroBoxBottom[1], v >= 200 ? 149 : 0);
+    EXPECT_EQ(st.m_nHeroJudgeSet[0], v >= 155 ? 150 : 0);
+    EXPECT_EQ(st.m_nOverlay[0], v >= 200 ? 152 : 0);
+    EXPECT_EQ(st.m_nOverlay[1], 153);
+    EXPECT_EQ(st.m_nOverlay[4], v >= 200 ? 156 : 5);
+    const int32_t kAreaOld[4] = {16, 30, 16, 30};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(st.m_nCharaArea[i], v >= 200 ? 160 + i : kAreaOld[i]) << i;
+    EXPECT_EQ(st.m_nCharaArea[6], v >= 155 ? 166 : 164);
+    EXPECT_EQ(st.m_nCharaArea[7], v >= 155 ? 167 : 165);
+    EXPECT_EQ(st.m_nCharaArea[10], v >= 200 ? 170 : 1);
+    EXPECT_EQ(st.m_nCharaArea[11], v >= 200 ? 171 : 1);
+    EXPECT_EQ(st.m_nCharaArea[12], v >= 155 ? 172 : 0);
+    EXPECT_EQ(st.m_nStored84, 184);
+    EXPECT_EQ(st.m_nHeroInvincible, 198);
+
+    // Result items: versions below 181 keep five, the last two off.
+    const std::vector<int32_t> vResult = v >= 181 ? std::vector<int32_t>{1, 0, 1, 1, 1}
+                                                  : std::vector<int32_t>{1, 0, 1, 0, 0};
+    EXPECT_EQ(std::vector<int32_t>(st.m_vResultItem.begin(), st.m_vResultItem.end()), vResult);
+    // Rules: files before 125 hold no right, top and bottom switches; they keep the stage defaults.
+    EXPECT_EQ(st.m_Rule[2].m_bLeft, 21);
+    EXPECT_EQ(st.m_Rule[2].m_bRight, v >= 125 ? 22 : 0);
+    EXPECT_EQ(st.m_Rule[4].m_bBottom, v >= 125 ? 44 : 1);
+    EXPECT_EQ(st.m_Rule[4].m_nBottomMargin, 48);
+
+    // Block palette: entry 0 is the empty definition (hit type 0: no graphic).
+    ASSERT_EQ(st.m_vBlockPalette.size(), 3u);
+    const cEdBlock& b0 = st.m_vBlockPalette[0];
+    EXPECT_EQ(b0.m_strName, "");
+    EXPECT_EQ(b0.m_nHitType, 0);
+    EXPECT_EQ(b0.m_nGroup, -1);
+    EXPECT_EQ(std::vector<uint8_t>(b0.m_vInheritFlag.begin(), b0.m_vInheritFlag.end()), std::vector<uint8_t>(11, 0));
+    const int16_t nShot = v < 219 ? 8 : 7; // the shot sheet gained a picture at 219
+    EXPECT_EQ(st.m_vBlockPalette[1].m_nGraphic, nShot);
+    EXPECT_EQ(st.m_vBlockPalette[1].m_vCond.size(), 1u);
+    EXPECT_EQ(st.m_vBlockPalette[2].m_nGraphic, nShot); // inherited the graphic group
+    EXPECT_EQ(st.m_vBlockPalette[2].m_nGraphicKind, 3);
+    // Placed blocks inherit from the palette just read.
+    ASSERT_EQ(st.m_vBlock.size(), 2u);
+    EXPECT_EQ(st.m_vBlock[0].m_nColumn, 3);
+    EXPECT_EQ(st.m_vBlock[0].m_nRow, 4);
+    EXPECT_EQ(st.m_vBlock[0].m_nHitType, 1);
+    EXPECT_EQ(st.m_vBlock[0].m_nGraphic, 9);
+    EXPECT_EQ(st.m_vBlock[1].m_nInheritSource, 0);
+    EXPECT_EQ(st.m_vBlock[1].m_nInheritIndex, 7);
+
+    // Characters.
+    ASSERT_EQ(st.m_vCharaPalette.size(), 2u);
+    EXPECT_EQ(st.m_vCharaPalette[1].m_nMaxHP, 77);
+    ASSERT_EQ(st.m_vChara.size(), 2u);
+    EXPECT_EQ(st.FindHero(), 1);
+    const cEdChara& hero = st.m_vChara[1];
+    EXPECT_EQ(hero.m_nColumn, 2);
+    EXPECT_EQ(hero.m_nCarriedItem, 0);
+    EXPECT_EQ(hero.m_bBlockLike, 0); // a hero is never block-like
+    EXPECT_EQ(hero.m_nSetting6, 0);
+    EXPECT_EQ(hero.m_nDefence, v >= 168 ? 9 : 0);
+    EXPECT_EQ(hero.m_nBoxType, v >= 206 ? 2 : (v >= 201 ? 3 : 0));
+    EXPECT_EQ(hero.m_nSetting36, v >= 210 ? 5 : 0);
+    EXPECT_EQ(hero.m_nColourVariation, v >= 285 ? 0 : 1);
+    EXPECT_EQ(hero.m_nEffectOption1, v >= 196 ? 3 : 0);
+    EXPECT_EQ(hero.m_nDeathOption, v >= 196 ? 4 : 0);
+    // Inherit flags added since the file was written come in set.
+    std::vector<size_t> vOnes;
+    if (v < 168) vOnes = {21, 25, 29};
+    else if (v < 201) vOnes = {21, 25};
+    else if (v < 210) vOnes = {21};
+    std::vector<uint8_t> vFlag(37, 0);
+    for (size_t i : vOnes) vFlag[i] = 1;
+    EXPECT_EQ(std::vector<uint8_t>(hero.m_vInheritFlag.begin(), hero.m_vInheritFlag.end()), vFlag);
+    EXPECT_EQ(hero.m_vFlow.size(), 1u);
+
+    // Items.
+    EXPECT_EQ(st.m_vItemPalette[1].m_nGraphic, 119);
+    ASSERT_EQ(st.m_vItem.size(), 1u);
+    EXPECT_EQ(st.m_vItem[0].m_nColumn, 8);
+    EXPECT_EQ(st.m_vItem[0].m_nGraphic, v < 219 ? 6 : 5);
+    EXPECT_EQ(st.m_vItem[0].m_nScale, 1);
+
+    // Layers: old layouts lack the shown switch, factors and offsets.
+    ASSERT_EQ(st.m_vLayer.size(), 1u);
+    const cBgLayer& layer = st.m_vLayer[0];
+    EXPECT_EQ(layer.m_bFill, 1);
+    EXPECT_EQ(layer.m_nFillColour, 33);
+    EXPECT_EQ(layer.m_nDepthKey, 2);
+    EXPECT_EQ(layer.m_bShown, v >= 62 ? 0 : 1);
+    EXPECT_DOUBLE_EQ(layer.m_dFactorX, v >= 61 ? 0.5 : 0.1);
+    EXPECT_DOUBLE_EQ(layer.m_dOffsetX, v >= 62 ? 3.0 : 0.0);
+    EXPECT_EQ(layer.m_strPicture, "bmp\\bg.bmp");
+
+    // Variable names: 1,000 for files before 754.
+    ASSERT_EQ(st.m_vVarName.size(), v < 754 ? 1000u : 3u);
+    EXPECT_EQ(st.m_vVarName[2].m_strName, "c");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stage, cStageVersions, testing::Values(0, 150, 173, 174, 199, 218, 700, 753, 765, 834));
+
+TEST_F(cStageEnv, LayerOfVersion61HasFactorsButNoShownSwitchOrOffsets)
+{
+    ASSERT_EQ(rec_bytes::LoadBytes(m_stage, StageFile(61, SampleStage())), 1);
+    const cBgLayer& layer = m_stage.m_vLayer.At(0);
+    EXPECT_EQ(layer.m_bShown, 1);
+    EXPECT_DOUBLE_EQ(layer.m_dFactorX, 0.5);
+    EXPECT_DOUBLE_EQ(layer.m_dFactorY, 0.25);
+    EXPECT_EQ(layer.m_bAutoScrollX, 1);
+    EXPECT_DOUBLE_EQ(layer.m_dOffsetX, 0.0);
+    EXPECT_EQ(layer.m_strPicture, "bmp\\bg.bmp");
+}
+
+TEST_F(cStageEnv, SaveLoadSaveIsByteIdentical)
+{
+    tStage s = SampleStage();
+    rec_bytes::tCmd cmd;
+    cmd.nNumbering = 1;
+    cmd.nKind = 2;
+    cmd.strText = "text";
+    s.vItemPal[1].vCmd = {cmd};
+    ASSERT_EQ(rec_bytes::LoadBytes(m_stage, StageFile(834, s)), 1);
+    const std::string first = rec_bytes::SaveBytes(m_stage);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.substr(first.size() - 4), std::string("\x15\xCD\x5B\x07", 4));
+    cStage again;
+    SetRunningStage(&again);
+    ASSERT_EQ(rec_bytes::LoadBytes(again, first), 1);
+    EXPECT_EQ(rec_bytes::SaveBytes(again), first);
+    EXPECT_EQ(again.m_vItemPalette[1].m_vCmd.size(), 1u);
+    SetRunningStage(&m_stage);
+}
+
+TEST_F(cStageEnv, ShortPalettesGrowToTwoAndLongerOnesStay)
+{
+    tStage s = SampleStage();
+    s.vBlockPal.resize(1);
+    s.vCharaPal.clear();
+    s.vItemPal.resize(5);
+    ASSERT_EQ(rec_bytes::LoadBytes(m_stage, StageFile(834, s)), 1);
+    EXPECT_EQ(m_stage.m_vBlockPalette.size(), 2u);
+    EXPECT_EQ(m_stage.m_vCharaPalette.size(), 2u);
+    EXPECT_EQ(m_stage.m_vItemPalette.size(), 5u);
+}
+
+// A palette entry inherits while its palette fills: a later entry is still a
+// default definition, an earlier one is already loaded.
+TEST_F(cStageEnv, PaletteEntriesInheritWhileThePaletteFills)
+{
+    tStage s = SampleStage();
+    tChara early, late, linkLater, linkEarlier;
+    early.mMember = {{39, 50}};
+    late.mMember = {{39, 60}};
+    linkLater.mMember = {{1, 2}, {2, 4}, {39, 1}};
+    linkLater.vFlag = Flags(37, {23});
+    linkEarlier.mMember = {{1, 2}, {2, 1}, {39, 1}};
+    linkEarlier.vFlag = Flags(37, {23});
+    s.vCharaPal = {tChara(), early, linkLater, linkEarlier, late};
+    ASSERT_EQ(rec_bytes::LoadBytes(m_stage, StageFile(834, s)), 1);
+    EXPECT_EQ(m_stage.m_vCharaPalette[2].m_nMaxHP, 10); // entry 4's default
+    EXPECT_EQ(m_stage.m_vCharaPalette[2].m_nInheritSource, 2);
+    EXPECT_EQ(m_stage.m_vCharaPalette[3].m_nMaxHP, 50);
+}
+
+TEST_F(cStageEnv, SpeedLevelsAndTheirDerivedValues)
+{
+    m_stage.m_dGravity = 0.4;
+    m_stage.SetSpeedLevel(5);
+    EXPECT_EQ(m_stage.m_nSubSteps, 5);
+    EXPECT_DOUBLE_EQ(m_stage.m_dSpeedLimit, 30.0);
+    EXPECT_DOUBLE_EQ(m_stage.m_dSpeedLimitPerStep, 6.0);
+    m_stage.SetSpeedLevel(15);
+    EXPECT_DOUBLE_EQ(m_stage.m_dSpeedLimit, 60.0);
+    EXPECT_DOUBLE_EQ(m_stage.m_dSpeedLimitPerStep, 12.0);
+    // Out of range: kept inside 1..19 (0 would divide by zero).
+    m_stage.SetSpeedLevel(0);
+    EXPECT_EQ(m_stage.m_nSpeedLevel, 1);
+    m_stage.SetSpeedLevel(1000000);
+    EXPECT_EQ(m_stage.m_nSpeedLevel, 19);
+    EXPECT_EQ(m_stage.m_nSubSteps, 9);
+
+    tStage s = SampleStage();
+    s.mMember[22] = 0;
+    ASSERT_EQ(rec_bytes::LoadBytes(m_stage, StageFile(834, s)), 1);
+    EXPECT_EQ(m_stage.m_nSpeedLevel, 1);
+    EXPECT_DOUBLE_EQ(m_stage.m_dGravityPerStep, 0.5);
+}
+
+TEST_F(cStageEnv, MusicBeyondTheDatabaseBecomesZero)
+{
+    tw_test_db::cScopedDb db;
+    db.m_nCount[DB_BGM] = 100;
+    tStage s = SampleStage(); // music 124
+    ASSERT_EQ(rec_bytes::LoadBytes(m_stage, StageFile(834, s)), 1);
+    EXPECT_EQ(m_stage.m_nBgm, 0);
+}
+
+TEST_F(cStageEnv, ATruncatedFileFailsAndLeavesAUsableRecord)
+{
+    const std::string bytes = StageFile(834, SampleStage());
+    for (size_t nCut : {size_t(10), bytes.size() / 2, bytes.size() - 1}) {
+        cStage st;
+        EXPECT_EQ(rec_bytes::LoadBytes(st, bytes.substr(0, nCut)), 0) << nCut;
+        EXPECT_GE(st.m_vBlockPalette.size(), 2u);
+        EXPECT_GE(st.m_vCharaPalette.size(), 2u);
+        EXPECT_GE(st.m_vItemPalette.size(), 2u);
+    }
+}
+
+TEST_F(cStageEnv, SnapshotBodyCarriesTheSnapshotSettingsAndTheRunningPlacements)
+{
+    ASSERT_EQ(rec_bytes::LoadBytes(m_stage, StageFile(834, SampleStage())), 1);
+    cStage snapshot;
+    snapshot.m_nFrameRate = 30;
+    snapshot.m_vVarName.resize(2);
+    auto pFile = cDataFile::OpenMemoryWrite();
+    pFile->WriteInt32(DATA_VERSION);
+    ASSERT_EQ(m_stage.SaveSnapshot(pFile.get(), snapshot), 1);
+    const std::string body(pFile->Bytes().begin(), pFile->Bytes().end());
+    cStage replay;
+    ASSERT_EQ(rec_bytes::LoadBytes(replay, body), 1);
+    EXPECT_EQ(replay.m_nFrameRate, 30);
+    EXPECT_EQ(replay.m_vVarName.size(), 2u);
+    EXPECT_EQ(replay.m_vChara.size(), 2u);
+    EXPECT_EQ(replay.m_vBlockPalette.size(), 3u);
+}
+
+// ---- loading for play
+
+class cStageLoad : public cStageEnv {
+protected:
+    tw_test::cTempGameFolder m_folder;
+    void Write(const std::string& strPath, const std::string& bytes) { m_folder.WriteFile(strPath, bytes); }
+};
+
+TEST_F(cStageLoad, StartStagePlayLoadsTakesTheSnapshotAndTheHero)
+{
+    Write("data/stg4/a.stg4_834", StageFile(834, SampleStage()));
+    cStage snapshot;
+    cEdChara heroDef;
+    ASSERT_EQ(StartStagePlay("data\\stg4\\a.stg4_834", 0, &snapshot, &heroDef), 1);
+    EXPECT_EQ(m_stage.m_bLoaded, 1);
+    EXPECT_EQ(m_stage.m_strFileName, "data\\stg4\\a.stg4_834");
+    EXPECT_EQ(snapshot.m_nFrameRate, 113);
+    EXPECT_EQ(snapshot.m_vVarName.size(), 3u);
+    EXPECT_EQ(snapshot.m_vLayer.size(), 1u);
+    EXPECT_EQ(snapshot.m_Rule[4].m_nBottomMargin, 48);
+    EXPECT_TRUE(snapshot.m_vBlockPalette.empty());
+    EXPECT_TRUE(snapshot.m_vChara.empty());
+    EXPECT_EQ(heroDef.m_nColumn, 2);
+    EXPECT_EQ(heroDef.m_nType, 0);
+    EXPECT_TRUE(tw_test::TakeBoxes().empty());
+}
+
+TEST_F(cStageLoad, NewestVersionFileIsTaken)
+{
+    Write("data/stg4/a.stg4_100", StageFile(100, SampleStage()));
+    Write("data/stg4/a.stg4_834", StageFile(834, SampleStage()));
+    ASSERT_EQ(StartStagePlay("data\\stg4\\a.stg4", 1, nullptr, nullptr), 1);
+    EXPECT_EQ(m_stage.m_strFileName, "data\\stg4\\a.stg4_834");
+    EXPECT_EQ(m_stage.m_bNewestVersion, 1);
+    // No numbered file at all: 0, silently.
+    EXPECT_EQ(StartStagePlay("data\\stg4\\none.stg4", 1, nullptr, nullptr), 0);
+    EXPECT_TRUE(tw_test::TakeBoxes().empty());
+    EXPECT_TRUE(platform::TakeRecordedMessages().empty());
+}
+
+TEST_F(cStageLoad, EndMarkIsCheckedFromVersion174)
+{
+    tStage s = SampleStage();
+    s.bEndMark = false;
+    Write("old.stg4_173", StageFile(173, s));
+    EXPECT_EQ(CheckStageFileEnd("old.stg4_173"), 1);
+    Write("bad.stg4_174", StageFile(174, s));
+    EXPECT_EQ(StartStagePlay("bad.stg4_174", 0, nullptr, nullptr), 0);
+    auto boxes = tw_test::TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    // "ステージファイル bad.stg4_174 が破損しています！"
+    EXPECT_EQ(boxes[0].strText, "\x83\x58\x83\x65\x81\x5B\x83\x57\x83\x74\x83\x40\x83\x43\x83\x8B bad.stg4_174 "
+                                "\x82\xAA\x94\x6A\x91\xB9\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x49");
+    auto posts = platform::TakeRecordedMessages();
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].nMsg, platform::WM_CLOSE);
+    s.nEndMark = 5;
+    s.bEndMark = true;
+    Write("bad.stg4_834", StageFile(834, s));
+    EXPECT_EQ(CheckStageFileEnd("bad.stg4_834"), 0);
+}
+
+TEST_F(cStageLoad, AStageWithoutAHeroIsRefused)
+{
+    tStage s = SampleStage();
+    s.vChara.pop_back();
+    Write("nohero.stg4_834", StageFile(834, s));
+    cStage snapshot;
+    snapshot.m_nFrameRate = 7;
+    EXPECT_EQ(StartStagePlay("nohero.stg4_834", 0, &snapshot, nullptr), 0);
+    auto boxes = tw_test::TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    // "主人公が配置されていないのでプレイできません！"
+    EXPECT_EQ(boxes[0].strText, "\x8E\xE5\x90\x6C\x8C\xF6\x82\xAA\x94\x7A\x92\x75\x82\xB3\x82\xEA\x82\xC4\x82\xA2"
+                                "\x82\xC8\x82\xA2\x82\xCC\x82\xC5\x83\x76\x83\x8C\x83\x43\x82\xC5\x82\xAB\x82\xDC"
+                                "\x82\xB9\x82\xF1\x81\x49");
+    EXPECT_EQ(platform::TakeRecordedMessages().size(), 1u);
+    EXPECT_EQ(snapshot.m_nFrameRate, 7); // untouched
+}
+
+TEST_F(cStageLoad, AFailedLoadAndAQuitAreReported)
+{
+    const std::string bytes = StageFile(834, SampleStage());
+    // A file cut short keeps no end mark, so it is refused as damaged; one
+    // whose body is broken but whose mark is there fails to load.
+    std::string broken = bytes;
+    broken[4] = '\x7F'; // the stage's member count
+    Write("broken.stg4_834", broken);
+    EXPECT_EQ(StartStagePlay("broken.stg4_834", 0, nullptr, nullptr), 0);
+    auto boxes = tw_test::TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].strText.find("broken.stg4_834"), std::string::npos);
+    EXPECT_EQ(m_stage.m_bLoaded, 0);
+
+    Write("a.stg4_834", bytes);
+    SetStageLoaderRunner([](const std::function<int()>&) { return 0; }); // WM_QUIT first
+    EXPECT_EQ(StartStagePlay("a.stg4_834", 0, nullptr, nullptr), 0);
+    EXPECT_TRUE(tw_test::TakeBoxes().empty());
+    int nRuns = 0;
+    SetStageLoaderRunner([&](const std::function<int()>& fn) {
+        ++nRuns;
+        fn();
+        return 1;
+    });
+    EXPECT_EQ(StartStagePlay("a.stg4_834", 0, nullptr, nullptr), 1);
+    EXPECT_EQ(nRuns, 1);
+    SetStageLoaderRunner(nullptr);
+}
+
+TEST(ReportLoadError, NamesTheFileInBothTexts)
+{
+    tw_test::TakeBoxes();
+    bNewerFile = 0;
+    ReportLoadError("data\\x.dat");
+    bNewerFile = 1;
+    ReportLoadError("data\\y.dat");
+    bNewerFile = 0;
+    auto boxes = tw_test::TakeBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].strText.rfind("data\\x.dat \x82\xCC", 0), 0u);
+    EXPECT_EQ(boxes[0].strText.find('\n'), std::string::npos);
+    EXPECT_EQ(boxes[1].strText.rfind("data\\y.dat \x82\xCC", 0), 0u);
+    EXPECT_NE(boxes[1].strText.find('\n'), std::string::npos);
+}
+
+} // namespace
