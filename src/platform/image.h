@@ -34,6 +34,9 @@ bool DecodeBmp(const uint8_t* pData, size_t nSize, tImage& img, std::string& str
 bool DecodePng(const uint8_t* pData, size_t nSize, tImage& img, std::string& strWhy);
 bool DecodeJpeg(const uint8_t* pData, size_t nSize, tImage& img, std::string& strWhy);
 
+// Encodes 0xAARRGGBB pixels (top row first) as a PNG: the reviewed images of the tests.
+bool EncodePng(const uint32_t* pPixels, int nWidth, int nHeight, std::vector<uint8_t>& vOut);
+
 // Reads a picture by game path (through the game-folder resolver). BMP always;
 // PNG and JPEG only with bOtherFormats (the texture loader's file decoding).
 // A missing or malformed file writes one report line naming it unless bQuiet.
