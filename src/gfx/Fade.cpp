@@ -64,11 +64,7 @@ void DrawFadeDD(double dAngle, PALETTEENTRY* out, int32_t first, int32_t last, i
     if (DDMode.nBpp == 8) {
         if (!out || !srcPal || !ClampRange(first, last)) return;
         DDBlendPalette(out, first, last, nWeight, r, g, b, srcPal);
-        if (lpDD) {
-            platform::tDDPaletteEntry e[256];
-            for (int32_t i = first; i <= last; ++i) e[i] = {out[i].peRed, out[i].peGreen, out[i].peBlue, out[i].peFlags};
-            lpDD->SetPaletteEntries(first, last - first + 1, e + first);
-        }
+        DDSetPaletteEntries(first, last - first + 1, out + first);
     } else {
         DDFade_UnPal(&BackBuffer, nWeight, r, g, b, &FadeSD);
     }
