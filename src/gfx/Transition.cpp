@@ -71,10 +71,13 @@ int32_t DDCardTurnBlt(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, i
     int64_t v = 0;
     bool bBack = false;
     // A card under 2 dots has no half to turn about (the triangle wave would divide by zero): it shows its front.
+    // Steps below 0 continue the turn backwards (floored division) instead of widening the card past w.
     if (u > 0) {
+        auto floorDiv = [](int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); };
         int64_t nStep = step;
-        v = (nStep / u) % 2 == 0 ? nStep % u : u - (nStep % u) - 1;
-        bBack = ((nStep + u) / nSize) % 2 != 0;
+        int64_t q = floorDiv(nStep, u), r = nStep - q * u;
+        v = (q & 1) == 0 ? r : u - r - 1;
+        bBack = (floorDiv(nStep + u, nSize) & 1) != 0;
     }
     DDSURFACEDATA* lpSrc = bBack ? back : front;
     int32_t sx = bBack ? bx : fx, sy = bBack ? by : fy;

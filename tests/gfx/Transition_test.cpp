@@ -152,6 +152,19 @@ TEST(Transitions, FadeFirstAndLastFrames)
     }
 }
 
+TEST(Transitions, FadeD3DDarkensTheVirtualBackBuffer)
+{
+    cModeEnv env(eMode::D3D32);
+    ASSERT_TRUE(env.Ok());
+    DDResetFadeAngles();
+    DDSetVirBackBuffer(1);
+    DDBoxFill(&BackBuffer, 0, 0, 640, 480, 4); // drawn into the virtual back buffer
+    EXPECT_EQ(DDFadeOut(WorkPalette, 0, 255, 0, 0, 0, 90.0, MainPalette, 1), 1);
+    EXPECT_EQ(RgbAt(&VirBackBuffer, 7, 7), 0u);
+    EXPECT_EQ(lpDevice->RenderTarget(), BackBuffer.lpDT->lpSurface);
+    DDSetVirBackBuffer(0);
+}
+
 TEST(Transitions, FadeD3DFailedTargetKeepsAngle)
 {
     cModeEnv env(eMode::D3D32);
@@ -240,6 +253,16 @@ TEST(Transitions, CardTurnWidthsAndSides)
         EXPECT_EQ(nCols, c.width) << c.step;
         EXPECT_EQ(RgbAt(&BackBuffer, 41, 30) == 0, c.bBack) << c.step;
     }
+    // Steps below 0 turn backwards: step -1 is step 127 of the next turn.
+    auto columns = [&](int step) {
+        DDBoxFill(&BackBuffer, 0, 0, 200, 100, 2);
+        DDCardTurnBlt(&BackBuffer, 10, 10, 64, 48, sc.Pic(), 0, 0, &back, 0, 0, 64, 48, 0, step, 0);
+        std::vector<uint32_t> row;
+        for (int x = 0; x < 200; ++x) row.push_back(RgbAt(&BackBuffer, x, 30));
+        return row;
+    };
+    EXPECT_EQ(columns(-1), columns(127));
+    EXPECT_EQ(columns(-40), columns(88));
     // Other dirs draw nothing and give dir - 1; cards under 2 dots show their front unturned.
     EXPECT_EQ(DDCardTurnBlt(&BackBuffer, 10, 10, 64, 48, sc.Pic(), 0, 0, &back, 0, 0, 64, 48, 0, 5, 7), 6);
     DDBoxFill(&BackBuffer, 0, 0, 200, 100, 2);
