@@ -13,7 +13,7 @@ constexpr int32_t kMaxEffectSide = 16384;
 
 // The destination is locked first, then the source. One surface used as both
 // is locked once (a second lock of a locked surface fails), so an effect from a
-// surface onto itself reads what it has already written, as the Parts expect.
+// surface onto itself reads what it has already written (a blur over itself relies on that).
 class cEffectLocks {
 public:
     cEffectLocks(DDSURFACEDATA* lpDst, DDSURFACEDATA* lpSrc)
