@@ -1,0 +1,149 @@
+// Full-screen effects at 640 x 480 in every mode, each as a multiple of a
+// memcpy of one frame (x_memcpy) and in milliseconds per call (ms).
+#include "gfx/Batch.h"
+#include "gfx/BlendBlt.h"
+#include "gfx/Blit.h"
+#include "gfx/Blur.h"
+#include "gfx/ChangeColor.h"
+#include "gfx/Device.h"
+#include "gfx/Fade.h"
+#include "gfx/Lens.h"
+#include "gfx/Palette.h"
+#include "gfx/Present.h"
+#include "gfx/Rotate.h"
+#include "gfx/Transition.h"
+#include "platform/fs.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct tMode {
+    const char* szName;
+    int bD3D, nBpp, bWindow;
+};
+const tMode kModes[] = {{"D3D16", 1, 16, 1}, {"D3D32", 1, 32, 1}, {"DD8", 0, 8, 0}, {"DD16", 0, 16, 1}, {"DD32", 0, 32, 1}};
+
+// An 8-bit picture of the screen's size: a transparent border, colour ramps inside.
+std::string Bmp8(int w, int h)
+{
+    std::string b;
+    auto u16 = [&](uint32_t v) { b.push_back(char(v & 255)); b.push_back(char(v >> 8)); };
+    auto u32 = [&](uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
+    uint32_t nStride = (uint32_t(w) + 3) & ~3u;
+    b += "BM";
+    u32(14 + 40 + 1024 + nStride * h); u32(0); u32(14 + 40 + 1024);
+    u32(40); u32(w); u32(h); u16(1); u16(8); u32(0); u32(0); u32(0); u32(0); u32(256); u32(0);
+    for (int i = 0; i < 256; ++i) u32(i == 0 ? 0xFF00FF : uint32_t(i * 0x010203) & 0xFFFFFF);
+    for (int y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < nStride; ++x)
+            b.push_back(char(int(x) < w && x >= 4 && y >= 4 && int(x) < w - 4 && y < h - 4 ? 1 + (x * 3 + y) % 250 : 0));
+    return b;
+}
+
+struct tSetUp {
+    std::filesystem::path dir;
+    DDSURFACEDATA frame;
+    bool Open(const tMode& m)
+    {
+        dir = std::filesystem::temp_directory_path() /
+              ("tw_effects_bench_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::filesystem::create_directories(dir / "bmp");
+        std::ofstream(dir / "bmp" / "Frame.bmp", std::ios::binary) << Bmp8(640, 480);
+        platform::SetGameFolder(dir.string());
+        platform::VideoFacts().nDesktopBpp = m.nBpp;
+        if (!DDInit(m.bD3D, nullptr, 640, 480, m.nBpp, 0, m.bWindow, 1, 60, 0, nullptr, nullptr, 0, 0)) return false;
+        if (!DDLoadPaletteFromFile(MainPalette, "bmp\\Frame.bmp", m.bWindow) || !DDSetTransmit("bmp\\Frame.bmp")) return false;
+        std::memcpy(WorkPalette, MainPalette, sizeof WorkPalette);
+        for (int a = 0; a < 256; ++a)
+            for (int b = 0; b < 256; ++b) BlendTable[a * 256 + b] = uint8_t((a + b) / 2);
+        return DDCreateSurfaceFromFile(&frame, "bmp\\Frame.bmp", 1, m.nBpp, 0, 0, nullptr, 0, 0, 0, 0) == 0;
+    }
+    ~tSetUp()
+    {
+        DDReleaseSurface(&frame);
+        DDEnd();
+        TextureList.clear();
+        for (DDSURFACEDATA* sd : {&BackBuffer, &PrimarySD, &FadeSD, &VirBackBuffer, &WorkSD}) *sd = DDSURFACEDATA{};
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+double MemcpySeconds(size_t nBytes)
+{
+    std::vector<uint8_t> a(nBytes, 1), b(nBytes, 2);
+    double dTotal = 0;
+    const int kRuns = 200;
+    for (int i = 0; i < kRuns; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        std::memcpy(b.data(), a.data(), nBytes);
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+        dTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    return dTotal / kRuns;
+}
+
+// One effect over the whole screen; the frame counter lets the animated ones move.
+struct tEffect {
+    const char* szName;
+    std::function<void(DDSURFACEDATA* pic, int n)> draw;
+};
+const tEffect kEffects[] = {
+    {"Wave", [](DDSURFACEDATA* p, int n) { DDWaveBlt(&BackBuffer, 0, 0, 640, 480, 2, 8.0, n * 5, 1, p, 0, 0, 1, 1); }},
+    {"Blinds", [](DDSURFACEDATA* p, int n) { DDBlindsBlt(&BackBuffer, 0, 0, 640, 480, 8, n % 16, p, 0, 0, 1, 1); }},
+    {"CardTurn", [](DDSURFACEDATA* p, int n) { DDCardTurnBlt(&BackBuffer, 0, 0, 640, 480, p, 0, 0, p, 0, 0, 640, 480, 1, n % 1280, 0); }},
+    {"Split", [](DDSURFACEDATA* p, int n) { DDSplitBlt(&BackBuffer, 0, 0, 640, 480, p, 0, 0, n % 40, 1); }},
+    {"Disc", [](DDSURFACEDATA* p, int n) { DDDiscBlt(&BackBuffer, 320, 240, 320, 240, 100 + n % 300, 1, p, 320, 240, 0); }},
+    {"FadeOut", [](DDSURFACEDATA*, int) { DDFadeOut(WorkPalette, 0, 255, 0, 0, 0, 2.0, MainPalette, 0); }},
+    {"FadeIn", [](DDSURFACEDATA*, int) { DDFadeIn(WorkPalette, 0, 255, 0, 0, 0, 2.0, MainPalette, 0); }},
+    {"Blur2", [](DDSURFACEDATA* p, int) { DDBlur(&BackBuffer, 0, 0, 640, 480, 2, 2, p, 0, 0, 0); }},
+    {"Blur8", [](DDSURFACEDATA* p, int) { DDBlur(&BackBuffer, 0, 0, 640, 480, 8, 8, p, 0, 0, 1); }},
+    {"Mosaic", [](DDSURFACEDATA* p, int) { DDMosaic(&BackBuffer, 0, 0, 640, 480, 8, p, 0, 0, 0); }},
+    {"BlendColor", [](DDSURFACEDATA* p, int) { DDBltBlendColor(&BackBuffer, 0, 0, 640, 480, p, 0, 0, 1, WorkPalette, BlendTable, 3, 2); }},
+    {"Alpha", [](DDSURFACEDATA* p, int) { DDBltAlpha(&BackBuffer, 0, 0, 640, 480, p, 0, 0, 1, BlendTable, 100); }},
+    {"Half", [](DDSURFACEDATA* p, int) { DDBltHalf(&BackBuffer, 0, 0, 640, 480, p, 0, 0, 1, BlendTable); }},
+    {"Lens", [](DDSURFACEDATA* p, int) { DDLensBlt(&BackBuffer, 320, 240, 240, 200, p, 320, 240, 1, 0); }},
+    {"Rotate", [](DDSURFACEDATA* p, int n) { DDRotateBlt(&BackBuffer, 320, 240, 640, 480, 320, 240, 10 + n % 340, p, 0, 0, 1); }},
+    {"ChangeColor", [](DDSURFACEDATA*, int) { DDChangeColor(&BackBuffer, 0, 0, 640, 480, 64, 255, 128, 64); }},
+};
+constexpr int kEffectCount = int(sizeof kEffects / sizeof kEffects[0]);
+
+void BM_Effect(benchmark::State& state)
+{
+    const tEffect& e = kEffects[state.range(0)];
+    const tMode& m = kModes[state.range(1)];
+    tSetUp s;
+    if (!s.Open(m)) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    double dCopy = MemcpySeconds(size_t(640) * 480 * (m.nBpp / 8));
+    double dTotal = 0;
+    int n = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        e.draw(&s.frame, n++);
+        DDEndScene();
+        dTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    double dPer = dTotal / double(state.iterations());
+    state.counters["x_memcpy"] = dPer / dCopy;
+    state.counters["ms"] = dPer * 1000.0;
+    state.SetLabel(std::string(e.szName) + " " + m.szName);
+}
+
+} // namespace
+
+BENCHMARK(BM_Effect)->ArgsProduct({benchmark::CreateDenseRange(0, kEffectCount - 1, 1), benchmark::CreateDenseRange(0, 4, 1)})
+    ->Unit(benchmark::kMillisecond)->MinTime(0.05);
+BENCHMARK_MAIN();
