@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/DataRec.h"
+#include "base/Paths.h"
 #include "base/Log.h"
 #include "platform/fs.h"
 #include "platform/messages.h"
@@ -18,37 +19,13 @@ int RunInline(const std::function<int()>& fnLoad)
     return 1;
 }
 
-// Stand-in until the path functions are linked in: the same search.
-int FindNewestByFs(std::string& strFound, const std::string& strPath, const char* szExt)
-{
-    std::string strBase = strPath;
-    const size_t nDot = strBase.rfind('.');
-    if (nDot != std::string::npos) strBase = strBase.substr(0, nDot + 1) + szExt;
-    for (int d = 999; d >= 0; --d) {
-        char szSuffix[8];
-        std::snprintf(szSuffix, sizeof szSuffix, "_%d%d%d", d / 100, d / 10 % 10, d % 10);
-        std::string strName = strBase + szSuffix;
-        if (platform::FileExists(strName)) {
-            strFound = strName;
-            return 1;
-        }
-    }
-    return 0;
-}
-
 tLoaderRunner g_runner = RunInline;
-tNewestFileFinder g_finder = FindNewestByFs;
 
 } // namespace
 
 const char* const kStageFileExt = "stg4";
 
 void SetStageLoaderRunner(tLoaderRunner runner) { g_runner = runner ? std::move(runner) : tLoaderRunner(RunInline); }
-
-void SetNewestFileFinder(tNewestFileFinder finder)
-{
-    g_finder = finder ? std::move(finder) : tNewestFileFinder(FindNewestByFs);
-}
 
 int LoadStageProc()
 {
@@ -93,7 +70,7 @@ int32_t StartStagePlay(const char* szName, int32_t bNewest, cStage* pSnapshot, c
     pStage->m_bNewestVersion = bNewest;
     if (bNewest) {
         std::string strFound;
-        if (!g_finder(strFound, szName, kStageFileExt)) return 0;
+        if (!FindNewestVersionFileStr(strFound, szName, kStageFileExt)) return 0;
         pStage->m_strFileName = strFound;
     } else {
         pStage->m_strFileName = szName;

@@ -17,11 +17,6 @@ class cEdChara;
 using tLoaderRunner = std::function<int(const std::function<int()>& fnLoad)>;
 void SetStageLoaderRunner(tLoaderRunner runner);
 
-// The newest numbered version of a file ("%s_%d%d%d" from 999 down), as the
-// path functions find it: (result, path, extension) -> 1 when found.
-using tNewestFileFinder = std::function<int(std::string& strFound, const std::string& strPath, const char* szExt)>;
-void SetNewestFileFinder(tNewestFileFinder finder);
-
 // The stage-file extension passed to the newest-version search.
 extern const char* const kStageFileExt; // "stg4"
 
