@@ -4,7 +4,9 @@
 #include "platform/fs.h"
 #include "platform/text.h"
 
+#include <cstdio>
 #include <cstring>
+#include <new>
 
 cDataFile::~cDataFile() { Close(); }
 
@@ -12,18 +14,27 @@ std::unique_ptr<cDataFile> cDataFile::OpenRead(const std::string& sjisName)
 {
     FILE* fp = platform::OpenFile(sjisName, "rb");
     if (!fp) return nullptr;
-    // The size bounds every count read later; a stream that cannot tell it is unusable.
+    // Read whole: fields are then taken from memory, one buffered call per
+    // field being far slower than the copy.
+    std::unique_ptr<cDataFile> pFile(new cDataFile);
+    pFile->m_strName = sjisName;
     long nEnd = -1;
     if (std::fseek(fp, 0, SEEK_END) == 0) nEnd = std::ftell(fp);
-    if (nEnd < 0 || std::fseek(fp, 0, SEEK_SET) != 0) {
-        std::fclose(fp);
+    bool bOk = nEnd >= 0 && std::fseek(fp, 0, SEEK_SET) == 0;
+    if (bOk) {
+        try {
+            pFile->m_vIn.resize(static_cast<size_t>(nEnd));
+        } catch (const std::bad_alloc&) {
+            bOk = false;
+        }
+    }
+    if (bOk && nEnd > 0) bOk = std::fread(pFile->m_vIn.data(), 1, pFile->m_vIn.size(), fp) == pFile->m_vIn.size();
+    std::fclose(fp);
+    if (!bOk) {
         LogReport("data file \"%s\" cannot be read", sjisName.c_str());
         return nullptr;
     }
-    std::unique_ptr<cDataFile> pFile(new cDataFile);
-    pFile->m_strName = sjisName;
-    pFile->m_fp = fp;
-    pFile->m_nSize = static_cast<size_t>(nEnd);
+    pFile->m_nSize = pFile->m_vIn.size();
     return pFile;
 }
 
@@ -63,37 +74,10 @@ void cDataFile::Fail(const char* szWhy)
     else LogReport("data file \"%s\" is broken at byte %zu: %s", m_strName.c_str(), m_nPos, szWhy);
 }
 
-bool cDataFile::ReadRaw(void* pData, size_t nBytes)
+bool cDataFile::ReadRefused(size_t nBytes)
 {
-    if (m_fp) {
-        if (std::fread(pData, 1, nBytes, m_fp) != nBytes) {
-            Fail("read error");
-            return false;
-        }
-    } else {
-        std::memcpy(pData, m_vIn.data() + m_nPos, nBytes);
-    }
-    m_nPos += nBytes;
-    return true;
-}
-
-bool cDataFile::Read(void* pData, size_t nBytes)
-{
-    if (m_bFailed || m_bWriting) return false;
-    if (nBytes > Left()) {
-        Fail("the file ends early");
-        return false;
-    }
-    if (nBytes == 0) return true;
-    return ReadRaw(pData, nBytes);
-}
-
-bool cDataFile::ReadInt32(int32_t& n)
-{
-    uint8_t b[4];
-    if (!Read(b, 4)) return false;
-    n = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
-    return true;
+    if (!m_bFailed && !m_bWriting && nBytes > Left()) Fail("the file ends early");
+    return false;
 }
 
 bool cDataFile::ReadCount(int32_t& nCount, size_t nMinElemBytes, int32_t nMax)
@@ -130,9 +114,9 @@ bool cDataFile::ReadString(std::string& str)
         Fail("the file ends inside a string");
         return false;
     }
-    char buf[kMaxStringL];
-    if (!ReadRaw(buf, static_cast<size_t>(nL))) return false;
-    str.assign(buf, strnlen(buf, static_cast<size_t>(nL)));
+    const char* p = reinterpret_cast<const char*>(m_vIn.data() + m_nPos);
+    str.assign(p, strnlen(p, static_cast<size_t>(nL)));
+    m_nPos += static_cast<size_t>(nL);
     return true;
 }
 
@@ -195,10 +179,10 @@ int cDataFile::Close()
 {
     if (m_bClosed) return m_bFailed ? 0 : 1;
     m_bClosed = true;
-    if (m_fp) {
-        std::fclose(m_fp);
-        m_fp = nullptr;
-    }
+    // Nothing is read after closing.
+    m_vIn.clear();
+    m_vIn.shrink_to_fit();
+    m_nSize = m_nPos;
     if (m_pAtomic) {
         // A failed record never replaces the file it was meant to update.
         bool bOk = !m_bFailed;

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,8 +31,8 @@ public:
     cDataFile(const cDataFile&) = delete;
     cDataFile& operator=(const cDataFile&) = delete;
 
-    // Reading from a game file (whole, positioned at 0) or from bytes in memory
-    // (copied). Null when the file cannot be opened.
+    // Reading from a game file (read whole at once, positioned at 0) or from
+    // bytes in memory (copied). Null when the file cannot be opened or read.
     static std::unique_ptr<cDataFile> OpenRead(const std::string& sjisName);
     static std::unique_ptr<cDataFile> OpenMemory(const void* pData, size_t nSize, const std::string& strName);
     // Writing through an atomic replace (Close commits) or into memory (Bytes()).
@@ -50,8 +50,29 @@ public:
 
     // Reading. Each returns false (and reads nothing) when the stream failed
     // or fewer bytes are left than asked for.
-    bool Read(void* pData, size_t nBytes);
-    bool ReadInt32(int32_t& n);
+    bool Read(void* pData, size_t nBytes)
+    {
+        if (m_bFailed || m_bWriting || nBytes > Left()) return ReadRefused(nBytes);
+        if (nBytes) std::memcpy(pData, m_vIn.data() + m_nPos, nBytes);
+        m_nPos += nBytes;
+        return true;
+    }
+    // The next nBytes bytes, skipped over; null (and nothing read) when the
+    // stream failed or fewer are left. Fails the stream only when it is short.
+    const uint8_t* Take(size_t nBytes)
+    {
+        if (m_bFailed || m_bWriting || nBytes > Left()) return nullptr;
+        const uint8_t* p = m_vIn.data() + m_nPos;
+        m_nPos += nBytes;
+        return p;
+    }
+    bool ReadInt32(int32_t& n)
+    {
+        uint8_t b[4] = {};
+        if (!Read(b, 4)) return false;
+        n = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+        return true;
+    }
     // An element count: 0..nMax, and at least nMinElemBytes (1 if 0) per element must be left.
     bool ReadCount(int32_t& nCount, size_t nMinElemBytes, int32_t nMax = INT32_MAX);
     // A string field: int32 L (1..kMaxStringL, and fitting), then L bytes
@@ -81,15 +102,14 @@ public:
 
 private:
     cDataFile() = default;
-    bool ReadRaw(void* pData, size_t nBytes);
+    bool ReadRefused(size_t nBytes);
 
     std::string m_strName;
     bool m_bWriting = false;
     bool m_bFailed = false;
     bool m_bClosed = false;
     int m_nNest = 0;
-    // Reading: from m_fp (file) or m_vIn (memory); m_nSize is the total.
-    FILE* m_fp = nullptr;
+    // Reading: the whole file or the bytes given, read at opening; m_nSize is the total.
     std::vector<uint8_t> m_vIn;
     size_t m_nSize = 0;
     size_t m_nPos = 0;
