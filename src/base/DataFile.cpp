@@ -4,9 +4,9 @@
 #include "platform/fs.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 cDataFile::~cDataFile() { Close(); }
 
@@ -14,27 +14,18 @@ std::unique_ptr<cDataFile> cDataFile::OpenRead(const std::string& sjisName)
 {
     FILE* fp = platform::OpenFile(sjisName, "rb");
     if (!fp) return nullptr;
-    // Read whole: fields are then taken from memory, one buffered call per
-    // field being far slower than the copy.
-    std::unique_ptr<cDataFile> pFile(new cDataFile);
-    pFile->m_strName = sjisName;
+    // The size bounds every count read later; a stream that cannot tell it is unusable.
     long nEnd = -1;
     if (std::fseek(fp, 0, SEEK_END) == 0) nEnd = std::ftell(fp);
-    bool bOk = nEnd >= 0 && std::fseek(fp, 0, SEEK_SET) == 0;
-    if (bOk) {
-        try {
-            pFile->m_vIn.resize(static_cast<size_t>(nEnd));
-        } catch (const std::bad_alloc&) {
-            bOk = false;
-        }
-    }
-    if (bOk && nEnd > 0) bOk = std::fread(pFile->m_vIn.data(), 1, pFile->m_vIn.size(), fp) == pFile->m_vIn.size();
-    std::fclose(fp);
-    if (!bOk) {
+    if (nEnd < 0 || std::fseek(fp, 0, SEEK_SET) != 0) {
+        std::fclose(fp);
         LogReport("data file \"%s\" cannot be read", sjisName.c_str());
         return nullptr;
     }
-    pFile->m_nSize = pFile->m_vIn.size();
+    std::unique_ptr<cDataFile> pFile(new cDataFile);
+    pFile->m_strName = sjisName;
+    pFile->m_fp = fp;
+    pFile->m_nSize = static_cast<size_t>(nEnd);
     return pFile;
 }
 
@@ -44,6 +35,7 @@ std::unique_ptr<cDataFile> cDataFile::OpenMemory(const void* pData, size_t nSize
     pFile->m_strName = strName;
     if (nSize) pFile->m_vIn.assign(static_cast<const uint8_t*>(pData), static_cast<const uint8_t*>(pData) + nSize);
     pFile->m_nSize = nSize;
+    pFile->m_nWindowEnd = nSize;
     return pFile;
 }
 
@@ -74,10 +66,33 @@ void cDataFile::Fail(const char* szWhy)
     else LogReport("data file \"%s\" is broken at byte %zu: %s", m_strName.c_str(), m_nPos, szWhy);
 }
 
-bool cDataFile::ReadRefused(size_t nBytes)
+bool cDataFile::Fill(size_t nBytes)
 {
-    if (!m_bFailed && !m_bWriting && nBytes > Left()) Fail("the file ends early");
-    return false;
+    if (m_bFailed || m_bWriting) return false;
+    if (nBytes > Left()) {
+        Fail("the file ends early");
+        return false;
+    }
+    if (nBytes <= m_nWindowEnd - m_nPos) return true;
+    if (!m_fp) {
+        Fail("read error");
+        return false;
+    }
+    // Fields are taken from memory, a window at a time: one buffered stream
+    // call per field costs far more than the copy.
+    const size_t nKeep = m_nWindowEnd - m_nPos;
+    const size_t nWant = std::min(std::max(nBytes, kWindowBytes), Left());
+    if (m_vIn.size() < nWant) m_vIn.resize(nWant);
+    if (nKeep) std::memmove(m_vIn.data(), Window(), nKeep);
+    const size_t nRead = nWant - nKeep;
+    m_nWindowStart = m_nPos;
+    m_nWindowEnd = m_nPos + nKeep;
+    if (std::fread(m_vIn.data() + nKeep, 1, nRead, m_fp) != nRead) {
+        Fail("read error");
+        return false;
+    }
+    m_nWindowEnd += nRead;
+    return true;
 }
 
 bool cDataFile::ReadCount(int32_t& nCount, size_t nMinElemBytes, int32_t nMax)
@@ -114,7 +129,8 @@ bool cDataFile::ReadString(std::string& str)
         Fail("the file ends inside a string");
         return false;
     }
-    const char* p = reinterpret_cast<const char*>(m_vIn.data() + m_nPos);
+    if (!InWindow(static_cast<size_t>(nL)) && !Fill(static_cast<size_t>(nL))) return false;
+    const char* p = reinterpret_cast<const char*>(Window());
     str.assign(p, strnlen(p, static_cast<size_t>(nL)));
     m_nPos += static_cast<size_t>(nL);
     return true;
@@ -179,10 +195,10 @@ int cDataFile::Close()
 {
     if (m_bClosed) return m_bFailed ? 0 : 1;
     m_bClosed = true;
-    // Nothing is read after closing.
-    m_vIn.clear();
-    m_vIn.shrink_to_fit();
-    m_nSize = m_nPos;
+    if (m_fp) {
+        std::fclose(m_fp);
+        m_fp = nullptr;
+    }
     if (m_pAtomic) {
         // A failed record never replaces the file it was meant to update.
         bool bOk = !m_bFailed;

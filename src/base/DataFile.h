@@ -7,6 +7,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -31,8 +32,8 @@ public:
     cDataFile(const cDataFile&) = delete;
     cDataFile& operator=(const cDataFile&) = delete;
 
-    // Reading from a game file (read whole at once, positioned at 0) or from
-    // bytes in memory (copied). Null when the file cannot be opened or read.
+    // Reading from a game file (whole, positioned at 0) or from bytes in memory
+    // (copied). Null when the file cannot be opened.
     static std::unique_ptr<cDataFile> OpenRead(const std::string& sjisName);
     static std::unique_ptr<cDataFile> OpenMemory(const void* pData, size_t nSize, const std::string& strName);
     // Writing through an atomic replace (Close commits) or into memory (Bytes()).
@@ -52,17 +53,17 @@ public:
     // or fewer bytes are left than asked for.
     bool Read(void* pData, size_t nBytes)
     {
-        if (m_bFailed || m_bWriting || nBytes > Left()) return ReadRefused(nBytes);
-        if (nBytes) std::memcpy(pData, m_vIn.data() + m_nPos, nBytes);
+        if (!InWindow(nBytes) && !Fill(nBytes)) return false;
+        if (nBytes) std::memcpy(pData, Window(), nBytes);
         m_nPos += nBytes;
         return true;
     }
-    // The next nBytes bytes, skipped over; null (and nothing read) when the
-    // stream failed or fewer are left. Fails the stream only when it is short.
+    // The next nBytes bytes, skipped over; null (and nothing read, the stream
+    // not failed by it) when the stream failed or fewer are left.
     const uint8_t* Take(size_t nBytes)
     {
-        if (m_bFailed || m_bWriting || nBytes > Left()) return nullptr;
-        const uint8_t* p = m_vIn.data() + m_nPos;
+        if (!InWindow(nBytes) && (nBytes > Left() || !Fill(nBytes))) return nullptr;
+        const uint8_t* p = Window();
         m_nPos += nBytes;
         return p;
     }
@@ -102,15 +103,25 @@ public:
 
 private:
     cDataFile() = default;
-    bool ReadRefused(size_t nBytes);
+    // A file is read through a window of this many bytes (more when one field needs more).
+    static constexpr size_t kWindowBytes = size_t(1) << 18;
+    bool InWindow(size_t nBytes) const { return !m_bFailed && !m_bWriting && nBytes <= m_nWindowEnd - m_nPos; }
+    const uint8_t* Window() const { return m_vIn.data() + (m_nPos - m_nWindowStart); }
+    // Makes the window hold the next nBytes; false (the stream failed) when they are not there.
+    bool Fill(size_t nBytes);
 
     std::string m_strName;
     bool m_bWriting = false;
     bool m_bFailed = false;
     bool m_bClosed = false;
     int m_nNest = 0;
-    // Reading: the whole file or the bytes given, read at opening; m_nSize is the total.
+    // Reading: from m_fp (file) through the window m_vIn, which holds the
+    // bytes from offset m_nWindowStart to m_nWindowEnd; bytes in memory are one
+    // window. m_nSize is the total.
+    FILE* m_fp = nullptr;
     std::vector<uint8_t> m_vIn;
+    size_t m_nWindowStart = 0;
+    size_t m_nWindowEnd = 0;
     size_t m_nSize = 0;
     size_t m_nPos = 0;
     // Writing: buffered in memory, written whole on Close.
