@@ -65,7 +65,7 @@ int CloseDataFile(cDataFile* pFile);
 // its source's table for its own members. Shared tables are never changed.
 struct tRecLayout {
     struct tMember {
-        uintptr_t nOffset; // from the record (modulo 2^N: scratch values lie outside it)
+        uintptr_t nOffset; // from the record, or the address of a value outside it (see OffsetOf)
         int32_t nCount;
         int8_t nWidth;
         size_t nBytes; // nCount x nWidth, 0 for a count or width below 1
@@ -148,9 +148,15 @@ protected:
     }
 
 private:
+    // Where an entry lies: below kInside an offset from the record, which a
+    // copy shares; above, the address of a value outside the record (a
+    // process-wide scratch value), the same for every record. No record is
+    // that large and no object lies that low.
+    static constexpr uintptr_t kInside = uintptr_t(1) << 16;
     uintptr_t OffsetOf(const void* p) const
     {
-        return reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(this);
+        const uintptr_t nOffset = reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(this);
+        return nOffset < kInside ? nOffset : reinterpret_cast<uintptr_t>(p);
     }
     void Push(void* pData, int32_t nCount, int8_t nWidth)
     {
@@ -166,7 +172,7 @@ private:
     }
     void* AddressAt(uintptr_t nOffset) const
     {
-        return reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(this) + nOffset);
+        return reinterpret_cast<void*>(nOffset < kInside ? reinterpret_cast<uintptr_t>(this) + nOffset : nOffset);
     }
     std::string* StringAt(uintptr_t nOffset) const { return static_cast<std::string*>(AddressAt(nOffset)); }
     void PushSlow(uintptr_t nOffset, int32_t nCount, int8_t nWidth);

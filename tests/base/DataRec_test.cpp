@@ -210,6 +210,15 @@ TEST(DataRec, ReversedThresholdReadsAndDropsTheOldField)
     cByteWriter want;
     want.Version(834).Count(2).I32(4).I32(6).Count(0);
     EXPECT_EQ(SaveToMemory(rec), want.Data());
+
+    // The scratch value is the one process-wide value for every record and
+    // copy; the copy's own members are its own.
+    cReversed old;
+    old.SetupMembers(250);
+    cReversed copy(old);
+    ASSERT_EQ(copy.Members().size(), 3u);
+    EXPECT_EQ(copy.Members()[1].pData, &g_nScratch16);
+    EXPECT_EQ(copy.Members()[2].pData, &copy.m_nLast);
 }
 
 TEST(DataRec, NewerFileRefusedAndRecordUnchanged)
