@@ -1,0 +1,738 @@
+#include "platform/video.h"
+
+#include "platform/present.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace platform {
+
+// ---------------------------------------------------------------- pixels
+int PixelFormatBytes(ePixelFormat fmt)
+{
+    switch (fmt) {
+    case ePixelFormat::P8: return 1;
+    case ePixelFormat::R5G6B5: case ePixelFormat::X1R5G5B5: case ePixelFormat::A1R5G5B5: return 2;
+    case ePixelFormat::X8R8G8B8: case ePixelFormat::A8R8G8B8: return 4;
+    default: return 0;
+    }
+}
+
+const char* PixelFormatName(ePixelFormat fmt)
+{
+    switch (fmt) {
+    case ePixelFormat::P8: return "P8";
+    case ePixelFormat::R5G6B5: return "R5G6B5";
+    case ePixelFormat::X1R5G5B5: return "X1R5G5B5";
+    case ePixelFormat::A1R5G5B5: return "A1R5G5B5";
+    case ePixelFormat::X8R8G8B8: return "X8R8G8B8";
+    case ePixelFormat::A8R8G8B8: return "A8R8G8B8";
+    default: return "UNKNOWN";
+    }
+}
+
+namespace {
+inline uint32_t Expand5(uint32_t c) { return c * 255 / 31; }
+inline uint32_t Expand6(uint32_t c) { return c * 255 / 63; }
+inline uint32_t Reduce(uint32_t c, uint32_t nMax) { return (c * nMax + 127) / 255; }
+} // namespace
+
+uint32_t PixelToArgb(ePixelFormat fmt, uint32_t p)
+{
+    switch (fmt) {
+    case ePixelFormat::R5G6B5:
+        return 0xFF000000u | Expand5((p >> 11) & 31) << 16 | Expand6((p >> 5) & 63) << 8 | Expand5(p & 31);
+    case ePixelFormat::X1R5G5B5:
+    case ePixelFormat::A1R5G5B5: {
+        uint32_t a = fmt == ePixelFormat::X1R5G5B5 || (p & 0x8000) ? 0xFF000000u : 0;
+        return a | Expand5((p >> 10) & 31) << 16 | Expand5((p >> 5) & 31) << 8 | Expand5(p & 31);
+    }
+    case ePixelFormat::X8R8G8B8: return p | 0xFF000000u;
+    case ePixelFormat::A8R8G8B8: return p;
+    default: return p & 0xFF;
+    }
+}
+
+uint32_t ArgbToPixel(ePixelFormat fmt, uint32_t c)
+{
+    uint32_t a = c >> 24, r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+    switch (fmt) {
+    case ePixelFormat::R5G6B5: return Reduce(r, 31) << 11 | Reduce(g, 63) << 5 | Reduce(b, 31);
+    case ePixelFormat::X1R5G5B5: return 0x8000 | Reduce(r, 31) << 10 | Reduce(g, 31) << 5 | Reduce(b, 31);
+    case ePixelFormat::A1R5G5B5: return Reduce(a, 1) << 15 | Reduce(r, 31) << 10 | Reduce(g, 31) << 5 | Reduce(b, 31);
+    case ePixelFormat::X8R8G8B8: return c | 0xFF000000u;
+    case ePixelFormat::A8R8G8B8: return c;
+    default: return c & 0xFF;
+    }
+}
+
+void tPixels::Create(int nW, int nH, ePixelFormat f)
+{
+    nWidth = std::max(nW, 0);
+    nHeight = std::max(nH, 0);
+    fmt = f;
+    nPitch = nWidth * PixelFormatBytes(f);
+    vData.assign(static_cast<size_t>(nPitch) * nHeight, 0);
+}
+
+uint32_t tPixels::Get(int x, int y) const
+{
+    const uint8_t* p = Row(y);
+    switch (PixelFormatBytes(fmt)) {
+    case 1: return p[x];
+    case 2: { uint16_t v; std::memcpy(&v, p + 2 * x, 2); return v; }
+    default: { uint32_t v; std::memcpy(&v, p + 4 * x, 4); return v; }
+    }
+}
+
+void tPixels::Put(int x, int y, uint32_t nPixel)
+{
+    uint8_t* p = Row(y);
+    switch (PixelFormatBytes(fmt)) {
+    case 1: p[x] = static_cast<uint8_t>(nPixel); break;
+    case 2: { uint16_t v = static_cast<uint16_t>(nPixel); std::memcpy(p + 2 * x, &v, 2); break; }
+    default: std::memcpy(p + 4 * x, &nPixel, 4); break;
+    }
+}
+
+void tPixels::Fill(int x0, int y0, int x1, int y1, uint32_t nPixel)
+{
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, nWidth);
+    y1 = std::min(y1, nHeight);
+    if (x1 <= x0 || y1 <= y0) return;
+    int nBytes = PixelFormatBytes(fmt);
+    for (int y = y0; y < y1; ++y) {
+        uint8_t* p = Row(y);
+        if (nBytes == 1) {
+            std::memset(p + x0, static_cast<int>(nPixel & 0xFF), static_cast<size_t>(x1 - x0));
+        } else if (nBytes == 2) {
+            uint16_t v = static_cast<uint16_t>(nPixel);
+            for (int x = x0; x < x1; ++x) std::memcpy(p + 2 * x, &v, 2);
+        } else {
+            uint32_t* q = reinterpret_cast<uint32_t*>(p);
+            std::fill(q + x0, q + x1, nPixel);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- facts
+namespace {
+tVideoFacts g_facts;
+uint64_t g_nVideoUsed = 0;
+cVideoDevice* g_pDevice = nullptr;
+cDDDisplay* g_pDisplay = nullptr;
+
+bool TakeVideoMemory(uint64_t nBytes)
+{
+    if (g_nVideoUsed + nBytes > g_facts.nVideoMemory) return false;
+    g_nVideoUsed += nBytes;
+    return true;
+}
+void GiveVideoMemory(uint64_t nBytes) { g_nVideoUsed -= std::min(g_nVideoUsed, nBytes); }
+uint64_t SizeOf(const tPixels& px) { return px.vData.size(); }
+
+// Hands a frame of any format to the main thread as XRGB.
+bool SendFrame(const tPixels& px, const tDDPaletteEntry* pPal, const uint32_t* pLut16, std::vector<uint32_t>& vOut)
+{
+    if (px.nWidth <= 0 || px.nHeight <= 0) return true;
+    vOut.resize(static_cast<size_t>(px.nWidth) * px.nHeight);
+    for (int y = 0; y < px.nHeight; ++y) {
+        const uint8_t* src = px.Row(y);
+        uint32_t* dst = vOut.data() + static_cast<size_t>(y) * px.nWidth;
+        switch (PixelFormatBytes(px.fmt)) {
+        case 1:
+            for (int x = 0; x < px.nWidth; ++x) {
+                const tDDPaletteEntry& e = pPal[src[x]];
+                dst[x] = (e.r << 16) | (e.g << 8) | e.b;
+            }
+            break;
+        case 2:
+            for (int x = 0; x < px.nWidth; ++x) {
+                uint16_t v;
+                std::memcpy(&v, src + 2 * x, 2);
+                dst[x] = pLut16[v];
+            }
+            break;
+        default:
+            for (int x = 0; x < px.nWidth; ++x) {
+                uint32_t v;
+                std::memcpy(&v, src + 4 * x, 4);
+                dst[x] = v & 0xFFFFFF;
+            }
+            break;
+        }
+    }
+    tFrame frame{vOut.data(), px.nWidth, px.nHeight, px.nWidth};
+    return PresentFrame(frame);
+}
+
+void BuildLut16(ePixelFormat fmt, uint32_t* pLut)
+{
+    for (uint32_t v = 0; v < 65536; ++v) pLut[v] = PixelToArgb(fmt, v) & 0xFFFFFF;
+}
+} // namespace
+
+tVideoFacts& VideoFacts() { return g_facts; }
+void ResetVideoFacts() { g_facts = tVideoFacts{}; }
+std::string VideoAdapterName() { return "Tarnwick software renderer"; }
+uint64_t VideoMemoryInUse() { return g_nVideoUsed; }
+cVideoDevice* CurrentVideoDevice() { return g_pDevice; }
+cDDDisplay* CurrentDDDisplay() { return g_pDisplay; }
+
+// ---------------------------------------------------------------- device
+cVideoDevice::cVideoDevice(const tDeviceParams& params) : m_params(params) {}
+
+cVideoDevice* cVideoDevice::Create(const tDeviceParams& params, bool bHardwareVp)
+{
+    if (g_pDevice) return nullptr;
+    if (bHardwareVp && !g_facts.bHardwareVertexProcessing) return nullptr;
+    if (params.nWidth <= 0 || params.nHeight <= 0 || PixelFormatBytes(params.fmtBack) < 2) return nullptr;
+    auto* p = new cVideoDevice(params);
+    p->m_pBack = new tVideoSurface;
+    p->m_pBack->px.Create(params.nWidth, params.nHeight, params.fmtBack);
+    p->m_pBack->pool = ePool::Default;
+    p->m_pBack->bRenderTarget = true;
+    p->m_pTarget = p->m_pBack;
+    p->m_bBlend = false;
+    g_pDevice = p;
+    return p;
+}
+
+cVideoDevice::~cVideoDevice()
+{
+    for (tVideoTexture* t : m_vTextures) {
+        if (t->pool != ePool::SystemMem) GiveVideoMemory(SizeOf(t->level.px));
+        delete t;
+    }
+    delete m_pBack;
+    if (g_pDevice == this) g_pDevice = nullptr;
+}
+
+int32_t cVideoDevice::CreateTexture(int nW, int nH, ePixelFormat fmt, ePool pool, bool bRenderTarget,
+                                    tVideoTexture** ppTex)
+{
+    *ppTex = nullptr;
+    if (nW <= 0 || nH <= 0 || nW > g_facts.nMaxTextureWidth || nH > g_facts.nMaxTextureHeight) return VID_ERR_INVALIDCALL;
+    if (bRenderTarget && pool != ePool::Default) return VID_ERR_INVALIDCALL;
+    if (pool == ePool::Default && m_bLost) return VID_ERR_DEVICELOST;
+    uint64_t nBytes = static_cast<uint64_t>(nW) * nH * PixelFormatBytes(fmt);
+    if (pool != ePool::SystemMem && !TakeVideoMemory(nBytes)) return VID_ERR_OUTOFVIDEOMEMORY;
+    auto* t = new tVideoTexture;
+    t->pool = pool;
+    t->level.px.Create(nW, nH, fmt);
+    t->level.pool = pool;
+    t->level.bRenderTarget = bRenderTarget;
+    t->level.bOwnedByTexture = true;
+    if (pool == ePool::Default) ++m_nDefaultPool;
+    m_vTextures.push_back(t);
+    *ppTex = t;
+    return VID_OK;
+}
+
+void cVideoDevice::ReleaseTexture(tVideoTexture* pTex)
+{
+    if (!pTex) return;
+    if (pTex->pool != ePool::SystemMem) GiveVideoMemory(SizeOf(pTex->level.px));
+    if (pTex->pool == ePool::Default && m_nDefaultPool) --m_nDefaultPool;
+    auto it = std::find(m_vTextures.begin(), m_vTextures.end(), pTex);
+    if (it != m_vTextures.end()) m_vTextures.erase(it);
+    if (m_pTexture == pTex) m_pTexture = nullptr;
+    if (m_pTarget == &pTex->level) m_pTarget = nullptr;
+    delete pTex;
+}
+
+int32_t cVideoDevice::CreateSystemSurface(int nW, int nH, ePixelFormat fmt, tVideoSurface** ppSurf)
+{
+    *ppSurf = nullptr;
+    if (nW <= 0 || nH <= 0) return VID_ERR_INVALIDCALL;
+    auto* s = new tVideoSurface;
+    s->px.Create(nW, nH, fmt);
+    s->pool = ePool::SystemMem;
+    *ppSurf = s;
+    return VID_OK;
+}
+
+void cVideoDevice::ReleaseSurface(tVideoSurface* pSurf)
+{
+    if (pSurf && !pSurf->bOwnedByTexture && pSurf != m_pBack) delete pSurf;
+}
+
+tVertexBuffer* cVideoDevice::CreateVertexBuffer(size_t nVerts)
+{
+    auto* vb = new tVertexBuffer;
+    vb->vVerts.resize(nVerts);
+    return vb;
+}
+
+void cVideoDevice::ReleaseVertexBuffer(tVertexBuffer* pVb) { delete pVb; }
+
+int32_t cVideoDevice::SetRenderTarget(tVideoSurface* pSurf)
+{
+    if (!pSurf || !pSurf->bRenderTarget) return VID_ERR_INVALIDCALL;
+    m_pTarget = pSurf;
+    return VID_OK;
+}
+
+int32_t cVideoDevice::BeginScene()
+{
+    if (m_bInScene) return VID_ERR_INVALIDCALL;
+    m_bInScene = true;
+    return VID_OK;
+}
+
+int32_t cVideoDevice::EndScene()
+{
+    if (!m_bInScene) return VID_ERR_INVALIDCALL;
+    m_bInScene = false;
+    return VID_OK;
+}
+
+int32_t cVideoDevice::Clear(int x0, int y0, int x1, int y1, uint32_t nArgb)
+{
+    if (!m_pTarget) return VID_ERR_INVALIDCALL;
+    if (m_bLost) return VID_OK; // drawing on a lost device is silently dropped
+    m_pTarget->px.Fill(x0, y0, x1, y1, ArgbToPixel(m_pTarget->px.fmt, nArgb));
+    return VID_OK;
+}
+
+namespace {
+
+inline uint32_t Ch(uint32_t c, int k) { return (c >> k) & 255; }
+inline uint32_t Mul(uint32_t a, uint32_t b) { return (a * b + 127) / 255; }
+
+uint32_t ApplyOp(int32_t nOp, uint32_t a1, uint32_t a2, uint32_t nBlendAlpha)
+{
+    switch (nOp) {
+    case TOP_SELECTARG1: return a1;
+    case TOP_SELECTARG2: return a2;
+    case TOP_MODULATE: return Mul(a1, a2);
+    case TOP_MODULATE2X: return std::min<uint32_t>(Mul(a1, a2) * 2, 255);
+    case TOP_MODULATE4X: return std::min<uint32_t>(Mul(a1, a2) * 4, 255);
+    case TOP_ADD: return std::min<uint32_t>(a1 + a2, 255);
+    case TOP_ADDSIGNED: return static_cast<uint32_t>(std::clamp<int>(static_cast<int>(a1 + a2) - 128, 0, 255));
+    case TOP_SUBTRACT: return a1 > a2 ? a1 - a2 : 0;
+    case TOP_BLENDDIFFUSEALPHA:
+    case TOP_BLENDTEXTUREALPHA:
+    case TOP_BLENDFACTORALPHA: return (a1 * nBlendAlpha + a2 * (255 - nBlendAlpha) + 127) / 255;
+    default: return a1;
+    }
+}
+
+} // namespace
+
+uint32_t cVideoDevice::Sample(float u, float v) const
+{
+    if (!m_pTexture) return 0xFFFFFFFF;
+    const tPixels& px = m_pTexture->level.px;
+    // Texel coordinates snapped to 1/256, so ties fall the same way whatever the float rounding.
+    double tu = std::floor(std::floor(static_cast<double>(u) * px.nWidth * 256.0 + 0.5) / 256.0);
+    double tv = std::floor(std::floor(static_cast<double>(v) * px.nHeight * 256.0 + 0.5) / 256.0);
+    long x = static_cast<long>(tu) % px.nWidth, y = static_cast<long>(tv) % px.nHeight;
+    if (x < 0) x += px.nWidth;
+    if (y < 0) y += px.nHeight;
+    return PixelToArgb(px.fmt, px.Get(static_cast<int>(x), static_cast<int>(y)));
+}
+
+namespace {
+
+struct tCombiner {
+    tStageState st;
+    uint32_t nFactor;
+    bool bBlend;
+    ePixelFormat fmtTarget;
+    bool bTargetAlpha;
+
+    uint32_t Arg(int32_t nArg, uint32_t nTex, uint32_t nDiffuse) const
+    {
+        switch (nArg & 0xF) {
+        case TA_TEXTURE: return nTex;
+        case TA_TFACTOR: return nFactor;
+        default: return nDiffuse; // diffuse, and current at stage 0
+        }
+    }
+
+    // The stage output for one texel and diffuse colour.
+    uint32_t Stage(uint32_t nTex, uint32_t nDiffuse) const
+    {
+        uint32_t c1 = Arg(st.nColorArg1, nTex, nDiffuse), c2 = Arg(st.nColorArg2, nTex, nDiffuse);
+        uint32_t a1 = Arg(st.nAlphaArg1, nTex, nDiffuse), a2 = Arg(st.nAlphaArg2, nTex, nDiffuse);
+        uint32_t nRgb;
+        if (st.nColorOp == TOP_DISABLE) {
+            nRgb = nDiffuse & 0xFFFFFF;
+        } else {
+            uint32_t k = st.nColorOp == TOP_BLENDFACTORALPHA ? nFactor >> 24
+                         : st.nColorOp == TOP_BLENDTEXTUREALPHA ? nTex >> 24 : nDiffuse >> 24;
+            nRgb = ApplyOp(st.nColorOp, Ch(c1, 16), Ch(c2, 16), k) << 16 |
+                   ApplyOp(st.nColorOp, Ch(c1, 8), Ch(c2, 8), k) << 8 | ApplyOp(st.nColorOp, Ch(c1, 0), Ch(c2, 0), k);
+        }
+        uint32_t nA;
+        // Alpha switched off: the diffuse alpha passes (opaque for the default white).
+        if (st.nAlphaOp == TOP_DISABLE || st.nColorOp == TOP_DISABLE) {
+            nA = nDiffuse >> 24;
+        } else {
+            uint32_t k = st.nAlphaOp == TOP_BLENDFACTORALPHA ? nFactor >> 24
+                         : st.nAlphaOp == TOP_BLENDTEXTUREALPHA ? nTex >> 24 : nDiffuse >> 24;
+            nA = ApplyOp(st.nAlphaOp, a1 >> 24, a2 >> 24, k);
+        }
+        return nA << 24 | nRgb;
+    }
+
+    // Source-alpha blending onto the target pixel; alpha-keeping targets blend their alpha the same way.
+    uint32_t Blend(uint32_t s, uint32_t nDstPixel) const
+    {
+        if (!bBlend) return ArgbToPixel(fmtTarget, s);
+        uint32_t a = s >> 24;
+        if (a == 255) return ArgbToPixel(fmtTarget, s);
+        uint32_t d = PixelToArgb(fmtTarget, nDstPixel);
+        if (a == 0 && !bTargetAlpha) return nDstPixel;
+        uint32_t ia = 255 - a;
+        uint32_t r = (Ch(s, 16) * a + Ch(d, 16) * ia + 127) / 255;
+        uint32_t g = (Ch(s, 8) * a + Ch(d, 8) * ia + 127) / 255;
+        uint32_t b = (Ch(s, 0) * a + Ch(d, 0) * ia + 127) / 255;
+        uint32_t na = (a * a + Ch(d, 24) * ia + 127) / 255;
+        return ArgbToPixel(fmtTarget, na << 24 | r << 16 | g << 8 | b);
+    }
+};
+
+// Top-left fill rule: pixel centre c is covered when lo <= c < hi.
+inline int FirstCovered(double lo) { return static_cast<int>(std::ceil(lo)); }
+inline int EndCovered(double hi) { return static_cast<int>(std::ceil(hi)); }
+
+} // namespace
+
+void cVideoDevice::DrawOneQuad(const tQuadVertex* v)
+{
+    tVideoSurface* t = m_pTarget;
+    tPixels& dst = t->px;
+    tCombiner cb{m_stage, m_nFactor, m_bBlend, dst.fmt, dst.fmt == ePixelFormat::A8R8G8B8 || dst.fmt == ePixelFormat::A1R5G5B5};
+    bool bAxis = v[0].x == v[1].x && v[2].x == v[3].x && v[0].y == v[2].y && v[1].y == v[3].y && v[0].u == v[1].u &&
+                 v[2].u == v[3].u && v[0].v == v[2].v && v[1].v == v[3].v && v[0].dwDiffuse == v[1].dwDiffuse &&
+                 v[0].dwDiffuse == v[2].dwDiffuse && v[0].dwDiffuse == v[3].dwDiffuse;
+    if (bAxis) {
+        double x0 = v[0].x, x1 = v[2].x, y0 = v[0].y, y1 = v[1].y;
+        double u0 = v[0].u, u1 = v[2].u, w0 = v[0].v, w1 = v[1].v;
+        if (x1 < x0) { std::swap(x0, x1); std::swap(u0, u1); }
+        if (y1 < y0) { std::swap(y0, y1); std::swap(w0, w1); }
+        if (x1 - x0 <= 0 || y1 - y0 <= 0) return;
+        int px0 = std::max(FirstCovered(x0), 0), px1 = std::min(EndCovered(x1), dst.nWidth);
+        int py0 = std::max(FirstCovered(y0), 0), py1 = std::min(EndCovered(y1), dst.nHeight);
+        if (px1 <= px0 || py1 <= py0) return;
+        uint32_t nDiffuse = v[0].dwDiffuse;
+        const tPixels* tex = m_pTexture ? &m_pTexture->level.px : nullptr;
+        // Texel column of each pixel column, row of each pixel row.
+        std::vector<int> vCol(static_cast<size_t>(px1 - px0));
+        auto texel = [](double t, int n) {
+            long k = static_cast<long>(std::floor(std::floor(t * 256.0 + 0.5) / 256.0)) % n;
+            return static_cast<int>(k < 0 ? k + n : k);
+        };
+        if (tex)
+            for (int x = px0; x < px1; ++x)
+                vCol[x - px0] = texel((u0 + (x - x0) * (u1 - u0) / (x1 - x0)) * tex->nWidth, tex->nWidth);
+        bool bPlain = tex && tex->fmt == ePixelFormat::A8R8G8B8 && nDiffuse == 0xFFFFFFFF &&
+                      m_stage.nColorOp == TOP_MODULATE && m_stage.nColorArg1 == TA_TEXTURE &&
+                      m_stage.nAlphaOp == TOP_SELECTARG1 && m_stage.nAlphaArg1 == TA_TEXTURE &&
+                      (dst.fmt == ePixelFormat::X8R8G8B8 || dst.fmt == ePixelFormat::A8R8G8B8);
+        for (int y = py0; y < py1; ++y) {
+            int ty = tex ? texel((w0 + (y - y0) * (w1 - w0) / (y1 - y0)) * tex->nHeight, tex->nHeight) : 0;
+            if (bPlain) {
+                // The common sprite: texel colour and alpha as they are.
+                const uint32_t* src = reinterpret_cast<const uint32_t*>(tex->Row(ty));
+                uint32_t* out = reinterpret_cast<uint32_t*>(dst.Row(y));
+                for (int x = px0; x < px1; ++x) {
+                    uint32_t s = src[vCol[x - px0]];
+                    uint32_t a = s >> 24;
+                    if (a == 255 || !m_bBlend) out[x] = dst.fmt == ePixelFormat::X8R8G8B8 ? s | 0xFF000000u : s;
+                    else if (a != 0 || cb.bTargetAlpha) out[x] = cb.Blend(s, out[x]);
+                }
+                continue;
+            }
+            for (int x = px0; x < px1; ++x) {
+                uint32_t nTex = tex ? PixelToArgb(tex->fmt, tex->Get(vCol[x - px0], ty)) : 0xFFFFFFFF;
+                dst.Put(x, y, cb.Blend(cb.Stage(nTex, nDiffuse), dst.Get(x, y)));
+            }
+        }
+        return;
+    }
+    // Any other quad: two triangles with interpolated texture coordinates and colours.
+    const int tris[2][3] = {{0, 1, 2}, {1, 3, 2}};
+    for (const auto& tri : tris) {
+        const tQuadVertex &a = v[tri[0]], &b = v[tri[1]], &c = v[tri[2]];
+        double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        if (area == 0) continue;
+        int bx0 = std::max(FirstCovered(std::min({a.x, b.x, c.x})), 0);
+        int bx1 = std::min(EndCovered(std::max({a.x, b.x, c.x})) + 1, dst.nWidth);
+        int by0 = std::max(FirstCovered(std::min({a.y, b.y, c.y})), 0);
+        int by1 = std::min(EndCovered(std::max({a.y, b.y, c.y})) + 1, dst.nHeight);
+        auto edge = [](const tQuadVertex& p, const tQuadVertex& q, double x, double y) {
+            return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
+        };
+        auto topLeft = [area](const tQuadVertex& p, const tQuadVertex& q) {
+            double dx = q.x - p.x, dy = q.y - p.y;
+            if (area < 0) { dx = -dx; dy = -dy; }
+            return (dy == 0 && dx < 0) || dy > 0;
+        };
+        bool tl0 = topLeft(b, c), tl1 = topLeft(c, a), tl2 = topLeft(a, b);
+        for (int y = by0; y < by1; ++y) {
+            for (int x = bx0; x < bx1; ++x) {
+                double e0 = edge(b, c, x, y) / area, e1 = edge(c, a, x, y) / area, e2 = edge(a, b, x, y) / area;
+                if (e0 < 0 || e1 < 0 || e2 < 0) continue;
+                if ((e0 == 0 && !tl0) || (e1 == 0 && !tl1) || (e2 == 0 && !tl2)) continue;
+                float u = static_cast<float>(e0 * a.u + e1 * b.u + e2 * c.u);
+                float w = static_cast<float>(e0 * a.v + e1 * b.v + e2 * c.v);
+                uint32_t nDiffuse = 0;
+                for (int k = 0; k < 32; k += 8) {
+                    double ch = e0 * Ch(a.dwDiffuse, k) + e1 * Ch(b.dwDiffuse, k) + e2 * Ch(c.dwDiffuse, k);
+                    nDiffuse |= static_cast<uint32_t>(std::clamp(std::lround(ch), 0L, 255L)) << k;
+                }
+                uint32_t nTex = Sample(u, w);
+                dst.Put(x, y, cb.Blend(cb.Stage(nTex, nDiffuse), dst.Get(x, y)));
+            }
+        }
+    }
+}
+
+int32_t cVideoDevice::DrawQuads(const tQuadVertex* pVerts, size_t nQuads)
+{
+    if (!m_pTarget || !m_bInScene) return VID_ERR_INVALIDCALL;
+    if (m_pTexture && &m_pTexture->level == m_pTarget) return VID_ERR_INVALIDCALL;
+    ++m_nDrawCalls;
+    if (m_bLost) return VID_OK;
+    for (size_t q = 0; q < nQuads; ++q) DrawOneQuad(pVerts + 4 * q);
+    return VID_OK;
+}
+
+int32_t cVideoDevice::GetRenderTargetData(const tVideoSurface* pFrom, tVideoSurface* pTo)
+{
+    if (!pFrom || !pTo || !pFrom->bRenderTarget || pTo->pool != ePool::SystemMem) return VID_ERR_INVALIDCALL;
+    if (pFrom->px.nWidth != pTo->px.nWidth || pFrom->px.nHeight != pTo->px.nHeight || pFrom->px.fmt != pTo->px.fmt)
+        return VID_ERR_INVALIDCALL;
+    if (m_bLost) return VID_ERR_DEVICELOST;
+    pTo->px.vData = pFrom->px.vData;
+    return VID_OK;
+}
+
+int32_t cVideoDevice::UpdateSurface(const tVideoSurface* pFrom, tVideoSurface* pTo)
+{
+    if (!pFrom || !pTo || pFrom->pool != ePool::SystemMem || pTo->pool != ePool::Default) return VID_ERR_INVALIDCALL;
+    if (pFrom->px.nWidth != pTo->px.nWidth || pFrom->px.nHeight != pTo->px.nHeight || pFrom->px.fmt != pTo->px.fmt)
+        return VID_ERR_INVALIDCALL;
+    if (m_bLost) return VID_OK;
+    pTo->px.vData = pFrom->px.vData;
+    return VID_OK;
+}
+
+int32_t cVideoDevice::Present()
+{
+    if (m_bLost) return VID_ERR_DEVICELOST;
+    if (m_bInScene) return VID_ERR_INVALIDCALL;
+    static uint32_t s_lut[65536];
+    static ePixelFormat s_lutFmt = ePixelFormat::None;
+    if (PixelFormatBytes(m_pBack->px.fmt) == 2 && s_lutFmt != m_pBack->px.fmt) {
+        BuildLut16(m_pBack->px.fmt, s_lut);
+        s_lutFmt = m_pBack->px.fmt;
+    }
+    ++m_nPresents;
+    SendFrame(m_pBack->px, nullptr, s_lut, m_vFrame);
+    return VID_OK;
+}
+
+int32_t cVideoDevice::TestCooperativeLevel() const
+{
+    if (!m_bLost) return VID_OK;
+    return m_bResettable ? VID_ERR_DEVICENOTRESET : VID_ERR_DEVICELOST;
+}
+
+int32_t cVideoDevice::Reset()
+{
+    if (m_bLost && !m_bResettable) return VID_ERR_DEVICELOST;
+    if (m_nDefaultPool) return VID_ERR_INVALIDCALL; // every default-pool object must be released first
+    m_bLost = false;
+    m_bResettable = false;
+    m_bInScene = false;
+    m_pBack->px.Create(m_params.nWidth, m_params.nHeight, m_params.fmtBack);
+    m_pTarget = m_pBack;
+    m_pTexture = nullptr;
+    m_stage = tStageState{};
+    m_nFactor = 0xFFFFFFFF;
+    m_bBlend = false;
+    return VID_OK;
+}
+
+void cVideoDevice::ReleaseBackBuffer() {}
+
+void cVideoDevice::SimulateLoss(bool bResettable)
+{
+    m_bLost = true;
+    m_bResettable = bResettable;
+    // What video memory held is gone; the back buffer shows garbage until redrawn.
+    std::fill(m_pBack->px.vData.begin(), m_pBack->px.vData.end(), 0xCD);
+    for (tVideoTexture* t : m_vTextures)
+        if (t->pool == ePool::Default) std::fill(t->level.px.vData.begin(), t->level.px.vData.end(), 0xCD);
+}
+
+// ---------------------------------------------------------------- DirectDraw
+cDDDisplay* cDDDisplay::Create(int nWidth, int nHeight, int nBpp, bool bFullScreen)
+{
+    if (g_pDisplay || nWidth <= 0 || nHeight <= 0) return nullptr;
+    ePixelFormat fmt;
+    switch (nBpp) {
+    case 8: fmt = ePixelFormat::P8; break;
+    case 16: fmt = ePixelFormat::R5G6B5; break;
+    case 32: fmt = ePixelFormat::X8R8G8B8; break;
+    default: return nullptr;
+    }
+    auto* d = new cDDDisplay;
+    d->m_nBpp = nBpp;
+    d->m_fmt = fmt;
+    d->m_bFullScreen = bFullScreen;
+    d->m_pPrimary = new tDDSurface;
+    d->m_pPrimary->px.Create(nWidth, nHeight, fmt);
+    d->m_pPrimary->bPrimary = true;
+    if (nBpp == 16) {
+        BuildLut16(fmt, d->m_lut16);
+        d->m_bLut16 = true;
+    }
+    for (int i = 0; i < 256; ++i) d->m_palette[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i), 0};
+    g_pDisplay = d;
+    return d;
+}
+
+cDDDisplay::~cDDDisplay()
+{
+    for (tDDSurface* s : m_vSurfaces) {
+        if (!s->bSystemMemory) GiveVideoMemory(SizeOf(s->px));
+        delete s;
+    }
+    delete m_pPrimary;
+    if (g_pDisplay == this) g_pDisplay = nullptr;
+}
+
+int32_t cDDDisplay::CreateSurface(int nW, int nH, bool bSystemMemory, tDDSurface** ppSurf)
+{
+    *ppSurf = nullptr;
+    if (nW <= 0 || nH <= 0 || nW > 16384 || nH > 16384) return VID_ERR_INVALIDCALL;
+    uint64_t nBytes = static_cast<uint64_t>(nW) * nH * PixelFormatBytes(m_fmt);
+    if (!bSystemMemory && !TakeVideoMemory(nBytes)) return VID_ERR_OUTOFVIDEOMEMORY;
+    auto* s = new tDDSurface;
+    s->px.Create(nW, nH, m_fmt);
+    s->bSystemMemory = bSystemMemory;
+    m_vSurfaces.push_back(s);
+    *ppSurf = s;
+    return VID_OK;
+}
+
+void cDDDisplay::ReleaseSurface(tDDSurface* pSurf)
+{
+    if (!pSurf || pSurf == m_pPrimary) return;
+    if (!pSurf->bSystemMemory) GiveVideoMemory(SizeOf(pSurf->px));
+    auto it = std::find(m_vSurfaces.begin(), m_vSurfaces.end(), pSurf);
+    if (it == m_vSurfaces.end()) return;
+    m_vSurfaces.erase(it);
+    delete pSurf;
+}
+
+int32_t cDDDisplay::BltFast(tDDSurface* pDst, int x, int y, tDDSurface* pSrc, int sx0, int sy0, int sx1, int sy1,
+                            bool bKey)
+{
+    return Blt(pDst, x, y, x + (sx1 - sx0), y + (sy1 - sy0), pSrc, sx0, sy0, sx1, sy1, bKey);
+}
+
+int32_t cDDDisplay::Blt(tDDSurface* pDst, int dx0, int dy0, int dx1, int dy1, tDDSurface* pSrc, int sx0, int sy0,
+                        int sx1, int sy1, bool bKey)
+{
+    if (!pDst || !pSrc) return VID_ERR_INVALIDCALL;
+    if (pDst->bLost || pSrc->bLost) return VID_ERR_SURFACELOST;
+    int dw = dx1 - dx0, dh = dy1 - dy0, sw = sx1 - sx0, sh = sy1 - sy0;
+    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return VID_ERR_INVALIDCALL;
+    bool bUseKey = bKey && pSrc->bColorKey;
+    uint32_t nKey = pSrc->nColorKey;
+    int nBytes = PixelFormatBytes(pDst->px.fmt);
+    bool bSame = dw == sw && dh == sh;
+    // Overlapping copies inside one surface read from a snapshot.
+    tPixels snapshot;
+    const tPixels* src = &pSrc->px;
+    if (pSrc == pDst) { snapshot = pSrc->px; src = &snapshot; }
+    for (int j = 0; j < dh; ++j) {
+        int y = dy0 + j;
+        int syy = sy0 + (bSame ? j : static_cast<int>(static_cast<int64_t>(j) * sh / dh));
+        if (y < 0 || y >= pDst->px.nHeight || syy < 0 || syy >= src->nHeight) continue;
+        const uint8_t* s = src->Row(syy);
+        uint8_t* d = pDst->px.Row(y);
+        if (bSame && !bUseKey && nBytes == 4 && dx0 >= 0 && sx0 >= 0 && dx1 <= pDst->px.nWidth && sx1 <= src->nWidth) {
+            std::memcpy(d + 4 * dx0, s + 4 * sx0, static_cast<size_t>(dw) * 4);
+            continue;
+        }
+        for (int k = 0; k < dw; ++k) {
+            int x = dx0 + k;
+            int sxx = sx0 + (bSame ? k : static_cast<int>(static_cast<int64_t>(k) * sw / dw));
+            if (x < 0 || x >= pDst->px.nWidth || sxx < 0 || sxx >= src->nWidth) continue;
+            uint32_t p;
+            if (nBytes == 4) {
+                std::memcpy(&p, s + 4 * sxx, 4);
+                if (bUseKey && p == nKey) continue;
+                std::memcpy(d + 4 * x, &p, 4);
+            } else if (nBytes == 2) {
+                uint16_t q;
+                std::memcpy(&q, s + 2 * sxx, 2);
+                if (bUseKey && q == (nKey & 0xFFFF)) continue;
+                std::memcpy(d + 2 * x, &q, 2);
+            } else {
+                if (bUseKey && s[sxx] == (nKey & 0xFF)) continue;
+                d[x] = s[sxx];
+            }
+        }
+    }
+    // A blit onto the primary surface is what the screen shows.
+    if (pDst->bPrimary) {
+        ++m_nPresents;
+        SendFrame(pDst->px, m_palette, m_lut16, m_vFrame);
+    }
+    return VID_OK;
+}
+
+int32_t cDDDisplay::ColorFill(tDDSurface* pDst, int x0, int y0, int x1, int y1, uint32_t nPixel)
+{
+    if (!pDst) return VID_ERR_INVALIDCALL;
+    if (pDst->bLost) return VID_ERR_SURFACELOST;
+    pDst->px.Fill(x0, y0, x1, y1, nPixel);
+    return VID_OK;
+}
+
+void cDDDisplay::SetPaletteEntries(int nFirst, int nCount, const tDDPaletteEntry* pEntries)
+{
+    for (int i = 0; i < nCount && nFirst + i < 256; ++i)
+        if (nFirst + i >= 0) m_palette[nFirst + i] = pEntries[i];
+}
+
+int32_t cDDDisplay::Show(const tDDSurface* pFrame)
+{
+    if (!pFrame) return VID_ERR_INVALIDCALL;
+    if (m_pPrimary->bLost || pFrame->bLost) return VID_ERR_SURFACELOST;
+    if (pFrame != m_pPrimary) m_pPrimary->px.vData = pFrame->px.vData;
+    ++m_nPresents;
+    SendFrame(pFrame->px, m_palette, m_lut16, m_vFrame);
+    return VID_OK;
+}
+
+void cDDDisplay::SimulateLoss()
+{
+    m_pPrimary->bLost = true;
+    std::fill(m_pPrimary->px.vData.begin(), m_pPrimary->px.vData.end(), 0xCD);
+    for (tDDSurface* s : m_vSurfaces) {
+        if (s->bSystemMemory) continue;
+        s->bLost = true;
+        std::fill(s->px.vData.begin(), s->px.vData.end(), 0xCD);
+    }
+}
+
+int32_t cDDDisplay::Restore(tDDSurface* pSurf)
+{
+    if (!pSurf) return VID_ERR_INVALIDCALL;
+    pSurf->bLost = false;
+    return VID_OK;
+}
+
+} // namespace platform

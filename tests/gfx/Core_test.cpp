@@ -1,0 +1,528 @@
+#include "GfxTestEnv.h"
+
+#include "base/Log.h"
+#include "platform/present.h"
+
+#include <fstream>
+#include <sstream>
+
+using namespace gfx_test;
+
+namespace {
+
+// An 8-bit picture in the test palette's indices.
+std::string IndexedBmp(int w, int h, const std::vector<uint32_t>& indices)
+{
+    std::vector<uint32_t> table(256);
+    for (int i = 0; i < 256; ++i) table[i] = TestPaletteRgb(i);
+    return WriteBmp(w, h, 8, table, indices);
+}
+
+// 4 x 2: key, red, key, green / blue, key, white, key.
+const std::vector<uint32_t> kKeyPicture = {0, 1, 0, 2, 3, 0, 5, 0};
+
+std::string ReadHostFile(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+TEST(GfxModes, FormatsAndContexts)
+{
+    struct tCase { eMode m; DDCOLORFORMAT tex; platform::ePixelFormat back; };
+    const tCase cases[] = {
+        {eMode::D3D16, {10, 5, 0, 15, 31, 31, 31, 1}, platform::ePixelFormat::A1R5G5B5},
+        {eMode::D3D32, {16, 8, 0, 24, 255, 255, 255, 255}, platform::ePixelFormat::X8R8G8B8},
+        {eMode::DD8, {0, 0, 0, 0, 0, 0, 0, 0}, platform::ePixelFormat::P8},
+        {eMode::DD16, {11, 5, 0, 0, 31, 63, 31, 0}, platform::ePixelFormat::R5G6B5},
+        {eMode::DD32, {16, 8, 0, 0, 255, 255, 255, 0}, platform::ePixelFormat::X8R8G8B8},
+    };
+    for (const auto& c : cases) {
+        TexFormat = {};
+        cModeEnv env(c.m);
+        ASSERT_TRUE(env.Ok()) << ModeName(c.m);
+        EXPECT_EQ(lpDTCon != nullptr, IsD3D(c.m)) << ModeName(c.m);
+        EXPECT_EQ(lpDDCon != nullptr, !IsD3D(c.m)) << ModeName(c.m);
+        EXPECT_EQ(0, std::memcmp(&TexFormat, &c.tex, sizeof TexFormat)) << ModeName(c.m);
+        EXPECT_EQ(PixelsOf(&BackBuffer)->fmt, c.back) << ModeName(c.m);
+        EXPECT_EQ(BackBuffer.nWidth, 640);
+        EXPECT_EQ(BackBuffer.nHeight, 480);
+        if (IsD3D(c.m)) {
+            EXPECT_EQ(lpDTCon->dwDrawColor, 0xFFFFFFFFu);
+            EXPECT_EQ(lpDTCon->dwColorOp, 4);
+            EXPECT_EQ(lpDTCon->dwAlphaOp, 2);
+            EXPECT_STREQ(VirBackBuffer.szName, "VirBackBuffer");
+            EXPECT_STREQ(WorkSD.szName, "WorkSD");
+        }
+    }
+}
+
+TEST(GfxModes, PalNumToRGBAndTransparentKeys)
+{
+    struct tCase { eMode m; uint32_t n0, n1, n4, n256, key; };
+    const tCase cases[] = {
+        {eMode::D3D16, 0, 0xFFFF0000, 0xFFC56231, 0, 0xFC1F}, // the palette passes through A1R5G5B5
+        {eMode::D3D32, 0, 0xFFFF0000, 0xFFC86432, 0, 0},
+        {eMode::DD8, 0, 1, 4, 0, 0},
+        {eMode::DD16, 0xF81F, 0xF800, 0xCB26, 0, 0xF81F}, // entries held at 5-6-5 precision
+        {eMode::DD32, 0xFF00FF, 0xFF0000, 0xC86432, 0, 0xFF00FF},
+    };
+    for (const auto& c : cases) {
+        cModeEnv env(c.m);
+        ASSERT_TRUE(env.Ok()) << ModeName(c.m);
+        EXPECT_EQ(PalNumToRGB(0), c.n0) << ModeName(c.m);
+        EXPECT_EQ(PalNumToRGB(1), c.n1) << ModeName(c.m);
+        EXPECT_EQ(PalNumToRGB(4), c.n4) << ModeName(c.m);
+        EXPECT_EQ(PalNumToRGB(256), c.n256) << ModeName(c.m);
+        EXPECT_EQ(dwTransmitKey, c.key) << ModeName(c.m);
+    }
+}
+
+TEST(GfxModes, FillsClipToTheSurface)
+{
+    for (eMode m : kAllModes) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok()) << ModeName(m);
+        DDFillSurface(&BackBuffer, 6);
+        DDBoxFill(&BackBuffer, -10, -10, 700, 520, 1);
+        EXPECT_EQ(RgbAt(&BackBuffer, 0, 0), 0xFF0000u) << ModeName(m);
+        EXPECT_EQ(RgbAt(&BackBuffer, 639, 479), 0xFF0000u) << ModeName(m);
+        DDBoxFill(&BackBuffer, 640, 0, 10, 10, 2);
+        DDBoxFill(&BackBuffer, 0, 480, 10, 10, 2);
+        DDBoxFill(&BackBuffer, 5, 5, 0, 10, 2);
+        EXPECT_EQ(RgbAt(&BackBuffer, 639, 0), 0xFF0000u) << ModeName(m);
+        EXPECT_EQ(RgbAt(&BackBuffer, 0, 479), 0xFF0000u) << ModeName(m);
+        EXPECT_EQ(RgbAt(&BackBuffer, 5, 5), 0xFF0000u) << ModeName(m);
+        DDBoxFill(&BackBuffer, 100, 100, 5, 5, 3);
+        EXPECT_EQ(RgbAt(&BackBuffer, 100, 100), 0x0000FFu) << ModeName(m);
+        EXPECT_EQ(RgbAt(&BackBuffer, 104, 104), 0x0000FFu) << ModeName(m);
+        EXPECT_EQ(RgbAt(&BackBuffer, 105, 100), 0xFF0000u) << ModeName(m);
+        EXPECT_EQ(RgbAt(&BackBuffer, 99, 100), 0xFF0000u) << ModeName(m);
+        DDPutPixel(&BackBuffer, 640, 0, 2);
+        DDPutPixel(&BackBuffer, -1, 0, 2);
+        DDPutPixel(&BackBuffer, 639, 0, 2);
+        EXPECT_EQ(RgbAt(&BackBuffer, 639, 0), 0x00FF00u) << ModeName(m);
+        EXPECT_EQ(RgbAt(&BackBuffer, 638, 0), 0xFF0000u) << ModeName(m);
+    }
+}
+
+TEST(GfxModes, ColourKeysOfPicturesFromFiles)
+{
+    for (eMode m : kAllModes) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok()) << ModeName(m);
+        env.Folder().WriteFile("bmp/Key.bmp", IndexedBmp(4, 2, kKeyPicture));
+        DDSURFACEDATA sd;
+        ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "bmp\\key.bmp", 1, Bpp(m), 0, 0, nullptr, 0, 0, 0, 0), 0) << ModeName(m);
+        EXPECT_EQ(sd.nWidth, 4);
+        EXPECT_EQ(sd.nHeight, 2);
+        DDFillSurface(&BackBuffer, 6);
+        DDBlt(&BackBuffer, 10, 10, 4, 2, &sd, 0, 0, 1);
+        const uint32_t keyed[8] = {0x000000, 0xFF0000, 0x000000, 0x00FF00, 0x0000FF, 0x000000, 0xFFFFFF, 0x000000};
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(RgbAt(&BackBuffer, 10 + i % 4, 10 + i / 4), keyed[i]) << ModeName(m) << " " << i;
+        // An opaque copy carries the transparent colour itself.
+        DDBlt(&BackBuffer, 20, 20, 4, 2, &sd, 0, 0, 0);
+        EXPECT_EQ(RgbAt(&BackBuffer, 20, 20), 0xFF00FFu) << ModeName(m);
+        EXPECT_EQ(RgbAt(&BackBuffer, 21, 20), 0xFF0000u) << ModeName(m);
+        DDReleaseSurface(&sd);
+    }
+}
+
+TEST(GfxModes, SixteenBitKeyLookalikeMovesOneBlueStep)
+{
+    cModeEnv env(eMode::DD16);
+    ASSERT_TRUE(env.Ok());
+    lpDDCon->rgbTransmitSrc = {255, 0, 255};
+    env.Folder().WriteFile("bmp/Deep.bmp", WriteBmp(3, 1, 24, {}, {0xFF00FF, 0xFF02FF, 0x102030}));
+    DDSURFACEDATA sd;
+    ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "bmp\\deep.bmp", 1, 16, 0, 0, nullptr, 0, 0, 0, 0), 0);
+    EXPECT_EQ(RawAt(&sd, 0, 0), 0xF81Fu);
+    EXPECT_EQ(RawAt(&sd, 1, 0), 0xF81Eu);
+    EXPECT_EQ(RawAt(&sd, 2, 0), (0x10u * 31 / 255) << 11 | (0x20u * 63 / 255) << 5 | (0x30u * 31 / 255));
+    DDReleaseSurface(&sd);
+}
+
+TEST(GfxModes, MirrorCellsFlipWholeCellsOnly)
+{
+    std::vector<uint32_t> idx(600);
+    for (int x = 0; x < 600; ++x) idx[x] = 7 + x % 240;
+    for (eMode m : kAllModes) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok()) << ModeName(m);
+        env.Folder().WriteFile("bmp/Sheet.bmp", IndexedBmp(600, 1, idx));
+        DDSURFACEDATA plain, mirrored;
+        ASSERT_EQ(DDCreateSurfaceFromFile(&plain, "bmp\\sheet.bmp", 1, Bpp(m), 1, 0, nullptr, 0, 0, 0, 0), 0);
+        ASSERT_EQ(DDCreateSurfaceFromFile(&mirrored, "bmp\\sheet.bmp", 1, Bpp(m), 1, 0, nullptr, 0, 32, 0, 0), 0);
+        int nBad = 0;
+        for (int x = 0; x < 576; ++x)
+            nBad += RawAt(&mirrored, x, 0) != RawAt(&plain, 32 * (x / 32 + 1) - x % 32 - 1, 0);
+        EXPECT_EQ(nBad, 0) << ModeName(m);
+        for (int x = 576; x < 600; x += 7) {
+            // The partial last cell: left as loaded under Direct3D, not copied under DirectDraw.
+            uint32_t want = IsD3D(m) ? RawAt(&plain, x, 0) : PalNumToRGB(0);
+            EXPECT_EQ(RawAt(&mirrored, x, 0), want) << ModeName(m) << " x " << x;
+        }
+        DDReleaseSurface(&plain);
+        DDReleaseSurface(&mirrored);
+    }
+}
+
+TEST(GfxModes, PresentedFrameIsConvertedToXrgb)
+{
+    struct tCase { eMode m; uint32_t c4; };
+    const tCase cases[] = {{eMode::D3D16, 0xC56231}, {eMode::D3D32, 0xC86432}, {eMode::DD8, 0xC86432},
+                           {eMode::DD16, 0xCD6531}, {eMode::DD32, 0xC86432}};
+    for (const auto& c : cases) {
+        cModeEnv env(c.m);
+        ASSERT_TRUE(env.Ok()) << ModeName(c.m);
+        std::vector<uint32_t> frame;
+        int w = 0, h = 0;
+        platform::SetFramePresenter([&](const platform::tFrame& f) {
+            w = f.nWidth;
+            h = f.nHeight;
+            frame.assign(f.pPixels, f.pPixels + size_t(f.nPitch) * f.nHeight);
+            return true;
+        });
+        DDFillSurface(&BackBuffer, 1);
+        DDBoxFill(&BackBuffer, 0, 0, 1, 1, 4);
+        if (IsD3D(c.m)) EXPECT_EQ(DDFlip(60, 0, nullptr), 1);
+        else if (c.m == eMode::DD8) EXPECT_EQ(DDFlipPrimary(), 0);
+        else EXPECT_EQ(DDBltToPrimary(), 0);
+        platform::SetFramePresenter(nullptr);
+        ASSERT_EQ(w, 640) << ModeName(c.m);
+        ASSERT_EQ(h, 480) << ModeName(c.m);
+        EXPECT_EQ(frame[0], c.c4) << ModeName(c.m);
+        EXPECT_EQ(frame[1], 0xFF0000u) << ModeName(c.m);
+        EXPECT_EQ(frame[640 * 480 - 1], 0xFF0000u) << ModeName(c.m);
+    }
+}
+
+TEST(GfxDevice, Direct3DRestoreReloadsFilesAndFlagsEmptySurfaces)
+{
+    for (eMode m : {eMode::D3D16, eMode::D3D32}) {
+        cModeEnv env(m, 0);
+        ASSERT_TRUE(env.Ok());
+        env.Folder().WriteFile("bmp/Key.bmp", IndexedBmp(4, 2, kKeyPicture));
+        env.Descs()[0].Set("bmp\\Key.bmp", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        env.Descs()[1].Set("E", 1, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0, 0, 0, 0, 32, 32);
+        env.Descs()[2].Set("E", 1, 1, DTMEMORYTYPE_SYSTEM, 0, 0, 0, 0, 0, 16, 16);
+        env.Descs()[3].Set("bmp\\Missing.bmp", 1, 0, 0, 0, 0, 1, 0, 0, 0, 0); // optional
+        const int32_t all[4] = {0, 1, 2, 3};
+        ASSERT_TRUE(DDLoadSurfaces(env.Table(), all, 4));
+        DDSURFACEDATA* t = env.Table();
+        std::vector<uint8_t> before = PixelsOf(&t[0])->vData;
+        platform::tVideoTexture* pSystemTex = t[2].lpDT->lpTexture;
+        int nLost = 0, nRestored = 0;
+        int nHook = DDAddRestoreHook({[&] { ++nLost; }, [&] { ++nRestored; }});
+        int nShow = 0;
+        DDWindowServices().ShowWindow = [&](int32_t nCmd) { nShow = nCmd; };
+
+        DDSimulateDeviceLoss(false);
+        EXPECT_EQ(DDFlip(60, 0, nullptr), 0);
+        EXPECT_EQ(nShow, SW_SHOWMINNOACTIVE); // full screen: minimised without activation
+        EXPECT_EQ(DDRestoreSurface(), 0);
+        EXPECT_EQ(t[1].bLost, 0);
+        lpDevice->SetResettable(true);
+        EXPECT_EQ(DDRestoreSurface(), 1);
+        EXPECT_EQ(nShow, SW_SHOWNORMAL);
+        EXPECT_EQ(t[1].bLost, 1);
+        EXPECT_EQ(VirBackBuffer.bLost, 1);
+        EXPECT_EQ(WorkSD.bLost, 1);
+        EXPECT_EQ(t[0].bLost, 0);
+        EXPECT_EQ(PixelsOf(&t[0])->vData, before);
+        EXPECT_EQ(t[2].lpDT->lpTexture, pSystemTex);
+        EXPECT_GE(nLost, 1);
+        EXPECT_GE(nRestored, 1);
+        EXPECT_EQ(DDFlip(60, 0, nullptr), 1);
+        DDRemoveRestoreHook(nHook);
+        DDWindowServices() = tDDWindowServices{};
+        for (int i = 0; i < 4; ++i) DDReleaseSurface(&t[i]);
+    }
+}
+
+TEST(GfxDevice, DirectDrawRestoreRefillsVideoSurfacesAndPalette)
+{
+    for (eMode m : {eMode::DD8, eMode::DD16, eMode::DD32}) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok());
+        env.Folder().WriteFile("bmp/Key.bmp", IndexedBmp(4, 2, kKeyPicture));
+        env.Descs()[0].Set("bmp\\Key.bmp", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        env.Descs()[1].Set("E", 1, 0, 0, 0, 0, 0, 0, 0, 32, 32);
+        const int32_t both[2] = {0, 1};
+        ASSERT_TRUE(DDLoadSurfaces(env.Table(), both, 2));
+        DDSURFACEDATA* t = env.Table();
+        std::vector<uint8_t> before = PixelsOf(&t[0])->vData;
+        // No loss: nothing to do.
+        EXPECT_TRUE(DDRestore());
+        EXPECT_EQ(t[1].bLost, 0);
+        // A faded palette survives the loss.
+        for (auto& e : WorkPalette) e.peRed = e.peRed / 2;
+        DDSetWorkPalette();
+        DDSimulateDeviceLoss(false);
+        platform::tDDPaletteEntry black[256] = {};
+        lpDD->SetPaletteEntries(0, 256, black);
+        EXPECT_TRUE(DDRestore());
+        EXPECT_FALSE(lpDD->Primary()->bLost);
+        EXPECT_EQ(PixelsOf(&t[0])->vData, before) << ModeName(m);
+        EXPECT_EQ(t[1].bLost, 1);
+        if (m == eMode::DD8) {
+            EXPECT_EQ(lpDD->Palette()[4].r, 100);
+        }
+        for (int i = 0; i < 2; ++i) DDReleaseSurface(&t[i]);
+    }
+}
+
+TEST(GfxDevice, SetUpFailuresAndFallback)
+{
+    tw_test::cTempGameFolder folder;
+    ASSERT_TRUE(OpenReportLog((folder.Path() + "/Report_Game.txt").c_str()));
+    platform::ResetVideoFacts();
+    // Direct3D on an 8-bit display fails after making its context; DDEnd clears both.
+    EXPECT_FALSE(DDInit(1, nullptr, 640, 480, 8, 0, 1, 1, 60, 0, nullptr, nullptr, 0, 0));
+    EXPECT_NE(lpDTCon, nullptr);
+    DDEnd();
+    EXPECT_EQ(lpDTCon, nullptr);
+    EXPECT_EQ(lpDDCon, nullptr);
+    platform::VideoFacts().nDesktopBpp = 32;
+    EXPECT_TRUE(DDInit(0, nullptr, 640, 480, 32, 0, 1, 1, 60, 0, nullptr, nullptr, 0, 0));
+    EXPECT_NE(lpDDCon, nullptr);
+    EXPECT_FALSE(lpDD->PaletteAttached());
+    DDEnd();
+    DDEnd(); // a second end does nothing
+    // A window with VSync on a display that keeps 75 Hz: VSync ends off.
+    platform::VideoFacts().nRefreshRate = 75;
+    platform::VideoFacts().bRefreshFixed = true;
+    EXPECT_TRUE(DDInit(1, nullptr, 640, 480, 32, 1, 1, 1, 60, 1, nullptr, nullptr, 0, 0));
+    EXPECT_EQ(bVSync, 0);
+    EXPECT_FALSE(lpDevice->Params().bVSync);
+    DDEnd();
+    platform::ResetVideoFacts();
+    std::string report = ReadHostFile(folder.Path() + "/Report_Game.txt");
+    EXPECT_NE(report.find("RefreshRate : 75"), std::string::npos);
+    EXPECT_NE(report.find("リフレッシュレートの変更に失敗しました！垂直同期が無効になります！"), std::string::npos);
+    EXPECT_NE(report.find("Device HAL-HARD"), std::string::npos);
+    for (DDSURFACEDATA* sd : {&BackBuffer, &PrimarySD, &FadeSD, &VirBackBuffer, &WorkSD}) *sd = DDSURFACEDATA{};
+
+    EXPECT_TRUE(DDCheckInitError(0));
+    EXPECT_TRUE(DDCheckInitError(8));
+    EXPECT_FALSE(DDCheckInitError(3));
+    EXPECT_TRUE(DDCheckSurfaceError(-2005532292));
+    EXPECT_FALSE(DDCheckSurfaceError(8));
+    for (int i = 0; i < 50; ++i) {
+        int a = DDRandom(5, 2), b = DDRandom(2, 5);
+        EXPECT_TRUE(a >= 2 && a <= 5 && b >= 2 && b <= 5);
+    }
+    EXPECT_EQ(DDRandom(4, 4), 4);
+}
+
+TEST(GfxSurfaces, TextureSizeRulesAndVideoMemoryFallback)
+{
+    {
+        cModeEnv env(eMode::D3D32, 1, [](platform::tVideoFacts& f) { f.bPow2 = true; });
+        ASSERT_TRUE(env.Ok());
+        DDSURFACEDATA sd;
+        ASSERT_TRUE(DDCreateSurface(&sd, 640, 480, 0, 0, 0, nullptr, 0));
+        EXPECT_EQ(sd.nTexWidth, 1024);
+        EXPECT_EQ(sd.nTexHeight, 512);
+        EXPECT_EQ(sd.nWidth, 640);
+        EXPECT_EQ(sd.nHeight, 480);
+        DDReleaseSurface(&sd);
+    }
+    {
+        cModeEnv env(eMode::D3D32, 1, [](platform::tVideoFacts& f) { f.bPow2 = f.bSquareOnly = true; });
+        ASSERT_TRUE(env.Ok());
+        DDSURFACEDATA sd;
+        ASSERT_TRUE(DDCreateSurface(&sd, 640, 480, 0, 0, 0, nullptr, 0));
+        EXPECT_EQ(sd.nTexWidth, 1024);
+        EXPECT_EQ(sd.nTexHeight, 1024);
+        DDReleaseSurface(&sd);
+    }
+    {
+        // Room for the screen-sized targets only: the next render target goes to system memory.
+        cModeEnv env(eMode::D3D32, 1, [](platform::tVideoFacts& f) { f.nVideoMemory = 2 * 640 * 480 * 4; });
+        ASSERT_TRUE(env.Ok());
+        tw_test::cTempGameFolder folder;
+        ASSERT_TRUE(OpenReportLog((folder.Path() + "/Report_Game.txt").c_str()));
+        DDSURFACEDATA sd;
+        ASSERT_TRUE(DDCreateSurface(&sd, 64, 64, 1, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0));
+        EXPECT_EQ(sd.lpDT->nMemType, DTMEMORYTYPE_SYSTEM);
+        EXPECT_EQ(sd.lpDT->bRenderTarget, 0);
+        std::string report = ReadHostFile(folder.Path() + "/Report_Game.txt");
+        EXPECT_NE(report.find("VRAM不足のためシステムメモリにテクスチャを作成します。(空)"), std::string::npos);
+        DDReleaseSurface(&sd);
+    }
+}
+
+TEST(GfxSurfaces, ListsInsertRemoveAndLinkedRelease)
+{
+    cModeEnv env(eMode::D3D32);
+    ASSERT_TRUE(env.Ok());
+    std::list<DDSURFACEDATA> l;
+    std::list<cSurfaceDesc> d;
+    ASSERT_TRUE(DDAddSurfaceToList(l, d, 8, 8, 0, 0, 0, nullptr));
+    ASSERT_TRUE(DDInsertSurface(l, d, -3, 9, 9, 0, 0, 0, nullptr));
+    ASSERT_TRUE(DDInsertSurface(l, d, 2, 10, 10, 0, 0, 0, nullptr));
+    ASSERT_TRUE(DDInsertSurface(l, d, 0, 11, 11, 0, 0, 0, nullptr));
+    std::vector<int> widths;
+    for (auto& sd : l) widths.push_back(sd.nWidth);
+    EXPECT_EQ(widths, (std::vector<int>{11, 8, 9, 10}));
+    EXPECT_EQ(d.size(), 4u);
+    DDSURFACEDATA stranger;
+    EXPECT_FALSE(DDRemoveSurface(l, d, &stranger));
+    EXPECT_TRUE(DDRemoveSurface(l, d, &*std::next(l.begin())));
+    EXPECT_EQ(l.size(), 3u);
+    EXPECT_EQ(d.size(), 3u);
+    // A mirror view shares its partner's texture; releasing the view leaves it.
+    DDSURFACEDATA& owner = l.front();
+    DDSURFACEDATA view;
+    ASSERT_TRUE(DDCreateSurface(&view, 11, 11, 0, 0, 0, &owner, 0));
+    DDReleaseSurface(&view);
+    EXPECT_NE(owner.lpDT->lpTexture, nullptr);
+    size_t nBefore = TextureList.size();
+    DDReleaseSurfaceList(l);
+    EXPECT_EQ(TextureList.size(), nBefore - 3);
+    // A vector that grows keeps TextureList pointing at its records.
+    std::vector<DDSURFACEDATA> v;
+    std::vector<cSurfaceDesc> vd;
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(DDAddSurface(v, vd, 4, 4, 0, 0, 0, nullptr));
+    for (auto& sd : v) EXPECT_NE(std::find(TextureList.begin(), TextureList.end(), &sd), TextureList.end());
+    DDReleaseSurfaceVector(v);
+}
+
+TEST(GfxPalette, BlendTableTransmitRgbAndFade)
+{
+    {
+        cModeEnv env(eMode::DD8);
+        ASSERT_TRUE(env.Ok());
+        std::string table(65536, '\0');
+        for (size_t i = 0; i < table.size(); ++i) table[i] = char(i * 7);
+        env.Folder().WriteFile("bmp/hbt/hbt00.dat", table);
+        env.Folder().WriteFile("bmp/hbt/hbt01.dat", std::string(1000, 'x'));
+        env.Folder().WriteFile("bmp/hbt/hbt02.dat", std::string(70000, 'x'));
+        std::memset(BlendTable, 0, sizeof BlendTable);
+        EXPECT_TRUE(DDLoadBlendTable(BlendTable, "bmp\\hbt\\hbt00.dat"));
+        EXPECT_EQ(BlendTable[3 * 256 + 5], uint8_t((3 * 256 + 5) * 7));
+        EXPECT_FALSE(DDLoadBlendTable(BlendTable, "bmp\\hbt\\hbt01.dat"));
+        EXPECT_FALSE(DDLoadBlendTable(BlendTable, "bmp\\hbt\\hbt02.dat"));
+        EXPECT_FALSE(DDLoadBlendTable(BlendTable, "bmp\\hbt\\hbt03.dat"));
+        EXPECT_EQ(BlendTable[0], 0);
+        EXPECT_EQ(BlendTable[1], 7); // the refused files left the table alone
+    }
+    {
+        cModeEnv env(eMode::DD32);
+        ASSERT_TRUE(env.Ok());
+        DDSetTransmitRGB(255, 0, 128);
+        EXPECT_EQ(dwTransmitKey, 16711808u);
+        DDSURFACEDATA src;
+        ASSERT_TRUE(DDCreateSurface(&src, 4, 4, 0, 1, 0, nullptr, 0));
+        DDFillSurfaceARGB(&src, 0xC86400);
+        DDFade_UnPal(&BackBuffer, 128, 0, 0, 0, &src);
+        EXPECT_EQ(RawAt(&BackBuffer, 0, 0) & 0xFFFFFF, 0x643200u);
+        DDReleaseSurface(&src);
+    }
+    {
+        cModeEnv env(eMode::D3D32);
+        ASSERT_TRUE(env.Ok());
+        EXPECT_TRUE(DDLoadBlendTable(BlendTable, "bmp\\hbt\\none.dat")); // not read under Direct3D
+    }
+}
+
+TEST(GfxFills, BatchRunsKeyClearsAndBlending)
+{
+    for (eMode m : {eMode::D3D16, eMode::D3D32}) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok());
+        DDSURFACEDATA a, b;
+        ASSERT_TRUE(DDCreateSurface(&a, 16, 16, 1, 0, 0, nullptr, 0));
+        ASSERT_TRUE(DDCreateSurface(&b, 16, 16, 0, 0, 0, nullptr, 0));
+        DDBeginFillBatch();
+        DDBoxFill(&a, 0, 0, 2, 2, 1);
+        DDBoxFill(&a, 2, 0, 2, 2, 2);
+        DDBoxFill(&a, 4, 0, 2, 2, 3);
+        DDBoxFill(&b, 0, 0, 2, 2, 1);
+        DDBoxFill(&a, 6, 0, 2, 2, 5);
+        EXPECT_EQ(RawAt(&a, 0, 0), RawAt(&a, 15, 15)) << ModeName(m); // still as created
+        // The transparent colour on a keyed target is cleared at once, inside the batch too.
+        DDBoxFill(&a, 0, 8, 2, 2, 0);
+        EXPECT_EQ(RawAt(&a, 0, 8), 0u) << ModeName(m);
+        DDEndFillBatch();
+        const auto& runs = DDLastFillRuns();
+        ASSERT_EQ(runs.size(), 3u);
+        EXPECT_EQ(runs[0], std::make_pair(&a, 3));
+        EXPECT_EQ(runs[1], std::make_pair(&b, 1));
+        EXPECT_EQ(runs[2], std::make_pair(&a, 1));
+        EXPECT_EQ(RgbAt(&a, 0, 0), 0xFF0000u);
+        EXPECT_EQ(RgbAt(&a, 6, 0), 0xFFFFFFu);
+        // Half-transparent white over red blends on a render target...
+        DDBoxFillARGB(&a, 0, 0, 1, 1, 0x80FFFFFF);
+        uint32_t g = (RgbAt(&a, 0, 0) >> 8) & 255;
+        EXPECT_GE(g, 120u);
+        EXPECT_LE(g, 136u);
+        DDReleaseSurface(&a);
+        DDReleaseSurface(&b);
+        // ...and overwrites a texture from a file (at 16 bits it becomes transparent).
+        env.Folder().WriteFile("bmp/Key.bmp", IndexedBmp(4, 2, kKeyPicture));
+        DDSURFACEDATA f;
+        ASSERT_EQ(DDCreateSurfaceFromFile(&f, "bmp\\key.bmp", 1, Bpp(m), 0, 0, nullptr, 0, 0, 0, 0), 0);
+        DDBoxFillARGB(&f, 0, 0, 1, 1, 0x80FFFFFF);
+        EXPECT_EQ(RawAt(&f, 0, 0), m == eMode::D3D16 ? 0x7FFFu : 0x80FFFFFFu);
+        DDReleaseSurface(&f);
+    }
+}
+
+TEST(GfxPresent, VirtualBackBufferLocksAndDialogMode)
+{
+    {
+        cModeEnv env(eMode::D3D32);
+        ASSERT_TRUE(env.Ok());
+        DDFillSurface(&BackBuffer, 6);
+        DDSetVirBackBuffer(1);
+        DDBoxFill(&BackBuffer, 0, 0, 10, 10, 1);
+        EXPECT_EQ(RawAt(&BackBuffer, 0, 0) & 0xFFFFFF, 0xFF0000u); // read through the redirection
+        EXPECT_EQ(lpDevice->BackBuffer()->px.Get(0, 0) & 0xFFFFFF, 0u);
+        DDSetVirBackBuffer(0);
+        EXPECT_EQ(lpDevice->BackBuffer()->px.Get(0, 0) & 0xFFFFFF, 0xFF0000u);
+        DDBoxFill(&VirBackBuffer, 0, 0, 10, 10, 2);
+        DDSetVirBackBuffer(0); // off twice: nothing more is copied
+        EXPECT_EQ(lpDevice->BackBuffer()->px.Get(0, 0) & 0xFFFFFF, 0xFF0000u);
+        // A render target's pixels go through its system copy and back.
+        DDSURFACEDATA rt;
+        ASSERT_TRUE(DDCreateSurface(&rt, 8, 8, 0, 0, 0, nullptr, 0));
+        {
+            cDDLock lock(&rt);
+            ASSERT_TRUE(lock.IsLocked());
+            lock.Row32(1)[2] = 0xFF123456;
+        }
+        EXPECT_EQ(RawAt(&rt, 2, 1), 0xFF123456u);
+        DDReleaseSurface(&rt);
+        void* p = &rt;
+        EXPECT_TRUE(DDLock(&BackBuffer, nullptr, &p, 32));
+        EXPECT_EQ(p, &rt);
+        int nCursor = DDCursorCount();
+        EXPECT_TRUE(DDSetDialogMode(1)); // window: nothing happens
+        EXPECT_EQ(DDCursorCount(), nCursor);
+        EXPECT_TRUE(DDBeginScene());
+        EXPECT_TRUE(DDBeginScene());
+        DDEndScene();
+        DDEndScene();
+        EXPECT_FALSE(lpDevice->InScene());
+    }
+    {
+        cModeEnv env(eMode::D3D32, 0);
+        ASSERT_TRUE(env.Ok());
+        EXPECT_LT(DDCursorCount(), 0);
+        EXPECT_EQ(DDMesBox("text", "caption", 0), 1);
+        EXPECT_LT(DDCursorCount(), 0);
+        auto boxes = tw_test::TakeBoxes();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back().strText, "text");
+        EXPECT_TRUE(DDSetDialogMode(1));
+        EXPECT_GE(DDCursorCount(), 0);
+        EXPECT_TRUE(DDSetDialogMode(0));
+        EXPECT_LT(DDCursorCount(), 0);
+    }
+}
+
+} // namespace
