@@ -109,9 +109,16 @@ bool DDCheckTextureSize(int32_t nWidth, int32_t nHeight)
 }
 
 // ---------------------------------------------------------------- creation
+// A record made again without a release first must not leak its texture or stay twice in TextureList.
+static void DropOldTexture(DDSURFACEDATA* lpSD, int32_t bRestore)
+{
+    if (!bRestore && lpSD->lpDT && (lpSD->lpDT->lpTexture || lpSD->lpDT->lpVB)) DDFreeSurface(lpSD);
+}
+
 static bool CreateSurfaceD3D(DDSURFACEDATA* lpSD, int32_t nWidth, int32_t nHeight, int32_t bTrans, int32_t nMemoryType,
                              int32_t nDTMemoryType, DDSURFACEDATA* lpLinked, int32_t bRestore)
 {
+    DropOldTexture(lpSD, bRestore);
     if (!lpSD->lpDT) lpSD->lpDT = new DTDATA;
     DTDATA* dt = lpSD->lpDT;
     if (!bRestore) {
@@ -237,6 +244,7 @@ static int32_t CreateFromFileD3D(DDSURFACEDATA* lpSD, const char* szFile, int32_
                                  int32_t nMemoryType, int32_t nDTMemoryType, DDSURFACEDATA* lpLinked,
                                  int32_t bIndexImage, int32_t nMirrorWidth, int32_t nMirrorHeight, int32_t bRestore)
 {
+    DropOldTexture(lpSD, bRestore);
     if (!lpSD->lpDT) lpSD->lpDT = new DTDATA;
     DTDATA* dt = lpSD->lpDT;
     if (!bRestore) {
@@ -252,7 +260,7 @@ static int32_t CreateFromFileD3D(DDSURFACEDATA* lpSD, const char* szFile, int32_
         }
     }
     platform::tImage img;
-    if (!platform::LoadImageFile(szFile ? szFile : "", img, true, true)) {
+    if (!platform::LoadImageFile(szFile ? szFile : "", img, true, !szFile || !*szFile)) {
         if (szFile && *szFile) LogReport("LoadImage Err %s", szFile);
         return LOADIMAGE_ERR;
     }
@@ -344,8 +352,7 @@ int32_t DDCreateSurfaceFromFile(DDSURFACEDATA* lpSD, const char* szFile, int32_t
     lpSD->nHeight = lpSD->nTexHeight = img.nHeight;
     lpSD->nMirrorHeight = nMirrorHeight;
     CopyName(lpSD->szFile, szFile);
-    // The surface may have moved to system memory; keep the type actually used.
-    if (lpSD->nMemoryType != 1) lpSD->nMemoryType = nMemoryType;
+    lpSD->nMemoryType = nMemoryType;
     return 0;
 }
 

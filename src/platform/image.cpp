@@ -3,6 +3,7 @@
 #include "platform/fs.h"
 #include "platform/report.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -62,8 +63,9 @@ void DecodeRle(const uint8_t* p, size_t n, int nBits, tImage& img, bool bTopDown
         if (d == 1) break;
         if (d == 2) {
             if (i + 1 >= n) break;
-            x += p[i];
-            yFile += p[i + 1];
+            // Deltas are bounded by the picture, so long chains of them cannot overflow.
+            x = std::min(x + p[i], img.nWidth);
+            yFile = std::min(yFile + p[i + 1], img.nHeight);
             i += 2;
             continue;
         }
@@ -278,7 +280,7 @@ bool DecodeJpeg(const uint8_t* pData, size_t nSize, tImage& img, std::string& st
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = JpegErrorExit;
     err.mgr.output_message = JpegSilence;
-    std::vector<uint8_t> vRow;
+    // No local object changes between setjmp and a longjmp: the row lives in libjpeg's own pool.
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         img = tImage{};
@@ -299,14 +301,15 @@ bool DecodeJpeg(const uint8_t* pData, size_t nSize, tImage& img, std::string& st
     img.nHeight = static_cast<int>(cinfo.output_height);
     img.nBitCount = 24;
     img.vPixels.resize(static_cast<size_t>(img.nWidth) * img.nHeight);
-    vRow.resize(static_cast<size_t>(img.nWidth) * 3);
+    JSAMPARRAY rows = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                  cinfo.output_width * 3, 1);
     while (cinfo.output_scanline < cinfo.output_height) {
         size_t y = cinfo.output_scanline;
-        JSAMPROW row = vRow.data();
-        jpeg_read_scanlines(&cinfo, &row, 1);
+        jpeg_read_scanlines(&cinfo, rows, 1);
+        const JSAMPLE* in = rows[0];
         uint32_t* out = img.vPixels.data() + y * img.nWidth;
         for (int x = 0; x < img.nWidth; ++x)
-            out[x] = 0xFF000000u | (vRow[3 * x] << 16) | (vRow[3 * x + 1] << 8) | vRow[3 * x + 2];
+            out[x] = 0xFF000000u | (in[3 * x] << 16) | (in[3 * x + 1] << 8) | in[3 * x + 2];
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);

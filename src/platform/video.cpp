@@ -397,6 +397,50 @@ struct tCombiner {
     }
 };
 
+// Straight loops over one row, branch-free and kept apart so that the
+// compiler vectorises them (the select is a mask, not a condition); wider
+// vectors are chosen at load time where the processor has them.
+#if defined(__clang__) // the fuzzing build: one version is enough
+#define TW_ROW_LOOP __attribute__((noinline))
+#else
+#define TW_ROW_LOOP __attribute__((noinline, target_clones("avx2", "default")))
+#endif
+TW_ROW_LOOP bool AnyPartialAlpha(const uint32_t* __restrict s, size_t n)
+{
+    uint32_t r = 0;
+    for (size_t i = 0; i < n; ++i) r |= ((s[i] >> 24) + 1u) & 0xFEu; // zero for alpha 0 and 255 only
+    return r != 0;
+}
+TW_ROW_LOOP void SelectOpaque(uint32_t* __restrict d, const uint32_t* __restrict s, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t a = s[i], b = d[i];
+        uint32_t m = 0u - static_cast<uint32_t>((a >> 24) != 0);
+        d[i] = (a & m) | (b & ~m);
+    }
+}
+TW_ROW_LOOP void SelectAlphaBit(uint16_t* __restrict d, const uint16_t* __restrict s, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        uint16_t a = s[i], b = d[i];
+        uint16_t m = static_cast<uint16_t>(0 - (a >> 15));
+        d[i] = static_cast<uint16_t>((a & m) | (b & static_cast<uint16_t>(~m)));
+    }
+}
+TW_ROW_LOOP void CopyOr(uint32_t* __restrict d, const uint32_t* __restrict s, size_t n, uint32_t nOr)
+{
+    for (size_t i = 0; i < n; ++i) d[i] = s[i] | nOr;
+}
+template <class T>
+TW_ROW_LOOP void CopyKeyed(T* __restrict d, const T* __restrict s, size_t n, T nKey)
+{
+    for (size_t i = 0; i < n; ++i) {
+        T a = s[i], b = d[i];
+        T m = static_cast<T>(static_cast<T>(0) - static_cast<T>(a != nKey));
+        d[i] = static_cast<T>((a & m) | (b & static_cast<T>(~m)));
+    }
+}
+
 // Top-left fill rule: pixel centre c is covered when lo <= c < hi.
 inline int FirstCovered(double lo) { return static_cast<int>(std::ceil(lo)); }
 inline int EndCovered(double hi) { return static_cast<int>(std::ceil(hi)); }
@@ -431,21 +475,73 @@ void cVideoDevice::DrawOneQuad(const tQuadVertex* v)
         if (tex)
             for (int x = px0; x < px1; ++x)
                 vCol[x - px0] = texel((u0 + (x - x0) * (u1 - u0) / (x1 - x0)) * tex->nWidth, tex->nWidth);
-        bool bPlain = tex && tex->fmt == ePixelFormat::A8R8G8B8 && nDiffuse == 0xFFFFFFFF &&
-                      m_stage.nColorOp == TOP_MODULATE && m_stage.nColorArg1 == TA_TEXTURE &&
-                      m_stage.nAlphaOp == TOP_SELECTARG1 && m_stage.nAlphaArg1 == TA_TEXTURE &&
+        bool bWhite = tex && nDiffuse == 0xFFFFFFFF && m_stage.nColorOp == TOP_MODULATE &&
+                      m_stage.nColorArg1 == TA_TEXTURE && m_stage.nAlphaOp == TOP_SELECTARG1 &&
+                      m_stage.nAlphaArg1 == TA_TEXTURE;
+        bool bPlain = bWhite && tex->fmt == ePixelFormat::A8R8G8B8 &&
                       (dst.fmt == ePixelFormat::X8R8G8B8 || dst.fmt == ePixelFormat::A8R8G8B8);
+        bool bPlain16 = bWhite && tex->fmt == ePixelFormat::A1R5G5B5 &&
+                        (dst.fmt == ePixelFormat::A1R5G5B5 || dst.fmt == ePixelFormat::R5G6B5);
+        // Unscaled, unwrapped columns read one texel row straight through.
+        bool bContig = tex && !vCol.empty() && vCol.back() - vCol.front() == px1 - px0 - 1;
+        for (size_t k = 1; bContig && k < vCol.size(); ++k) bContig = vCol[k] == vCol[k - 1] + 1;
+        int n = px1 - px0;
         for (int y = py0; y < py1; ++y) {
             int ty = tex ? texel((w0 + (y - y0) * (w1 - w0) / (y1 - y0)) * tex->nHeight, tex->nHeight) : 0;
             if (bPlain) {
                 // The common sprite: texel colour and alpha as they are.
                 const uint32_t* src = reinterpret_cast<const uint32_t*>(tex->Row(ty));
-                uint32_t* out = reinterpret_cast<uint32_t*>(dst.Row(y));
-                for (int x = px0; x < px1; ++x) {
-                    uint32_t s = src[vCol[x - px0]];
+                uint32_t* out = reinterpret_cast<uint32_t*>(dst.Row(y)) + px0;
+                uint32_t nOr = dst.fmt == ePixelFormat::X8R8G8B8 ? 0xFF000000u : 0;
+                if (bContig) {
+                    const uint32_t* s = src + vCol[0];
+                    if (!m_bBlend) {
+                        CopyOr(out, s, static_cast<size_t>(n), nOr);
+                        continue;
+                    }
+                    // Keyed pictures hold only alpha 0 and 255: a select, no blending. Checked in
+                    // chunks of 256, so the select reads what the check just brought into the cache.
+                    for (int i = 0; i < n; i += 256) {
+                        size_t m = static_cast<size_t>(std::min(256, n - i));
+                        if (!AnyPartialAlpha(s + i, m)) {
+                            SelectOpaque(out + i, s + i, m);
+                            continue;
+                        }
+                        for (int x = i; x < i + static_cast<int>(m); ++x) {
+                            uint32_t a = s[x] >> 24;
+                            if (a == 255) out[x] = s[x] | nOr;
+                            else if (a != 0 || cb.bTargetAlpha) out[x] = cb.Blend(s[x], out[x]);
+                        }
+                    }
+                    continue;
+                }
+                for (int x = 0; x < n; ++x) {
+                    uint32_t s = src[vCol[x]];
                     uint32_t a = s >> 24;
-                    if (a == 255 || !m_bBlend) out[x] = dst.fmt == ePixelFormat::X8R8G8B8 ? s | 0xFF000000u : s;
+                    if (a == 255 || !m_bBlend) out[x] = s | nOr;
                     else if (a != 0 || cb.bTargetAlpha) out[x] = cb.Blend(s, out[x]);
+                }
+                continue;
+            }
+            if (bPlain16) {
+                // One-bit alpha: a texel is drawn whole or not at all.
+                static const std::vector<uint16_t> s_to565 = [] {
+                    std::vector<uint16_t> v(65536);
+                    for (uint32_t p = 0; p < 65536; ++p)
+                        v[p] = static_cast<uint16_t>(ArgbToPixel(ePixelFormat::R5G6B5, PixelToArgb(ePixelFormat::A1R5G5B5, p)));
+                    return v;
+                }();
+                const uint16_t* src = reinterpret_cast<const uint16_t*>(tex->Row(ty));
+                uint16_t* out = reinterpret_cast<uint16_t*>(dst.Row(y)) + px0;
+                bool b565 = dst.fmt == ePixelFormat::R5G6B5;
+                if (bContig && !b565 && m_bBlend) {
+                    SelectAlphaBit(out, src + vCol[0], static_cast<size_t>(n));
+                    continue;
+                }
+                for (int x = 0; x < n; ++x) {
+                    uint16_t s = src[vCol[x]];
+                    if (!(s & 0x8000) && m_bBlend) continue;
+                    out[x] = b565 ? s_to565[s] : s;
                 }
                 continue;
             }
@@ -655,20 +751,42 @@ int32_t cDDDisplay::Blt(tDDSurface* pDst, int dx0, int dy0, int dx1, int dy1, tD
     tPixels snapshot;
     const tPixels* src = &pSrc->px;
     if (pSrc == pDst) { snapshot = pSrc->px; src = &snapshot; }
+    int nDstW = pDst->px.nWidth, nSrcW = src->nWidth;
     for (int j = 0; j < dh; ++j) {
         int y = dy0 + j;
         int syy = sy0 + (bSame ? j : static_cast<int>(static_cast<int64_t>(j) * sh / dh));
         if (y < 0 || y >= pDst->px.nHeight || syy < 0 || syy >= src->nHeight) continue;
         const uint8_t* s = src->Row(syy);
         uint8_t* d = pDst->px.Row(y);
-        if (bSame && !bUseKey && nBytes == 4 && dx0 >= 0 && sx0 >= 0 && dx1 <= pDst->px.nWidth && sx1 <= src->nWidth) {
-            std::memcpy(d + 4 * dx0, s + 4 * sx0, static_cast<size_t>(dw) * 4);
+        if (bSame) {
+            // The columns inside both surfaces, then one tight loop per depth.
+            int k0 = std::max({0, -dx0, -sx0}), k1 = std::min({dw, nDstW - dx0, nSrcW - sx0});
+            if (k1 <= k0) continue;
+            int n = k1 - k0;
+            if (nBytes == 4) {
+                const uint32_t* ps = reinterpret_cast<const uint32_t*>(s) + sx0 + k0;
+                uint32_t* pd = reinterpret_cast<uint32_t*>(d) + dx0 + k0;
+                if (!bUseKey) std::memcpy(pd, ps, static_cast<size_t>(n) * 4);
+                else CopyKeyed<uint32_t>(pd, ps, static_cast<size_t>(n), nKey);
+            } else if (nBytes == 2) {
+                const uint16_t* ps = reinterpret_cast<const uint16_t*>(s) + sx0 + k0;
+                uint16_t* pd = reinterpret_cast<uint16_t*>(d) + dx0 + k0;
+                uint16_t nKey16 = static_cast<uint16_t>(nKey);
+                if (!bUseKey) std::memcpy(pd, ps, static_cast<size_t>(n) * 2);
+                else CopyKeyed<uint16_t>(pd, ps, static_cast<size_t>(n), nKey16);
+            } else {
+                const uint8_t* ps = s + sx0 + k0;
+                uint8_t* pd = d + dx0 + k0;
+                uint8_t nKey8 = static_cast<uint8_t>(nKey);
+                if (!bUseKey) std::memcpy(pd, ps, static_cast<size_t>(n));
+                else CopyKeyed<uint8_t>(pd, ps, static_cast<size_t>(n), nKey8);
+            }
             continue;
         }
         for (int k = 0; k < dw; ++k) {
             int x = dx0 + k;
-            int sxx = sx0 + (bSame ? k : static_cast<int>(static_cast<int64_t>(k) * sw / dw));
-            if (x < 0 || x >= pDst->px.nWidth || sxx < 0 || sxx >= src->nWidth) continue;
+            int sxx = sx0 + static_cast<int>(static_cast<int64_t>(k) * sw / dw);
+            if (x < 0 || x >= nDstW || sxx < 0 || sxx >= nSrcW) continue;
             uint32_t p;
             if (nBytes == 4) {
                 std::memcpy(&p, s + 4 * sxx, 4);

@@ -1,7 +1,9 @@
 #include "GfxTestEnv.h"
 
 #include "base/Log.h"
+#include "platform/image.h"
 #include "platform/present.h"
+#include "platform/report.h"
 
 #include <fstream>
 #include <sstream>
@@ -128,6 +130,78 @@ TEST(GfxModes, ColourKeysOfPicturesFromFiles)
         EXPECT_EQ(RgbAt(&BackBuffer, 21, 20), 0xFF0000u) << ModeName(m);
         DDReleaseSurface(&sd);
     }
+}
+
+TEST(GfxModes, IndexedPicturesKeepTheirIndices)
+{
+    // 1 and 4-bit pictures on the 8-bit screen keep their indices (no byte copy past their rows).
+    std::ifstream f(std::string(TARNWICK_FIXTURES) + "/gfx/pal4.bmp", std::ios::binary);
+    std::string pal4((std::istreambuf_iterator<char>(f)), {});
+    platform::tImage img;
+    std::string why;
+    ASSERT_TRUE(platform::DecodeBmp(reinterpret_cast<const uint8_t*>(pal4.data()), pal4.size(), img, why));
+    {
+        cModeEnv env(eMode::DD8);
+        ASSERT_TRUE(env.Ok());
+        env.Folder().WriteFile("bmp/Four.bmp", pal4);
+        DDSURFACEDATA sd;
+        ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "bmp\\four.bmp", 0, 8, 0, 0, nullptr, 0, 0, 0, 0), 0);
+        for (int i = 0; i < 20; ++i) EXPECT_EQ(RawAt(&sd, i % 5, i / 5), img.vIndices[i]) << i;
+        DDReleaseSurface(&sd);
+    }
+    // The palette-index image of deeper screens names the first entry of each pixel's colour.
+    for (eMode m : {eMode::D3D16, eMode::D3D32, eMode::DD16, eMode::DD32}) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok());
+        env.Folder().WriteFile("bmp/Key.bmp", IndexedBmp(4, 2, kKeyPicture));
+        DDSURFACEDATA sd;
+        ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "bmp\\key.bmp", 1, Bpp(m), 0, 0, nullptr, 1, 0, 0, 0), 0);
+        const uint8_t* p = IsD3D(m) ? sd.lpDT->lpIndexImage.get() : sd.lpDDData->lpIndexImage.get();
+        ASSERT_NE(p, nullptr) << ModeName(m);
+        int nPitch = PixelsOf(&sd)->nPitch / platform::PixelFormatBytes(PixelsOf(&sd)->fmt);
+        // A transparent texel is black at 32 bits under Direct3D, so it finds the first black entry (6).
+        const uint8_t t = m == eMode::D3D32 ? 6 : 0;
+        const uint8_t want[8] = {t, 1, t, 2, 3, t, 5, t};
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(p[(i / 4) * nPitch + i % 4], want[i]) << ModeName(m) << " " << i;
+        DDReleaseSurface(&sd);
+    }
+}
+
+TEST(GfxModes, FullScreenFormats)
+{
+    struct tCase { eMode m; platform::ePixelFormat back; };
+    const tCase cases[] = {{eMode::D3D16, platform::ePixelFormat::R5G6B5}, {eMode::D3D32, platform::ePixelFormat::X8R8G8B8},
+                           {eMode::DD16, platform::ePixelFormat::R5G6B5}, {eMode::DD32, platform::ePixelFormat::X8R8G8B8}};
+    for (const auto& c : cases) {
+        cModeEnv env(c.m, 0);
+        ASSERT_TRUE(env.Ok()) << ModeName(c.m);
+        EXPECT_EQ(PixelsOf(&BackBuffer)->fmt, c.back) << ModeName(c.m);
+        EXPECT_LT(DDCursorCount(), 0) << ModeName(c.m);
+        if (c.m == eMode::D3D16) {
+            const DDCOLORFORMAT want = {11, 5, 0, 16, 31, 63, 31, 0};
+            EXPECT_EQ(0, std::memcmp(&BackFormat, &want, sizeof want));
+        }
+        DDFillSurface(&BackBuffer, 4);
+        EXPECT_EQ(RgbAt(&BackBuffer, 3, 3), c.m == eMode::D3D16 ? 0xC56131u : c.m == eMode::DD16 ? 0xCD6531u : 0xC86432u)
+            << ModeName(c.m);
+    }
+}
+
+TEST(GfxPalette, SmallPalettePictureIsReported)
+{
+    cModeEnv env(eMode::DD32);
+    ASSERT_TRUE(env.Ok());
+    std::vector<uint32_t> table(256, 0x123456), pixels(16 * 12, 1);
+    env.Folder().WriteFile("bmp/plt/Short.bmp", WriteBmp(16, 12, 8, table, pixels));
+    std::vector<std::string> lines;
+    platform::SetReportSink([&](const std::string& s) { lines.push_back(s); });
+    PALETTEENTRY pal[256] = {};
+    EXPECT_TRUE(DDLoadPaletteFromFile(pal, "bmp\\plt\\Short.bmp", 1));
+    platform::SetReportSink(nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Short.bmp"), std::string::npos);
+    EXPECT_EQ(pal[0].peRed, 0x12); // rows 8 to 11 are there
+    EXPECT_EQ(pal[64].peRed, 0);   // row 12 onwards is not
 }
 
 TEST(GfxModes, SixteenBitKeyLookalikeMovesOneBlueStep)
@@ -352,6 +426,40 @@ TEST(GfxSurfaces, TextureSizeRulesAndVideoMemoryFallback)
         std::string report = ReadHostFile(folder.Path() + "/Report_Game.txt");
         EXPECT_NE(report.find("VRAM不足のためシステムメモリにテクスチャを作成します。(空)"), std::string::npos);
         DDReleaseSurface(&sd);
+    }
+}
+
+TEST(GfxSurfaces, FixedTableFailuresAndBitmapSizeCheck)
+{
+    for (eMode m : {eMode::D3D32, eMode::DD32}) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok());
+        env.Folder().WriteFile("bmp/Key.bmp", IndexedBmp(4, 2, kKeyPicture));
+        tw_test::TakeBoxes();
+        env.Descs()[0].Set("bmp\\Key.bmp", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        env.Descs()[1].Set("bmp\\Gone.bmp", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0); // not optional
+        env.Descs()[2].Set("E", 1, 0, 0, 0, 0, 0, 0, 0, 8, 8);
+        const int32_t all[3] = {0, 1, 2};
+        EXPECT_FALSE(DDLoadSurfaces(env.Table(), all, 3)) << ModeName(m);
+        auto boxes = tw_test::TakeBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << ModeName(m);
+        EXPECT_EQ(boxes[0].strText, "bmp\\Gone.bmp \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94\x73\x81\x49"); // の読み込みに失敗！
+        EXPECT_EQ(env.Table()[2].lpDT, nullptr); // the loop stopped at the failure
+        EXPECT_EQ(env.Table()[2].lpDDData, nullptr);
+        int nTooBig = -1;
+        if (IsD3D(m)) {
+            EXPECT_TRUE(DDCheckBitmapSize(&nTooBig, "bmp\\Key.bmp", 2, 2));
+            EXPECT_EQ(nTooBig, -1);
+        } else {
+            EXPECT_TRUE(DDCheckBitmapSize(&nTooBig, "bmp\\Key.bmp", 4, 2));
+            EXPECT_EQ(nTooBig, 0);
+            EXPECT_TRUE(DDCheckBitmapSize(&nTooBig, "bmp\\Key.bmp", 3, 2));
+            EXPECT_EQ(nTooBig, 1);
+            EXPECT_FALSE(DDCheckBitmapSize(&nTooBig, "bmp\\Gone.bmp", 3, 2));
+            EXPECT_EQ(nTooBig, 0);
+            EXPECT_TRUE(CopyBitmap(&env.Table()[0], "", 32, 0, 0, 0));
+        }
+        for (int i = 0; i < 3; ++i) DDReleaseSurface(&env.Table()[i]);
     }
 }
 

@@ -1,0 +1,140 @@
+// Blit throughput of the software back ends, in ratios:
+//  - sprites: how many 32 x 32 keyed sprites fit in a quarter of one 60 Hz frame;
+//  - full frame: a 640 x 480 keyed blit as a multiple of a memcpy of the same frame.
+#include "gfx/Batch.h"
+#include "gfx/Blit.h"
+#include "gfx/Device.h"
+#include "gfx/Fill.h"
+#include "gfx/Palette.h"
+#include "gfx/Present.h"
+#include "platform/fs.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct tMode {
+    const char* szName;
+    int bD3D, nBpp, bWindow;
+};
+const tMode kModes[] = {{"D3D16", 1, 16, 1}, {"D3D32", 1, 32, 1}, {"DD8", 0, 8, 0}, {"DD16", 0, 16, 1}, {"DD32", 0, 32, 1}};
+
+// An 8-bit picture: transparent frame, coloured inside.
+std::string Bmp8(int w, int h)
+{
+    std::string b;
+    auto u16 = [&](uint32_t v) { b.push_back(char(v & 255)); b.push_back(char(v >> 8)); };
+    auto u32 = [&](uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
+    uint32_t nStride = (uint32_t(w) + 3) & ~3u;
+    b += "BM";
+    u32(14 + 40 + 1024 + nStride * h); u32(0); u32(14 + 40 + 1024);
+    u32(40); u32(w); u32(h); u16(1); u16(8); u32(0); u32(0); u32(0); u32(0); u32(256); u32(0);
+    for (int i = 0; i < 256; ++i) u32(i == 0 ? 0xFF00FF : uint32_t(i * 0x010203) & 0xFFFFFF);
+    for (int y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < nStride; ++x)
+            b.push_back(char(int(x) < w && x >= 2 && y >= 2 && int(x) < w - 2 && y < h - 2 ? 1 + (x + y) % 200 : 0));
+    return b;
+}
+
+struct tSetUp {
+    std::filesystem::path dir;
+    DDSURFACEDATA sprite, frame;
+    bool Open(const tMode& m)
+    {
+        dir = std::filesystem::temp_directory_path() / ("tw_gfx_bench_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::filesystem::create_directories(dir / "bmp");
+        std::ofstream(dir / "bmp" / "Sprite.bmp", std::ios::binary) << Bmp8(32, 32);
+        std::ofstream(dir / "bmp" / "Frame.bmp", std::ios::binary) << Bmp8(640, 480);
+        platform::SetGameFolder(dir.string());
+        platform::VideoFacts().nDesktopBpp = m.nBpp;
+        if (!DDInit(m.bD3D, nullptr, 640, 480, m.nBpp, 0, m.bWindow, 1, 60, 0, nullptr, nullptr, 0, 0)) return false;
+        if (!DDLoadPaletteFromFile(MainPalette, "bmp\\Sprite.bmp", m.bWindow) || !DDSetTransmit("bmp\\Sprite.bmp")) return false;
+        std::memcpy(WorkPalette, MainPalette, sizeof WorkPalette);
+        return DDCreateSurfaceFromFile(&sprite, "bmp\\Sprite.bmp", 1, m.nBpp, 0, 0, nullptr, 0, 0, 0, 0) == 0 &&
+               DDCreateSurfaceFromFile(&frame, "bmp\\Frame.bmp", 1, m.nBpp, 0, 0, nullptr, 0, 0, 0, 0) == 0;
+    }
+    ~tSetUp()
+    {
+        DDReleaseSurface(&sprite);
+        DDReleaseSurface(&frame);
+        DDEnd();
+        TextureList.clear();
+        for (DDSURFACEDATA* sd : {&BackBuffer, &PrimarySD, &FadeSD, &VirBackBuffer, &WorkSD}) *sd = DDSURFACEDATA{};
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+constexpr int kSprites = 2000;
+constexpr double kQuarterFrameSec = 0.25 / 60.0;
+
+void BM_Sprites(benchmark::State& state)
+{
+    const tMode& m = kModes[state.range(0)];
+    tSetUp s;
+    if (!s.Open(m)) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    uint32_t nSeed = 1;
+    auto next = [&] { nSeed = nSeed * 214013 + 2531011; return (nSeed >> 16) & 0x7FFF; };
+    std::vector<std::pair<int, int>> pos(kSprites);
+    for (auto& p : pos) p = {int(next() % 640) - 16, int(next() % 480) - 16};
+    double dTotal = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        DDBeginBatch(0);
+        for (const auto& p : pos) DDBlt(&BackBuffer, p.first, p.second, 32, 32, &s.sprite, 0, 0, 1);
+        DDEndBatch();
+        DDEndScene();
+        dTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    double dPerFrame = dTotal / double(state.iterations());
+    state.counters["sprites_per_quarter_60Hz_frame"] = kSprites * kQuarterFrameSec / dPerFrame;
+    state.SetLabel(m.szName);
+}
+
+void BM_FullFrameKeyedBlit(benchmark::State& state)
+{
+    const tMode& m = kModes[state.range(0)];
+    tSetUp s;
+    if (!s.Open(m)) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    size_t nBytes = size_t(640) * 480 * (m.nBpp / 8);
+    std::vector<uint8_t> a(nBytes, 1), b(nBytes, 2);
+    // The memcpy baseline, timed the same way.
+    double dCopy = 0;
+    int nCopies = 0;
+    for (; nCopies < 200; ++nCopies) {
+        auto t0 = std::chrono::steady_clock::now();
+        std::memcpy(b.data(), a.data(), nBytes);
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+        dCopy += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    dCopy /= nCopies;
+    double dTotal = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        DDBlt(&BackBuffer, 0, 0, 640, 480, &s.frame, 0, 0, 1);
+        DDEndScene();
+        dTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["x_memcpy"] = dTotal / double(state.iterations()) / dCopy;
+    state.SetLabel(m.szName);
+}
+
+} // namespace
+
+BENCHMARK(BM_Sprites)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullFrameKeyedBlit)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,58 @@
+// The stand-in for GDI and D3DX text output: a font by face name, glyphs by
+// FreeType, monochrome, and text written straight into a pixel buffer.
+// Face names come from the project as Shift-JIS; Windows faces are mapped to
+// installed Japanese fonts by our own table, then matched by fontconfig with
+// lang=ja, so Japanese text never falls into a font without kana and kanji.
+#pragma once
+#include "platform/video.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// One monochrome glyph, placed relative to the top-left of its cell at the pen.
+struct tGlyph {
+    int nOffX = 0, nOffY = 0;
+    int nWidth = 0, nHeight = 0;
+    int nAdvance = 0;            // pen step in pixels
+    std::vector<uint8_t> vBits;  // nWidth x nHeight, 1 = ink
+};
+
+// A font at one size: the GDI font and the D3DX font of the player both stand on this.
+class cFontFace {
+public:
+    virtual ~cFontFace() = default;
+    virtual int CellHeight() const = 0;
+    // A code point the font lacks gives its default glyph (true); false only when nothing can be drawn.
+    virtual bool Glyph(char32_t cp, tGlyph& g) = 0;
+};
+
+// Opens a font: the face's substitute, fontconfig's match, cell height nHeight
+// (GDI's positive height), nWidth 0 for the natural width. Null when no usable
+// font exists (a report line says why).
+std::unique_ptr<cFontFace> CreateFontFace(std::string_view sjisFace, int nHeight, int nWidth);
+
+// Tests install a glyph source of their own (an empty function restores FreeType).
+using tFontFactory = std::function<std::unique_ptr<cFontFace>(std::string_view sjisFace, int nHeight, int nWidth)>;
+void SetFontFactory(tFontFactory factory);
+
+// Our substitution of a Windows face name: the fontconfig family asked for (UTF-8).
+std::string SubstituteFontFamily(std::string_view sjisFace);
+// The file fontconfig picks for the face with lang=ja; empty when none.
+std::string MatchFontFile(std::string_view sjisFace, int* pIndex = nullptr);
+
+struct tTextSize {
+    int cx = 0, cy = 0;
+};
+// GetTextExtentPoint32 of one line of Shift-JIS text.
+tTextSize MeasureText(cFontFace& font, std::string_view sjis);
+// TextOut of one line with a transparent background: the cell top-left at (x, y),
+// every ink pixel written as nPixel, clipped to the buffer.
+void DrawText(cFontFace& font, tPixels& dst, int x, int y, std::string_view sjis, uint32_t nPixel);
+
+} // namespace platform

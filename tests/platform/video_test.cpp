@@ -1,0 +1,177 @@
+#include "platform/present.h"
+#include "platform/video.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace platform;
+
+struct tDevice {
+    std::unique_ptr<cVideoDevice> dev;
+    tDevice(int w, int h, ePixelFormat fmt = ePixelFormat::X8R8G8B8)
+    {
+        ResetVideoFacts();
+        tDeviceParams pp;
+        pp.nWidth = w;
+        pp.nHeight = h;
+        pp.fmtBack = fmt;
+        dev.reset(cVideoDevice::Create(pp, true));
+    }
+    ~tDevice() { ResetVideoFacts(); }
+};
+
+// Draws texture rectangle (sx, sy, sw, sh) at (x, y, w, h) the way the library does.
+void Quad(cVideoDevice* d, tVideoTexture* t, int x, int y, int w, int h, float sx, float sy, float sw, float sh,
+          uint32_t diffuse = 0xFFFFFFFF)
+{
+    float tw = float(t->level.px.nWidth), th = float(t->level.px.nHeight);
+    tQuadVertex v[4] = {
+        {x - 0.5f, y - 0.5f, 0, 1, diffuse, sx / tw, sy / th},
+        {x - 0.5f, y + h - 0.5f, 0, 1, diffuse, sx / tw, (sy + sh) / th},
+        {x + w - 0.5f, y - 0.5f, 0, 1, diffuse, (sx + sw) / tw, sy / th},
+        {x + w - 0.5f, y + h - 0.5f, 0, 1, diffuse, (sx + sw) / tw, (sy + sh) / th},
+    };
+    d->SetTexture(t);
+    d->BeginScene();
+    d->DrawQuads(v, 1);
+    d->EndScene();
+}
+
+TEST(VideoDevice, NearestSamplingAtShiftedPixelCentres)
+{
+    tDevice td(16, 8);
+    ASSERT_TRUE(td.dev);
+    cVideoDevice* d = td.dev.get();
+    tVideoTexture* t = nullptr;
+    ASSERT_EQ(d->CreateTexture(4, 4, ePixelFormat::A8R8G8B8, ePool::Managed, false, &t), VID_OK);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) t->level.px.Put(x, y, 0xFF000000u | uint32_t(y * 4 + x + 1));
+    d->SetAlphaBlend(true);
+    auto at = [&](int x, int y) { return d->BackBuffer()->px.Get(x, y) & 0xFFFFFF; };
+    struct tCase { int x, w; float sx, sw; std::vector<uint32_t> row0; };
+    const tCase cases[] = {
+        {0, 4, 0, 4, {1, 2, 3, 4}},          // same size
+        {0, 4, 4, -4, {4, 3, 2, 1}},         // negative width: mirrored
+        {0, 8, 0, 4, {1, 1, 2, 2, 3, 3, 4, 4}}, // doubled
+        {0, 2, 0, 4, {2, 4}},                // halved: centres fall on the second texel of each pair
+        {-1, 4, 0, 4, {2, 3, 4}},            // clipped by the target
+    };
+    for (const auto& c : cases) {
+        d->Clear(0, 0, 16, 8, 0xFF000000);
+        Quad(d, t, c.x, 0, c.w, 4, c.sx, 0, c.sw, 4);
+        for (size_t i = 0; i < c.row0.size(); ++i) EXPECT_EQ(at(int(i), 0), c.row0[i]) << c.x << "," << c.w << "," << c.sw << " col " << i;
+        EXPECT_EQ(at(int(c.row0.size()), 0), 0u) << "nothing past the quad";
+    }
+    d->ReleaseTexture(t);
+}
+
+TEST(VideoDevice, BlendingAndAlphaKeepingTargets)
+{
+    tDevice td(4, 4);
+    cVideoDevice* d = td.dev.get();
+    tVideoTexture *src = nullptr, *rt = nullptr;
+    ASSERT_EQ(d->CreateTexture(1, 1, ePixelFormat::A8R8G8B8, ePool::Managed, false, &src), VID_OK);
+    ASSERT_EQ(d->CreateTexture(4, 4, ePixelFormat::A8R8G8B8, ePool::Default, true, &rt), VID_OK);
+    src->level.px.Put(0, 0, 0x80FF0000);
+    d->SetAlphaBlend(true);
+    d->Clear(0, 0, 4, 4, 0xFFFFFFFF);
+    Quad(d, src, 0, 0, 1, 1, 0, 0, 1, 1);
+    EXPECT_EQ(d->BackBuffer()->px.Get(0, 0) & 0xFFFFFF, 0xFF7F7Fu);
+    // Onto a cleared texture target: colour scaled by alpha, alpha by alpha again.
+    d->SetRenderTarget(&rt->level);
+    d->Clear(0, 0, 4, 4, 0);
+    Quad(d, src, 0, 0, 1, 1, 0, 0, 1, 1);
+    EXPECT_EQ(rt->level.px.Get(0, 0), 0x40800000u);
+    // Modulate by a grey diffuse colour, select the factor, add and subtract.
+    d->SetRenderTarget(d->BackBuffer());
+    src->level.px.Put(0, 0, 0xFF80C040);
+    struct tOp { int32_t op, arg2; uint32_t diffuse, want; };
+    const tOp ops[] = {{TOP_MODULATE, TA_DIFFUSE, 0xFF808080, 0x406020}, {TOP_ADD, TA_DIFFUSE, 0xFF808080, 0xFFFFC0},
+                       {TOP_SUBTRACT, TA_DIFFUSE, 0xFF404040, 0x408000}, {TOP_SELECTARG2, TA_TFACTOR, 0xFFFFFFFF, 0x123456},
+                       {TOP_DISABLE, TA_DIFFUSE, 0xFF808080, 0x808080},
+                       // texture x factor alpha (0x40) + diffuse x (255 - 0x40)
+                       {TOP_BLENDFACTORALPHA, TA_DIFFUSE, 0xFF000000, 0x203010}};
+    for (const auto& o : ops) {
+        tStageState st;
+        st.nColorOp = o.op;
+        st.nColorArg2 = o.arg2;
+        d->SetStage(st);
+        d->SetTextureFactor(0x40123456);
+        Quad(d, src, 1, 1, 1, 1, 0, 0, 1, 1, o.diffuse);
+        EXPECT_EQ(d->BackBuffer()->px.Get(1, 1) & 0xFFFFFF, o.want) << "op " << o.op;
+    }
+    d->ReleaseTexture(src);
+    d->ReleaseTexture(rt);
+}
+
+TEST(VideoDevice, LossAndReset)
+{
+    tDevice td(4, 4);
+    cVideoDevice* d = td.dev.get();
+    tVideoTexture* rt = nullptr;
+    ASSERT_EQ(d->CreateTexture(4, 4, ePixelFormat::A8R8G8B8, ePool::Default, true, &rt), VID_OK);
+    d->SimulateLoss(false);
+    EXPECT_EQ(d->Present(), VID_ERR_DEVICELOST);
+    EXPECT_EQ(d->TestCooperativeLevel(), VID_ERR_DEVICELOST);
+    EXPECT_EQ(d->Reset(), VID_ERR_DEVICELOST);
+    d->SetResettable(true);
+    EXPECT_EQ(d->TestCooperativeLevel(), VID_ERR_DEVICENOTRESET);
+    EXPECT_EQ(d->Reset(), VID_ERR_INVALIDCALL); // a default-pool texture still lives
+    d->ReleaseTexture(rt);
+    EXPECT_EQ(d->Reset(), VID_OK);
+    EXPECT_EQ(d->Present(), VID_OK);
+}
+
+TEST(VideoDisplay, KeyedBlitsStretchAndPalettePresent)
+{
+    ResetVideoFacts();
+    std::unique_ptr<cDDDisplay> dd(cDDDisplay::Create(8, 2, 8, true));
+    ASSERT_TRUE(dd);
+    tDDSurface *src = nullptr, *dst = nullptr;
+    ASSERT_EQ(dd->CreateSurface(4, 1, false, &src), VID_OK);
+    ASSERT_EQ(dd->CreateSurface(8, 2, false, &dst), VID_OK);
+    const uint8_t row[4] = {0, 7, 0, 9};
+    for (int x = 0; x < 4; ++x) src->px.Put(x, 0, row[x]);
+    src->bColorKey = true;
+    src->nColorKey = 0;
+    dst->px.Fill(0, 0, 8, 2, 3);
+    EXPECT_EQ(dd->BltFast(dst, 0, 0, src, 0, 0, 4, 1, true), VID_OK);
+    EXPECT_EQ(dst->px.Get(0, 0), 3u);
+    EXPECT_EQ(dst->px.Get(1, 0), 7u);
+    EXPECT_EQ(dd->Blt(dst, 0, 1, 8, 2, src, 0, 0, 4, 1, false), VID_OK);
+    const uint32_t want[8] = {0, 0, 7, 7, 0, 0, 9, 9};
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(dst->px.Get(x, 1), want[x]) << x;
+    // Frames leave as XRGB through the palette.
+    tDDPaletteEntry e = {10, 20, 30, 0};
+    dd->SetPaletteEntries(7, 1, &e);
+    uint32_t nSeen = 0;
+    SetFramePresenter([&](const tFrame& f) { nSeen = f.pPixels[f.nPitch + 2]; return true; });
+    EXPECT_EQ(dd->Show(dst), VID_OK);
+    SetFramePresenter(nullptr);
+    EXPECT_EQ(nSeen, 0x0A141Eu);
+    dd->SimulateLoss();
+    EXPECT_EQ(dd->BltFast(dst, 0, 0, src, 0, 0, 4, 1, true), VID_ERR_SURFACELOST);
+    EXPECT_EQ(dd->Show(dst), VID_ERR_SURFACELOST);
+    dd->Restore(dd->Primary());
+    dd->Restore(src);
+    dd->Restore(dst);
+    EXPECT_EQ(dd->BltFast(dst, 0, 0, src, 0, 0, 4, 1, true), VID_OK);
+    dd->ReleaseSurface(src);
+    dd->ReleaseSurface(dst);
+}
+
+TEST(VideoPixels, SixteenBitFormatsSurviveTheRoundTrip)
+{
+    for (ePixelFormat f : {ePixelFormat::R5G6B5, ePixelFormat::A1R5G5B5}) {
+        int nBad = 0;
+        for (uint32_t p = 0; p < 65536; ++p) nBad += ArgbToPixel(f, PixelToArgb(f, p)) != p;
+        EXPECT_EQ(nBad, 0) << PixelFormatName(f);
+    }
+    EXPECT_EQ(ArgbToPixel(ePixelFormat::A1R5G5B5, 0x7FFFFFFF), 0x7FFFu);
+    EXPECT_EQ(ArgbToPixel(ePixelFormat::A1R5G5B5, 0x80FFFFFF), 0xFFFFu);
+}
+
+} // namespace
