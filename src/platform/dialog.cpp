@@ -1,6 +1,7 @@
 #include "platform/dialog.h"
 
 #include "platform/events.h"
+#include "platform/font.h"
 #include "platform/input.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
@@ -72,8 +73,8 @@ int g_nMouseX = 0, g_nMouseY = 0;
 std::shared_ptr<cDialogTextDrawer> g_drawer;
 
 // ---------------------------------------------------------------- built-in text
-// Until the game's fonts are up: one outlined cell per character, so layout,
-// selection and the caret can still be seen and tested.
+// When no font can be opened: one outlined cell per character, so layout,
+// selection and the caret can still be seen.
 class cBoxTextDrawer : public cDialogTextDrawer {
 public:
     int LineHeight() override { return 12; }
@@ -109,9 +110,28 @@ public:
     }
 };
 
+// The dialog face of the templates, 9 points: a 12-pixel cell.
+class cFontTextDrawer : public cDialogTextDrawer {
+public:
+    explicit cFontTextDrawer(std::unique_ptr<cFontFace> face) : m_face(std::move(face)) {}
+    int LineHeight() override { return m_face->CellHeight(); }
+    int Measure(std::string_view s) override { return MeasureText(*m_face, s).cx; }
+    void Draw(tPixels& dst, int x, int y, std::string_view s, uint32_t nRgb) override
+    {
+        DrawText(*m_face, dst, x, y, s, nRgb);
+    }
+
+private:
+    std::unique_ptr<cFontFace> m_face;
+};
+
 cDialogTextDrawer& Drawer()
 {
-    if (!g_drawer) g_drawer = std::make_shared<cBoxTextDrawer>();
+    if (!g_drawer) {
+        auto face = CreateFontFace("\x82l\x82r \x82o\x83S\x83V\x83""b\x83N", 12, 0); // ＭＳ Ｐゴシック
+        if (face) g_drawer = std::make_shared<cFontTextDrawer>(std::move(face));
+        else g_drawer = std::make_shared<cBoxTextDrawer>();
+    }
     return *g_drawer;
 }
 

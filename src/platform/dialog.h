@@ -8,8 +8,8 @@
 // Drawing: each pass the dialog is composed in its own 640x480 XRGB picture
 // over the last game frame (or a plain backdrop) and handed to PresentFrame,
 // so it needs no graphics device: the start-up dialog runs before one exists.
-// Text goes through a replaceable drawer (the game's font stack once it is
-// up; a built-in box drawer otherwise).
+// Text goes through a replaceable drawer: the game's font stack with the
+// dialogs' 9-point face (a box drawer when no font can be opened).
 //
 // Text entry: SDL text-input events, with the IME composition shown after the
 // caret; text arrives as UTF-8 and is kept as Shift-JIS. Enter while a
@@ -197,7 +197,7 @@ public:
     // One line with its cell top-left at (x, y), clipped to the picture (X8R8G8B8).
     virtual void Draw(tPixels& dst, int x, int y, std::string_view sjis, uint32_t nRgb) = 0;
 };
-// Null restores the built-in drawer.
+// Null restores the default drawer.
 void SetDialogTextDrawer(std::shared_ptr<cDialogTextDrawer> drawer);
 std::shared_ptr<cDialogTextDrawer> GetDialogTextDrawer();
 
