@@ -153,3 +153,12 @@ int ChooseDrawMode()
     }
     return BootData.m_nDrawMode == 1 ? 1 : 0;
 }
+
+bool ApplyStartupDrawMode(int32_t& nDirect3D)
+{
+    if (nDirect3D < 2) return true;
+    int nMode = ChooseDrawMode();
+    if (nMode < 0) return false;
+    nDirect3D = nMode;
+    return true;
+}

@@ -59,3 +59,7 @@ platform::tDlgTemplate BootDialogTemplate();
 // Start-up's step for "Direct3D" 2 or more: the stored choice, asking first
 // unless the flag says not to. 1 Direct3D, 0 DirectDraw, -1 stop (cancelled).
 int ChooseDrawMode();
+// The whole start-up step: "Direct3D" 0 or 1 chooses directly (the file is
+// neither read nor written); 2 or more becomes 1 or 0 by ChooseDrawMode.
+// False when the player stopped.
+bool ApplyStartupDrawMode(int32_t& nDirect3D);

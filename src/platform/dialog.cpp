@@ -1105,6 +1105,13 @@ int GetListCount(HDLG h, int nId)
     return it ? static_cast<int>(it->vList.size()) : 0;
 }
 
+std::string GetListText(HDLG h, int nId, int nIndex)
+{
+    tItem* it = IsDialogRunning(h) ? FindItem(h, nId) : nullptr;
+    if (!it || nIndex < 0 || nIndex >= static_cast<int>(it->vList.size())) return {};
+    return it->vList[nIndex];
+}
+
 bool IsImeComposing(HDLG h) { return IsDialogRunning(h) && !h->strCompose.empty(); }
 
 void SetKeyboardHook(tKeyboardHook hook) { g_keyHook = std::move(hook); }

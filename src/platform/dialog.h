@@ -171,6 +171,7 @@ void SetListItems(HDLG hDlg, int nId, const std::vector<std::string>& vSjisItems
 int GetListSel(HDLG hDlg, int nId);
 void SetListSel(HDLG hDlg, int nId, int nIndex);
 int GetListCount(HDLG hDlg, int nId);
+std::string GetListText(HDLG hDlg, int nId, int nIndex);
 
 // The input method: true while a composition is open in the dialog.
 bool IsImeComposing(HDLG hDlg);
