@@ -1211,4 +1211,30 @@ void ClickDlgItem(HDLG h, int nId, bool bDouble)
                 h->rc.y + kDlgFrame + (h->tmpl.bCaption ? kCaption : 0) + r.y + r.nHeight / 2, bDouble);
 }
 
+bool PushTextInputEvent(std::string_view utf8, bool bComposition)
+{
+    SDL_Event ev{};
+    ev.type = bComposition ? SDL_TEXTEDITING : SDL_TEXTINPUT;
+    char* dst = bComposition ? ev.edit.text : ev.text.text;
+    size_t n = std::min(utf8.size(), static_cast<size_t>(SDL_TEXTINPUTEVENT_TEXT_SIZE - 1));
+    std::copy_n(utf8.data(), n, dst);
+    dst[n] = 0;
+    return SDL_PushEvent(&ev) == 1;
+}
+
+bool PushMouseClickEvent(int x, int y, int nClicks)
+{
+    SDL_Event ev{};
+    ev.type = SDL_MOUSEBUTTONDOWN;
+    ev.button.button = SDL_BUTTON_LEFT;
+    ev.button.state = SDL_PRESSED;
+    ev.button.clicks = static_cast<Uint8>(nClicks);
+    ev.button.x = x;
+    ev.button.y = y;
+    if (SDL_PushEvent(&ev) != 1) return false;
+    ev.type = SDL_MOUSEBUTTONUP;
+    ev.button.state = SDL_RELEASED;
+    return SDL_PushEvent(&ev) == 1;
+}
+
 } // namespace platform

@@ -232,5 +232,8 @@ void InjectText(HDLG hDlg, std::string_view utf8);        // committed text (SDL
 void InjectComposition(HDLG hDlg, std::string_view utf8); // the open composition (SDL_TEXTEDITING); empty ends it
 void InjectClick(HDLG hDlg, int x, int y, bool bDouble = false); // frame coordinates
 void ClickDlgItem(HDLG hDlg, int nId, bool bDouble = false);
+// Real SDL events for the pump (the SDL event subsystem must be running).
+bool PushTextInputEvent(std::string_view utf8, bool bComposition);
+bool PushMouseClickEvent(int x, int y, int nClicks);
 
 } // namespace platform

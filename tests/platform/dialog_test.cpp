@@ -2,6 +2,7 @@
 // items, nesting and the composed picture, driven headless by scripts.
 #include "platform/dialog.h"
 
+#include "platform/input.h"
 #include "platform/msgbox.h"
 
 #include <gtest/gtest.h>
@@ -322,4 +323,45 @@ TEST_F(DialogTest, ANestedDialogTakesTheKeysAndTheOuterOneGoesOn)
     }, 0);
     EXPECT_EQ(nInner, 5);
     EXPECT_EQ(r, 1);
+}
+
+TEST_F(DialogTest, SdlEventsFromThePumpDriveTheDialog)
+{
+    ASSERT_TRUE(test_input::StartHeadlessEvents());
+    std::string strText;
+    bool bComposingSeen = false;
+    tRect rc;
+    SetDialogScript([&](HDLG h, int nPass) {
+        if (nPass == 0) {
+            GetDialogRect(h, rc);
+            SetDlgFocus(h, 10);
+            PushTextInputEvent("\xE3\x81\x8B", true); // か being composed
+            test_input::PushKey(40, 13, true);          // Enter goes to the input method
+            test_input::PushKey(40, 13, false);
+        }
+        if (nPass == 1) {
+            bComposingSeen = IsImeComposing(h);
+            PushTextInputEvent("\xE5\xAE\xB6", false); // 家 committed
+            // A click on the check box (client 15, 45 * 1.5 + 7), then Enter.
+            PushMouseClickEvent(rc.x + 3 + 17, rc.y + 3 + 19 + 70, 1);
+            test_input::PushKey(40, 13, true);
+            test_input::PushKey(40, 13, false);
+        }
+        if (nPass == 2) strText = GetDlgItemText(h, 10);
+        if (nPass > 50) EndDialog(h, -99);
+    });
+    LRESULT r = DialogBox(Template(), [&](HDLG h, uint32_t nMsg, WPARAM wParam, LPARAM) -> LRESULT {
+        if (nMsg == WM_COMMAND) {
+            vCommands.push_back({static_cast<int>(wParam & 0xFFFF), static_cast<int>(wParam >> 16)});
+            if ((wParam & 0xFFFF) == IDOK) {
+                strText = GetDlgItemText(h, 10);
+                EndDialog(h, IsDlgButtonChecked(h, 30) ? 11 : 10);
+            }
+        }
+        return 0;
+    }, 0);
+    test_input::StopHeadlessEvents();
+    EXPECT_TRUE(bComposingSeen);
+    EXPECT_EQ(strText, "\x89\xC6");
+    EXPECT_EQ(r, 11);
 }
