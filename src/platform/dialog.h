@@ -32,14 +32,18 @@
 namespace platform {
 
 // ---------------------------------------------------------------- messages and codes
+// The window module's messages.h names these once it is in; until then, here.
+#if !__has_include("platform/window.h")
 constexpr uint32_t WM_MOVE = 0x0003;
 constexpr uint32_t WM_SIZE = 0x0005;
 constexpr uint32_t WM_PAINT = 0x000F;
+constexpr uint32_t WM_KEYDOWN = 0x0100;
+constexpr uint32_t VK_ESCAPE = 0x1B;
+#endif
 constexpr uint32_t WM_GETTEXT = 0x000D;
 constexpr uint32_t WM_SETREDRAW = 0x000B;
 constexpr uint32_t WM_GETMINMAXINFO = 0x0024;
 constexpr uint32_t WM_NOTIFY = 0x004E;
-constexpr uint32_t WM_KEYDOWN = 0x0100;
 constexpr uint32_t WM_KEYUP = 0x0101;
 constexpr uint32_t WM_INITDIALOG = 0x0110;
 constexpr uint32_t WM_COMMAND = 0x0111;
@@ -67,7 +71,7 @@ constexpr int SB_LINEUP = 0, SB_LINELEFT = 0, SB_LINEDOWN = 1, SB_LINERIGHT = 1,
 
 // Windows virtual-key codes the dialogs use.
 constexpr uint32_t VK_LBUTTON = 0x01, VK_RBUTTON = 0x02, VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D,
-                   VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21,
+                   VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_SPACE = 0x20, VK_PRIOR = 0x21,
                    VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27,
                    VK_DOWN = 0x28, VK_DELETE = 0x2E, VK_F1 = 0x70, VK_F8 = 0x77;
 
