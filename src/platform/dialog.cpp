@@ -591,19 +591,23 @@ void DrawItem(tPixels& p, HDLG h, int nIndex, int ox, int oy)
     uint32_t tc = it.bEnabled ? kText : kGrayText;
     switch (it.t.kind) {
     case eDlgItem::Static: {
-        // Wrapped at the item's width, between characters.
-        std::string_view s = it.strText;
+        // Line breaks kept; a line wraps at the item's width, between characters.
+        std::string tmp = it.strText;
+        std::erase(tmp, '\r');
+        std::string_view s = tmp;
         int ly = y;
         while (!s.empty() && ly < y + std::max(hh, lh)) {
+            size_t nBreak = s.find('\n');
+            std::string line(s.substr(0, nBreak));
             size_t n = 0;
-            std::string tmp(s);
-            while (n < tmp.size()) {
-                size_t q = NextChar(tmp, n);
-                if (n > 0 && Drawer().Measure(s.substr(0, q)) > w) break;
+            while (n < line.size()) {
+                size_t q = NextChar(line, n);
+                if (n > 0 && Drawer().Measure(std::string_view(line).substr(0, q)) > w) break;
                 n = q;
             }
-            Text(p, x, ly, s.substr(0, n), tc);
+            Text(p, x, ly, std::string_view(line).substr(0, n), tc);
             s.remove_prefix(n);
+            if (n == line.size() && !s.empty() && s[0] == '\n') s.remove_prefix(1);
             ly += lh;
         }
         break;
@@ -1209,6 +1213,55 @@ void ClickDlgItem(HDLG h, int nId, bool bDouble)
     if (!GetDlgItemRect(h, nId, r)) return;
     InjectClick(h, h->rc.x + kDlgFrame + r.x + std::min(4, r.nWidth / 2),
                 h->rc.y + kDlgFrame + (h->tmpl.bCaption ? kCaption : 0) + r.y + r.nHeight / 2, bDouble);
+}
+
+int ShowDialogMessageBox(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType)
+{
+    struct tButton {
+        int nId;
+        const char* szText;
+    };
+    std::vector<tButton> vButtons;
+    switch (nType & 0xF) {
+    case MB_OKCANCEL: vButtons = {{IDOK, "OK"}, {IDCANCEL, "\x83L\x83\x83\x83\x93\x83Z\x83\x8B"}}; break; // キャンセル
+    case MB_YESNO: vButtons = {{IDYES, "\x82\xCD\x82\xA2"}, {IDNO, "\x82\xA2\x82\xA2\x82\xA6"}}; break; // はい, いいえ
+    default: vButtons = {{IDOK, "OK"}}; break;
+    }
+    std::string text = sjisText;
+    std::erase(text, '\r');
+    int nLines = 0, nWidth = 0;
+    for (size_t a = 0; a <= text.size();) {
+        size_t b = text.find('\n', a);
+        if (b == std::string::npos) b = text.size();
+        nWidth = std::max(nWidth, Drawer().Measure(std::string_view(text).substr(a, b - a)));
+        ++nLines;
+        a = b + 1;
+    }
+    const int lh = Drawer().LineHeight();
+    const int nButtons = static_cast<int>(vButtons.size());
+    // Pixels to dialog units (2/3), inside the game frame.
+    int cxPx = std::clamp(std::max(nWidth + 40, nButtons * 90 + 20), 180, kFrameW - 2 * kDlgFrame);
+    int cyPx = std::min(nLines * lh + 70, kFrameH - 2 * kDlgFrame - kCaption);
+    tDlgTemplate t;
+    t.cx = cxPx * 2 / 3;
+    t.cy = cyPx * 2 / 3;
+    t.strCaption = sjisCaption;
+    t.vItems.push_back({0xFFFF, eDlgItem::Static, 13, 13, t.cx - 20, (cyPx - 60) * 2 / 3, text, 0});
+    int nLeft = (t.cx - nButtons * 55 + 5) / 2;
+    for (int i = 0; i < nButtons; ++i)
+        t.vItems.push_back({static_cast<uint16_t>(vButtons[i].nId), i == 0 ? eDlgItem::DefPushButton : eDlgItem::PushButton,
+                            nLeft + i * 55, t.cy - 22, 50, 15, vButtons[i].szText, kItemTabStop});
+    LRESULT r = DialogBox(t, [&](HDLG h, uint32_t nMsg, WPARAM wParam, LPARAM) -> LRESULT {
+        if (nMsg == WM_CLOSE) EndDialog(h, nButtons == 1 ? IDOK : vButtons.back().nId);
+        if (nMsg != WM_COMMAND) return 0;
+        int nId = static_cast<int>(wParam & 0xFFFF);
+        for (auto& b : vButtons)
+            if (b.nId == nId) EndDialog(h, nId);
+        // Escape answers a box that has a way out: OK alone, or Cancel.
+        if (nId == IDCANCEL && nButtons == 1) EndDialog(h, IDOK);
+        return 1;
+    }, 0);
+    return r < 0 ? IDOK : static_cast<int>(r);
 }
 
 bool PushTextInputEvent(std::string_view utf8, bool bComposition)

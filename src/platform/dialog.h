@@ -180,6 +180,12 @@ std::string GetListText(HDLG hDlg, int nId, int nIndex);
 // The input method: true while a composition is open in the dialog.
 bool IsImeComposing(HDLG hDlg);
 
+// A message box drawn in the window (MB_OK, MB_OKCANCEL, MB_YESNO; Japanese
+// buttons), run on the main thread; the answer as MessageBox gives it. The
+// window module may install it with SetMessageBoxPresenter for boxes of the
+// main thread once the window shows.
+int ShowDialogMessageBox(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType);
+
 // ---------------------------------------------------------------- keyboard hook and mouse
 // A thread hook of the main thread: every key event of a running dialog goes
 // here first (lParam bit 31 set for a release), then to the dialog manager.

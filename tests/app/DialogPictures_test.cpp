@@ -8,6 +8,7 @@
 #include "platform/dialog.h"
 #include "platform/font.h"
 #include "platform/image.h"
+#include "platform/msgbox.h"
 #include "support/TestEnv.h"
 
 #include <cstdlib>
@@ -99,6 +100,12 @@ TEST_F(DialogPictureTest, EveryDialogInJapaneseAndEnglish)
             cFileDialog dlg(104, nullptr, 1, &WindowList, &path, 0);
             dlg.DoModal(0);
         }, [](HDLG h) { PressKey(h, VK_DOWN); PressKey(h, VK_DOWN); });
+        // The overwrite question: a box drawn in the window.
+        Shoot(("box" + suffix).c_str(), [nEnglish] {
+            ShowDialogMessageBox(nEnglish ? "mine.rpl4_834 already exists.\nDo you want to replace it?"
+                                          : "mine.rpl4_834 \x82\xCD\x8A\xF9\x82\xC9\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB7\x81""B\x0A\x8F\xE3\x8F\x91\x82\xAB\x82\xB5\x82\xDC\x82\xB7\x82\xA9?",
+                                 "save replay file", MB_YESNO | MB_ICONQUESTION);
+        });
         path = "user_data\\rpl4\\Alpha__2026__12_12__14_40.rpl4_834";
         Shoot(("save" + suffix).c_str(), [&] {
             cFileDialog dlg(104, nullptr, 1, &WindowList, &path, 2);

@@ -365,3 +365,31 @@ TEST_F(DialogTest, SdlEventsFromThePumpDriveTheDialog)
     EXPECT_EQ(strText, "\x89\xC6");
     EXPECT_EQ(r, 11);
 }
+
+TEST_F(DialogTest, InWindowMessageBoxAnswers)
+{
+    struct {
+        uint32_t nType;
+        uint32_t nKey;
+        int nWant;
+    } cases[] = {
+        {MB_OK, VK_RETURN, IDOK},   {MB_OK, VK_ESCAPE, IDOK},       {MB_OKCANCEL, VK_ESCAPE, IDCANCEL},
+        {MB_YESNO, VK_RETURN, IDYES}, {MB_YESNO, VK_TAB, IDNO}, // Tab to "いいえ", then Enter
+    };
+    for (auto& c : cases) {
+        std::vector<std::string> vDrawn;
+        SetDialogScript([&](HDLG h, int nPass) {
+            if (nPass == 0) {
+                tPixels pic;
+                drawer->vDrawn.clear();
+                RenderDialog(h, pic);
+                vDrawn = drawer->vDrawn;
+                PressKey(h, c.nKey);
+                if (c.nKey == VK_TAB) PressKey(h, VK_RETURN);
+            }
+            if (nPass > 5) EndDialog(h, -99);
+        });
+        EXPECT_EQ(ShowDialogMessageBox("line one\r\nline two", "Caption", c.nType), c.nWant) << c.nType << " " << c.nKey;
+        EXPECT_NE(std::find(vDrawn.begin(), vDrawn.end(), "line two"), vDrawn.end());
+    }
+}
