@@ -3,6 +3,7 @@
 #include "base/Log.h"
 
 #include <cmath>
+#include <new>
 
 using namespace platform;
 

@@ -265,7 +265,9 @@ void EditReplace(HDLG h, tItem& it, const std::string& strSjis)
 {
     size_t a = std::min<size_t>(std::min(it.nSelStart, it.nSelEnd), it.strText.size());
     size_t b = std::min<size_t>(std::max(it.nSelStart, it.nSelEnd), it.strText.size());
-    size_t nRoom = std::min(it.nLimit, kEditHardLimit) - std::min<size_t>(it.strText.size() - (b - a), kEditHardLimit);
+    // A limit set below the text already there lets nothing in, never a wrap-around.
+    long nKept = static_cast<long>(it.strText.size() - (b - a));
+    size_t nRoom = static_cast<size_t>(std::max(0L, static_cast<long>(std::min(it.nLimit, kEditHardLimit)) - nKept));
     std::string add = strSjis.substr(0, CharFloor(strSjis, std::min(nRoom, strSjis.size())));
     if (add.empty() && a == b) return;
     it.strText.replace(a, b - a, add);
@@ -797,11 +799,11 @@ LRESULT DialogBox(const tDlgTemplate& tmpl, tDlgProc proc, LPARAM lInit, int x, 
 
     // The backdrop: the dialog underneath, or the game's last frame.
     tPixels under;
-    if (!g_vRunning.empty()) Compose(g_vRunning.back(), under);
-    else if (g_hooks.GetBackdrop && g_hooks.GetBackdrop(under) && under.nWidth == kFrameW && under.nHeight == kFrameH &&
-             under.fmt == ePixelFormat::X8R8G8B8) {
-    } else {
-        under = tPixels{};
+    if (!g_vRunning.empty()) {
+        Compose(g_vRunning.back(), under);
+    } else if (!g_hooks.GetBackdrop || !g_hooks.GetBackdrop(under) || under.nWidth != kFrameW ||
+               under.nHeight != kFrameH || under.fmt != ePixelFormat::X8R8G8B8) {
+        under = tPixels{}; // a plain backdrop
     }
     h->backdrop = std::move(under);
     if (g_hooks.ShowWindow) g_hooks.ShowWindow();

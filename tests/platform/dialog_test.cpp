@@ -146,7 +146,7 @@ TEST_F(DialogTest, ArrowsMoveARadioGroupAndSpaceTicksACheckBox)
 
 TEST_F(DialogTest, TypedTextIsShiftJisWithinTheByteLimitAndEditKeysWork)
 {
-    std::string strText, strLimited, strAfterBack;
+    std::string strText, strLimited, strAfterBack, strOverLimit;
     int nStart = -1, nEnd = -1;
     Run([&](HDLG h) {
         SetDlgFocus(h, 10);
@@ -160,6 +160,10 @@ TEST_F(DialogTest, TypedTextIsShiftJisWithinTheByteLimitAndEditKeysWork)
         LimitEditText(h, 10, 5);
         InjectText(h, "xy\xE3\x81\x84\xE3\x81\x86"); // xyいう: 6 bytes, the second character does not fit
         strLimited = GetDlgItemText(h, 10);
+        LimitEditText(h, 10, 2); // below the text already there
+        SetEditSel(h, 10, 4, 4);
+        InjectText(h, "z");
+        strOverLimit = GetDlgItemText(h, 10);
         EndDialog(h, 0);
     });
     EXPECT_EQ(strText, "a\x82\xA0" "b");
@@ -167,6 +171,7 @@ TEST_F(DialogTest, TypedTextIsShiftJisWithinTheByteLimitAndEditKeysWork)
     EXPECT_EQ(nStart, 1);
     EXPECT_EQ(nEnd, 1);
     EXPECT_EQ(strLimited, "xy\x82\xA2");
+    EXPECT_EQ(strOverLimit, "xy\x82\xA2");
     EXPECT_TRUE(Got(10, EN_UPDATE));
     EXPECT_TRUE(Got(10, EN_CHANGE));
 }
