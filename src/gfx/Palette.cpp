@@ -7,6 +7,7 @@
 #include "platform/image.h"
 #include "platform/report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -20,14 +21,16 @@ inline uint32_t Field(uint32_t p, int32_t nShift, int32_t nMax) { return (p >> n
 inline uint32_t Expand(uint32_t c, int32_t nMax) { return nMax ? c * 255 / static_cast<uint32_t>(nMax) : 0; }
 } // namespace
 
-void DDSetWorkPalette()
+void DDSetPaletteEntries(int32_t nFirst, int32_t nCount, const PALETTEENTRY* pEntries)
 {
-    if (!lpDD) return;
+    if (!lpDD || !pEntries || nFirst < 0 || nFirst > 255 || nCount <= 0) return;
+    nCount = std::min(nCount, 256 - nFirst);
     platform::tDDPaletteEntry pal[256];
-    for (int i = 0; i < 256; ++i)
-        pal[i] = {WorkPalette[i].peRed, WorkPalette[i].peGreen, WorkPalette[i].peBlue, WorkPalette[i].peFlags};
-    lpDD->SetPaletteEntries(0, 256, pal);
+    for (int32_t i = 0; i < nCount; ++i) pal[i] = {pEntries[i].peRed, pEntries[i].peGreen, pEntries[i].peBlue, pEntries[i].peFlags};
+    lpDD->SetPaletteEntries(nFirst, nCount, pal);
 }
+
+void DDSetWorkPalette() { DDSetPaletteEntries(0, 256, WorkPalette); }
 
 bool DDLoadPaletteFromFile(PALETTEENTRY pal[256], const char* szFile, int32_t)
 {

@@ -23,3 +23,6 @@ int32_t DDSetPalette_UnPal(PALETTEENTRY pal[256], DDSURFACEDATA* lpSD);
 int32_t DDFade_UnPal(DDSURFACEDATA* lpDstSD, int32_t nLevel, int32_t r, int32_t g, int32_t b, DDSURFACEDATA* lpSrcSD);
 // Sets WorkPalette's entries into the DirectDraw palette object (8 bits per pixel).
 void DDSetWorkPalette();
+// SetEntries of the DirectDraw palette object: nCount entries from nFirst (cut to 0..255).
+// The palette-variant change sends 255 of them, leaving entry 255 as it was.
+void DDSetPaletteEntries(int32_t nFirst, int32_t nCount, const PALETTEENTRY* pEntries);

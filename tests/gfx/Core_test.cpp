@@ -187,6 +187,24 @@ TEST(GfxModes, FullScreenFormats)
     }
 }
 
+TEST(GfxPalette, HardwarePaletteEntries)
+{
+    cModeEnv env(eMode::DD8);
+    ASSERT_TRUE(env.Ok());
+    EXPECT_TRUE(lpDD->PaletteAttached());
+    EXPECT_EQ(lpDD->Palette()[4].r, 200);
+    PALETTEENTRY pal[256];
+    std::memcpy(pal, WorkPalette, sizeof pal);
+    pal[254].peRed = 11;
+    pal[255].peRed = 22;
+    uint8_t nOld255 = lpDD->Palette()[255].r;
+    DDSetPaletteEntries(0, 255, pal); // 255 entries: the last one stays as it was
+    EXPECT_EQ(lpDD->Palette()[254].r, 11);
+    EXPECT_EQ(lpDD->Palette()[255].r, nOld255);
+    DDSetPaletteEntries(250, 100, pal + 250); // cut at the end of the palette
+    EXPECT_EQ(lpDD->Palette()[255].r, 22);
+}
+
 TEST(GfxPalette, SmallPalettePictureIsReported)
 {
     cModeEnv env(eMode::DD32);
