@@ -148,14 +148,26 @@ int32_t FastFont::DrawSearch(DDSURFACEDATA* lpSD, int32_t x, int32_t y, const ch
 }
 
 // ---------------------------------------------------------------- Font
-Font::~Font() { Release(); }
+// A font released at shutdown does nothing more here, so static fonts never reach
+// the device or the font list after those are gone.
+Font::~Font()
+{
+    if (m_bCreated) Release();
+}
 
 void Font::Create(const char* szFace, int32_t nWidth, int32_t nHeight, int32_t nCharPitch, int32_t nLinePitch,
                   int32_t nColor, DDSURFACEDATA* lpWindowSD, int32_t nFrameThickness, int32_t nFrameColor,
                   DDSURFACEDATA* lpGlyphSD, int32_t nCacheMode)
 {
     if (!lpDTCon && !lpDDCon) return;
-    m_strFace = szFace ? std::string(szFace, strnlen(szFace, 255)) : std::string();
+    // A font's face name holds at most 31 bytes, cut between characters.
+    m_strFace.clear();
+    for (const char* p = szFace ? szFace : ""; *p;) {
+        size_t n = IsDoubleByteChar(p) ? 2 : 1;
+        if (m_strFace.size() + n > 31) break;
+        m_strFace.append(p, n);
+        p += n;
+    }
     m_szFace = m_strFace.c_str();
     m_nWidth = nWidth;
     m_nHeight = nHeight;

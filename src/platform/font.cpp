@@ -251,21 +251,18 @@ public:
 
     int CellHeight() const override { return m_nCell; }
 
-    bool Glyph(char32_t cp, tGlyph& g) override
+    const tGlyph* Glyph(char32_t cp) override
     {
         auto it = m_memo.find(cp);
-        if (it != m_memo.end()) {
-            g = it->second;
-            return true;
-        }
+        if (it != m_memo.end()) return &it->second;
         // A code point the font lacks draws glyph 0, the font's default glyph.
         FT_UInt nIndex = FT_Get_Char_Index(m_face, cp);
         if (FT_Load_Glyph(m_face, nIndex, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) ||
             FT_Render_Glyph(m_face->glyph, FT_RENDER_MODE_MONO))
-            return false;
+            return nullptr;
         const FT_GlyphSlot slot = m_face->glyph;
         const FT_Bitmap& bm = slot->bitmap;
-        g = tGlyph{};
+        tGlyph g;
         g.nAdvance = static_cast<int>((slot->advance.x + 32) >> 6);
         g.nOffX = slot->bitmap_left;
         g.nOffY = m_nAscent - slot->bitmap_top;
@@ -280,8 +277,7 @@ public:
             }
         }
         if (m_memo.size() >= kMemoMax) m_memo.clear(); // bounded: a text of many distinct kanji cannot grow it
-        m_memo.emplace(cp, g);
-        return true;
+        return &m_memo.emplace(cp, std::move(g)).first->second;
     }
 
 private:
@@ -329,18 +325,18 @@ tTextSize MeasureText(cFontFace& font, std::string_view sjis)
 {
     tTextSize size;
     size.cy = font.CellHeight();
-    tGlyph g;
     for (char32_t cp : SjisToCodePoints(sjis))
-        if (font.Glyph(cp, g)) size.cx += g.nAdvance;
+        if (const tGlyph* g = font.Glyph(cp)) size.cx += g->nAdvance;
     return size;
 }
 
 void DrawText(cFontFace& font, tPixels& dst, int x, int y, std::string_view sjis, uint32_t nPixel)
 {
-    tGlyph g;
     long nPen = x;
     for (char32_t cp : SjisToCodePoints(sjis)) {
-        if (!font.Glyph(cp, g)) continue;
+        const tGlyph* pGlyph = font.Glyph(cp);
+        if (!pGlyph) continue;
+        const tGlyph& g = *pGlyph;
         for (int j = 0; j < g.nHeight; ++j) {
             long py = static_cast<long>(y) + g.nOffY + j;
             if (py < 0 || py >= dst.nHeight) continue;

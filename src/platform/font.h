@@ -28,8 +28,9 @@ class cFontFace {
 public:
     virtual ~cFontFace() = default;
     virtual int CellHeight() const = 0;
-    // A code point the font lacks gives its default glyph (true); false only when nothing can be drawn.
-    virtual bool Glyph(char32_t cp, tGlyph& g) = 0;
+    // A code point the font lacks gives its default glyph; null only when nothing can be drawn.
+    // The glyph stays valid until the next call.
+    virtual const tGlyph* Glyph(char32_t cp) = 0;
 };
 
 // Opens a font: the face's substitute, fontconfig's match, cell height nHeight

@@ -51,16 +51,18 @@ TEST(FontFace, GlyphsAtTheCellHeight)
         auto font = platform::CreateFontFace(kGothic, nHeight, 0);
         ASSERT_TRUE(font) << nHeight;
         EXPECT_EQ(font->CellHeight(), nHeight);
-        platform::tGlyph g;
         for (char32_t cp : {U'\u3042', U'\u6F22', U'A', U'g', U'\uFF71', U'\u2460', U'\uFF5E'}) {
-            ASSERT_TRUE(font->Glyph(cp, g));
+            const platform::tGlyph* pGlyph = font->Glyph(cp);
+            ASSERT_TRUE(pGlyph);
+            const platform::tGlyph& g = *pGlyph;
             EXPECT_GT(std::count(g.vBits.begin(), g.vBits.end(), 1), 0) << nHeight << " " << uint32_t(cp);
             EXPECT_GE(g.nOffY, 0) << uint32_t(cp);
             EXPECT_LE(g.nOffY + g.nHeight, nHeight) << uint32_t(cp);
         }
         // A code point no font has draws the default glyph and still advances.
-        EXPECT_TRUE(font->Glyph(U'\U0010FFFD', g));
-        EXPECT_GT(g.nAdvance, 0);
+        const platform::tGlyph* pMissing = font->Glyph(U'\U0010FFFD');
+        ASSERT_TRUE(pMissing);
+        EXPECT_GT(pMissing->nAdvance, 0);
     }
     auto font = platform::CreateFontFace(kGothic, 16, 0);
     ASSERT_TRUE(font);

@@ -18,19 +18,19 @@ class cStubFace : public platform::cFontFace {
 public:
     explicit cStubFace(int nHeight) : m_nHeight(nHeight) {}
     int CellHeight() const override { return m_nHeight; }
-    bool Glyph(char32_t cp, platform::tGlyph& g) override
+    const platform::tGlyph* Glyph(char32_t cp) override
     {
         ++g_renders[cp];
-        g = platform::tGlyph{};
         bool bHalf = cp < 0x80 || (cp >= 0xFF61 && cp <= 0xFF9F);
-        g.nAdvance = bHalf ? m_nHeight / 2 : m_nHeight;
-        g.nWidth = g.nHeight = 1;
-        g.vBits = {1};
-        return true;
+        m_glyph.nAdvance = bHalf ? m_nHeight / 2 : m_nHeight;
+        m_glyph.nWidth = m_glyph.nHeight = 1;
+        m_glyph.vBits = {1};
+        return &m_glyph;
     }
 
 private:
     int m_nHeight;
+    platform::tGlyph m_glyph;
 };
 
 constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kRed = 0xFF0000, kGreen = 0x00FF00;
@@ -337,6 +337,46 @@ TEST_F(FontTest, Direct3DTargetsOutsideVideoMemoryGoThroughWork)
             DDReleaseSurface(&sys);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FontTest, WithoutCharacterPitchLinesGoOutWhole)
+{
+    for (eMode m : {eMode::D3D32, eMode::DD16}) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok());
+        Font f;
+        f.Create("face", 0, 16, 0, 16, 5, nullptr, 1, 2, nullptr, 1); // caches asked for, but no pitch
+        DDFillSurface(&BackBuffer, 6);
+        EXPECT_EQ(f.m_lpFastFont_Half, nullptr);
+        EXPECT_EQ(f.m_lpFastFont_FullAdd, nullptr);
+        // The stub's advances: 8 for a half-width character, 16 for a full-width one.
+        f.Draw(&BackBuffer, 100, 50, (std::string("AB\n") + kKan + "C").c_str());
+        EXPECT_TRUE(Ink(100, 50) && Ink(108, 50) && Ink(100, 66) && Ink(116, 66)) << ModeName(m);
+        EXPECT_EQ(InkIn(90, 40, 140, 90), 4) << ModeName(m);
+        f.Release();
+    }
+}
+
+TEST_F(FontTest, PaletteEntryIsPutBackAfterAnAddedCharacter)
+{
+    cModeEnv env(eMode::DD8);
+    ASSERT_TRUE(env.Ok());
+    Font f;
+    Make(f, 16, 1);
+    WorkPalette[5] = {10, 20, 30, 0}; // a fade in progress
+    DDSetWorkPalette();
+    f.Draw(&BackBuffer, 0, 0, kJi);
+    EXPECT_EQ(g_renders[U'\u5B57'], 1);
+    EXPECT_EQ(PixelsOf(&BackBuffer)->Get(0, 0), 5u); // the glyph is the colour's palette index
+    const platform::tDDPaletteEntry& e = lpDD->Palette()[5];
+    EXPECT_EQ(e.r, 10);
+    EXPECT_EQ(e.g, 20);
+    EXPECT_EQ(e.b, 30);
+    f.Release();
 }
 
 } // namespace
