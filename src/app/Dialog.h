@@ -19,8 +19,8 @@ struct tDialogServices {
     std::function<void()> SuspendWorkers;
     std::function<void()> ResumeWorkers;
     std::function<std::string()> GetGameTitle; // Shift-JIS, the main window's title
-    std::function<void(int32_t* pPoint)> GetMainWindowPos; // the main window object's m_ptPos
-    std::function<int32_t()> IsFullScreen;     // window mode 0
+    // The main window object's m_ptPos in game-frame coordinates: empty, (0, 0).
+    std::function<void(int32_t* pPoint)> GetMainWindowPos;
 };
 extern tDialogServices DialogServices;
 int32_t IsEnglishDialog();
