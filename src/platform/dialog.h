@@ -32,14 +32,7 @@
 namespace platform {
 
 // ---------------------------------------------------------------- messages and codes
-// The window module's messages.h names these once it is in; until then, here.
-#if !__has_include("platform/window.h")
-constexpr uint32_t WM_MOVE = 0x0003;
-constexpr uint32_t WM_SIZE = 0x0005;
-constexpr uint32_t WM_PAINT = 0x000F;
-constexpr uint32_t WM_KEYDOWN = 0x0100;
-constexpr uint32_t VK_ESCAPE = 0x1B;
-#endif
+// WM_MOVE, WM_SIZE, WM_PAINT, WM_KEYDOWN and VK_ESCAPE come from messages.h.
 constexpr uint32_t WM_GETTEXT = 0x000D;
 constexpr uint32_t WM_SETREDRAW = 0x000B;
 constexpr uint32_t WM_GETMINMAXINFO = 0x0024;
