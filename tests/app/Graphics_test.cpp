@@ -2,9 +2,11 @@
 #include "app/AppServices.h"
 #include "app/Entry.h"
 #include "app/MainWindow.h"
+#include "app/SystemIni.h"
 #include "app/Threads.h"
 #include "gfx/Device.h"
 #include "platform/present.h"
+#include "platform/video.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +22,13 @@ namespace {
 struct tCapture {
     std::mutex mutex;
     std::vector<uint32_t> vPixels; // the last presented frame, 640x480
-    int nFrames = 0;
+    int nFrames = 0; // presented since the device loss
+    uint32_t nFieldBefore = 0; // a pixel of the field before the loss
 };
 
 // Runs the real entry with the installed services; from the first frame on the
-// presented frames are captured, and the window is closed after nFrames of them.
+// presented frames are captured, the device is lost at the third frame (and
+// restored by the frame loop or the window), and the window is closed after nFrames.
 int RunWithGraphics(tCapture& cap, int nFrames)
 {
     InstallAppServices();
@@ -42,6 +46,13 @@ int RunWithGraphics(tCapture& cap, int nFrames)
                 return true;
             });
         }
+        if (nCalls == 3) {
+            DDSimulateDeviceLoss(true);
+            std::lock_guard<std::mutex> lock(cap.mutex);
+            cap.nFrames = 0; // count the frames presented after the loss
+            if (!cap.vPixels.empty()) cap.nFieldBefore = cap.vPixels[400 * 640 + 600];
+            cap.vPixels.clear();
+        }
         if (nCalls == nFrames) platform::PostMainWindowMessage(platform::WM_CLOSE);
         if (update) update();
     };
@@ -56,21 +67,27 @@ int RunWithGraphics(tCapture& cap, int nFrames)
 
 struct tMode {
     const char* szIni;
-    const char* szDevice; // a line the set-up writes to the report log
+    int nDdiLevel;        // the driver level the Direct3D set-up checks (below 9: no Direct3D 9)
+    int32_t nDirect3D;    // "Direct3D" after start-up
 };
 
-TEST(Graphics, PlaceholderIsDrawnThroughTheLibraryAndPresented)
+TEST(Graphics, PlaceholderIsDrawnThroughTheLibraryAndPresentedAfterADeviceLoss)
 {
     const tMode kModes[] = {
-        {"Direct3D=1\nWindowMode=1\nBpp=0\nVSync=0\nShowFps=1\nExit\n", "Device HAL-HARD"},
-        {"Direct3D=0\nWindowMode=0\nBpp=8\nVSync=0\nShowFps=2\nExit\n", "VSync : 0"},
+        {"Direct3D=1\nWindowMode=1\nBpp=0\nVSync=0\nShowFps=1\nExit\n", 9, 1},
+        {"Direct3D=0\nWindowMode=0\nBpp=8\nVSync=0\nShowFps=2\nExit\n", 9, 0},
+        // Without Direct3D 9 the same settings run under DirectDraw.
+        {"Direct3D=1\nWindowMode=0\nBpp=16\nVSync=0\nShowFps=1\nExit\n", 8, 0},
     };
     for (const tMode& mode : kModes) {
         SCOPED_TRACE(mode.szIni);
         tw_test::cTempGameFolder folder;
         folder.WriteFile("System.ini", mode.szIni);
+        platform::VideoFacts().nDdiLevel = mode.nDdiLevel;
         tCapture cap;
-        EXPECT_EQ(RunWithGraphics(cap, 6), 0);
+        EXPECT_EQ(RunWithGraphics(cap, 8), 0);
+        platform::ResetVideoFacts();
+        EXPECT_EQ(SystemIni.Direct3D, mode.nDirect3D);
         EXPECT_FALSE(GraphicsReady()); // shutdown released the back end
 
         std::lock_guard<std::mutex> lock(cap.mutex);
@@ -79,7 +96,8 @@ TEST(Graphics, PlaceholderIsDrawnThroughTheLibraryAndPresented)
         // The field, the moving band and the white text of the fixed fonts.
         std::set<uint32_t> colours(cap.vPixels.begin(), cap.vPixels.end());
         EXPECT_GE(colours.size(), 3u);
-        EXPECT_NE(cap.vPixels[10 * 640 + 600], 0u);
+        EXPECT_NE(cap.vPixels[400 * 640 + 600], 0u);
+        EXPECT_EQ(cap.vPixels[400 * 640 + 600], cap.nFieldBefore);
         int nText = 0;
         for (int y = 160; y < 240; ++y)
             for (int x = 64; x < 400; ++x)
@@ -87,7 +105,7 @@ TEST(Graphics, PlaceholderIsDrawnThroughTheLibraryAndPresented)
         EXPECT_GT(nText, 100);
 
         std::string strReport = folder.ReadFile("Report_Game.txt");
-        EXPECT_NE(strReport.find(mode.szDevice), std::string::npos);
+        EXPECT_EQ(strReport.find("Device HAL-HARD") != std::string::npos, mode.nDirect3D == 1);
         EXPECT_NE(strReport.find("Display : "), std::string::npos);
     }
 }
