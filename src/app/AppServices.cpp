@@ -153,9 +153,17 @@ bool LoadPaletteAndTransmit()
         SetStandInPalette();
         return true;
     }
-    if (!DDLoadPaletteFromFile(MainPalette, szFile, g_nWindowMode)) return false;
+    // Start-up fails here without a box; the report log names the picture.
+    if (!DDLoadPaletteFromFile(MainPalette, szFile, g_nWindowMode)) {
+        LogReport("%s : the palette cannot be read from this picture", szFile);
+        return false;
+    }
     std::memcpy(WorkPalette, MainPalette, sizeof MainPalette);
-    return DDSetTransmit(szFile);
+    if (!DDSetTransmit(szFile)) {
+        LogReport("%s : the transparent colour cannot be read from this picture", szFile);
+        return false;
+    }
+    return true;
 }
 
 bool InitGraphicsDevice()
