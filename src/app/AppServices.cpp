@@ -2,12 +2,15 @@
 
 #include "app/AppHooks.h"
 #include "app/AppInit.h"
+#include "app/BootDialog.h"
+#include "app/Dialog.h"
 #include "app/FrameTimer.h"
 #include "app/Input.h"
 #include "app/KeyConfig.h"
 #include "app/MainWindow.h"
 #include "app/SceneManager.h"
 #include "app/SystemIni.h"
+#include "app/Threads.h"
 #include "base/Log.h"
 #include "gfx/Device.h"
 #include "gfx/Palette.h"
@@ -16,6 +19,7 @@
 #include "sound/Bgm.h"
 #include "sound/SoundEffect.h"
 #include "platform/clock.h"
+#include "platform/dialog.h"
 #include "platform/fs.h"
 #include "platform/input.h"
 #include "platform/window.h"
@@ -327,8 +331,32 @@ void InstallGraphics()
 
 } // namespace
 
+// Dialogs run their modal loops on the main thread over the last game frame.
+static void InstallDialogs()
+{
+    platform::tDialogHooks hooks;
+    hooks.PumpOnce = platform::PumpWindowOnce;
+    hooks.GetBackdrop = [](platform::tPixels& frame) {
+        std::vector<uint32_t> vPixels;
+        if (!platform::GetLastShownFrame(vPixels)) return false;
+        frame.Create(640, 480, platform::ePixelFormat::X8R8G8B8);
+        for (int y = 0; y < 480; ++y) std::memcpy(frame.Row(y), &vPixels[static_cast<size_t>(y) * 640], 640 * 4);
+        return true;
+    };
+    // The start-up dialog comes before start-up shows the window; showing it again later is harmless.
+    hooks.ShowWindow = [] { platform::ShowMainWindow(false, false); };
+    platform::SetDialogHooks(std::move(hooks));
+
+    DialogServices.GetEnglish = [] { return SystemIni.English; };
+    DialogServices.SuspendWorkers = SuspendWorkers;
+    DialogServices.ResumeWorkers = ResumeWorkers;
+    AppHooks.ChooseDrawMode = ChooseDrawMode;
+    AppHooks.RemoveKeyboardHook = UnhookKeyboard;
+}
+
 void InstallAppServices()
 {
+    InstallDialogs();
     InstallGraphics();
     AppHooks.InitInput = InitInput;
     AppHooks.UpdateControllerInput = [] { UpdateControllerInput(); };
