@@ -681,7 +681,7 @@ void cVideoDevice::DrawOneQuad(const tQuadVertex* v)
         if (tex)
             for (int x = px0; x < px1; ++x)
                 vCol[x - px0] = texel((u0 + (x - x0) * (u1 - u0) / (x1 - x0)) * tex->nWidth, tex->nWidth);
-        bool bWhite = tex && nDiffuse == 0xFFFFFFFF && m_stage.nColorOp == TOP_MODULATE &&
+        bool bWhite = !m_bGeneralOnly && tex && nDiffuse == 0xFFFFFFFF && m_stage.nColorOp == TOP_MODULATE &&
                       m_stage.nColorArg1 == TA_TEXTURE && m_stage.nAlphaOp == TOP_SELECTARG1 &&
                       m_stage.nAlphaArg1 == TA_TEXTURE;
         bool bPlain = bWhite && tex->fmt == ePixelFormat::A8R8G8B8 &&

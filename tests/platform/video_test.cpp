@@ -164,9 +164,10 @@ TEST(VideoDevice, FastPathsMatchTheGeneralCombiner)
                 st.nAlphaOp = ops[pick(10)];
                 st.nAlphaArg1 = args[pick(4)];
                 st.nAlphaArg2 = args[pick(4)];
+                if (pick(4) == 0) st = tStageState{}; // the plain sprite
                 bool bBlend = pick(4) != 0;
                 uint32_t nFactor = colour();
-                uint32_t dif[4] = {colour(), 0, 0, 0};
+                uint32_t dif[4] = {pick(3) ? colour() : 0xFFFFFFFF, 0, 0, 0};
                 for (int i = 1; i < 4; ++i) dif[i] = pick(3) ? dif[0] : colour();
                 // Axis-aligned (same size, scaled, mirrored, clipped) or turned about a point.
                 float x0 = float(pick(30) - 6) - 0.5f + (pick(4) ? 0.0f : 0.25f), y0 = float(pick(24) - 4) - 0.5f;
