@@ -634,6 +634,41 @@ void FetchRow(uint32_t* o, const tPixels& tex, int ty, const int* pCol, size_t n
     for (size_t i = 0; i < n; ++i) o[i] = tab[src[pCol[i]]];
 }
 
+// A triangle's edges and texture coordinates as the rasteriser's expressions read them
+// (differences taken in float, then widened).
+struct tSpanGeo {
+    double ax[3], ay[3], px[3], py[3]; // edge k: ax * (y - py) - ay * (x - px)
+    double area;
+    double tu[3], tv[3];
+    int nW, nH;
+};
+
+// Texel columns and rows of n pixels from x0 along row y, with the rasteriser's arithmetic
+// laid out so that it vectorises. False when a pixel needs the general path instead: its weights
+// do not sum to 1 within 1/1000, or its texel falls outside the texture before wrapping.
+TW_ROW_LOOP bool SpanTexels(int* __restrict pTx, int* __restrict pTy, int x0, int n, double y, const tSpanGeo& g)
+{
+    int nBad = 0;
+    const double r0 = g.ax[0] * (y - g.py[0]), r1 = g.ax[1] * (y - g.py[1]), r2 = g.ax[2] * (y - g.py[2]);
+    const double fW = g.nW, fH = g.nH;
+    for (int i = 0; i < n; ++i) {
+        double x = static_cast<double>(x0 + i);
+        double e0 = (r0 - g.ay[0] * (x - g.px[0])) / g.area;
+        double e1 = (r1 - g.ay[1] * (x - g.px[1])) / g.area;
+        double e2 = (r2 - g.ay[2] * (x - g.px[2])) / g.area;
+        float u = static_cast<float>(e0 * g.tu[0] + e1 * g.tu[1] + e2 * g.tu[2]);
+        float w = static_cast<float>(e0 * g.tv[0] + e1 * g.tv[1] + e2 * g.tv[2]);
+        double cu = std::floor(std::floor(static_cast<double>(u) * fW * 256.0 + 0.5) / 256.0);
+        double cv = std::floor(std::floor(static_cast<double>(w) * fH * 256.0 + 0.5) / 256.0);
+        double d = e0 + e1 + e2 - 1.0;
+        bool bU = (cu >= 0.0) & (cu < fW), bV = (cv >= 0.0) & (cv < fH);
+        nBad |= static_cast<int>(!((d < 1e-3) & (d > -1e-3))) | static_cast<int>(!bU) | static_cast<int>(!bV);
+        pTx[i] = static_cast<int>(bU ? cu : 0.0);
+        pTy[i] = static_cast<int>(bV ? cv : 0.0);
+    }
+    return nBad == 0;
+}
+
 // The sampler's texel index: floor(floor(t * n * 256 + 0.5) / 256) mod n, in integers once the
 // first product is taken (exact while |q| stays far below 2^52, which the caller bounds).
 inline int TexelIndex(float t, int n)
@@ -788,6 +823,7 @@ void cVideoDevice::DrawOneQuad(const tQuadVertex* v)
     const uint32_t* triTab = triTex && PixelFormatBytes(triTex->fmt) == 2 ? ArgbTable16(triTex->fmt) : nullptr;
     uint32_t nTriOr = triTex && triTex->fmt == ePixelFormat::X8R8G8B8 ? 0xFF000000u : 0;
     std::vector<uint32_t> vTexels, vOut;
+    std::vector<int> vTx, vTy;
     // The rasteriser below with the same per-pixel arithmetic, but each row visits only its covered
     // span and a constant diffuse colour goes through the fast combiner.
     auto drawTriangleRows = [&](const tQuadVertex& a, const tQuadVertex& b, const tQuadVertex& c, double area, bool tl0,
@@ -814,6 +850,23 @@ void cVideoDevice::DrawOneQuad(const tQuadVertex* v)
         tLinearStage ls{};
         bool bLinear = bConst && (!triTex || LinearStage(m_stage, m_nFactor, nDiffuse, ls));
         uint32_t nUntextured = cb.Stage(0xFFFFFFFF, nDiffuse);
+        tSpanGeo geo{};
+        const tQuadVertex* ends[3][2] = {{&b, &c}, {&c, &a}, {&a, &b}};
+        for (int k = 0; k < 3; ++k) {
+            const tQuadVertex &p = *ends[k][0], &q = *ends[k][1];
+            geo.ax[k] = q.x - p.x;
+            geo.ay[k] = q.y - p.y;
+            geo.px[k] = p.x;
+            geo.py[k] = p.y;
+        }
+        geo.area = area;
+        const tQuadVertex* corners[3] = {&a, &b, &c};
+        for (int k = 0; k < 3; ++k) {
+            geo.tu[k] = corners[k]->u;
+            geo.tv[k] = corners[k]->v;
+        }
+        geo.nW = triTex ? triTex->nWidth : 1;
+        geo.nH = triTex ? triTex->nHeight : 1;
         for (int y = by0; y < by1; ++y) {
             int lo = bx0, hi = bx1;
             for (int k = 0; k < 3 && lo < hi; ++k) {
@@ -837,6 +890,20 @@ void cVideoDevice::DrawOneQuad(const tQuadVertex* v)
             }
             // A constant diffuse colour interpolates to itself while the weights sum to 1 within
             // 1/1000 (each channel then rounds back to its value); rows that stray are done pixel by pixel.
+            if (bLinear && triTex) {
+                if (vTx.size() < n) {
+                    vTx.resize(n);
+                    vTy.resize(n);
+                }
+                if (SpanTexels(vTx.data(), vTy.data(), lo, hi - lo, y, geo)) {
+                    for (size_t i = 0; i < n; ++i)
+                        vTexels[i] = triTab ? triTab[reinterpret_cast<const uint16_t*>(triTex->Row(vTy[i]))[vTx[i]]]
+                                            : reinterpret_cast<const uint32_t*>(triTex->Row(vTy[i]))[vTx[i]] | nTriOr;
+                    StageRow(vOut.data(), vTexels.data(), n, ls);
+                    BlendRow(dst, lo, y, vOut.data(), n, m_bBlend);
+                    continue;
+                }
+            }
             bool bRowConst = bConst;
             for (int x = lo; x < hi; ++x) {
                 double e0 = edge(b, c, x, y) / area, e1 = edge(c, a, x, y) / area, e2 = edge(a, b, x, y) / area;
