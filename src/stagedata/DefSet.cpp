@@ -24,6 +24,49 @@ void MakeEmptyDefinition(cEdChara& chara) { chara.SetDefaults(); }
 
 void MakeEmptyDefinition(cEdItem& item) { item.SetDefaults(); }
 
+void MakeEmptyEntries(cCheckedVector<cEdBlock>& vBlock, cCheckedVector<cEdChara>& vChara,
+                      cCheckedVector<cEdItem>& vItem)
+{
+    if (!vBlock.empty()) MakeEmptyDefinition(vBlock[0]);
+    if (!vChara.empty()) MakeEmptyDefinition(vChara[0]);
+    if (!vItem.empty()) MakeEmptyDefinition(vItem[0]);
+}
+
+void NormalizeDefinition(cEdBlock& block)
+{
+    block.Validate();
+    block.CheckItemLink();
+}
+
+void NormalizeDefinition(cEdChara& chara)
+{
+    chara.Normalize();
+    chara.CheckPaletteRefs();
+}
+
+void NormalizeDefinition(cEdItem& item)
+{
+    item.Validate();
+    item.CheckPaletteRefs();
+}
+
+void NormalizePalettes(cCheckedVector<cEdBlock>& vBlock, cCheckedVector<cEdChara>& vChara,
+                       cCheckedVector<cEdItem>& vItem)
+{
+    GrowPaletteToTwo(vBlock);
+    GrowPaletteToTwo(vChara);
+    GrowPaletteToTwo(vItem);
+    NormalizeDefinitions(vBlock);
+    NormalizeDefinitions(vChara);
+    NormalizeDefinitions(vItem);
+}
+
+int SavePalettes(cDataFile* pFile, cCheckedVector<cEdBlock>& vBlock, cCheckedVector<cEdChara>& vChara,
+                 cCheckedVector<cEdItem>& vItem)
+{
+    return SavePaletteList(pFile, vBlock) && SavePaletteList(pFile, vChara) && SavePaletteList(pFile, vItem) ? 1 : 0;
+}
+
 int cDefSet::ReadBlockList(cDataFile* pFile) { return LoadPaletteList(pFile, m_vBlock, m_nBlockFill); }
 int cDefSet::ReadCharaList(cDataFile* pFile) { return LoadPaletteList(pFile, m_vChara, m_nCharaFill); }
 int cDefSet::ReadItemList(cDataFile* pFile) { return LoadPaletteList(pFile, m_vItem, m_nItemFill); }
@@ -36,9 +79,7 @@ int cDefSet::Load(cDataFile* pFile)
     bOk = bOk && ReadBlockList(pFile);
     bOk = bOk && ReadCharaList(pFile);
     bOk = bOk && ReadItemList(pFile);
-    if (!m_vBlock.empty()) MakeEmptyDefinition(m_vBlock[0]);
-    if (!m_vChara.empty()) MakeEmptyDefinition(m_vChara[0]);
-    if (!m_vItem.empty()) MakeEmptyDefinition(m_vItem[0]);
+    MakeEmptyEntries(m_vBlock, m_vChara, m_vItem);
     // The entries keep what they inherited while being read and inherit nothing afterwards.
     for (auto& d : m_vBlock) d.m_vInheritFlag.SetAll(0);
     for (auto& d : m_vChara) d.m_vInheritFlag.SetAll(0);
@@ -51,26 +92,7 @@ int cDefSet::Save(cDataFile* pFile)
 {
     Normalize();
     if (!cDataRec::Save(pFile)) return 0;
-    if (!SavePaletteList(pFile, m_vBlock)) return 0;
-    if (!SavePaletteList(pFile, m_vChara)) return 0;
-    return SavePaletteList(pFile, m_vItem);
+    return SavePalettes(pFile, m_vBlock, m_vChara, m_vItem);
 }
 
-void cDefSet::Normalize()
-{
-    GrowPaletteToTwo(m_vBlock);
-    GrowPaletteToTwo(m_vChara);
-    GrowPaletteToTwo(m_vItem);
-    for (auto& d : m_vBlock) {
-        d.Validate();
-        d.CheckItemLink();
-    }
-    for (auto& d : m_vChara) {
-        d.Normalize();
-        d.CheckPaletteRefs();
-    }
-    for (auto& d : m_vItem) {
-        d.Validate();
-        d.CheckPaletteRefs();
-    }
-}
+void cDefSet::Normalize() { NormalizePalettes(m_vBlock, m_vChara, m_vItem); }

@@ -42,6 +42,26 @@ void MakeEmptyDefinition(cEdBlock& block);
 void MakeEmptyDefinition(cEdChara& chara);
 void MakeEmptyDefinition(cEdItem& item);
 
+// Entry 0 of each palette that is not empty becomes the empty definition.
+void MakeEmptyEntries(cCheckedVector<cEdBlock>& vBlock, cCheckedVector<cEdChara>& vChara,
+                      cCheckedVector<cEdItem>& vItem);
+
+// Brings a definition into shape: its own links and references, then its
+// references into the palettes (run once all palettes are read).
+void NormalizeDefinition(cEdBlock& block);
+void NormalizeDefinition(cEdChara& chara);
+void NormalizeDefinition(cEdItem& item);
+
+template <class T>
+void NormalizeDefinitions(cCheckedVector<T>& vList)
+{
+    for (auto& def : vList) NormalizeDefinition(def);
+}
+
+// The three palettes of a record: each grown to two entries, then every entry brought into shape.
+void NormalizePalettes(cCheckedVector<cEdBlock>& vBlock, cCheckedVector<cEdChara>& vChara,
+                       cCheckedVector<cEdItem>& vItem);
+
 // Grows a palette to two entries with default definitions.
 template <class T>
 void GrowPaletteToTwo(cCheckedVector<T>& vList)
@@ -88,3 +108,7 @@ int SavePaletteList(cDataFile* pFile, cCheckedVector<T>& vList)
         if (!def.Save(pFile)) return 0;
     return pFile->Failed() ? 0 : 1;
 }
+
+// The block, character and item palettes in that order; 0 at the first failure.
+int SavePalettes(cDataFile* pFile, cCheckedVector<cEdBlock>& vBlock, cCheckedVector<cEdChara>& vChara,
+                 cCheckedVector<cEdItem>& vItem);

@@ -11,26 +11,8 @@ cBlockServices* g_pBlockServices = nullptr;
 // One copy operation per inherit flag, in flag order.
 using tBlockCopy = void (*)(cEdBlock& dst, const cEdBlock& src);
 
-void CopyName(cEdBlock& d, const cEdBlock& s) { d.m_strName = s.m_strName; }
-void CopyConds(cEdBlock& d, const cEdBlock& s)
-{
-    d.m_vCond = s.m_vCond;
-    d.m_nCondMode = s.m_nCondMode;
-    d.m_bStayOn = s.m_bStayOn;
-}
-void CopyGraphic(cEdBlock& d, const cEdBlock& s)
-{
-    d.m_nGraphicKind = s.m_nGraphicKind;
-    d.m_nGraphic = s.m_nGraphic;
-    d.m_nGraphicSub = s.m_nGraphicSub;
-}
 void CopyLayer(cEdBlock& d, const cEdBlock& s) { d.m_nDrawLayer = s.m_nDrawLayer; }
 void CopyHidden(cEdBlock& d, const cEdBlock& s) { d.m_bHidden = s.m_bHidden; }
-void CopyMark(cEdBlock& d, const cEdBlock& s)
-{
-    d.m_bMarkShown = s.m_bMarkShown;
-    d.m_nMarkIcon = s.m_nMarkIcon;
-}
 void CopyHitType(cEdBlock& d, const cEdBlock& s) { d.m_nHitType = s.m_nHitType; }
 void CopyGroup(cEdBlock& d, const cEdBlock& s) { d.m_nGroup = s.m_nGroup; }
 void CopyFloor(cEdBlock& d, const cEdBlock& s)
@@ -46,8 +28,9 @@ void CopyItem(cEdBlock& d, const cEdBlock& s)
 void CopyProtected(cEdBlock& d, const cEdBlock& s) { d.m_bProtected = s.m_bProtected; }
 
 const tBlockCopy InheritTable[cEdBlock::kInheritFlags] = {
-    CopyName, CopyConds, CopyGraphic, CopyLayer, CopyHidden, CopyMark,
-    CopyHitType, CopyGroup, CopyFloor, CopyItem, CopyProtected,
+    InheritName<cEdBlock>, InheritConds<cEdBlock>, InheritGraphic<cEdBlock>, CopyLayer,
+    CopyHidden,            InheritMark<cEdBlock>,  CopyHitType,              CopyGroup,
+    CopyFloor,             CopyItem,               CopyProtected,
 };
 
 } // namespace
@@ -115,13 +98,7 @@ int cEdBlock::Load(cDataFile* pFile)
 {
     const int32_t nVersion = nFileVersion;
     int bOk = cDataRec::Load(pFile);
-    pFile->Read(&m_nColumn, 2);
-    pFile->Read(&m_nRow, 2);
-    int32_t n = 0;
-    if (pFile->ReadCount(n, 1)) {
-        m_vInheritFlag.resize(static_cast<size_t>(n));
-        pFile->Read(m_vInheritFlag.data(), static_cast<size_t>(n));
-    }
+    LoadPlacement(pFile, m_nColumn, m_nRow, nullptr, m_vInheritFlag);
     if (!pFile->Failed()) LoadCondList(pFile, m_vCond);
     if (nVersion < 219) ConvertOldShotGraphic(m_nGraphicKind, m_nGraphic);
     InheritParams();
@@ -133,10 +110,7 @@ int cEdBlock::Save(cDataFile* pFile)
 {
     Validate();
     if (!cDataRec::Save(pFile)) return 0;
-    pFile->Write(&m_nColumn, 2);
-    pFile->Write(&m_nRow, 2);
-    pFile->WriteInt32(static_cast<int32_t>(m_vInheritFlag.size()));
-    pFile->Write(m_vInheritFlag.data(), m_vInheritFlag.size());
+    SavePlacement(pFile, m_nColumn, m_nRow, nullptr, m_vInheritFlag);
     SaveCondList(pFile, m_vCond);
     return pFile->Failed() ? 0 : 1;
 }
@@ -161,22 +135,7 @@ void cEdBlock::CheckItemLink()
     }
 }
 
-void cEdBlock::InheritParams()
-{
-    if (m_nInheritIndex == 0 || m_nInheritSource == INHERIT_NONE) return;
-    const cEdBlock* pSrc = this;
-    if (m_nInheritSource == INHERIT_COMMON || m_nInheritSource == INHERIT_STAGE) {
-        pSrc = PaletteBlock(m_nInheritSource, m_nInheritIndex);
-        if (!pSrc) {
-            m_nInheritSource = INHERIT_NONE; // the index stays
-            return;
-        }
-    }
-    if (pSrc == this) return; // any other source copies from the record itself
-    const size_t nFlags = std::min<size_t>(m_vInheritFlag.size(), kInheritFlags);
-    for (size_t i = 0; i < nFlags; ++i)
-        if (m_vInheritFlag[i] != 0) InheritTable[i](*this, *pSrc);
-}
+void cEdBlock::InheritParams() { ApplyInheritLink(*this, PaletteBlock, InheritTable); }
 
 int8_t cEdBlock::GetHitType(int32_t nGroup)
 {

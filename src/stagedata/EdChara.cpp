@@ -12,23 +12,19 @@ using tCharaCopy = void (*)(cEdChara& d, const cEdChara& s);
 #define TW_COPY(name, body) \
     void name(cEdChara& d, const cEdChara& s) { body; }
 
-TW_COPY(CopyName, d.m_strName = s.m_strName)
 TW_COPY(CopyType, d.m_nType = s.m_nType; d.m_nSetting27 = s.m_nSetting27)
 TW_COPY(CopyGroupNumber, d.m_nGroupNumber = s.m_nGroupNumber)
 TW_COPY(CopyCharaId, d.m_nCharaId = s.m_nCharaId)
-TW_COPY(CopyConds, d.m_vCond = s.m_vCond; d.m_nCondMode = s.m_nCondMode; d.m_bStayOn = s.m_bStayOn)
 TW_COPY(CopySetting5, d.m_nSetting5 = s.m_nSetting5)
 TW_COPY(CopySetting6, d.m_nSetting6 = s.m_nSetting6)
 TW_COPY(CopyOffsetX, d.m_nOffsetX = s.m_nOffsetX; d.m_nOffsetStepX = s.m_nOffsetStepX; d.m_bMirrorX = s.m_bMirrorX)
 TW_COPY(CopyOffsetY, d.m_nOffsetY = s.m_nOffsetY; d.m_nOffsetStepY = s.m_nOffsetStepY; d.m_bMirrorY = s.m_bMirrorY)
-TW_COPY(CopyGraphic, d.m_nGraphicKind = s.m_nGraphicKind; d.m_nGraphic = s.m_nGraphic; d.m_nGraphicSub = s.m_nGraphicSub)
 TW_COPY(CopyAnimSet, d.m_nAnimSet = s.m_nAnimSet)
 TW_COPY(CopyDrawLayer, d.m_nDrawLayer = s.m_nDrawLayer)
 TW_COPY(CopyItemIcon, d.m_bItemIconHidden = s.m_bItemIconHidden)
 TW_COPY(CopyCharaEffect, d.m_nCharaEffect = s.m_nCharaEffect; d.m_nEffectOption1 = s.m_nEffectOption1;
         d.m_nEffectOption2 = s.m_nEffectOption2)
 TW_COPY(CopyDeathEffect, d.m_nDeathEffect = s.m_nDeathEffect; d.m_nDeathOption = s.m_nDeathOption)
-TW_COPY(CopyMark, d.m_bMarkShown = s.m_bMarkShown; d.m_nMarkIcon = s.m_nMarkIcon)
 TW_COPY(CopySetting31, d.m_nSetting31 = s.m_nSetting31)
 TW_COPY(CopySwitch30, d.m_bSwitch30 = s.m_bSwitch30)
 TW_COPY(CopyInvincible, d.m_bInvincible = s.m_bInvincible; d.m_nColourVariation = s.m_nColourVariation)
@@ -58,6 +54,11 @@ void CopyFlows(cEdChara& d, const cEdChara& s)
     d.m_vFlow = s.m_vFlow;
     if (d.m_vFlow.empty()) d.m_vFlow.emplace_back();
 }
+
+constexpr tCharaCopy CopyName = InheritName<cEdChara>;
+constexpr tCharaCopy CopyConds = InheritConds<cEdChara>;
+constexpr tCharaCopy CopyGraphic = InheritGraphic<cEdChara>;
+constexpr tCharaCopy CopyMark = InheritMark<cEdChara>;
 
 const tCharaCopy CharaInheritTable[cEdChara::kInheritFlags] = {
     CopyName,        CopyType,       CopyGroupNumber, CopyCharaId,     CopyConds,       CopySetting5,
@@ -172,14 +173,7 @@ int cEdChara::Load(cDataFile* pFile)
 {
     const int32_t v = nFileVersion;
     int bOk = cDataRec::Load(pFile);
-    pFile->Read(&m_nColumn, 2);
-    pFile->Read(&m_nRow, 2);
-    pFile->ReadInt32(m_nCarriedItem);
-    int32_t n = 0;
-    if (pFile->ReadCount(n, 1)) {
-        m_vInheritFlag.resize(static_cast<size_t>(n));
-        pFile->Read(m_vInheritFlag.data(), static_cast<size_t>(n));
-    }
+    LoadPlacement(pFile, m_nColumn, m_nRow, &m_nCarriedItem, m_vInheritFlag);
     if (!pFile->Failed()) LoadCondList(pFile, m_vCond);
     if (!pFile->Failed()) LoadFlowList(pFile, m_vFlow);
     if (ShouldRemoveTestPlayFlows()) RemoveTestPlayFlows(m_vFlow);
@@ -214,11 +208,7 @@ int cEdChara::Save(cDataFile* pFile)
 {
     Normalize();
     if (!cDataRec::Save(pFile)) return 0;
-    pFile->Write(&m_nColumn, 2);
-    pFile->Write(&m_nRow, 2);
-    pFile->WriteInt32(m_nCarriedItem);
-    pFile->WriteInt32(static_cast<int32_t>(m_vInheritFlag.size()));
-    pFile->Write(m_vInheritFlag.data(), m_vInheritFlag.size());
+    SavePlacement(pFile, m_nColumn, m_nRow, &m_nCarriedItem, m_vInheritFlag);
     SaveCondList(pFile, m_vCond);
     SaveRecordList(pFile, m_vFlow);
     return pFile->Failed() ? 0 : 1;
@@ -250,22 +240,7 @@ void cEdChara::CheckPaletteRefs()
     for (auto& flow : m_vFlow) flow.CheckPaletteRefs(counts);
 }
 
-void cEdChara::InheritParams()
-{
-    if (m_nInheritIndex == 0 || m_nInheritSource == INHERIT_NONE) return;
-    const cEdChara* pSrc = this;
-    if (m_nInheritSource == INHERIT_COMMON || m_nInheritSource == INHERIT_STAGE) {
-        pSrc = PaletteChara(m_nInheritSource, m_nInheritIndex);
-        if (!pSrc) {
-            m_nInheritSource = INHERIT_NONE;
-            return;
-        }
-    }
-    if (pSrc == this) return;
-    const size_t nFlags = std::min<size_t>(m_vInheritFlag.size(), kInheritFlags);
-    for (size_t i = 0; i < nFlags; ++i)
-        if (m_vInheritFlag[i] != 0) CharaInheritTable[i](*this, *pSrc);
-}
+void cEdChara::InheritParams() { ApplyInheritLink(*this, PaletteChara, CharaInheritTable); }
 
 double cEdChara::GetOffsetX(int32_t i, int32_t nDirection) const
 {

@@ -9,28 +9,10 @@ namespace {
 
 using tItemCopy = void (*)(cEdItem& d, const cEdItem& s);
 
-void CopyName(cEdItem& d, const cEdItem& s) { d.m_strName = s.m_strName; }
-void CopyConds(cEdItem& d, const cEdItem& s)
-{
-    d.m_vCond = s.m_vCond;
-    d.m_nCondMode = s.m_nCondMode;
-    d.m_bStayOn = s.m_bStayOn;
-}
 void CopySettingA(cEdItem& d, const cEdItem& s) { d.m_nSettingA = s.m_nSettingA; }
 void CopySettingB(cEdItem& d, const cEdItem& s) { d.m_nSettingB = s.m_nSettingB; }
-void CopyGraphic(cEdItem& d, const cEdItem& s)
-{
-    d.m_nGraphic = s.m_nGraphic;
-    d.m_nGraphicKind = s.m_nGraphicKind;
-    d.m_nGraphicSub = s.m_nGraphicSub;
-}
 void CopySettingC(cEdItem& d, const cEdItem& s) { d.m_nSettingC = s.m_nSettingC; }
 void CopyHidden(cEdItem& d, const cEdItem& s) { d.m_bHidden = s.m_bHidden; }
-void CopyMark(cEdItem& d, const cEdItem& s)
-{
-    d.m_bMarkShown = s.m_bMarkShown;
-    d.m_nMarkIcon = s.m_nMarkIcon;
-}
 void CopyScale(cEdItem& d, const cEdItem& s) { d.m_nScale = s.m_nScale; }
 void CopyPickUp(cEdItem& d, const cEdItem& s) { d.m_nPickUpMode = s.m_nPickUpMode; }
 void CopyPopUp(cEdItem& d, const cEdItem& s) { d.m_bPopUp = s.m_bPopUp; }
@@ -38,8 +20,9 @@ void CopySound(cEdItem& d, const cEdItem& s) { d.m_nSound = s.m_nSound; }
 void CopyCmds(cEdItem& d, const cEdItem& s) { d.m_vCmd = s.m_vCmd; }
 
 const tItemCopy ItemInheritTable[cEdItem::kInheritFlags] = {
-    CopyName, CopyConds, CopySettingA, CopySettingB, CopyGraphic, CopySettingC, CopyHidden,
-    CopyMark, CopyScale, CopyPickUp,   CopyPopUp,    CopySound,   CopyCmds,
+    InheritName<cEdItem>, InheritConds<cEdItem>, CopySettingA, CopySettingB, InheritGraphic<cEdItem>,
+    CopySettingC,         CopyHidden,            InheritMark<cEdItem>, CopyScale, CopyPickUp,
+    CopyPopUp,            CopySound,             CopyCmds,
 };
 
 } // namespace
@@ -88,13 +71,7 @@ int cEdItem::Load(cDataFile* pFile)
 {
     const int32_t v = nFileVersion;
     int bOk = cDataRec::Load(pFile);
-    pFile->Read(&m_nColumn, 2);
-    pFile->Read(&m_nRow, 2);
-    int32_t n = 0;
-    if (pFile->ReadCount(n, 1)) {
-        m_vInheritFlag.resize(static_cast<size_t>(n));
-        pFile->Read(m_vInheritFlag.data(), static_cast<size_t>(n));
-    }
+    LoadPlacement(pFile, m_nColumn, m_nRow, nullptr, m_vInheritFlag);
     if (!pFile->Failed()) LoadCondList(pFile, m_vCond);
     if (!pFile->Failed()) LoadFlowCmdList(pFile, m_vCmd);
     if (v < 219) ConvertOldShotGraphic(m_nGraphicKind, m_nGraphic);
@@ -107,10 +84,7 @@ int cEdItem::Save(cDataFile* pFile)
 {
     Validate();
     if (!cDataRec::Save(pFile)) return 0;
-    pFile->Write(&m_nColumn, 2);
-    pFile->Write(&m_nRow, 2);
-    pFile->WriteInt32(static_cast<int32_t>(m_vInheritFlag.size()));
-    pFile->Write(m_vInheritFlag.data(), m_vInheritFlag.size());
+    SavePlacement(pFile, m_nColumn, m_nRow, nullptr, m_vInheritFlag);
     SaveCondList(pFile, m_vCond);
     SaveRecordList(pFile, m_vCmd);
     return pFile->Failed() ? 0 : 1;
@@ -133,19 +107,4 @@ void cEdItem::CheckPaletteRefs()
     for (auto& cmd : m_vCmd) cmd.CheckPaletteRefs(counts);
 }
 
-void cEdItem::InheritParams()
-{
-    if (m_nInheritIndex == 0 || m_nInheritSource == INHERIT_NONE) return;
-    const cEdItem* pSrc = this;
-    if (m_nInheritSource == INHERIT_COMMON || m_nInheritSource == INHERIT_STAGE) {
-        pSrc = PaletteItem(m_nInheritSource, m_nInheritIndex);
-        if (!pSrc) {
-            m_nInheritSource = INHERIT_NONE;
-            return;
-        }
-    }
-    if (pSrc == this) return;
-    const size_t nFlags = std::min<size_t>(m_vInheritFlag.size(), kInheritFlags);
-    for (size_t i = 0; i < nFlags; ++i)
-        if (m_vInheritFlag[i] != 0) ItemInheritTable[i](*this, *pSrc);
-}
+void cEdItem::InheritParams() { ApplyInheritLink(*this, PaletteItem, ItemInheritTable); }

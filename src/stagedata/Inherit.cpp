@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/DataFile.h"
 #include "stagedata/DefSet.h"
 #include "stagedata/Stage.h"
 
@@ -104,4 +105,27 @@ const cEdItem* GetItemDef(int8_t nSource, int16_t nIndex)
     tPaletteRef<cEdItem> pal = ItemPalette(nSource);
     if (!pal.pList || static_cast<uint32_t>(nIndex) >= pal.pList->size()) return nullptr;
     return &(*pal.pList)[static_cast<uint16_t>(nIndex)];
+}
+
+void LoadPlacement(cDataFile* pFile, int16_t& nColumn, int16_t& nRow, int32_t* pCarriedItem,
+                   cCheckedVector<uint8_t>& vFlag)
+{
+    pFile->Read(&nColumn, 2);
+    pFile->Read(&nRow, 2);
+    if (pCarriedItem) pFile->ReadInt32(*pCarriedItem);
+    int32_t n = 0;
+    if (pFile->ReadCount(n, 1)) {
+        vFlag.resize(static_cast<size_t>(n));
+        pFile->Read(vFlag.data(), static_cast<size_t>(n));
+    }
+}
+
+void SavePlacement(cDataFile* pFile, int16_t nColumn, int16_t nRow, const int32_t* pCarriedItem,
+                   const cCheckedVector<uint8_t>& vFlag)
+{
+    pFile->Write(&nColumn, 2);
+    pFile->Write(&nRow, 2);
+    if (pCarriedItem) pFile->WriteInt32(*pCarriedItem);
+    pFile->WriteInt32(static_cast<int32_t>(vFlag.size()));
+    pFile->Write(vFlag.data(), vFlag.size());
 }

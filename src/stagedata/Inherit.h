@@ -4,9 +4,14 @@
 // their own. With none installed a palette has no entries, so every link to it
 // is out of range.
 #pragma once
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
+#include "base/CheckedContainer.h"
 #include "stagedata/DbRefs.h"
+
+class cDataFile;
 
 class cDefSet;
 class cStage;
@@ -62,3 +67,59 @@ public:
 private:
     int32_t& m_nFill;
 };
+
+// Applies a definition's link (blocks, characters and items alike): fnEntry
+// finds the palette entry of the record's kind, table holds one copy
+// operation per inherit flag, in flag order.
+template <class T, class tCopy, size_t N>
+void ApplyInheritLink(T& rec, const T* (*fnEntry)(int32_t, int32_t), const tCopy (&table)[N])
+{
+    if (rec.m_nInheritIndex == 0 || rec.m_nInheritSource == INHERIT_NONE) return;
+    const T* pSrc = &rec;
+    if (rec.m_nInheritSource == INHERIT_COMMON || rec.m_nInheritSource == INHERIT_STAGE) {
+        pSrc = fnEntry(rec.m_nInheritSource, rec.m_nInheritIndex);
+        if (!pSrc) {
+            rec.m_nInheritSource = INHERIT_NONE; // the index stays
+            return;
+        }
+    }
+    if (pSrc == &rec) return; // any other source copies from the record itself
+    const size_t nFlags = std::min<size_t>(rec.m_vInheritFlag.size(), N);
+    for (size_t i = 0; i < nFlags; ++i)
+        if (rec.m_vInheritFlag[i] != 0) table[i](rec, *pSrc);
+}
+
+// Groups that every kind of definition copies the same way.
+template <class T>
+void InheritName(T& d, const T& s)
+{
+    d.m_strName = s.m_strName;
+}
+template <class T>
+void InheritConds(T& d, const T& s)
+{
+    d.m_vCond = s.m_vCond;
+    d.m_nCondMode = s.m_nCondMode;
+    d.m_bStayOn = s.m_bStayOn;
+}
+template <class T>
+void InheritGraphic(T& d, const T& s)
+{
+    d.m_nGraphicKind = s.m_nGraphicKind;
+    d.m_nGraphic = s.m_nGraphic;
+    d.m_nGraphicSub = s.m_nGraphicSub;
+}
+template <class T>
+void InheritMark(T& d, const T& s)
+{
+    d.m_bMarkShown = s.m_bMarkShown;
+    d.m_nMarkIcon = s.m_nMarkIcon;
+}
+
+// What follows a definition's own block in a file: int16 column, int16 row,
+// a character's int32 carried item (pCarriedItem null for blocks and items),
+// then int32 n and n inherit flags.
+void LoadPlacement(cDataFile* pFile, int16_t& nColumn, int16_t& nRow, int32_t* pCarriedItem,
+                   cCheckedVector<uint8_t>& vFlag);
+void SavePlacement(cDataFile* pFile, int16_t nColumn, int16_t nRow, const int32_t* pCarriedItem,
+                   const cCheckedVector<uint8_t>& vFlag);

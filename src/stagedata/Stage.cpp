@@ -198,9 +198,7 @@ int cStage::LoadBody(cDataFile* pFile, int32_t v)
     bOk = bOk && LoadPaletteList(pFile, m_vCharaPalette, m_nCharaFill);
     bOk = bOk && LoadPaletteList(pFile, m_vItemPalette, m_nItemFill);
     // Whatever the file holds as entry 0, it is the empty definition.
-    if (!m_vBlockPalette.empty()) MakeEmptyDefinition(m_vBlockPalette[0]);
-    if (!m_vCharaPalette.empty()) MakeEmptyDefinition(m_vCharaPalette[0]);
-    if (!m_vItemPalette.empty()) MakeEmptyDefinition(m_vItemPalette[0]);
+    MakeEmptyEntries(m_vBlockPalette, m_vCharaPalette, m_vItemPalette);
     if (!bOk) return 0;
 
     if (!LoadPlacedList(pFile, m_vBlock)) return 0;
@@ -277,9 +275,7 @@ int cStage::Save(cDataFile* pFile)
     if (!cDataRec::Save(pFile)) return 0;
     SaveResultItems(pFile, m_vResultItem);
     for (cOutRule& rule : m_Rule) rule.Save(pFile);
-    if (!SavePaletteList(pFile, m_vBlockPalette)) return 0;
-    if (!SavePaletteList(pFile, m_vCharaPalette)) return 0;
-    if (!SavePaletteList(pFile, m_vItemPalette)) return 0;
+    if (!SavePalettes(pFile, m_vBlockPalette, m_vCharaPalette, m_vItemPalette)) return 0;
     if (!SavePlacedList(pFile, m_vBlock)) return 0;
     if (!SavePlacedList(pFile, m_vChara)) return 0;
     if (!SavePlacedList(pFile, m_vItem)) return 0;
@@ -295,9 +291,7 @@ int cStage::SaveSnapshot(cDataFile* pFile, cStage& snapshot)
     if (!snapshot.cDataRec::Save(pFile)) return 0;
     SaveResultItems(pFile, snapshot.m_vResultItem);
     for (cOutRule& rule : snapshot.m_Rule) rule.Save(pFile);
-    if (!SavePaletteList(pFile, m_vBlockPalette)) return 0;
-    if (!SavePaletteList(pFile, m_vCharaPalette)) return 0;
-    if (!SavePaletteList(pFile, m_vItemPalette)) return 0;
+    if (!SavePalettes(pFile, m_vBlockPalette, m_vCharaPalette, m_vItemPalette)) return 0;
     if (!SavePlacedList(pFile, m_vBlock)) return 0;
     if (!SavePlacedList(pFile, m_vChara)) return 0;
     if (!SavePlacedList(pFile, m_vItem)) return 0;
@@ -321,34 +315,10 @@ void cStage::Normalize()
 
     if (IsDbRefOutOfRange(DB_BGM, m_nBgm)) m_nBgm = 0;
 
-    GrowPaletteToTwo(m_vBlockPalette);
-    GrowPaletteToTwo(m_vCharaPalette);
-    GrowPaletteToTwo(m_vItemPalette);
-
-    for (auto& d : m_vBlockPalette) {
-        d.Validate();
-        d.CheckItemLink();
-    }
-    for (auto& d : m_vCharaPalette) {
-        d.Normalize();
-        d.CheckPaletteRefs();
-    }
-    for (auto& d : m_vItemPalette) {
-        d.Validate();
-        d.CheckPaletteRefs();
-    }
-    for (auto& d : m_vBlock) {
-        d.Validate();
-        d.CheckItemLink();
-    }
-    for (auto& d : m_vChara) {
-        d.Normalize();
-        d.CheckPaletteRefs();
-    }
-    for (auto& d : m_vItem) {
-        d.Validate();
-        d.CheckPaletteRefs();
-    }
+    NormalizePalettes(m_vBlockPalette, m_vCharaPalette, m_vItemPalette);
+    NormalizeDefinitions(m_vBlock);
+    NormalizeDefinitions(m_vChara);
+    NormalizeDefinitions(m_vItem);
 }
 
 int32_t cStage::FindHero() const
