@@ -14,6 +14,8 @@
 #include "gfx/Transition.h"
 #include "platform/fs.h"
 
+#include "BenchSetUp.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -26,28 +28,9 @@
 
 namespace {
 
-struct tMode {
-    const char* szName;
-    int bD3D, nBpp, bWindow;
-};
-const tMode kModes[] = {{"D3D16", 1, 16, 1}, {"D3D32", 1, 32, 1}, {"DD8", 0, 8, 0}, {"DD16", 0, 16, 1}, {"DD32", 0, 32, 1}};
-
-// An 8-bit picture of the screen's size: a transparent border, colour ramps inside.
-std::string Bmp8(int w, int h)
-{
-    std::string b;
-    auto u16 = [&](uint32_t v) { b.push_back(char(v & 255)); b.push_back(char(v >> 8)); };
-    auto u32 = [&](uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
-    uint32_t nStride = (uint32_t(w) + 3) & ~3u;
-    b += "BM";
-    u32(14 + 40 + 1024 + nStride * h); u32(0); u32(14 + 40 + 1024);
-    u32(40); u32(w); u32(h); u16(1); u16(8); u32(0); u32(0); u32(0); u32(0); u32(256); u32(0);
-    for (int i = 0; i < 256; ++i) u32(i == 0 ? 0xFF00FF : uint32_t(i * 0x010203) & 0xFFFFFF);
-    for (int y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < nStride; ++x)
-            b.push_back(char(int(x) < w && x >= 4 && y >= 4 && int(x) < w - 4 && y < h - 4 ? 1 + (x * 3 + y) % 250 : 0));
-    return b;
-}
+using tw_bench::Bmp8;
+using tw_bench::kModes;
+using tw_bench::tMode;
 
 struct tSetUp {
     std::filesystem::path dir;
@@ -57,7 +40,7 @@ struct tSetUp {
         dir = std::filesystem::temp_directory_path() /
               ("tw_effects_bench_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         std::filesystem::create_directories(dir / "bmp");
-        std::ofstream(dir / "bmp" / "Frame.bmp", std::ios::binary) << Bmp8(640, 480);
+        std::ofstream(dir / "bmp" / "Frame.bmp", std::ios::binary) << Bmp8(640, 480, 4, 3, 250);
         platform::SetGameFolder(dir.string());
         platform::VideoFacts().nDesktopBpp = m.nBpp;
         if (!DDInit(m.bD3D, nullptr, 640, 480, m.nBpp, 0, m.bWindow, 1, 60, 0, nullptr, nullptr, 0, 0)) return false;
@@ -77,21 +60,6 @@ struct tSetUp {
         std::filesystem::remove_all(dir, ec);
     }
 };
-
-double MemcpySeconds(size_t nBytes)
-{
-    std::vector<uint8_t> a(nBytes, 1), b(nBytes, 2);
-    double dTotal = 0;
-    const int kRuns = 200;
-    for (int i = 0; i < kRuns; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        std::memcpy(b.data(), a.data(), nBytes);
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-        dTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    return dTotal / kRuns;
-}
 
 // One effect over the whole screen; the frame counter lets the animated ones move.
 struct tEffect {
@@ -127,7 +95,7 @@ void BM_Effect(benchmark::State& state)
         state.SkipWithError("set-up failed");
         return;
     }
-    double dCopy = MemcpySeconds(size_t(640) * 480 * (m.nBpp / 8));
+    double dCopy = tw_bench::MemcpySeconds(size_t(640) * 480 * (m.nBpp / 8));
     double dTotal = 0;
     int n = 0;
     for (auto _ : state) {
@@ -144,6 +112,6 @@ void BM_Effect(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Effect)->ArgsProduct({benchmark::CreateDenseRange(0, kEffectCount - 1, 1), benchmark::CreateDenseRange(0, 4, 1)})
+BENCHMARK(BM_Effect)->ArgsProduct({benchmark::CreateDenseRange(0, kEffectCount - 1, 1), benchmark::CreateDenseRange(0, tw_bench::kModeCount - 1, 1)})
     ->Unit(benchmark::kMillisecond)->MinTime(0.05);
 BENCHMARK_MAIN();

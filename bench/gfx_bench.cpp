@@ -9,6 +9,8 @@
 #include "gfx/Present.h"
 #include "platform/fs.h"
 
+#include "BenchSetUp.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,28 +22,9 @@
 
 namespace {
 
-struct tMode {
-    const char* szName;
-    int bD3D, nBpp, bWindow;
-};
-const tMode kModes[] = {{"D3D16", 1, 16, 1}, {"D3D32", 1, 32, 1}, {"DD8", 0, 8, 0}, {"DD16", 0, 16, 1}, {"DD32", 0, 32, 1}};
-
-// An 8-bit picture: transparent frame, coloured inside.
-std::string Bmp8(int w, int h)
-{
-    std::string b;
-    auto u16 = [&](uint32_t v) { b.push_back(char(v & 255)); b.push_back(char(v >> 8)); };
-    auto u32 = [&](uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
-    uint32_t nStride = (uint32_t(w) + 3) & ~3u;
-    b += "BM";
-    u32(14 + 40 + 1024 + nStride * h); u32(0); u32(14 + 40 + 1024);
-    u32(40); u32(w); u32(h); u16(1); u16(8); u32(0); u32(0); u32(0); u32(0); u32(256); u32(0);
-    for (int i = 0; i < 256; ++i) u32(i == 0 ? 0xFF00FF : uint32_t(i * 0x010203) & 0xFFFFFF);
-    for (int y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < nStride; ++x)
-            b.push_back(char(int(x) < w && x >= 2 && y >= 2 && int(x) < w - 2 && y < h - 2 ? 1 + (x + y) % 200 : 0));
-    return b;
-}
+using tw_bench::Bmp8;
+using tw_bench::kModes;
+using tw_bench::tMode;
 
 struct tSetUp {
     std::filesystem::path dir;
@@ -50,8 +33,8 @@ struct tSetUp {
     {
         dir = std::filesystem::temp_directory_path() / ("tw_gfx_bench_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         std::filesystem::create_directories(dir / "bmp");
-        std::ofstream(dir / "bmp" / "Sprite.bmp", std::ios::binary) << Bmp8(32, 32);
-        std::ofstream(dir / "bmp" / "Frame.bmp", std::ios::binary) << Bmp8(640, 480);
+        std::ofstream(dir / "bmp" / "Sprite.bmp", std::ios::binary) << Bmp8(32, 32, 2, 1, 200);
+        std::ofstream(dir / "bmp" / "Frame.bmp", std::ios::binary) << Bmp8(640, 480, 2, 1, 200);
         platform::SetGameFolder(dir.string());
         platform::VideoFacts().nDesktopBpp = m.nBpp;
         if (!DDInit(m.bD3D, nullptr, 640, 480, m.nBpp, 0, m.bWindow, 1, 60, 0, nullptr, nullptr, 0, 0)) return false;
@@ -110,18 +93,7 @@ void BM_FullFrameKeyedBlit(benchmark::State& state)
         return;
     }
     size_t nBytes = size_t(640) * 480 * (m.nBpp / 8);
-    std::vector<uint8_t> a(nBytes, 1), b(nBytes, 2);
-    // The memcpy baseline, timed the same way.
-    double dCopy = 0;
-    int nCopies = 0;
-    for (; nCopies < 200; ++nCopies) {
-        auto t0 = std::chrono::steady_clock::now();
-        std::memcpy(b.data(), a.data(), nBytes);
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-        dCopy += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    dCopy /= nCopies;
+    double dCopy = tw_bench::MemcpySeconds(nBytes);
     double dTotal = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();

@@ -7,6 +7,7 @@
 #include "base/Log.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
+#include "platform/video.h"
 #include "platform/window.h"
 
 #include <cstdio>
@@ -90,6 +91,8 @@ bool AppInit(const char* szCmdLine, int nShowCmd)
     g_bVSync = SystemIni.VSync != 0;
     if (g_nColorDepth == 8) SystemIni.DD_VideoStretch = 0;
 
+    // The graphics service may fall back from Direct3D to DirectDraw and turn
+    // VSync off; it sets the back end and VSync in use.
     g_nBackEnd = SystemIni.Direct3D ? BACKEND_DIRECT3D : BACKEND_DIRECTDRAW;
     if (AppHooks.InitGraphics && !AppHooks.InitGraphics()) return false;
     // Without the graphics library the window's presenter paces a VSync present.
@@ -106,9 +109,10 @@ bool AppInit(const char* szCmdLine, int nShowCmd)
     else
         platform::ShowMainWindow(true, true);
 
-    // DirectDraw presents by blit in a window and with VSync off; the monitor
-    // frequency test of full screen comes with the graphics library.
-    g_bBlitFlag = g_nBackEnd == BACKEND_DIRECTDRAW && (g_nWindowMode || !g_bVSync) ? 1 : 0;
+    // DirectDraw presents by blit in a window, with VSync off, and on a
+    // monitor slower than the frame rate.
+    g_bBlitFlag = g_nBackEnd == BACKEND_DIRECTDRAW &&
+                  (g_nWindowMode || !g_bVSync || platform::VideoFacts().nRefreshRate < 60) ? 1 : 0;
 
     if (AppHooks.InitInput && !AppHooks.InitInput()) return false;
     if (AppHooks.InitSound && !AppHooks.InitSound()) return false;

@@ -1,11 +1,38 @@
 #include "app/AppServices.h"
 
 #include "app/AppHooks.h"
+#include "app/AppInit.h"
+#include "app/BootDialog.h"
+#include "app/Dialog.h"
+#include "app/FrameTimer.h"
 #include "app/Input.h"
 #include "app/KeyConfig.h"
+#include "app/MainWindow.h"
+#include "app/SceneManager.h"
+#include "app/SystemIni.h"
+#include "app/Threads.h"
+#include "base/Log.h"
+#include "gfx/Device.h"
+#include "gfx/Palette.h"
+#include "gfx/Present.h"
+#include "gfx/Shape.h"
 #include "sound/Bgm.h"
 #include "sound/SoundEffect.h"
+#include "platform/clock.h"
+#include "platform/dialog.h"
+#include "platform/fs.h"
 #include "platform/input.h"
+#include "platform/window.h"
+
+#include <cstring>
+
+DDSURFACEDATA FixedSurface[kFixedSurfaceCount];
+cSurfaceDesc FixedSurfaceDesc[kFixedSurfaceCount];
+Font FixedFont[kFixedFontCount];
+cFontDesc FixedFontDesc[kFixedFontCount];
+DDSURFACEDATA DigitSurface[kFixedFontCount];
+
+bool GraphicsReady() { return lpDTCon != nullptr || lpDDCon != nullptr; }
 
 namespace {
 
@@ -41,10 +68,296 @@ void PlaySound(platform::WPARAM nEntry)
     DS_Play(pSounds->At(static_cast<int32_t>(nEntry)), 0);
 }
 
+// ---------------------------------------------------------------- graphics
+
+constexpr int32_t kPalettePicture = 0;
+constexpr int32_t kDebugPicture = 1;
+constexpr int32_t kSymbolPicture = 50;
+
+// ＭＳ ゴシック, the face of the three fixed fonts until the project's face list is read.
+constexpr const char kDefaultFace[] = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";
+
+// The fixed fonts' defaults: height, pitches, colour 241, window picture 45,
+// frame 1 in colour 240, glyph picture 50; cache mode 2 follows "*_FontCache".
+void SetDefaultFontDescs()
+{
+    const int32_t kHeight[3] = {9, 16, 30}, kPitch[3] = {10, 16, 32}, kCache[3] = {2, 2, 0};
+    for (int i = 0; i < kFixedFontCount; ++i) {
+        cFontDesc& d = FixedFontDesc[i];
+        d = cFontDesc{};
+        std::snprintf(d.szFace, sizeof d.szFace, "%s", kDefaultFace);
+        d.nWidth = 0;
+        d.nHeight = kHeight[i];
+        d.nCharPitch = d.nLinePitch = kPitch[i];
+        d.nColor = 241;
+        d.nWindowPicture = 45;
+        d.nFrameThickness = 1;
+        d.nFrameColor = 240;
+        d.nGlyphPicture = 50;
+        d.nCacheMode = kCache[i];
+    }
+}
+
+// The fixed pictures start-up itself needs; the others come with the project's surface table.
+void SetFixedSurfaceDescs()
+{
+    for (auto& d : FixedSurfaceDesc) d = cSurfaceDesc{};
+    FixedSurfaceDesc[kPalettePicture].Set("bmp\\plt\\Palette.bmp", 0, 1, DTMEMORYTYPE_SYSTEM, 0, 0, 0, 0, 0, 0, 0);
+    FixedSurfaceDesc[kDebugPicture].Set("bmp\\Debug.bmp", 1, 0, DTMEMORYTYPE_VIDEO_NORT, 0, 0, 0, 0, 0, 0, 0);
+    FixedSurfaceDesc[kSymbolPicture].Set("bmp\\Symbol.bmp", 1, 0, DTMEMORYTYPE_VIDEO_NORT, 0, 0, 0, 0, 0, 0, 0);
+}
+
+// A palette for a game folder without its palette picture: black (the
+// transparent colour) at 0, twelve colour families of 16 shades at 16-207,
+// a grey ramp at 208-239, a dark frame colour at 240 and white text at 241.
+// DirectDraw at 16 bits keeps each component at the display's own width, as
+// a palette read from the picture does there.
+void SetStandInPalette()
+{
+    auto put = [](int i, int r, int g, int b) {
+        uint8_t nFlags = i >= 10 && i <= 245 ? PC_RESERVED : PC_EXPLICIT;
+        if (lpDDCon && DDMode.nBpp == 16) {
+            r = r * TexFormat.nRMax / 255;
+            g = g * TexFormat.nGMax / 255;
+            b = b * TexFormat.nBMax / 255;
+        }
+        MainPalette[i] = {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), nFlags};
+    };
+    static const uint8_t kBasic[16][3] = {{0, 0, 0}, {128, 0, 0}, {0, 128, 0}, {128, 128, 0}, {0, 0, 128},
+                                          {128, 0, 128}, {0, 128, 128}, {192, 192, 192}, {128, 128, 128},
+                                          {255, 0, 0}, {0, 255, 0}, {255, 255, 0}, {0, 0, 255}, {255, 0, 255},
+                                          {0, 255, 255}, {255, 255, 255}};
+    for (int i = 0; i < 16; ++i) put(i, kBasic[i][0], kBasic[i][1], kBasic[i][2]);
+    static const uint8_t kHue[12][3] = {{255, 64, 64}, {255, 160, 64}, {255, 255, 64}, {160, 255, 64},
+                                        {64, 255, 64}, {64, 255, 160}, {64, 255, 255}, {64, 160, 255},
+                                        {64, 64, 255}, {160, 64, 255}, {255, 64, 255}, {255, 64, 160}};
+    for (int g = 0; g < 12; ++g)
+        for (int k = 0; k < 16; ++k)
+            put(16 + g * 16 + k, kHue[g][0] * (k + 1) / 16, kHue[g][1] * (k + 1) / 16, kHue[g][2] * (k + 1) / 16);
+    for (int k = 0; k < 32; ++k) put(208 + k, k * 8 + 4, k * 8 + 4, k * 8 + 4);
+    put(240, 24, 24, 40);
+    put(241, 255, 255, 255);
+    for (int i = 242; i < 256; ++i) put(i, 255, 255, 255);
+    std::memcpy(WorkPalette, MainPalette, sizeof MainPalette);
+    if (lpDDCon && DDMode.nBpp == 8) {
+        DDSetWorkPalette();
+        dwTransmitKey = 0;
+    } else {
+        DDSetTransmitRGB(0, 0, 0);
+    }
+}
+
+// Palette and transparent colour from the palette picture (the project's
+// transparent-colour switch comes with its system record: off until then).
+bool LoadPaletteAndTransmit()
+{
+    const char* szFile = FixedSurfaceDesc[kPalettePicture].szFile;
+    if (!platform::FileExists(szFile)) {
+        LogReport("%s : not found, a built-in palette stands in", szFile);
+        SetStandInPalette();
+        return true;
+    }
+    // Start-up fails here without a box; the report log names the picture.
+    if (!DDLoadPaletteFromFile(MainPalette, szFile, g_nWindowMode)) {
+        LogReport("%s : the palette cannot be read from this picture", szFile);
+        return false;
+    }
+    std::memcpy(WorkPalette, MainPalette, sizeof MainPalette);
+    if (!DDSetTransmit(szFile)) {
+        LogReport("%s : the transparent colour cannot be read from this picture", szFile);
+        return false;
+    }
+    return true;
+}
+
+bool InitGraphicsDevice()
+{
+    bool bOk = DDInit(SystemIni.Direct3D, nullptr, 640, 480, g_nColorDepth, g_bVSync, g_nWindowMode, 1, 60, g_bVSync,
+                      FixedSurface, FixedSurfaceDesc, kFixedSurfaceCount, 0);
+    if (!bOk && SystemIni.Direct3D) {
+        DDEnd();
+        SystemIni.Direct3D = 0;
+        bOk = DDInit(0, nullptr, 640, 480, g_nColorDepth, g_bVSync, g_nWindowMode, 1, 60, g_bVSync, FixedSurface,
+                     FixedSurfaceDesc, kFixedSurfaceCount, 0);
+    }
+    if (!bOk) return false;
+    // The back end in use and the VSync it kept (a display that keeps its rate turns it off).
+    g_nBackEnd = lpDTCon ? BACKEND_DIRECT3D : BACKEND_DIRECTDRAW;
+    g_bVSync = bVSync;
+    return true;
+}
+
+int InitGraphics()
+{
+    SetFixedSurfaceDescs();
+    SetDefaultFontDescs();
+    if (!InitGraphicsDevice()) return 0;
+    if (lpDTCon)
+        // テクスチャの作成に失敗しました！\nビデオカードの性能が十分ではないかもしれません。\nSystem.iniファイルで「Direct3D=0」に変更してDirect3Dを無効にすれば改善される可能性があります。
+        lpDTCon->strError = "\x83" "e\x83N\x83X\x83`\x83\x83\x82\xCC\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I\n\x83r\x83" "f\x83I\x83J\x81[\x83h\x82\xCC\x90\xAB\x94\\\x82\xAA\x8F\\\x95\xAA\x82\xC5\x82\xCD\x82\xC8\x82\xA2\x82\xA9\x82\xE0\x82\xB5\x82\xEA\x82\xDC\x82\xB9\x82\xF1\x81" "B\nSystem.ini\x83t\x83@\x83" "C\x83\x8B\x82\xC5\x81uDirect3D=0\x81v\x82\xC9\x95\xCF\x8DX\x82\xB5\x82\xC4" "Direct3D\x82\xF0\x96\xB3\x8C\xF8\x82\xC9\x82\xB7\x82\xEA\x82\xCE\x89\xFC\x91P\x82\xB3\x82\xEA\x82\xE9\x89\xC2\x94\\\x90\xAB\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "B";
+    if ((lpDTCon || lpDD) && !LoadPaletteAndTransmit()) return 0;
+
+    // Debug.bmp and Symbol.bmp now; the scenes load the rest. A game folder
+    // without them (no project data yet) goes on without.
+    for (int32_t i : {kDebugPicture, kSymbolPicture}) {
+        if (!platform::FileExists(FixedSurfaceDesc[i].szFile)) continue;
+        if (!DDLoadSurfaces(FixedSurface, &i, 1)) return 0;
+    }
+
+    int32_t nCache = lpDTCon ? SystemIni.D3D_FontCache : SystemIni.DD_FontCache;
+    for (cFontDesc& d : FixedFontDesc)
+        if (d.nCacheMode == 2) d.nCacheMode = nCache;
+    if (!DDCreateFonts(FixedFont, FixedFontDesc, kFixedFontCount)) return 0;
+    cSurfaceDesc digitDescs[kFixedFontCount];
+    for (cSurfaceDesc& d : digitDescs) d.Set("E", 1, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0, 0, 0, 0, 0, 0);
+    if (!DDCreateDigitSurfaces(DigitSurface, digitDescs, kFixedFontCount, FixedFont, FixedFontDesc)) return 0;
+    return 1;
+}
+
+void ReleaseGraphics()
+{
+    if (GraphicsReady()) {
+        if (FixedFont[0].m_lpFastFont_FullAdd) LogReport("Font10 : %d", FixedFont[0].m_lpFastFont_FullAdd->m_nCount);
+        if (FixedFont[1].m_lpFastFont_FullAdd) LogReport("Font16 : %d", FixedFont[1].m_lpFastFont_FullAdd->m_nCount);
+    }
+    for (Font& f : FixedFont) f.Release();
+    for (DDSURFACEDATA& sd : DigitSurface) DDReleaseSurface(&sd);
+    if (g_nWindowMode) DDShutdown();
+    else DDEnd();
+}
+
+bool StageRateAbove60()
+{
+    return lpPlayScene && AppHooks.GetStageFrameRate && AppHooks.GetStageFrameRate() > 60;
+}
+
+int PresentFrameDD()
+{
+    if (lpDTCon) return DDFlip(SceneManager.m_nFrameRate, 0, nullptr);
+    if (!lpDD) return 1;
+    if (g_nWindowMode) {
+        if (!StageRateAbove60()) DDWaitForVerticalBlank();
+        DDBltToPrimary();
+    } else if (!g_bBlitFlag && !StageRateAbove60()) {
+        DDFlipPrimary();
+    } else {
+        DDBltToPrimary();
+    }
+    return 1;
+}
+
+// DirectDraw: a lost primary restores the device's surfaces, then the digit strips.
+int RestoreLostSurfacesDD()
+{
+    if (lpDTCon || !lpDD || !lpDD->Primary()->bLost) return 1;
+    if (!DDRestore()) return 0;
+    // The scenes' own picture collections restore themselves once they exist.
+    for (int i = 0; i < kFixedFontCount; ++i) {
+        DDSURFACEDATA& sd = DigitSurface[i];
+        if (!sd.lpDDData || !sd.lpDDData->lpDDSurface || !sd.lpDDData->lpDDSurface->bLost) continue;
+        lpDD->Restore(sd.lpDDData->lpDDSurface);
+        if (sd.nMemoryType == 0) DDRenderDigitStrip(&sd, FixedFont[i]);
+    }
+    return 1;
+}
+
+void DrawFps(int32_t nShowFps, const char* szText)
+{
+    if (!GraphicsReady()) return;
+    if (nShowFps == 2) FixedFont[0].Printf(&BackBuffer, 549, 469, "%s", szText);
+    else FixedFont[1].PrintfWindow(&BackBuffer, 495, 463, 0, 0, "%s", szText);
+}
+
+uint32_t PackEntry(const PALETTEENTRY& e)
+{
+    return uint32_t(e.peFlags) << 24 | uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue;
+}
+
+PALETTEENTRY UnpackEntry(uint32_t n)
+{
+    return {static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n),
+            static_cast<uint8_t>(n >> 24)};
+}
+
+void InstallGraphics()
+{
+    AppHooks.InitGraphics = InitGraphics;
+    AppHooks.ReleaseGraphics = ReleaseGraphics;
+    AppHooks.PresentFrame = PresentFrameDD;
+    AppHooks.RestoreLostSurfaces = RestoreLostSurfacesDD;
+    // Only a lost device is restored: a reactivation while the device works
+    // would release every texture and the back buffer and then refuse the reset.
+    AppHooks.RestoreDevice = [] {
+        if (lpDevice && lpDevice->TestCooperativeLevel() == platform::VID_OK) return;
+        DDRestoreSurface();
+    };
+    AppHooks.SetDialogMode = [](int bOn) { DDSetDialogMode(bOn); };
+    AppHooks.DrawFps = DrawFps;
+    AppHooks.PrintBmpText = [](const void* pSheet, int x, int y, const char* szText) {
+        DDPrintBmpText(&BackBuffer, x, y, 8, 16, static_cast<DDSURFACEDATA*>(const_cast<void*>(pSheet)), "%s", szText);
+    };
+    AppHooks.LoadBlendTable = [](const char* szFile) { return DDLoadBlendTable(BlendTable, szFile) ? 1 : 0; };
+    AppHooks.LoadMasterPalette = [](uint32_t* pPalette256) {
+        if (!DDLoadPaletteFromFile(MainPalette, FixedSurfaceDesc[kPalettePicture].szFile, g_nWindowMode)) return 0;
+        for (int i = 0; i < 256; ++i) pPalette256[i] = PackEntry(MainPalette[i]);
+        return 1;
+    };
+    AppHooks.SetPalette = [](const uint32_t* pPalette256, int nFirst, int nCount) {
+        for (int i = 0; i < 256; ++i) MainPalette[i] = WorkPalette[i] = UnpackEntry(pPalette256[i]);
+        DDSetPaletteEntries(nFirst, nCount, &WorkPalette[nFirst < 0 ? 0 : nFirst & 255]);
+    };
+    AppHooks.CycleWorkPalette = [] {
+        uint32_t aPalette[256];
+        for (int i = 0; i < 256; ++i) aPalette[i] = PackEntry(WorkPalette[i]);
+        CyclePaletteGroups(aPalette);
+        for (int i = 208; i < 240; ++i) WorkPalette[i] = UnpackEntry(aPalette[i]);
+        DDSetPaletteEntries(208, 32, &WorkPalette[208]);
+    };
+
+    // What the graphics library asks of the window. The cursor keeps the
+    // library's own count: the window shows the system cursor throughout.
+    tDDWindowServices services;
+    services.ShowWindow = [](int32_t nCmd) {
+        // The window cannot be minimised here; a lost full-screen device waits for reactivation either way.
+        if (nCmd == SW_SHOWNORMAL && platform::HasMainWindow()) platform::ShowMainWindow(false, g_nWindowMode == 0);
+    };
+    services.SetFullScreenStyle = [] {}; // start-up shows a full-screen window over the whole desktop
+    services.CheckFrameDue = [](int32_t nFps, int32_t bMeasure, DDSURFACEDATA* lpSD) {
+        return CheckFrameDue(nFps, bMeasure, lpSD);
+    };
+    services.Sleep = [](uint32_t nMs) { platform::Sleep(nMs); };
+    DDSetWindowServices(services);
+}
+
 } // namespace
+
+// Dialogs run their modal loops on the main thread over the last game frame.
+static void InstallDialogs()
+{
+    platform::tDialogHooks hooks;
+    hooks.PumpOnce = platform::PumpWindowOnce;
+    hooks.GetBackdrop = [](platform::tPixels& frame) {
+        std::vector<uint32_t> vPixels;
+        if (!platform::GetLastShownFrame(vPixels)) return false;
+        frame.Create(640, 480, platform::ePixelFormat::X8R8G8B8);
+        for (int y = 0; y < 480; ++y) std::memcpy(frame.Row(y), &vPixels[static_cast<size_t>(y) * 640], 640 * 4);
+        return true;
+    };
+    // The start-up dialog comes before start-up shows the window; showing it again later is harmless.
+    hooks.ShowWindow = [] { platform::ShowMainWindow(false, false); };
+    platform::SetDialogHooks(std::move(hooks));
+
+    DialogServices.GetEnglish = [] { return SystemIni.English; };
+    DialogServices.SuspendWorkers = SuspendWorkers;
+    DialogServices.ResumeWorkers = ResumeWorkers;
+    AppHooks.ChooseDrawMode = ChooseDrawMode;
+    AppHooks.RemoveKeyboardHook = UnhookKeyboard;
+}
 
 void InstallAppServices()
 {
+    InstallDialogs();
+    InstallGraphics();
     AppHooks.InitInput = InitInput;
     AppHooks.UpdateControllerInput = [] { UpdateControllerInput(); };
     AppHooks.ReleaseInput = [] { platform::ShutdownInput(); };

@@ -21,6 +21,7 @@ int32_t nFrameFps = 0;
 namespace {
 cAverage16 g_fpsTimes; // frame times for the "(%2d)" of the frame-rate text
 uint64_t g_nLastFpsLog = 0;
+int g_nFpsLines = 0;
 
 void ShowFps(uint32_t nFps, uint32_t nFrameTime)
 {
@@ -28,14 +29,13 @@ void ShowFps(uint32_t nFps, uint32_t nFrameTime)
     g_fpsTimes.Add(nFrameTime);
     std::string text;
     FormatStr(text, "FPS%2d(%2d)", static_cast<int>(nFps), static_cast<int>(g_fpsTimes.Average()));
-    if (AppHooks.DrawFps) {
-        AppHooks.DrawFps(SystemIni.ShowFps, text.c_str());
-        return;
-    }
-    // Until text output exists the figure goes to the report log once a second.
+    if (AppHooks.DrawFps) AppHooks.DrawFps(SystemIni.ShowFps, text.c_str());
+    // The figure also goes to the report log, so a run without a screen can be
+    // judged: once a second for the first ten lines, then once a minute.
     uint64_t nNow = platform::GetTicks64();
-    if (nNow - g_nLastFpsLog >= 1000) {
+    if (nNow - g_nLastFpsLog >= (g_nFpsLines < 10 ? 1000u : 60000u)) {
         g_nLastFpsLog = nNow;
+        ++g_nFpsLines;
         LogReportText(text);
     }
 }

@@ -2,9 +2,11 @@
 
 #include "app/AppHooks.h"
 #include "app/AppInit.h"
+#include "app/AppServices.h"
 #include "app/MainWindow.h"
 #include "base/Log.h"
 #include "base/Text.h"
+#include "gfx/Fill.h"
 #include "platform/messages.h"
 
 #include <new>
@@ -99,12 +101,23 @@ const uint32_t* GetPlaceholderFrame() { return g_vPlaceholder.empty() ? nullptr 
 
 void cPlaceholderScene::Run()
 {
-    // A dark field in the scene's own hue with a band that moves one line a
-    // frame, so a running frame loop can be told from a frozen one.
+    // A dark field in the scene's own colour family with a band that moves
+    // one line a frame, so a running frame loop can be told from a frozen one.
+    int32_t nType = m_nType >= 0 && m_nType < 6 ? m_nType : 0;
+    int nBand = static_cast<int>(m_nFrame++ % 480);
+    if (GraphicsReady()) {
+        // Through the graphics library: palette numbers of the fixed palette's colour families.
+        static const uint32_t kFamily[6] = {8, 4, 0, 9, 1, 6};
+        DDBoxFill(&BackBuffer, 0, 0, 640, 480, 16 + kFamily[nType] * 16 + 3);
+        DDBoxFill(&BackBuffer, 0, nBand, 640, 8, 224);
+        FixedFont[2].Draw(&BackBuffer, 64, 160, "Tarnwick");
+        // 準備中 (in preparation)
+        FixedFont[1].Printf(&BackBuffer, 64, 208, "%s  scene %d", "\x8F\x80\x94\xF5\x92\x86", static_cast<int>(nType));
+        return;
+    }
     static const uint32_t kHue[6] = {0x203050, 0x205030, 0x503020, 0x403050, 0x302020, 0x304040};
     g_vPlaceholder.resize(640 * 480);
-    uint32_t nBase = kHue[m_nType >= 0 && m_nType < 6 ? m_nType : 0];
-    int nBand = static_cast<int>(m_nFrame++ % 480);
+    uint32_t nBase = kHue[nType];
     for (int y = 0; y < 480; ++y) {
         uint32_t c = (y >= nBand && y < nBand + 8) ? 0x8090A0 : nBase;
         for (int x = 0; x < 640; ++x) g_vPlaceholder[static_cast<size_t>(y) * 640 + x] = c;

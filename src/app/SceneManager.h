@@ -66,7 +66,8 @@ void SwitchScene(int32_t nType);
 using tSceneFactory = std::function<cScene*(int32_t nType)>;
 void SetSceneFactory(tSceneFactory factory);
 
-// The placeholder scene: a plain frame, handed to the window as it is.
+// The placeholder scene: a plain frame with its text, drawn through the
+// graphics library when it stands, else into its own buffer.
 class cPlaceholderScene : public cScene {
 public:
     explicit cPlaceholderScene(int32_t nType) : m_nType(nType) {}

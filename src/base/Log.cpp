@@ -100,15 +100,23 @@ int LogReport(const char* szFormat, ...)
     return AppendReport(line);
 }
 
+namespace {
+// LogBoth's work: the text as it stands, to the report and the debug log.
+int AppendBoth(const std::string& line)
+{
+    int r = AppendReport(line);
+    LogDebug(line.c_str());
+    return r;
+}
+} // namespace
+
 int LogBoth(const char* szFormat, ...)
 {
     va_list args;
     va_start(args, szFormat);
     std::string line = FormatV(szFormat, args, kBoxTextMax);
     va_end(args);
-    int r = AppendReport(line);
-    LogDebug(line.c_str());
-    return r;
+    return AppendBoth(line);
 }
 
 int LogError(const char* szFormat, ...)
@@ -117,8 +125,7 @@ int LogError(const char* szFormat, ...)
     va_start(args, szFormat);
     std::string line = FormatV(szFormat, args, kBoxTextMax);
     va_end(args);
-    int r = AppendReport(line);
-    LogDebug(line.c_str());
+    int r = AppendBoth(line);
     ErrorBox(line.c_str());
     return r;
 }

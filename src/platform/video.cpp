@@ -445,6 +445,247 @@ TW_ROW_LOOP void CopyKeyed(T* __restrict d, const T* __restrict s, size_t n, T n
 inline int FirstCovered(double lo) { return static_cast<int>(std::ceil(lo)); }
 inline int EndCovered(double hi) { return static_cast<int>(std::ceil(hi)); }
 
+// ---- fast paths: the general combiner's arithmetic, laid out per row.
+// Every formula below is the combiner's own integer expression, so results match it exactly.
+
+// x / 255 for x below 65536, as a multiply the compiler vectorises.
+inline uint32_t Div255(uint32_t x) { return (x * 0x8081u) >> 23; }
+
+bool FastFormat(ePixelFormat fmt)
+{
+    switch (fmt) {
+    case ePixelFormat::R5G6B5: case ePixelFormat::X1R5G5B5: case ePixelFormat::A1R5G5B5:
+    case ePixelFormat::X8R8G8B8: case ePixelFormat::A8R8G8B8: return true;
+    default: return false;
+    }
+}
+
+std::vector<uint32_t> BuildArgbTable(ePixelFormat fmt)
+{
+    std::vector<uint32_t> v(65536);
+    for (uint32_t p = 0; p < 65536; ++p) v[p] = PixelToArgb(fmt, p);
+    return v;
+}
+
+// 16-bit pixels to ARGB, one table per format, built on first use.
+const uint32_t* ArgbTable16(ePixelFormat fmt)
+{
+    switch (fmt) {
+    case ePixelFormat::R5G6B5: { static const std::vector<uint32_t> t = BuildArgbTable(fmt); return t.data(); }
+    case ePixelFormat::X1R5G5B5: { static const std::vector<uint32_t> t = BuildArgbTable(fmt); return t.data(); }
+    case ePixelFormat::A1R5G5B5: { static const std::vector<uint32_t> t = BuildArgbTable(fmt); return t.data(); }
+    default: return nullptr;
+    }
+}
+
+// The stage for a constant diffuse colour and factor, where every output channel is
+// (texel channel * m + b) / 255 -- the combiner's sums with the constant parts gathered.
+struct tLinearStage {
+    uint32_t m[4], b[4]; // by channel shift / 8: blue, green, red, alpha
+};
+
+bool LinearOp(int32_t nOp, int32_t nArg1, int32_t nArg2, uint32_t k, int nShift, uint32_t nFactor, uint32_t nDiffuse,
+              uint32_t& m, uint32_t& b)
+{
+    bool t1 = (nArg1 & 0xF) == TA_TEXTURE, t2 = (nArg2 & 0xF) == TA_TEXTURE;
+    auto constant = [&](int32_t nArg) { return Ch((nArg & 0xF) == TA_TFACTOR ? nFactor : nDiffuse, nShift); };
+    uint32_t c1 = t1 ? 0 : constant(nArg1), c2 = t2 ? 0 : constant(nArg2);
+    switch (nOp) {
+    case TOP_SELECTARG1: m = t1 ? 255 : 0; b = t1 ? 127 : c1 * 255 + 127; return true;
+    case TOP_SELECTARG2: m = t2 ? 255 : 0; b = t2 ? 127 : c2 * 255 + 127; return true;
+    case TOP_MODULATE:
+        if (t1 && t2) return false;
+        m = t1 ? c2 : t2 ? c1 : 0;
+        b = t1 || t2 ? 127 : c1 * c2 + 127;
+        return true;
+    case TOP_BLENDDIFFUSEALPHA:
+    case TOP_BLENDFACTORALPHA:
+        m = (t1 ? k : 0) + (t2 ? 255 - k : 0);
+        b = (t1 ? 0 : c1 * k) + (t2 ? 0 : c2 * (255 - k)) + 127;
+        return true;
+    default: return false;
+    }
+}
+
+bool LinearStage(const tStageState& st, uint32_t nFactor, uint32_t nDiffuse, tLinearStage& ls)
+{
+    auto k = [&](int32_t nOp) { return nOp == TOP_BLENDFACTORALPHA ? nFactor >> 24 : nDiffuse >> 24; };
+    for (int c = 0; c < 3; ++c) {
+        if (st.nColorOp == TOP_DISABLE) {
+            ls.m[c] = 0;
+            ls.b[c] = Ch(nDiffuse, 8 * c) * 255 + 127;
+        } else if (!LinearOp(st.nColorOp, st.nColorArg1, st.nColorArg2, k(st.nColorOp), 8 * c, nFactor, nDiffuse,
+                             ls.m[c], ls.b[c])) {
+            return false;
+        }
+    }
+    if (st.nAlphaOp == TOP_DISABLE || st.nColorOp == TOP_DISABLE) {
+        ls.m[3] = 0;
+        ls.b[3] = (nDiffuse >> 24) * 255 + 127;
+        return true;
+    }
+    return LinearOp(st.nAlphaOp, st.nAlphaArg1, st.nAlphaArg2, k(st.nAlphaOp), 24, nFactor, nDiffuse, ls.m[3], ls.b[3]);
+}
+
+TW_ROW_LOOP void StageRow(uint32_t* __restrict o, const uint32_t* __restrict s, size_t n, tLinearStage ls)
+{
+    const uint32_t mb = ls.m[0], mg = ls.m[1], mr = ls.m[2], ma = ls.m[3];
+    const uint32_t bb = ls.b[0], bg = ls.b[1], br = ls.b[2], ba = ls.b[3];
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t t = s[i];
+        o[i] = Div255((t >> 24) * ma + ba) << 24 | Div255((t >> 16 & 255) * mr + br) << 16 |
+               Div255((t >> 8 & 255) * mg + bg) << 8 | Div255((t & 255) * mb + bb);
+    }
+}
+
+// Source-alpha blending of ARGB s onto the ARGB destination q (the combiner's Blend past its shortcuts).
+inline uint32_t BlendArgb(uint32_t s, uint32_t q)
+{
+    uint32_t a = s >> 24, ia = 255 - a;
+    uint32_t r = Div255((s >> 16 & 255) * a + (q >> 16 & 255) * ia + 127);
+    uint32_t g = Div255((s >> 8 & 255) * a + (q >> 8 & 255) * ia + 127);
+    uint32_t b = Div255((s & 255) * a + (q & 255) * ia + 127);
+    uint32_t na = Div255(a * a + (q >> 24) * ia + 127);
+    return na << 24 | r << 16 | g << 8 | b;
+}
+
+template <bool kX8>
+TW_ROW_LOOP void BlendRow32(uint32_t* __restrict d, const uint32_t* __restrict s, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t c = s[i], p = d[i];
+        uint32_t o = BlendArgb(c, kX8 ? p | 0xFF000000u : p);
+        if (kX8) {
+            // Alpha 0 leaves a target without alpha as it was.
+            uint32_t keep = 0u - static_cast<uint32_t>((c >> 24) == 0);
+            d[i] = (p & keep) | ((o | 0xFF000000u) & ~keep);
+        } else {
+            d[i] = o;
+        }
+    }
+}
+
+template <ePixelFormat F>
+inline uint32_t Pack16(uint32_t c)
+{
+    uint32_t a = c >> 24, r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
+    auto red = [](uint32_t v, uint32_t nMax) { return Div255(v * nMax + 127); };
+    if constexpr (F == ePixelFormat::R5G6B5) return red(r, 31) << 11 | red(g, 63) << 5 | red(b, 31);
+    else if constexpr (F == ePixelFormat::X1R5G5B5) return 0x8000u | red(r, 31) << 10 | red(g, 31) << 5 | red(b, 31);
+    else return red(a, 1) << 15 | red(r, 31) << 10 | red(g, 31) << 5 | red(b, 31);
+}
+
+template <ePixelFormat F, bool kBlend>
+TW_ROW_LOOP void BlendRow16(uint16_t* __restrict d, const uint32_t* __restrict s, size_t n, const uint32_t* __restrict tab)
+{
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t c = s[i];
+        if (!kBlend) {
+            d[i] = static_cast<uint16_t>(Pack16<F>(c));
+            continue;
+        }
+        uint32_t p = d[i];
+        uint32_t o = Pack16<F>(BlendArgb(c, tab[p]));
+        if (F != ePixelFormat::A1R5G5B5) {
+            uint32_t keep = 0u - static_cast<uint32_t>((c >> 24) == 0);
+            o = (p & keep) | (o & ~keep);
+        }
+        d[i] = static_cast<uint16_t>(o);
+    }
+}
+
+// Writes the stage outputs s (ARGB) over n target pixels from (x, y), blended or not.
+void BlendRow(tPixels& dst, int x, int y, const uint32_t* s, size_t n, bool bBlend)
+{
+    if (PixelFormatBytes(dst.fmt) == 4) {
+        uint32_t* d = reinterpret_cast<uint32_t*>(dst.Row(y)) + x;
+        bool bX8 = dst.fmt == ePixelFormat::X8R8G8B8;
+        if (!bBlend) CopyOr(d, s, n, bX8 ? 0xFF000000u : 0);
+        else if (bX8) BlendRow32<true>(d, s, n);
+        else BlendRow32<false>(d, s, n);
+        return;
+    }
+    uint16_t* d = reinterpret_cast<uint16_t*>(dst.Row(y)) + x;
+    const uint32_t* tab = ArgbTable16(dst.fmt);
+    switch (dst.fmt) {
+    case ePixelFormat::R5G6B5:
+        bBlend ? BlendRow16<ePixelFormat::R5G6B5, true>(d, s, n, tab) : BlendRow16<ePixelFormat::R5G6B5, false>(d, s, n, tab);
+        break;
+    case ePixelFormat::X1R5G5B5:
+        bBlend ? BlendRow16<ePixelFormat::X1R5G5B5, true>(d, s, n, tab) : BlendRow16<ePixelFormat::X1R5G5B5, false>(d, s, n, tab);
+        break;
+    default:
+        bBlend ? BlendRow16<ePixelFormat::A1R5G5B5, true>(d, s, n, tab) : BlendRow16<ePixelFormat::A1R5G5B5, false>(d, s, n, tab);
+        break;
+    }
+}
+
+// Texels of one texture row at the given columns, as ARGB.
+void FetchRow(uint32_t* o, const tPixels& tex, int ty, const int* pCol, size_t n)
+{
+    if (PixelFormatBytes(tex.fmt) == 4) {
+        const uint32_t* src = reinterpret_cast<const uint32_t*>(tex.Row(ty));
+        uint32_t nOr = tex.fmt == ePixelFormat::X8R8G8B8 ? 0xFF000000u : 0;
+        for (size_t i = 0; i < n; ++i) o[i] = src[pCol[i]] | nOr;
+        return;
+    }
+    const uint16_t* src = reinterpret_cast<const uint16_t*>(tex.Row(ty));
+    const uint32_t* tab = ArgbTable16(tex.fmt);
+    for (size_t i = 0; i < n; ++i) o[i] = tab[src[pCol[i]]];
+}
+
+// A triangle's edges and texture coordinates as the rasteriser's expressions read them
+// (differences taken in float, then widened).
+struct tSpanGeo {
+    double ax[3], ay[3], px[3], py[3]; // edge k: ax * (y - py) - ay * (x - px)
+    double area;
+    double tu[3], tv[3];
+    int nW, nH;
+};
+
+// Texel columns and rows of n pixels from x0 along row y, with the rasteriser's arithmetic
+// laid out so that it vectorises. False when a pixel needs the general path instead: its weights
+// do not sum to 1 within 1/1000, or its texel falls outside the texture before wrapping.
+TW_ROW_LOOP bool SpanTexels(int* __restrict pTx, int* __restrict pTy, int x0, int n, double y, const tSpanGeo& g)
+{
+    int nBad = 0;
+    const double r0 = g.ax[0] * (y - g.py[0]), r1 = g.ax[1] * (y - g.py[1]), r2 = g.ax[2] * (y - g.py[2]);
+    const double fW = g.nW, fH = g.nH;
+    for (int i = 0; i < n; ++i) {
+        double x = static_cast<double>(x0 + i);
+        double e0 = (r0 - g.ay[0] * (x - g.px[0])) / g.area;
+        double e1 = (r1 - g.ay[1] * (x - g.px[1])) / g.area;
+        double e2 = (r2 - g.ay[2] * (x - g.px[2])) / g.area;
+        float u = static_cast<float>(e0 * g.tu[0] + e1 * g.tu[1] + e2 * g.tu[2]);
+        float w = static_cast<float>(e0 * g.tv[0] + e1 * g.tv[1] + e2 * g.tv[2]);
+        double cu = std::floor(std::floor(static_cast<double>(u) * fW * 256.0 + 0.5) / 256.0);
+        double cv = std::floor(std::floor(static_cast<double>(w) * fH * 256.0 + 0.5) / 256.0);
+        double d = e0 + e1 + e2 - 1.0;
+        bool bU = (cu >= 0.0) & (cu < fW), bV = (cv >= 0.0) & (cv < fH);
+        nBad |= static_cast<int>(!((d < 1e-3) & (d > -1e-3))) | static_cast<int>(!bU) | static_cast<int>(!bV);
+        pTx[i] = static_cast<int>(bU ? cu : 0.0);
+        pTy[i] = static_cast<int>(bV ? cv : 0.0);
+    }
+    return nBad == 0;
+}
+
+// The sampler's texel index: floor(floor(t * n * 256 + 0.5) / 256) mod n, in integers once the
+// first product is taken (exact while |q| stays far below 2^52, which the caller bounds).
+inline int TexelIndex(float t, int n)
+{
+    double q = static_cast<double>(t) * n * 256.0 + 0.5;
+    if (!(std::fabs(q) < 4.0e15)) {
+        long x = static_cast<long>(std::floor(std::floor(q) / 256.0)) % n;
+        return static_cast<int>(x < 0 ? x + n : x);
+    }
+    int64_t k = static_cast<int64_t>(q);
+    if (static_cast<double>(k) > q) --k;
+    int64_t i = k >> 8; // floor division by 256
+    if (i >= 0 && i < n) return static_cast<int>(i);
+    i %= n;
+    return static_cast<int>(i < 0 ? i + n : i);
+}
+
 } // namespace
 
 void cVideoDevice::DrawOneQuad(const tQuadVertex* v)
@@ -475,7 +716,7 @@ void cVideoDevice::DrawOneQuad(const tQuadVertex* v)
         if (tex)
             for (int x = px0; x < px1; ++x)
                 vCol[x - px0] = texel((u0 + (x - x0) * (u1 - u0) / (x1 - x0)) * tex->nWidth, tex->nWidth);
-        bool bWhite = tex && nDiffuse == 0xFFFFFFFF && m_stage.nColorOp == TOP_MODULATE &&
+        bool bWhite = !m_bGeneralOnly && tex && nDiffuse == 0xFFFFFFFF && m_stage.nColorOp == TOP_MODULATE &&
                       m_stage.nColorArg1 == TA_TEXTURE && m_stage.nAlphaOp == TOP_SELECTARG1 &&
                       m_stage.nAlphaArg1 == TA_TEXTURE;
         bool bPlain = bWhite && tex->fmt == ePixelFormat::A8R8G8B8 &&
@@ -486,8 +727,27 @@ void cVideoDevice::DrawOneQuad(const tQuadVertex* v)
         bool bContig = tex && !vCol.empty() && vCol.back() - vCol.front() == px1 - px0 - 1;
         for (size_t k = 1; bContig && k < vCol.size(); ++k) bContig = vCol[k] == vCol[k - 1] + 1;
         int n = px1 - px0;
+        // Everything else of the common form -- any constant diffuse colour, the linear stage
+        // operations, the usual formats -- goes row by row through the fast combiner.
+        tLinearStage ls{};
+        bool bFast = !m_bGeneralOnly && !bPlain && !bPlain16 && FastFormat(dst.fmt) &&
+                     (!tex || (FastFormat(tex->fmt) && LinearStage(m_stage, m_nFactor, nDiffuse, ls)));
+        std::vector<uint32_t> vTexels, vOut;
+        if (bFast) {
+            vOut.resize(static_cast<size_t>(n));
+            if (tex) vTexels.resize(static_cast<size_t>(n));
+            else std::fill(vOut.begin(), vOut.end(), cb.Stage(0xFFFFFFFF, nDiffuse));
+        }
         for (int y = py0; y < py1; ++y) {
             int ty = tex ? texel((w0 + (y - y0) * (w1 - w0) / (y1 - y0)) * tex->nHeight, tex->nHeight) : 0;
+            if (bFast) {
+                if (tex) {
+                    FetchRow(vTexels.data(), *tex, ty, vCol.data(), vTexels.size());
+                    StageRow(vOut.data(), vTexels.data(), vOut.size(), ls);
+                }
+                BlendRow(dst, px0, y, vOut.data(), vOut.size(), m_bBlend);
+                continue;
+            }
             if (bPlain) {
                 // The common sprite: texel colour and alpha as they are.
                 const uint32_t* src = reinterpret_cast<const uint32_t*>(tex->Row(ty));
@@ -554,6 +814,131 @@ void cVideoDevice::DrawOneQuad(const tQuadVertex* v)
     }
     // Any other quad: two triangles with interpolated texture coordinates and colours.
     const int tris[2][3] = {{0, 1, 2}, {1, 3, 2}};
+    // Bounded, finite vertices let the rows find their covered span and sample in integers.
+    bool bTriFast = !m_bGeneralOnly && FastFormat(dst.fmt) && (!m_pTexture || FastFormat(m_pTexture->level.px.fmt));
+    for (int i = 0; i < 4 && bTriFast; ++i)
+        bTriFast = std::fabs(v[i].x) <= 1e5f && std::fabs(v[i].y) <= 1e5f && std::fabs(v[i].u) <= 1e4f &&
+                   std::fabs(v[i].v) <= 1e4f;
+    const tPixels* triTex = m_pTexture ? &m_pTexture->level.px : nullptr;
+    const uint32_t* triTab = triTex && PixelFormatBytes(triTex->fmt) == 2 ? ArgbTable16(triTex->fmt) : nullptr;
+    uint32_t nTriOr = triTex && triTex->fmt == ePixelFormat::X8R8G8B8 ? 0xFF000000u : 0;
+    std::vector<uint32_t> vTexels, vOut;
+    std::vector<int> vTx, vTy;
+    // The rasteriser below with the same per-pixel arithmetic, but each row visits only its covered
+    // span and a constant diffuse colour goes through the fast combiner.
+    auto drawTriangleRows = [&](const tQuadVertex& a, const tQuadVertex& b, const tQuadVertex& c, double area, bool tl0,
+                                bool tl1, bool tl2, int bx0, int bx1, int by0, int by1) {
+        auto edge = [](const tQuadVertex& p, const tQuadVertex& q, double x, double y) {
+            return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
+        };
+        // One edge's test. Every step of it is monotonic in x, so along a row it changes at most once.
+        auto inside = [&](int k, int x, int y) {
+            double e = k == 0 ? edge(b, c, x, y) / area : k == 1 ? edge(c, a, x, y) / area : edge(a, b, x, y) / area;
+            bool tl = k == 0 ? tl0 : k == 1 ? tl1 : tl2;
+            return !(e < 0) && !(e == 0 && !tl);
+        };
+        auto interpolated = [&](double e0, double e1, double e2) {
+            uint32_t nDiffuse = 0;
+            for (int k = 0; k < 32; k += 8) {
+                double ch = e0 * Ch(a.dwDiffuse, k) + e1 * Ch(b.dwDiffuse, k) + e2 * Ch(c.dwDiffuse, k);
+                nDiffuse |= static_cast<uint32_t>(std::clamp(std::lround(ch), 0L, 255L)) << k;
+            }
+            return nDiffuse;
+        };
+        uint32_t nDiffuse = a.dwDiffuse;
+        bool bConst = a.dwDiffuse == b.dwDiffuse && a.dwDiffuse == c.dwDiffuse;
+        tLinearStage ls{};
+        bool bLinear = bConst && (!triTex || LinearStage(m_stage, m_nFactor, nDiffuse, ls));
+        uint32_t nUntextured = cb.Stage(0xFFFFFFFF, nDiffuse);
+        tSpanGeo geo{};
+        const tQuadVertex* ends[3][2] = {{&b, &c}, {&c, &a}, {&a, &b}};
+        for (int k = 0; k < 3; ++k) {
+            const tQuadVertex &p = *ends[k][0], &q = *ends[k][1];
+            geo.ax[k] = q.x - p.x;
+            geo.ay[k] = q.y - p.y;
+            geo.px[k] = p.x;
+            geo.py[k] = p.y;
+        }
+        geo.area = area;
+        const tQuadVertex* corners[3] = {&a, &b, &c};
+        for (int k = 0; k < 3; ++k) {
+            geo.tu[k] = corners[k]->u;
+            geo.tv[k] = corners[k]->v;
+        }
+        geo.nW = triTex ? triTex->nWidth : 1;
+        geo.nH = triTex ? triTex->nHeight : 1;
+        for (int y = by0; y < by1; ++y) {
+            int lo = bx0, hi = bx1;
+            for (int k = 0; k < 3 && lo < hi; ++k) {
+                bool bFirst = inside(k, lo, y), bLast = inside(k, hi - 1, y);
+                if (bFirst == bLast) {
+                    if (!bFirst) hi = lo;
+                    continue;
+                }
+                int l = lo, h = hi - 1; // inside at l is bFirst, at h it is not
+                while (h - l > 1) {
+                    int m = l + (h - l) / 2;
+                    (inside(k, m, y) == bFirst ? l : h) = m;
+                }
+                (bFirst ? hi : lo) = h;
+            }
+            if (lo >= hi) continue;
+            size_t n = static_cast<size_t>(hi - lo);
+            if (vTexels.size() < n) {
+                vTexels.resize(n);
+                vOut.resize(n);
+            }
+            // A constant diffuse colour interpolates to itself while the weights sum to 1 within
+            // 1/1000 (each channel then rounds back to its value); rows that stray are done pixel by pixel.
+            if (bLinear && triTex) {
+                if (vTx.size() < n) {
+                    vTx.resize(n);
+                    vTy.resize(n);
+                }
+                if (SpanTexels(vTx.data(), vTy.data(), lo, hi - lo, y, geo)) {
+                    for (size_t i = 0; i < n; ++i)
+                        vTexels[i] = triTab ? triTab[reinterpret_cast<const uint16_t*>(triTex->Row(vTy[i]))[vTx[i]]]
+                                            : reinterpret_cast<const uint32_t*>(triTex->Row(vTy[i]))[vTx[i]] | nTriOr;
+                    StageRow(vOut.data(), vTexels.data(), n, ls);
+                    BlendRow(dst, lo, y, vOut.data(), n, m_bBlend);
+                    continue;
+                }
+            }
+            bool bRowConst = bConst;
+            for (int x = lo; x < hi; ++x) {
+                double e0 = edge(b, c, x, y) / area, e1 = edge(c, a, x, y) / area, e2 = edge(a, b, x, y) / area;
+                uint32_t nTex = 0xFFFFFFFF;
+                if (triTex) {
+                    float u = static_cast<float>(e0 * a.u + e1 * b.u + e2 * c.u);
+                    float w = static_cast<float>(e0 * a.v + e1 * b.v + e2 * c.v);
+                    int tx = TexelIndex(u, triTex->nWidth), ty = TexelIndex(w, triTex->nHeight);
+                    if (triTab) nTex = triTab[reinterpret_cast<const uint16_t*>(triTex->Row(ty))[tx]];
+                    else nTex = reinterpret_cast<const uint32_t*>(triTex->Row(ty))[tx] | nTriOr;
+                }
+                vTexels[static_cast<size_t>(x - lo)] = nTex;
+                if (bConst) {
+                    bRowConst = bRowConst && std::fabs(e0 + e1 + e2 - 1.0) < 1e-3;
+                    continue;
+                }
+                dst.Put(x, y, cb.Blend(cb.Stage(nTex, interpolated(e0, e1, e2)), dst.Get(x, y)));
+            }
+            if (!bConst) continue;
+            if (bLinear && bRowConst) {
+                if (triTex) StageRow(vOut.data(), vTexels.data(), n, ls);
+                else std::fill_n(vOut.data(), n, nUntextured);
+                BlendRow(dst, lo, y, vOut.data(), n, m_bBlend);
+                continue;
+            }
+            for (int x = lo; x < hi; ++x) {
+                uint32_t nDiff = nDiffuse;
+                if (!bRowConst) {
+                    double e0 = edge(b, c, x, y) / area, e1 = edge(c, a, x, y) / area, e2 = edge(a, b, x, y) / area;
+                    nDiff = interpolated(e0, e1, e2);
+                }
+                dst.Put(x, y, cb.Blend(cb.Stage(vTexels[static_cast<size_t>(x - lo)], nDiff), dst.Get(x, y)));
+            }
+        }
+    };
     for (const auto& tri : tris) {
         const tQuadVertex &a = v[tri[0]], &b = v[tri[1]], &c = v[tri[2]];
         double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
@@ -571,6 +956,10 @@ void cVideoDevice::DrawOneQuad(const tQuadVertex* v)
             return (dy == 0 && dx < 0) || dy > 0;
         };
         bool tl0 = topLeft(b, c), tl1 = topLeft(c, a), tl2 = topLeft(a, b);
+        if (bTriFast) {
+            drawTriangleRows(a, b, c, area, tl0, tl1, tl2, bx0, bx1, by0, by1);
+            continue;
+        }
         for (int y = by0; y < by1; ++y) {
             for (int x = bx0; x < bx1; ++x) {
                 double e0 = edge(b, c, x, y) / area, e1 = edge(c, a, x, y) / area, e2 = edge(a, b, x, y) / area;

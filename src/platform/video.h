@@ -165,6 +165,8 @@ public:
     void SimulateLoss(bool bResettable);
     void SetResettable(bool b) { m_bResettable = b; }
     bool IsLost() const { return m_bLost; }
+    // Test hook: every quad through the general per-pixel combiner, to check the fast paths against it.
+    void SetGeneralCombinerOnly(bool b) { m_bGeneralOnly = b; }
 
 private:
     explicit cVideoDevice(const tDeviceParams& params);
@@ -181,6 +183,7 @@ private:
     bool m_bInScene = false;
     bool m_bLost = false;
     bool m_bResettable = false;
+    bool m_bGeneralOnly = false;
     size_t m_nDefaultPool = 0;
     std::vector<tVideoTexture*> m_vTextures;
     uint64_t m_nPresents = 0;

@@ -1,6 +1,7 @@
 #include "platform/window.h"
 
 #include "platform/clock.h"
+#include "platform/dialog.h"
 #include "platform/events.h"
 #include "platform/present.h"
 #include "platform/report.h"
@@ -39,6 +40,8 @@ struct tMailbox {
     bool bOpen = false;
 };
 tMailbox g_mailbox;
+// The frame last shown (under the mailbox lock): the backdrop of dialogs.
+std::vector<uint32_t> g_vLastFrame;
 
 std::atomic<bool> g_bVSync{false};
 std::atomic<int> g_nRefreshHz{60};
@@ -74,7 +77,8 @@ bool ShowPendingFrame()
     g_mailbox.cv.notify_all();
     RenderPixels(vFrame.data());
     std::lock_guard lock(g_mailbox.mutex);
-    if (g_mailbox.vPixels.empty()) g_mailbox.vPixels.swap(vFrame); // reuse the buffer
+    g_vLastFrame.swap(vFrame);
+    if (g_mailbox.vPixels.empty()) g_mailbox.vPixels.swap(vFrame); // reuse the older buffer
     return true;
 }
 
@@ -122,7 +126,8 @@ void TranslateEvent(const SDL_Event& ev)
         PostMainWindowMessage(WM_CLOSE);
         break;
     case SDL_KEYDOWN:
-        if (ev.key.keysym.sym == SDLK_ESCAPE) PostMainWindowMessage(WM_KEYDOWN, VK_ESCAPE);
+        // Inside a dialog Escape belongs to the dialog, not to closing the player.
+        if (ev.key.keysym.sym == SDLK_ESCAPE && !GetActiveDialog()) PostMainWindowMessage(WM_KEYDOWN, VK_ESCAPE);
         break;
     case SDL_WINDOWEVENT:
         switch (ev.window.event) {
@@ -350,6 +355,18 @@ int RunMessagePump(const std::atomic<int>& bActive)
         // cut short when a request arrives.
         WaitMainQueue(!bAny && !bActive ? 10 : 1);
     }
+}
+
+} // namespace platform
+
+namespace platform {
+
+bool GetLastShownFrame(std::vector<uint32_t>& vPixels)
+{
+    std::lock_guard lock(g_mailbox.mutex);
+    if (g_vLastFrame.empty()) return false;
+    vPixels = g_vLastFrame;
+    return true;
 }
 
 } // namespace platform

@@ -11,6 +11,7 @@
 // event is also handed to DispatchEvent (events.h).
 #pragma once
 #include <atomic>
+#include <vector>
 #include <cstdint>
 #include <string>
 
@@ -60,5 +61,8 @@ int RunMessagePump(const std::atomic<int>& bActive);
 // One pass for wait loops on the main thread: window events, sent requests
 // and frames, but no posted message (they wait for the top-level pump).
 void PumpWindowOnce();
+
+// A copy of the game frame last shown (640x480 X8R8G8B8); false before the first.
+bool GetLastShownFrame(std::vector<uint32_t>& vPixels);
 
 } // namespace platform

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -123,6 +125,88 @@ TEST(VideoDevice, LossAndReset)
     d->ReleaseTexture(rt);
     EXPECT_EQ(d->Reset(), VID_OK);
     EXPECT_EQ(d->Present(), VID_OK);
+}
+
+// The fast paths (constant colours, linear stage operations, row spans of turned quads) must draw
+// exactly what the general per-pixel combiner draws, for every format, stage and shape.
+TEST(VideoDevice, FastPathsMatchTheGeneralCombiner)
+{
+    const ePixelFormat targets[] = {ePixelFormat::X8R8G8B8, ePixelFormat::A8R8G8B8, ePixelFormat::R5G6B5,
+                                    ePixelFormat::X1R5G5B5, ePixelFormat::A1R5G5B5};
+    const ePixelFormat textures[] = {ePixelFormat::None, ePixelFormat::A8R8G8B8, ePixelFormat::X8R8G8B8,
+                                     ePixelFormat::R5G6B5, ePixelFormat::A1R5G5B5, ePixelFormat::X1R5G5B5};
+    const int32_t ops[] = {TOP_DISABLE, TOP_SELECTARG1, TOP_SELECTARG2, TOP_MODULATE, TOP_MODULATE,
+                           TOP_BLENDFACTORALPHA, TOP_BLENDDIFFUSEALPHA, TOP_BLENDTEXTUREALPHA, TOP_ADD, TOP_MODULATE2X};
+    const int32_t args[] = {TA_TEXTURE, TA_DIFFUSE, TA_TFACTOR, TA_CURRENT};
+    std::mt19937 rng(12345);
+    auto pick = [&](int n) { return int(rng() % uint32_t(n)); };
+    auto colour = [&] {
+        uint32_t a[] = {0u, 255u, uint32_t(rng() & 255u)};
+        return a[pick(3)] << 24 | uint32_t(rng() & 0xFFFFFF);
+    };
+    for (ePixelFormat tf : targets) {
+        tDevice td(24, 20, tf);
+        ASSERT_TRUE(td.dev);
+        cVideoDevice* d = td.dev.get();
+        tPixels& out = d->BackBuffer()->px;
+        for (ePixelFormat xf : textures) {
+            tVideoTexture* t = nullptr;
+            if (xf != ePixelFormat::None) {
+                ASSERT_EQ(d->CreateTexture(8, 6, xf, ePool::Managed, false, &t), VID_OK);
+                for (int y = 0; y < 6; ++y)
+                    for (int x = 0; x < 8; ++x) t->level.px.Put(x, y, ArgbToPixel(xf, colour()));
+            }
+            for (int nCase = 0; nCase < 300; ++nCase) {
+                tStageState st;
+                st.nColorOp = ops[pick(10)];
+                st.nColorArg1 = args[pick(4)];
+                st.nColorArg2 = args[pick(4)];
+                st.nAlphaOp = ops[pick(10)];
+                st.nAlphaArg1 = args[pick(4)];
+                st.nAlphaArg2 = args[pick(4)];
+                if (pick(4) == 0) st = tStageState{}; // the plain sprite
+                bool bBlend = pick(4) != 0;
+                uint32_t nFactor = colour();
+                uint32_t dif[4] = {pick(3) ? colour() : 0xFFFFFFFF, 0, 0, 0};
+                for (int i = 1; i < 4; ++i) dif[i] = pick(3) ? dif[0] : colour();
+                // Axis-aligned (same size, scaled, mirrored, clipped) or turned about a point.
+                float x0 = float(pick(30) - 6) - 0.5f + (pick(4) ? 0.0f : 0.25f), y0 = float(pick(24) - 4) - 0.5f;
+                float w = float(pick(20) + 1) * (pick(5) ? 1.0f : -1.0f), h = float(pick(16) + 1);
+                float u0 = float(pick(8)) / 8, v0 = float(pick(6)) / 6;
+                float u1 = u0 + (pick(2) ? w / 8 : float(pick(17) - 8) / 8), v1 = v0 + (pick(2) ? h / 6 : float(pick(13) - 6) / 6);
+                tQuadVertex v[4] = {{x0, y0, 0, 1, dif[0], u0, v0}, {x0, y0 + h, 0, 1, dif[1], u0, v1},
+                                    {x0 + w, y0, 0, 1, dif[2], u1, v0}, {x0 + w, y0 + h, 0, 1, dif[3], u1, v1}};
+                if (pick(3) == 0) {
+                    double th = double(pick(360)) * 3.14159265358979 / 180;
+                    float c = float(std::cos(th)), s = float(std::sin(th)), cx = 11.5f, cy = 9.5f;
+                    for (auto& q : v) {
+                        float dx = q.x - cx, dy = q.y - cy;
+                        q.x = cx + dx * c - dy * s;
+                        q.y = cy + dx * s + dy * c;
+                    }
+                }
+                std::vector<uint8_t> before(out.vData.size());
+                for (auto& b : before) b = uint8_t(rng());
+                std::vector<uint8_t> fast;
+                for (bool bGeneral : {false, true}) {
+                    out.vData = before;
+                    d->SetGeneralCombinerOnly(bGeneral);
+                    d->SetStage(st);
+                    d->SetTextureFactor(nFactor);
+                    d->SetAlphaBlend(bBlend);
+                    d->SetTexture(t);
+                    d->BeginScene();
+                    d->DrawQuads(v, 1);
+                    d->EndScene();
+                    if (!bGeneral) fast = out.vData;
+                }
+                d->SetGeneralCombinerOnly(false);
+                ASSERT_EQ(fast, out.vData) << "target " << PixelFormatName(tf) << " texture " << PixelFormatName(xf)
+                                           << " case " << nCase << " ops " << st.nColorOp << "/" << st.nAlphaOp;
+            }
+            if (t) d->ReleaseTexture(t);
+        }
+    }
 }
 
 TEST(VideoDisplay, KeyedBlitsStretchAndPalettePresent)

@@ -1,0 +1,57 @@
+// What the graphics benches share: the display modes, a generated 8-bit picture
+// and the memcpy baseline their ratios are taken against.
+#pragma once
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace tw_bench {
+
+struct tMode {
+    const char* szName;
+    int bD3D, nBpp, bWindow;
+};
+inline const tMode kModes[] = {{"D3D16", 1, 16, 1}, {"D3D32", 1, 32, 1}, {"DD8", 0, 8, 0}, {"DD16", 0, 16, 1}, {"DD32", 0, 32, 1}};
+constexpr int kModeCount = int(sizeof kModes / sizeof kModes[0]);
+
+// An 8-bit picture with a transparent border (index 0, keyed magenta) nBorder dots wide;
+// inside, index 1 + (x * nStepX + y) % nRamp over a ramp palette.
+inline std::string Bmp8(int w, int h, int nBorder, uint32_t nStepX, uint32_t nRamp)
+{
+    std::string b;
+    auto u16 = [&](uint32_t v) { b.push_back(char(v & 255)); b.push_back(char(v >> 8)); };
+    auto u32 = [&](uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
+    uint32_t nStride = (uint32_t(w) + 3) & ~3u;
+    b += "BM";
+    u32(14 + 40 + 1024 + nStride * h); u32(0); u32(14 + 40 + 1024);
+    u32(40); u32(w); u32(h); u16(1); u16(8); u32(0); u32(0); u32(0); u32(0); u32(256); u32(0);
+    for (int i = 0; i < 256; ++i) u32(i == 0 ? 0xFF00FF : uint32_t(i * 0x010203) & 0xFFFFFF);
+    for (int y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < nStride; ++x) {
+            bool bInside = int(x) < w && int(x) >= nBorder && y >= nBorder && int(x) < w - nBorder && y < h - nBorder;
+            b.push_back(char(bInside ? 1 + (x * nStepX + uint32_t(y)) % nRamp : 0));
+        }
+    return b;
+}
+
+// Seconds for one memcpy of nBytes, averaged over 200 runs timed one by one.
+inline double MemcpySeconds(size_t nBytes)
+{
+    std::vector<uint8_t> a(nBytes, 1), b(nBytes, 2);
+    double dTotal = 0;
+    const int kRuns = 200;
+    for (int i = 0; i < kRuns; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        std::memcpy(b.data(), a.data(), nBytes);
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+        dTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    return dTotal / kRuns;
+}
+
+} // namespace tw_bench

@@ -1,0 +1,113 @@
+#include "app/AppHooks.h"
+#include "app/AppServices.h"
+#include "app/Entry.h"
+#include "app/MainWindow.h"
+#include "app/SystemIni.h"
+#include "app/Threads.h"
+#include "gfx/Device.h"
+#include "platform/present.h"
+#include "platform/video.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct tCapture {
+    std::mutex mutex;
+    std::vector<uint32_t> vPixels; // the last presented frame, 640x480
+    int nFrames = 0; // presented since the device loss
+    uint32_t nFieldBefore = 0; // a pixel of the field before the loss
+};
+
+// Runs the real entry with the installed services; from the first frame on the
+// presented frames are captured, the device is lost at the third frame (and
+// restored by the frame loop or the window), and the window is closed after nFrames.
+int RunWithGraphics(tCapture& cap, int nFrames)
+{
+    InstallAppServices();
+    std::function<void()> update = AppHooks.UpdateControllerInput;
+    std::atomic<int> nCalls{0};
+    AppHooks.UpdateControllerInput = [&] {
+        if (nCalls++ == 0) {
+            platform::SetFramePresenter([&cap](const platform::tFrame& f) {
+                std::lock_guard<std::mutex> lock(cap.mutex);
+                cap.vPixels.clear();
+                for (int y = 0; y < f.nHeight; ++y)
+                    cap.vPixels.insert(cap.vPixels.end(), f.pPixels + static_cast<size_t>(y) * f.nPitch,
+                                       f.pPixels + static_cast<size_t>(y) * f.nPitch + f.nWidth);
+                ++cap.nFrames;
+                return true;
+            });
+        }
+        if (nCalls == 3) {
+            DDSimulateDeviceLoss(true);
+            std::lock_guard<std::mutex> lock(cap.mutex);
+            cap.nFrames = 0; // count the frames presented after the loss
+            if (!cap.vPixels.empty()) cap.nFieldBefore = cap.vPixels[400 * 640 + 600];
+            cap.vPixels.clear();
+        }
+        if (nCalls == nFrames) platform::PostMainWindowMessage(platform::WM_CLOSE);
+        if (update) update();
+    };
+    int nExit = WinMain("", 1);
+    platform::SetFramePresenter(nullptr);
+    AppHooks = tAppHooks();
+    DDSetWindowServices(tDDWindowServices{});
+    bActive = 0;
+    bRunning = 0;
+    return nExit;
+}
+
+struct tMode {
+    const char* szIni;
+    int nDdiLevel;        // the driver level the Direct3D set-up checks (below 9: no Direct3D 9)
+    int32_t nDirect3D;    // "Direct3D" after start-up
+};
+
+TEST(Graphics, PlaceholderIsDrawnThroughTheLibraryAndPresentedAfterADeviceLoss)
+{
+    const tMode kModes[] = {
+        {"Direct3D=1\nWindowMode=1\nBpp=0\nVSync=0\nShowFps=1\nExit\n", 9, 1},
+        {"Direct3D=0\nWindowMode=0\nBpp=8\nVSync=0\nShowFps=2\nExit\n", 9, 0},
+        // Without Direct3D 9 the same settings run under DirectDraw.
+        {"Direct3D=1\nWindowMode=0\nBpp=16\nVSync=0\nShowFps=1\nExit\n", 8, 0},
+    };
+    for (const tMode& mode : kModes) {
+        SCOPED_TRACE(mode.szIni);
+        tw_test::cTempGameFolder folder;
+        folder.WriteFile("System.ini", mode.szIni);
+        platform::VideoFacts().nDdiLevel = mode.nDdiLevel;
+        tCapture cap;
+        EXPECT_EQ(RunWithGraphics(cap, 8), 0);
+        platform::ResetVideoFacts();
+        EXPECT_EQ(SystemIni.Direct3D, mode.nDirect3D);
+        EXPECT_FALSE(GraphicsReady()); // shutdown released the back end
+
+        std::lock_guard<std::mutex> lock(cap.mutex);
+        EXPECT_GE(cap.nFrames, 3);
+        ASSERT_EQ(cap.vPixels.size(), 640u * 480u);
+        // The field, the moving band and the white text of the fixed fonts.
+        std::set<uint32_t> colours(cap.vPixels.begin(), cap.vPixels.end());
+        EXPECT_GE(colours.size(), 3u);
+        EXPECT_NE(cap.vPixels[400 * 640 + 600], 0u);
+        EXPECT_EQ(cap.vPixels[400 * 640 + 600], cap.nFieldBefore);
+        int nText = 0;
+        for (int y = 160; y < 240; ++y)
+            for (int x = 64; x < 400; ++x)
+                if ((cap.vPixels[static_cast<size_t>(y) * 640 + x] & 0xFFFFFF) == 0xFFFFFF) ++nText;
+        EXPECT_GT(nText, 100);
+
+        std::string strReport = folder.ReadFile("Report_Game.txt");
+        EXPECT_EQ(strReport.find("Device HAL-HARD") != std::string::npos, mode.nDirect3D == 1);
+        EXPECT_NE(strReport.find("Display : "), std::string::npos);
+    }
+}
+
+} // namespace

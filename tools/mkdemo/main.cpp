@@ -1,0 +1,61 @@
+// Makes a demo game folder: "System.ini" with the player's keys and their
+// defaults, and the folders the player makes at start-up. The project data
+// (pictures, sounds, stages) come once the player reads them.
+#include "platform/fs.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+const char* const kFolders[] = {
+    "user_data", "user_data\\story", "user_data\\challenge", "user_data\\free", "user_data\\rpl4", "data",
+    "data\\database", "data\\stg4", "data\\stg4\\old_ver", "data\\work", "data\\plt4", "bmp", "bmp\\back",
+    "bmp\\chara_sp", "bmp\\effect", "bmp\\picture", "bmp\\sword", "bmp\\convert", "bmp\\plt", "bmp\\hbt", "wave", "bgm",
+};
+
+// Keys in the order of the key table; "FreeStage" empty, then the closing "Exit".
+const char kSystemIni[] =
+    "Direct3D=1\r\n"
+    "WindowMode=1\r\n"
+    "Bpp=0\r\n"
+    "VSync=2\r\n"
+    "D3D_FontCache=0\r\n"
+    "DD_FontCache=1\r\n"
+    "DD_VideoStretch=0\r\n"
+    "ShowFps=1\r\n"
+    "FreeStage=\r\n"
+    "English=0\r\n"
+    "Exit\r\n";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: mkdemo <folder>\n");
+        return 2;
+    }
+    std::string strRoot = argv[1];
+    std::error_code ec;
+    std::filesystem::create_directories(strRoot, ec);
+    if (!std::filesystem::is_directory(strRoot, ec)) {
+        std::fprintf(stderr, "mkdemo: cannot make the folder %s\n", strRoot.c_str());
+        return 1;
+    }
+    platform::SetGameFolder(std::filesystem::absolute(strRoot, ec).string());
+    for (const char* szFolder : kFolders) {
+        if (!platform::CreateDirectory(szFolder)) {
+            std::fprintf(stderr, "mkdemo: cannot make %s/%s\n", strRoot.c_str(), szFolder);
+            return 1;
+        }
+    }
+    if (!platform::AtomicWriteFile("System.ini", kSystemIni, sizeof kSystemIni - 1)) {
+        std::fprintf(stderr, "mkdemo: cannot write %s/System.ini\n", strRoot.c_str());
+        return 1;
+    }
+    std::printf("mkdemo: wrote %s/System.ini and the player's folders\n", strRoot.c_str());
+    return 0;
+}
