@@ -135,6 +135,10 @@ protected:
     void AddMember(int32_t* pData, int32_t nCount = 1) { Push(pData, nCount, 4); }
     void AddMember(uint32_t* pData, int32_t nCount = 1) { Push(pData, nCount, 4); }
     void AddMember(double* pData, int32_t nCount = 1) { Push(pData, nCount, 8); }
+    // A process-wide value outside the record that an old version's bytes are
+    // read into and dropped; every record of the class shares it.
+    void AddScratch(int16_t* pData, int32_t nCount = 1) { PushEntry(OutsideOf(pData), nCount, 2); }
+    void AddScratch(int32_t* pData, int32_t nCount = 1) { PushEntry(OutsideOf(pData), nCount, 4); }
     void AddString(std::string* pString)
     {
         const uintptr_t nOffset = OffsetOf(pString);
@@ -148,19 +152,23 @@ protected:
     }
 
 private:
-    // Where an entry lies: below kInside an offset from the record, which a
-    // copy shares; above, the address of a value outside the record (a
-    // process-wide scratch value), the same for every record. No record is
-    // that large and no object lies that low.
-    static constexpr uintptr_t kInside = uintptr_t(1) << 16;
+    // Where an entry lies: a member is an offset from the record, which a copy
+    // shares; a value outside the record (a process-wide scratch value that old
+    // versions read into and drop, registered with AddScratch) is kept by its
+    // address, marked by the top bit, which no user-space address has.
+    static constexpr uintptr_t kOutside = uintptr_t(1) << (sizeof(uintptr_t) * 8 - 1);
+    // No record is this large: an "offset" beyond it is a value registered with
+    // AddMember that does not lie in the record, and is kept by address too.
+    static constexpr uintptr_t kMaxRecordBytes = uintptr_t(1) << 24;
     uintptr_t OffsetOf(const void* p) const
     {
         const uintptr_t nOffset = reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(this);
-        return nOffset < kInside ? nOffset : reinterpret_cast<uintptr_t>(p);
+        return nOffset < kMaxRecordBytes ? nOffset : (reinterpret_cast<uintptr_t>(p) | kOutside);
     }
-    void Push(void* pData, int32_t nCount, int8_t nWidth)
+    static uintptr_t OutsideOf(const void* p) { return reinterpret_cast<uintptr_t>(p) | kOutside; }
+    void Push(void* pData, int32_t nCount, int8_t nWidth) { PushEntry(OffsetOf(pData), nCount, nWidth); }
+    void PushEntry(uintptr_t nOffset, int32_t nCount, int8_t nWidth)
     {
-        const uintptr_t nOffset = OffsetOf(pData);
         if (!m_pBuild && m_bOpen && m_nMatched < m_pLayout->vMember.size()) {
             const tRecLayout::tMember& m = m_pLayout->vMember[m_nMatched];
             if (m.nOffset == nOffset && m.nWidth == nWidth && m.nCount == nCount) {
@@ -172,7 +180,8 @@ private:
     }
     void* AddressAt(uintptr_t nOffset) const
     {
-        return reinterpret_cast<void*>(nOffset < kInside ? reinterpret_cast<uintptr_t>(this) + nOffset : nOffset);
+        return reinterpret_cast<void*>((nOffset & kOutside) ? (nOffset & ~kOutside)
+                                                            : reinterpret_cast<uintptr_t>(this) + nOffset);
     }
     std::string* StringAt(uintptr_t nOffset) const { return static_cast<std::string*>(AddressAt(nOffset)); }
     void PushSlow(uintptr_t nOffset, int32_t nCount, int8_t nWidth);

@@ -193,7 +193,7 @@ public:
     {
         ResetMembers();
         AddMember(&m_nFirst);
-        if (nVersion < 300) AddMember(&g_nScratch16);
+        if (nVersion < 300) AddScratch(&g_nScratch16);
         AddMember(&m_nLast);
     }
 };
@@ -219,6 +219,20 @@ TEST(DataRec, ReversedThresholdReadsAndDropsTheOldField)
     ASSERT_EQ(copy.Members().size(), 3u);
     EXPECT_EQ(copy.Members()[1].pData, &g_nScratch16);
     EXPECT_EQ(copy.Members()[2].pData, &copy.m_nLast);
+}
+
+// A record that is itself a global lies close to global scratch values; the
+// scratch entry must still name the scratch value, never a place in a copy.
+cReversed g_globalOld;
+int16_t g_nNearScratch16;
+
+TEST(DataRec, ScratchNextToAGlobalRecordStaysTheScratch)
+{
+    g_globalOld.SetupMembers(250);
+    cReversed copy(g_globalOld);
+    ASSERT_EQ(copy.Members().size(), 3u);
+    EXPECT_EQ(copy.Members()[1].pData, &g_nScratch16);
+    (void)g_nNearScratch16;
 }
 
 TEST(DataRec, NewerFileRefusedAndRecordUnchanged)
