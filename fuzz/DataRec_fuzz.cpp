@@ -86,7 +86,7 @@ public:
         ResetMembers();
         AddMember(m_nSmall, 3);
         AddMember(&m_nColor);
-        if (nVersion < 300) AddMember(&g_nOldField);
+        if (nVersion < 300) AddScratch(&g_nOldField);
         if (nVersion >= 300) AddMember(&m_nLater);
         AddMember(m_nValues, 8);
         AddString(&m_strTitle);

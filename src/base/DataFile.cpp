@@ -4,6 +4,8 @@
 #include "platform/fs.h"
 #include "platform/text.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 cDataFile::~cDataFile() { Close(); }
@@ -33,6 +35,7 @@ std::unique_ptr<cDataFile> cDataFile::OpenMemory(const void* pData, size_t nSize
     pFile->m_strName = strName;
     if (nSize) pFile->m_vIn.assign(static_cast<const uint8_t*>(pData), static_cast<const uint8_t*>(pData) + nSize);
     pFile->m_nSize = nSize;
+    pFile->m_nWindowEnd = nSize;
     return pFile;
 }
 
@@ -63,36 +66,32 @@ void cDataFile::Fail(const char* szWhy)
     else LogReport("data file \"%s\" is broken at byte %zu: %s", m_strName.c_str(), m_nPos, szWhy);
 }
 
-bool cDataFile::ReadRaw(void* pData, size_t nBytes)
-{
-    if (m_fp) {
-        if (std::fread(pData, 1, nBytes, m_fp) != nBytes) {
-            Fail("read error");
-            return false;
-        }
-    } else {
-        std::memcpy(pData, m_vIn.data() + m_nPos, nBytes);
-    }
-    m_nPos += nBytes;
-    return true;
-}
-
-bool cDataFile::Read(void* pData, size_t nBytes)
+bool cDataFile::Fill(size_t nBytes)
 {
     if (m_bFailed || m_bWriting) return false;
     if (nBytes > Left()) {
         Fail("the file ends early");
         return false;
     }
-    if (nBytes == 0) return true;
-    return ReadRaw(pData, nBytes);
-}
-
-bool cDataFile::ReadInt32(int32_t& n)
-{
-    uint8_t b[4];
-    if (!Read(b, 4)) return false;
-    n = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    if (nBytes <= m_nWindowEnd - m_nPos) return true;
+    if (!m_fp) {
+        Fail("read error");
+        return false;
+    }
+    // Fields are taken from memory, a window at a time: one buffered stream
+    // call per field costs far more than the copy.
+    const size_t nKeep = m_nWindowEnd - m_nPos;
+    const size_t nWant = std::min(std::max(nBytes, kWindowBytes), Left());
+    if (m_vIn.size() < nWant) m_vIn.resize(nWant);
+    if (nKeep) std::memmove(m_vIn.data(), Window(), nKeep);
+    const size_t nRead = nWant - nKeep;
+    m_nWindowStart = m_nPos;
+    m_nWindowEnd = m_nPos + nKeep;
+    if (std::fread(m_vIn.data() + nKeep, 1, nRead, m_fp) != nRead) {
+        Fail("read error");
+        return false;
+    }
+    m_nWindowEnd += nRead;
     return true;
 }
 
@@ -130,9 +129,10 @@ bool cDataFile::ReadString(std::string& str)
         Fail("the file ends inside a string");
         return false;
     }
-    char buf[kMaxStringL];
-    if (!ReadRaw(buf, static_cast<size_t>(nL))) return false;
-    str.assign(buf, strnlen(buf, static_cast<size_t>(nL)));
+    if (!InWindow(static_cast<size_t>(nL)) && !Fill(static_cast<size_t>(nL))) return false;
+    const char* p = reinterpret_cast<const char*>(Window());
+    str.assign(p, strnlen(p, static_cast<size_t>(nL)));
+    m_nPos += static_cast<size_t>(nL);
     return true;
 }
 

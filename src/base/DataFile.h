@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,8 +51,29 @@ public:
 
     // Reading. Each returns false (and reads nothing) when the stream failed
     // or fewer bytes are left than asked for.
-    bool Read(void* pData, size_t nBytes);
-    bool ReadInt32(int32_t& n);
+    bool Read(void* pData, size_t nBytes)
+    {
+        if (!InWindow(nBytes) && !Fill(nBytes)) return false;
+        if (nBytes) std::memcpy(pData, Window(), nBytes);
+        m_nPos += nBytes;
+        return true;
+    }
+    // The next nBytes bytes, skipped over; null (and nothing read, the stream
+    // not failed by it) when the stream failed or fewer are left.
+    const uint8_t* Take(size_t nBytes)
+    {
+        if (!InWindow(nBytes) && (nBytes > Left() || !Fill(nBytes))) return nullptr;
+        const uint8_t* p = Window();
+        m_nPos += nBytes;
+        return p;
+    }
+    bool ReadInt32(int32_t& n)
+    {
+        uint8_t b[4] = {};
+        if (!Read(b, 4)) return false;
+        n = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+        return true;
+    }
     // An element count: 0..nMax, and at least nMinElemBytes (1 if 0) per element must be left.
     bool ReadCount(int32_t& nCount, size_t nMinElemBytes, int32_t nMax = INT32_MAX);
     // A string field: int32 L (1..kMaxStringL, and fitting), then L bytes
@@ -81,16 +103,25 @@ public:
 
 private:
     cDataFile() = default;
-    bool ReadRaw(void* pData, size_t nBytes);
+    // A file is read through a window of this many bytes (more when one field needs more).
+    static constexpr size_t kWindowBytes = size_t(1) << 18;
+    bool InWindow(size_t nBytes) const { return !m_bFailed && !m_bWriting && nBytes <= m_nWindowEnd - m_nPos; }
+    const uint8_t* Window() const { return m_vIn.data() + (m_nPos - m_nWindowStart); }
+    // Makes the window hold the next nBytes; false (the stream failed) when they are not there.
+    bool Fill(size_t nBytes);
 
     std::string m_strName;
     bool m_bWriting = false;
     bool m_bFailed = false;
     bool m_bClosed = false;
     int m_nNest = 0;
-    // Reading: from m_fp (file) or m_vIn (memory); m_nSize is the total.
+    // Reading: from m_fp (file) through the window m_vIn, which holds the
+    // bytes from offset m_nWindowStart to m_nWindowEnd; bytes in memory are one
+    // window. m_nSize is the total.
     FILE* m_fp = nullptr;
     std::vector<uint8_t> m_vIn;
+    size_t m_nWindowStart = 0;
+    size_t m_nWindowEnd = 0;
     size_t m_nSize = 0;
     size_t m_nPos = 0;
     // Writing: buffered in memory, written whole on Close.

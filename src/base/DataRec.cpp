@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <typeindex>
 #include <typeinfo>
 
 // Members are read and written as they lie in memory; the format is little-endian.
@@ -30,10 +35,10 @@ bool CheckName(const char*& szName)
     return true;
 }
 
-size_t ByteSize(const DATAMEMBER& m)
+size_t ByteSize(int32_t nCount, int8_t nWidth)
 {
-    if (m.nCount <= 0 || m.nWidth <= 0) return 0;
-    return static_cast<size_t>(m.nCount) * static_cast<size_t>(m.nWidth);
+    if (nCount <= 0 || nWidth <= 0) return 0;
+    return static_cast<size_t>(nCount) * static_cast<size_t>(nWidth);
 }
 
 void RemoveCR(std::string& str)
@@ -100,27 +105,47 @@ int CloseDataFile(cDataFile* pFile)
     return bOk;
 }
 
-cDataRec::cDataRec(const cDataRec& other)
+namespace {
+
+struct tLayoutLess {
+    static bool MemberLess(const tRecLayout::tMember& a, const tRecLayout::tMember& b)
+    {
+        if (a.nOffset != b.nOffset) return a.nOffset < b.nOffset;
+        if (a.nCount != b.nCount) return a.nCount < b.nCount;
+        return a.nWidth < b.nWidth;
+    }
+    bool operator()(const tRecLayout* a, const tRecLayout* b) const
+    {
+        if (a->vStr != b->vStr) return a->vStr < b->vStr;
+        return std::lexicographical_compare(a->vMember.begin(), a->vMember.end(), b->vMember.begin(),
+                                            b->vMember.end(), MemberLess);
+    }
+};
+
+// Every table registered so far, one copy each, and the last one per class.
+// Records on the stage loader thread and the main thread register at once.
+struct tLayoutRegistry {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<tRecLayout>> vOwned;
+    std::set<const tRecLayout*, tLayoutLess> layouts;
+    std::map<std::type_index, const tRecLayout*> byClass;
+};
+
+tLayoutRegistry& Registry()
 {
-    // The copy has the source's layout: move each address by the distance
-    // between the two records.
-    const auto* pFrom = reinterpret_cast<const char*>(&other);
-    auto* pTo = reinterpret_cast<char*>(this);
-    m_vMember.reserve(other.m_vMember.size());
-    for (const DATAMEMBER& m : other.m_vMember) {
-        DATAMEMBER copy = m;
-        copy.pOwner = this;
-        copy.pData = pTo + (static_cast<const char*>(m.pData) - pFrom);
-        m_vMember.push_back(copy);
-    }
-    m_vStrMember.reserve(other.m_vStrMember.size());
-    for (const DATASTRMEMBER& s : other.m_vStrMember) {
-        DATASTRMEMBER copy;
-        copy.pOwner = this;
-        copy.pString = reinterpret_cast<std::string*>(pTo + (reinterpret_cast<const char*>(s.pString) - pFrom));
-        m_vStrMember.push_back(copy);
-    }
+    // Never destroyed: records with static storage may outlive any order of destruction.
+    static tLayoutRegistry* s_pRegistry = new tLayoutRegistry;
+    return *s_pRegistry;
 }
+
+} // namespace
+
+cDataRec::cDataRec(const cDataRec& other) : m_pLayout(&other.Layout())
+{
+    // Offsets: the source's table describes the copy's own members.
+}
+
+cDataRec::~cDataRec() { DropBuild(); }
 
 cDataRec& cDataRec::operator=(const cDataRec& other)
 {
@@ -131,51 +156,135 @@ cDataRec& cDataRec::operator=(const cDataRec& other)
 
 void cDataRec::SetupMembers(int32_t) {}
 
-void cDataRec::ResetMembers()
+void cDataRec::DropBuild() const
 {
-    m_vMember.clear();
-    m_vStrMember.clear();
+    delete m_pBuild;
+    m_pBuild = nullptr;
 }
 
-void cDataRec::Push(void* pData, int32_t nCount, int8_t nWidth)
+void cDataRec::TakeClassLayout()
 {
-    DATAMEMBER m;
-    m.pOwner = this;
-    m.pData = pData;
-    m.nCount = nCount;
-    m.nWidth = nWidth;
-    m_vMember.push_back(m);
+    tLayoutRegistry& reg = Registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    auto it = reg.byClass.find(std::type_index(typeid(*this)));
+    if (it != reg.byClass.end()) m_pLayout = it->second;
 }
 
-void cDataRec::AddMember(int8_t* pData, int32_t nCount) { Push(pData, nCount, 1); }
-void cDataRec::AddMember(uint8_t* pData, int32_t nCount) { Push(pData, nCount, 1); }
-void cDataRec::AddMember(int16_t* pData, int32_t nCount) { Push(pData, nCount, 2); }
-void cDataRec::AddMember(uint16_t* pData, int32_t nCount) { Push(pData, nCount, 2); }
-void cDataRec::AddMember(int32_t* pData, int32_t nCount) { Push(pData, nCount, 4); }
-void cDataRec::AddMember(uint32_t* pData, int32_t nCount) { Push(pData, nCount, 4); }
-void cDataRec::AddMember(double* pData, int32_t nCount) { Push(pData, nCount, 8); }
-
-void cDataRec::AddString(std::string* pString)
+void cDataRec::Diverge() const
 {
-    DATASTRMEMBER s;
-    s.pOwner = this;
-    s.pString = pString;
-    m_vStrMember.push_back(s);
+    if (!m_bOpen) {
+        // Registering without ResetMembers appends to the table as it is.
+        m_bOpen = true;
+        m_nMatched = static_cast<uint32_t>(m_pLayout->vMember.size());
+        m_nStrMatched = static_cast<uint32_t>(m_pLayout->vStr.size());
+    }
+    if (!m_pBuild) m_pBuild = new tRecLayout;
+    m_pBuild->vMember.assign(m_pLayout->vMember.begin(), m_pLayout->vMember.begin() + m_nMatched);
+    m_pBuild->vStr.assign(m_pLayout->vStr.begin(), m_pLayout->vStr.begin() + m_nStrMatched);
+}
+
+void cDataRec::PushSlow(uintptr_t nOffset, int32_t nCount, int8_t nWidth)
+{
+    if (!m_pBuild || !m_bOpen) Diverge();
+    m_pBuild->vMember.push_back({nOffset, nCount, nWidth, ByteSize(nCount, nWidth)});
+}
+
+void cDataRec::AddStringSlow(uintptr_t nOffset)
+{
+    if (!m_pBuild || !m_bOpen) Diverge();
+    m_pBuild->vStr.push_back(nOffset);
+}
+
+const tRecLayout& cDataRec::Layout() const
+{
+    if (!m_bOpen) return *m_pLayout;
+    if (!m_pBuild) {
+        if (m_nMatched == m_pLayout->vMember.size() && m_nStrMatched == m_pLayout->vStr.size()) {
+            m_bOpen = false;
+            return *m_pLayout;
+        }
+        Diverge(); // fewer entries than the table: only the part registered
+    }
+    m_bOpen = false;
+    m_pBuild->vEnd.clear();
+    size_t nEnd = 0;
+    for (const tRecLayout::tMember& m : m_pBuild->vMember) m_pBuild->vEnd.push_back(nEnd += m.nBytes);
+    tLayoutRegistry& reg = Registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    auto it = reg.layouts.find(m_pBuild);
+    if (it == reg.layouts.end()) {
+        reg.vOwned.push_back(std::make_unique<tRecLayout>(std::move(*m_pBuild)));
+        it = reg.layouts.insert(reg.vOwned.back().get()).first;
+    }
+    DropBuild();
+    m_pLayout = *it;
+    reg.byClass[std::type_index(typeid(*this))] = m_pLayout;
+    return *m_pLayout;
+}
+
+cCheckedVector<DATAMEMBER> cDataRec::Members() const
+{
+    const tRecLayout& layout = Layout();
+    cCheckedVector<DATAMEMBER> v;
+    v.reserve(layout.vMember.size());
+    for (const tRecLayout::tMember& m : layout.vMember) {
+        DATAMEMBER dm;
+        dm.pOwner = const_cast<cDataRec*>(this);
+        dm.pData = AddressAt(m.nOffset);
+        dm.nCount = m.nCount;
+        dm.nWidth = m.nWidth;
+        v.push_back(dm);
+    }
+    return v;
+}
+
+cCheckedVector<DATASTRMEMBER> cDataRec::StrMembers() const
+{
+    const tRecLayout& layout = Layout();
+    cCheckedVector<DATASTRMEMBER> v;
+    v.reserve(layout.vStr.size());
+    for (uintptr_t nOffset : layout.vStr) {
+        DATASTRMEMBER ds;
+        ds.pOwner = const_cast<cDataRec*>(this);
+        ds.pString = StringAt(nOffset);
+        v.push_back(ds);
+    }
+    return v;
 }
 
 int cDataRec::LoadMembers(cDataFile* pFile)
 {
+    const tRecLayout& layout = Layout();
     int32_t n = 0;
     if (!pFile->ReadInt32(n)) return 0;
     // Fewer members than registered is an older layout; more is a broken file
     // or the wrong record, and is refused before any byte lands in a member.
-    if (n < 0 || static_cast<size_t>(n) > m_vMember.size()) {
+    if (n < 0 || static_cast<size_t>(n) > layout.vMember.size()) {
         pFile->Fail("member count out of range");
         return 0;
     }
+    if (n == 0) return 1;
+    if (const uint8_t* p = pFile->Take(layout.vEnd[static_cast<size_t>(n) - 1])) {
+        // All there: copied without a check per member.
+        for (int32_t i = 0; i < n; ++i) {
+            const tRecLayout::tMember& m = layout.vMember[static_cast<size_t>(i)];
+            void* pTo = AddressAt(m.nOffset);
+            const size_t nBytes = m.nBytes;
+            switch (nBytes) {
+            case 1: std::memcpy(pTo, p, 1); break;
+            case 2: std::memcpy(pTo, p, 2); break;
+            case 4: std::memcpy(pTo, p, 4); break;
+            case 8: std::memcpy(pTo, p, 8); break;
+            default: std::memcpy(pTo, p, nBytes); break;
+            }
+            p += nBytes;
+        }
+        return 1;
+    }
+    // The file ends inside the block: each member is read whole or not at all.
     for (int32_t i = 0; i < n; ++i) {
-        const DATAMEMBER& m = m_vMember[static_cast<size_t>(i)];
-        if (!pFile->Read(m.pData, ByteSize(m))) return 0;
+        const tRecLayout::tMember& m = layout.vMember[static_cast<size_t>(i)];
+        if (!pFile->Read(AddressAt(m.nOffset), m.nBytes)) return 0;
     }
     return 1;
 }
@@ -191,17 +300,14 @@ int cDataRec::Load(cDataFile* pFile)
 
 int cDataRec::LoadStrings(cDataFile* pFile)
 {
+    const tRecLayout& layout = Layout();
     int32_t m = 0;
     int bOk = pFile->ReadInt32(m);
-    if (bOk && (m < 0 || static_cast<size_t>(m) > m_vStrMember.size())) {
+    if (bOk && (m < 0 || static_cast<size_t>(m) > layout.vStr.size())) {
         pFile->Fail("string count out of range");
         bOk = 0;
     }
-    for (int32_t a = 0; bOk && a < m; ++a) {
-        std::string str;
-        bOk = pFile->ReadString(str);
-        if (bOk) *m_vStrMember[static_cast<size_t>(a)].pString = std::move(str);
-    }
+    for (int32_t a = 0; bOk && a < m; ++a) bOk = pFile->ReadString(*StringAt(layout.vStr[static_cast<size_t>(a)]));
     if (bStripCR) StripCR();
     return bOk;
 }
@@ -210,18 +316,21 @@ int cDataRec::Save(cDataFile* pFile)
 {
     if (!pFile) return 0;
     SetupMembers(DATA_VERSION);
-    pFile->WriteInt32(static_cast<int32_t>(m_vMember.size()));
-    for (const DATAMEMBER& m : m_vMember) pFile->Write(m.pData, ByteSize(m));
+    const tRecLayout& layout = Layout();
+    pFile->WriteInt32(static_cast<int32_t>(layout.vMember.size()));
+    for (const tRecLayout::tMember& m : layout.vMember) pFile->Write(AddressAt(m.nOffset), m.nBytes);
     return SaveStrings(pFile);
 }
 
 int cDataRec::SaveStrings(cDataFile* pFile)
 {
-    pFile->WriteInt32(static_cast<int32_t>(m_vStrMember.size()));
-    for (const DATASTRMEMBER& s : m_vStrMember) {
+    const tRecLayout& layout = Layout();
+    pFile->WriteInt32(static_cast<int32_t>(layout.vStr.size()));
+    for (uintptr_t nOffset : layout.vStr) {
+        std::string& str = *StringAt(nOffset);
         // Cut in memory too, as the file will hold it.
-        s.pString->resize(cDataFile::SavedLength(*s.pString));
-        pFile->WriteString(*s.pString);
+        str.resize(cDataFile::SavedLength(str));
+        pFile->WriteString(str);
     }
     return pFile->Failed() ? 0 : 1;
 }
@@ -247,9 +356,10 @@ int cDataRec::SaveFile(const char* szName)
 void cDataRec::Clear()
 {
     SetupMembers(DATA_VERSION);
-    for (const DATAMEMBER& m : m_vMember)
-        if (size_t n = ByteSize(m)) std::memset(m.pData, 0, n);
-    for (const DATASTRMEMBER& s : m_vStrMember) s.pString->clear();
+    const tRecLayout& layout = Layout();
+    for (const tRecLayout::tMember& m : layout.vMember)
+        if (size_t n = m.nBytes) std::memset(AddressAt(m.nOffset), 0, n);
+    for (uintptr_t nOffset : layout.vStr) StringAt(nOffset)->clear();
 }
 
 void cDataRec::CopyFrom(const cDataRec& other)
@@ -262,18 +372,20 @@ void cDataRec::CopyFrom(const cDataRec& other)
     }
     SetupMembers(DATA_VERSION);
     const_cast<cDataRec&>(other).SetupMembers(DATA_VERSION);
-    size_t nMembers = std::min(m_vMember.size(), other.m_vMember.size());
+    const tRecLayout& to = Layout();
+    const tRecLayout& from = other.Layout();
+    size_t nMembers = std::min(to.vMember.size(), from.vMember.size());
     for (size_t i = 0; i < nMembers; ++i) {
-        const DATAMEMBER& to = m_vMember[i];
-        const DATAMEMBER& from = other.m_vMember[i];
-        size_t n = std::min(ByteSize(to), ByteSize(from));
-        if (n && to.pData != from.pData) std::memmove(to.pData, from.pData, n);
+        void* pTo = AddressAt(to.vMember[i].nOffset);
+        const void* pFrom = other.AddressAt(from.vMember[i].nOffset);
+        size_t n = std::min(to.vMember[i].nBytes, from.vMember[i].nBytes);
+        if (n && pTo != pFrom) std::memmove(pTo, pFrom, n);
     }
-    size_t nStrings = std::min(m_vStrMember.size(), other.m_vStrMember.size());
-    for (size_t i = 0; i < nStrings; ++i) *m_vStrMember[i].pString = *other.m_vStrMember[i].pString;
+    size_t nStrings = std::min(to.vStr.size(), from.vStr.size());
+    for (size_t i = 0; i < nStrings; ++i) *StringAt(to.vStr[i]) = *other.StringAt(from.vStr[i]);
 }
 
 void cDataRec::StripCR()
 {
-    for (const DATASTRMEMBER& s : m_vStrMember) RemoveCR(*s.pString);
+    for (uintptr_t nOffset : Layout().vStr) RemoveCR(*StringAt(nOffset));
 }

@@ -60,10 +60,25 @@ cDataFile* OpenDataFileWrite(const char* szName);
 // on it succeeded and, for a write stream, the file was replaced.
 int CloseDataFile(cDataFile* pFile);
 
+// A record's tables, kept as offsets from the record: records of one class
+// registered for one version share one table, and a copy of a record uses
+// its source's table for its own members. Shared tables are never changed.
+struct tRecLayout {
+    struct tMember {
+        uintptr_t nOffset; // from the record, or the address of a value outside it (see OffsetOf)
+        int32_t nCount;
+        int8_t nWidth;
+        size_t nBytes; // nCount x nWidth, 0 for a count or width below 1
+    };
+    cCheckedVector<tMember> vMember;
+    cCheckedVector<uintptr_t> vStr;
+    cCheckedVector<size_t> vEnd; // bytes of members 0..i together
+};
+
 class cDataRec {
 public:
     cDataRec() = default;
-    virtual ~cDataRec() = default;
+    virtual ~cDataRec();
     // Assignment rebinds this record's tables to its own members; the derived
     // class's assignment then copies the values.
     cDataRec& operator=(const cDataRec& other);
@@ -94,33 +109,104 @@ public:
     // Removes carriage returns from the strings of the table as it is.
     void StripCR();
 
-    const cCheckedVector<DATAMEMBER>& Members() const { return m_vMember; }
-    const cCheckedVector<DATASTRMEMBER>& StrMembers() const { return m_vStrMember; }
+    // The tables as they stand, with this record's addresses.
+    cCheckedVector<DATAMEMBER> Members() const;
+    cCheckedVector<DATASTRMEMBER> StrMembers() const;
 
 protected:
-    // Copying (only a derived record's copy, never a slice) rebinds the
+    // Copying (only a derived record's copy, never a slice) takes the
     // source's tables onto the copy's own members.
     cDataRec(const cDataRec& other);
 
     // For SetupMembers overrides. Flags are uint8_t, never bool: a file byte
     // may hold any value.
-    void ResetMembers();
-    void AddMember(int8_t* pData, int32_t nCount = 1);
-    void AddMember(uint8_t* pData, int32_t nCount = 1);
-    void AddMember(int16_t* pData, int32_t nCount = 1);
-    void AddMember(uint16_t* pData, int32_t nCount = 1);
-    void AddMember(int32_t* pData, int32_t nCount = 1);
-    void AddMember(uint32_t* pData, int32_t nCount = 1);
-    void AddMember(double* pData, int32_t nCount = 1);
-    void AddString(std::string* pString);
+    void ResetMembers()
+    {
+        if (m_pLayout == EmptyLayout()) TakeClassLayout();
+        m_nMatched = 0;
+        m_nStrMatched = 0;
+        m_bOpen = true;
+        if (m_pBuild) DropBuild();
+    }
+    void AddMember(int8_t* pData, int32_t nCount = 1) { Push(pData, nCount, 1); }
+    void AddMember(uint8_t* pData, int32_t nCount = 1) { Push(pData, nCount, 1); }
+    void AddMember(int16_t* pData, int32_t nCount = 1) { Push(pData, nCount, 2); }
+    void AddMember(uint16_t* pData, int32_t nCount = 1) { Push(pData, nCount, 2); }
+    void AddMember(int32_t* pData, int32_t nCount = 1) { Push(pData, nCount, 4); }
+    void AddMember(uint32_t* pData, int32_t nCount = 1) { Push(pData, nCount, 4); }
+    void AddMember(double* pData, int32_t nCount = 1) { Push(pData, nCount, 8); }
+    // A process-wide value outside the record that an old version's bytes are
+    // read into and dropped; every record of the class shares it.
+    void AddScratch(int16_t* pData, int32_t nCount = 1) { PushEntry(OutsideOf(pData), nCount, 2); }
+    void AddScratch(int32_t* pData, int32_t nCount = 1) { PushEntry(OutsideOf(pData), nCount, 4); }
+    void AddString(std::string* pString)
+    {
+        const uintptr_t nOffset = OffsetOf(pString);
+        // Registering what the current table already holds costs a comparison only.
+        if (!m_pBuild && m_bOpen && m_nStrMatched < m_pLayout->vStr.size() &&
+            m_pLayout->vStr[m_nStrMatched] == nOffset) {
+            ++m_nStrMatched;
+            return;
+        }
+        AddStringSlow(nOffset);
+    }
 
 private:
-    void Push(void* pData, int32_t nCount, int8_t nWidth);
+    // Where an entry lies: a member is an offset from the record, which a copy
+    // shares; a value outside the record (a process-wide scratch value that old
+    // versions read into and drop, registered with AddScratch) is kept by its
+    // address, marked by the top bit, which no user-space address has.
+    static constexpr uintptr_t kOutside = uintptr_t(1) << (sizeof(uintptr_t) * 8 - 1);
+    // No record is this large: an "offset" beyond it is a value registered with
+    // AddMember that does not lie in the record, and is kept by address too.
+    static constexpr uintptr_t kMaxRecordBytes = uintptr_t(1) << 24;
+    uintptr_t OffsetOf(const void* p) const
+    {
+        const uintptr_t nOffset = reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(this);
+        return nOffset < kMaxRecordBytes ? nOffset : (reinterpret_cast<uintptr_t>(p) | kOutside);
+    }
+    static uintptr_t OutsideOf(const void* p) { return reinterpret_cast<uintptr_t>(p) | kOutside; }
+    void Push(void* pData, int32_t nCount, int8_t nWidth) { PushEntry(OffsetOf(pData), nCount, nWidth); }
+    void PushEntry(uintptr_t nOffset, int32_t nCount, int8_t nWidth)
+    {
+        if (!m_pBuild && m_bOpen && m_nMatched < m_pLayout->vMember.size()) {
+            const tRecLayout::tMember& m = m_pLayout->vMember[m_nMatched];
+            if (m.nOffset == nOffset && m.nWidth == nWidth && m.nCount == nCount) {
+                ++m_nMatched;
+                return;
+            }
+        }
+        PushSlow(nOffset, nCount, nWidth);
+    }
+    void* AddressAt(uintptr_t nOffset) const
+    {
+        return reinterpret_cast<void*>((nOffset & kOutside) ? (nOffset & ~kOutside)
+                                                            : reinterpret_cast<uintptr_t>(this) + nOffset);
+    }
+    std::string* StringAt(uintptr_t nOffset) const { return static_cast<std::string*>(AddressAt(nOffset)); }
+    void PushSlow(uintptr_t nOffset, int32_t nCount, int8_t nWidth);
+    void AddStringSlow(uintptr_t nOffset);
+    void DropBuild() const;
+    // A fresh record starts from the table its class registered last.
+    void TakeClassLayout();
+    // Starts a table of this record's own from what matched so far.
+    void Diverge() const;
+    // Ends a set-up: the table registered becomes the record's (shared) table.
+    const tRecLayout& Layout() const;
     int LoadMembers(cDataFile* pFile);
 
-    // mutable: CopyFrom sets up the source's tables too.
-    mutable cCheckedVector<DATAMEMBER> m_vMember;
-    mutable cCheckedVector<DATASTRMEMBER> m_vStrMember;
+    // mutable: the tables are settled on first use, also by const readers.
+    mutable const tRecLayout* m_pLayout = EmptyLayout();
+    mutable tRecLayout* m_pBuild = nullptr; // owned: a table being registered that differs from m_pLayout
+    mutable uint32_t m_nMatched = 0;        // entries registered so far that equal m_pLayout's
+    mutable uint32_t m_nStrMatched = 0;
+    mutable bool m_bOpen = false; // registering since ResetMembers
+
+    static const tRecLayout* EmptyLayout()
+    {
+        static const tRecLayout s_empty;
+        return &s_empty;
+    }
 };
 
 // Lists. Each reads a bounded int32 element count (0..nMax, and at least

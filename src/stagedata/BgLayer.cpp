@@ -28,8 +28,8 @@ void cBgLayer::SetupMembers(int32_t nVersion)
         AddMember(&m_dOffsetX);
         AddMember(&m_dOffsetY);
     } else {
-        AddMember(&g_nOldLayerScratch[0]);
-        AddMember(&g_nOldLayerScratch[1]);
+        AddScratch(&g_nOldLayerScratch[0]);
+        AddScratch(&g_nOldLayerScratch[1]);
     }
     AddString(&m_strPicture);
 }

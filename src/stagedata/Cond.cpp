@@ -38,7 +38,7 @@ void cCond::SetupMembers(int32_t nVersion)
     } else {
         AddMember(&m_nKind, 1);
         AddMember(&m_nValue, 1);
-        AddMember(g_nOldCondScratch, 2);
+        AddScratch(g_nOldCondScratch, 2);
         AddMember(&m_nOperator, 1);
         if (nVersion >= 43) AddMember(&m_nPercentMode, 1);
         AddMember(&m_nMeasure, 1);

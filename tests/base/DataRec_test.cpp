@@ -193,7 +193,7 @@ public:
     {
         ResetMembers();
         AddMember(&m_nFirst);
-        if (nVersion < 300) AddMember(&g_nScratch16);
+        if (nVersion < 300) AddScratch(&g_nScratch16);
         AddMember(&m_nLast);
     }
 };
@@ -210,6 +210,29 @@ TEST(DataRec, ReversedThresholdReadsAndDropsTheOldField)
     cByteWriter want;
     want.Version(834).Count(2).I32(4).I32(6).Count(0);
     EXPECT_EQ(SaveToMemory(rec), want.Data());
+
+    // The scratch value is the one process-wide value for every record and
+    // copy; the copy's own members are its own.
+    cReversed old;
+    old.SetupMembers(250);
+    cReversed copy(old);
+    ASSERT_EQ(copy.Members().size(), 3u);
+    EXPECT_EQ(copy.Members()[1].pData, &g_nScratch16);
+    EXPECT_EQ(copy.Members()[2].pData, &copy.m_nLast);
+}
+
+// A record that is itself a global lies close to global scratch values; the
+// scratch entry must still name the scratch value, never a place in a copy.
+cReversed g_globalOld;
+int16_t g_nNearScratch16;
+
+TEST(DataRec, ScratchNextToAGlobalRecordStaysTheScratch)
+{
+    g_globalOld.SetupMembers(250);
+    cReversed copy(g_globalOld);
+    ASSERT_EQ(copy.Members().size(), 3u);
+    EXPECT_EQ(copy.Members()[1].pData, &g_nScratch16);
+    (void)g_nNearScratch16;
 }
 
 TEST(DataRec, NewerFileRefusedAndRecordUnchanged)
@@ -414,6 +437,44 @@ TEST(DataRec, BrokenFilesFailCleanly)
     long nPeakKb = PeakResidentKb();
     EXPECT_GT(nPeakKb, 0);
     EXPECT_LT(nPeakKb, 256 * 1024);
+}
+
+// A file much larger than what the reader holds at once: fields and strings
+// of every length cross its refills.
+TEST(DataRec, LargeFileReadsWholeAndBrokenAtTheEnd)
+{
+    tw_test::cTempGameFolder folder;
+    const int32_t kCount = 30000;
+    cByteWriter w;
+    w.Version(834).Count(5).I8(1).I8(2).I8(3).U8(4).U16(5).U16(6).U32(7).F64(8).F64(9);
+    w.Count(2).Str(std::string(4000, 'L')).Str("");
+    w.Count(kCount);
+    for (int32_t i = 0; i < kCount; ++i)
+        w.Count(2).I32(i).I16(static_cast<int16_t>(i)).I16(static_cast<int16_t>(-i)).Count(1).Str(std::string(
+            static_cast<size_t>(i % 97), static_cast<char>('a' + i % 26)));
+    ASSERT_GT(w.Size(), size_t(1) << 20);
+    folder.WriteFile("Large.dat", w.Data());
+
+    cWide rec;
+    ASSERT_EQ(rec.LoadFile("Large.dat"), 1);
+    EXPECT_EQ(rec.m_str1, std::string(4000, 'L'));
+    ASSERT_EQ(rec.m_vList.size(), static_cast<size_t>(kCount));
+    for (int32_t i = 0; i < kCount; ++i) {
+        const cSample& s = rec.m_vList[static_cast<size_t>(i)];
+        ASSERT_EQ(s.m_nA, i);
+        ASSERT_EQ(s.m_nB[0], static_cast<int16_t>(i));
+        ASSERT_EQ(s.m_nB[1], static_cast<int16_t>(-i));
+        ASSERT_EQ(s.m_strC, std::string(static_cast<size_t>(i % 97), static_cast<char>('a' + i % 26)));
+    }
+
+    // Cut inside the last element's int16 pair: everything before it is read.
+    folder.WriteFile("Cut.dat", w.Data().substr(0, w.Size() - 4 - (kCount - 1) % 97 - 4 - 3));
+    cWide cut;
+    EXPECT_EQ(cut.LoadFile("Cut.dat"), 0);
+    ASSERT_EQ(cut.m_vList.size(), static_cast<size_t>(kCount));
+    EXPECT_EQ(cut.m_vList[kCount - 2].m_strC, rec.m_vList[kCount - 2].m_strC);
+    EXPECT_EQ(cut.m_vList[kCount - 1].m_nA, kCount - 1);
+    EXPECT_EQ(cut.m_vList[kCount - 1].m_nB[0], 77); // a member is read whole or not at all
 }
 
 // Nested lists deeper than the bound fail instead of recursing on.
