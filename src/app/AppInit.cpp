@@ -31,6 +31,8 @@ const char* const kFolders[] = {
 };
 } // namespace
 
+const char* GetGameTitle() { return "Tarnwick"; }
+
 bool AppInit(const char* szCmdLine, int nShowCmd)
 {
     platform::BeginTimerPeriod(1);
@@ -86,7 +88,7 @@ bool AppInit(const char* szCmdLine, int nShowCmd)
     }
     if (SystemIni.Direct3D && g_nWindowMode && SystemIni.WindowMode == 2) platform::SetMainWindowResizable(true);
 
-    platform::SetMainWindowTitle("Tarnwick"); // the project's game title, once its system record loads
+    platform::SetMainWindowTitle(GetGameTitle());
 
     g_bVSync = SystemIni.VSync != 0;
     if (g_nColorDepth == 8) SystemIni.DD_VideoStretch = 0;

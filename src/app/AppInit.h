@@ -21,3 +21,7 @@ constexpr int32_t DATA_VERSION_APP = 834; // the data version written at the hea
 
 bool AppInit(const char* szCmdLine, int nShowCmd);
 void AppExit();
+
+// The game title shown by the main window and the start-up dialog (Shift-JIS);
+// the project's own title replaces it once its system record loads.
+const char* GetGameTitle();

@@ -348,6 +348,7 @@ static void InstallDialogs()
     platform::SetDialogHooks(std::move(hooks));
 
     DialogServices.GetEnglish = [] { return SystemIni.English; };
+    DialogServices.GetGameTitle = [] { return std::string(GetGameTitle()); };
     DialogServices.SuspendWorkers = SuspendWorkers;
     DialogServices.ResumeWorkers = ResumeWorkers;
     AppHooks.ChooseDrawMode = ChooseDrawMode;
