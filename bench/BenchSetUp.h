@@ -1,12 +1,22 @@
-// What the graphics benches share: the display modes, a generated 8-bit picture
-// and the memcpy baseline their ratios are taken against.
+// What the graphics benches share: the display modes, a generated 8-bit picture,
+// a temporary game folder with the graphics library up, and the memcpy baseline
+// their ratios are taken against.
 #pragma once
+#include "gfx/Device.h"
+#include "gfx/Palette.h"
+#include "gfx/Surface.h"
+#include "platform/fs.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tw_bench {
@@ -37,6 +47,42 @@ inline std::string Bmp8(int w, int h, int nBorder, uint32_t nStepX, uint32_t nRa
         }
     return b;
 }
+
+// A temporary game folder holding the given pictures ("bmp\\<name>"), the graphics
+// library up in one mode, palette and transparent colour from the first picture.
+// Surfaces made from it must be released before it ends.
+class cBenchGame {
+public:
+    bool Open(const tMode& m, const char* szTag, std::initializer_list<std::pair<const char*, std::string>> pictures)
+    {
+        m_dir = std::filesystem::temp_directory_path() /
+                (std::string(szTag) + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::filesystem::create_directories(m_dir / "bmp");
+        for (const auto& [szName, bytes] : pictures) std::ofstream(m_dir / "bmp" / szName, std::ios::binary) << bytes;
+        platform::SetGameFolder(m_dir.string());
+        platform::VideoFacts().nDesktopBpp = m.nBpp;
+        m_bUp = true; // a half-made device is ended too
+        if (!DDInit(m.bD3D, nullptr, 640, 480, m.nBpp, 0, m.bWindow, 1, 60, 0, nullptr, nullptr, 0, 0)) return false;
+        const std::string first = std::string("bmp\\") + pictures.begin()->first;
+        if (!DDLoadPaletteFromFile(MainPalette, first.c_str(), m.bWindow) || !DDSetTransmit(first.c_str())) return false;
+        std::memcpy(WorkPalette, MainPalette, sizeof WorkPalette);
+        return true;
+    }
+    ~cBenchGame()
+    {
+        if (m_bUp) {
+            DDEnd();
+            TextureList.clear();
+            for (DDSURFACEDATA* sd : {&BackBuffer, &PrimarySD, &FadeSD, &VirBackBuffer, &WorkSD}) *sd = DDSURFACEDATA{};
+        }
+        std::error_code ec;
+        if (!m_dir.empty()) std::filesystem::remove_all(m_dir, ec);
+    }
+
+private:
+    std::filesystem::path m_dir;
+    bool m_bUp = false;
+};
 
 // Seconds for one memcpy of nBytes, averaged over 200 runs timed one by one.
 inline double MemcpySeconds(size_t nBytes)

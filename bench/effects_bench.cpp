@@ -33,32 +33,16 @@ using tw_bench::kModes;
 using tw_bench::tMode;
 
 struct tSetUp {
-    std::filesystem::path dir;
+    tw_bench::cBenchGame game;
     DDSURFACEDATA frame;
     bool Open(const tMode& m)
     {
-        dir = std::filesystem::temp_directory_path() /
-              ("tw_effects_bench_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        std::filesystem::create_directories(dir / "bmp");
-        std::ofstream(dir / "bmp" / "Frame.bmp", std::ios::binary) << Bmp8(640, 480, 4, 3, 250);
-        platform::SetGameFolder(dir.string());
-        platform::VideoFacts().nDesktopBpp = m.nBpp;
-        if (!DDInit(m.bD3D, nullptr, 640, 480, m.nBpp, 0, m.bWindow, 1, 60, 0, nullptr, nullptr, 0, 0)) return false;
-        if (!DDLoadPaletteFromFile(MainPalette, "bmp\\Frame.bmp", m.bWindow) || !DDSetTransmit("bmp\\Frame.bmp")) return false;
-        std::memcpy(WorkPalette, MainPalette, sizeof WorkPalette);
+        if (!game.Open(m, "tw_effects_bench_", {{"Frame.bmp", Bmp8(640, 480, 4, 3, 250)}})) return false;
         for (int a = 0; a < 256; ++a)
             for (int b = 0; b < 256; ++b) BlendTable[a * 256 + b] = uint8_t((a + b) / 2);
         return DDCreateSurfaceFromFile(&frame, "bmp\\Frame.bmp", 1, m.nBpp, 0, 0, nullptr, 0, 0, 0, 0) == 0;
     }
-    ~tSetUp()
-    {
-        DDReleaseSurface(&frame);
-        DDEnd();
-        TextureList.clear();
-        for (DDSURFACEDATA* sd : {&BackBuffer, &PrimarySD, &FadeSD, &VirBackBuffer, &WorkSD}) *sd = DDSURFACEDATA{};
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    ~tSetUp() { DDReleaseSurface(&frame); }
 };
 
 // One effect over the whole screen; the frame counter lets the animated ones move.

@@ -27,19 +27,13 @@ using tw_bench::kModes;
 using tw_bench::tMode;
 
 struct tSetUp {
-    std::filesystem::path dir;
+    tw_bench::cBenchGame game;
     DDSURFACEDATA sprite, frame;
     bool Open(const tMode& m)
     {
-        dir = std::filesystem::temp_directory_path() / ("tw_gfx_bench_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        std::filesystem::create_directories(dir / "bmp");
-        std::ofstream(dir / "bmp" / "Sprite.bmp", std::ios::binary) << Bmp8(32, 32, 2, 1, 200);
-        std::ofstream(dir / "bmp" / "Frame.bmp", std::ios::binary) << Bmp8(640, 480, 2, 1, 200);
-        platform::SetGameFolder(dir.string());
-        platform::VideoFacts().nDesktopBpp = m.nBpp;
-        if (!DDInit(m.bD3D, nullptr, 640, 480, m.nBpp, 0, m.bWindow, 1, 60, 0, nullptr, nullptr, 0, 0)) return false;
-        if (!DDLoadPaletteFromFile(MainPalette, "bmp\\Sprite.bmp", m.bWindow) || !DDSetTransmit("bmp\\Sprite.bmp")) return false;
-        std::memcpy(WorkPalette, MainPalette, sizeof WorkPalette);
+        if (!game.Open(m, "tw_gfx_bench_",
+                       {{"Sprite.bmp", Bmp8(32, 32, 2, 1, 200)}, {"Frame.bmp", Bmp8(640, 480, 2, 1, 200)}}))
+            return false;
         return DDCreateSurfaceFromFile(&sprite, "bmp\\Sprite.bmp", 1, m.nBpp, 0, 0, nullptr, 0, 0, 0, 0) == 0 &&
                DDCreateSurfaceFromFile(&frame, "bmp\\Frame.bmp", 1, m.nBpp, 0, 0, nullptr, 0, 0, 0, 0) == 0;
     }
@@ -47,11 +41,6 @@ struct tSetUp {
     {
         DDReleaseSurface(&sprite);
         DDReleaseSurface(&frame);
-        DDEnd();
-        TextureList.clear();
-        for (DDSURFACEDATA* sd : {&BackBuffer, &PrimarySD, &FadeSD, &VirBackBuffer, &WorkSD}) *sd = DDSURFACEDATA{};
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 };
 
