@@ -318,6 +318,18 @@ bool IsOpen(tDevice* pDev, HMIDISTRM h)
     return pDev && h && std::find(pDev->vStreams.begin(), pDev->vStreams.end(), h) != pDev->vStreams.end();
 }
 
+// fn(device) under the device lock when hStream is an open stream; an unknown
+// or closed handle is refused like a stale one on the original device.
+template <class F>
+MMRESULT WithOpenStream(HMIDISTRM hStream, F&& fn)
+{
+    tDevice* pDev = g_pDevice;
+    if (!hStream || !pDev) return MMSYSERR_INVALHANDLE;
+    std::lock_guard lock(pDev->mutex);
+    if (!IsOpen(pDev, hStream)) return MMSYSERR_INVALHANDLE;
+    return fn(*pDev);
+}
+
 } // namespace
 
 MMRESULT midiStreamOpen(HMIDISTRM* phStream, tMidiCallback callback)
@@ -337,122 +349,101 @@ MMRESULT midiStreamOpen(HMIDISTRM* phStream, tMidiCallback callback)
 
 MMRESULT midiStreamProperty(HMIDISTRM hStream, uint32_t* pdwValue, uint32_t dwFlags)
 {
-    tDevice* pDev = g_pDevice;
-    if (!pDev) return MMSYSERR_INVALHANDLE;
-    std::lock_guard lock(pDev->mutex);
-    if (!IsOpen(pDev, hStream)) return MMSYSERR_INVALHANDLE;
-    if (!pdwValue) return MMSYSERR_INVALPARAM;
-    uint32_t* pField = (dwFlags & MIDIPROP_TIMEDIV) ? &hStream->dwTimeDiv
-                     : (dwFlags & MIDIPROP_TEMPO)   ? &hStream->dwTempo
-                                                    : nullptr;
-    if (!pField) return MMSYSERR_INVALPARAM;
-    if (dwFlags & MIDIPROP_SET) {
-        if ((dwFlags & MIDIPROP_TIMEDIV) && (*pdwValue == 0 || *pdwValue > 0xFFFF)) return MMSYSERR_INVALPARAM;
-        *pField = *pdwValue;
-    } else if (dwFlags & MIDIPROP_GET) {
-        *pdwValue = *pField;
-    } else {
-        return MMSYSERR_INVALPARAM;
-    }
-    return MMSYSERR_NOERROR;
+    return WithOpenStream(hStream, [&](tDevice&) {
+        if (!pdwValue) return MMSYSERR_INVALPARAM;
+        uint32_t* pField = (dwFlags & MIDIPROP_TIMEDIV) ? &hStream->dwTimeDiv
+                         : (dwFlags & MIDIPROP_TEMPO)   ? &hStream->dwTempo
+                                                        : nullptr;
+        if (!pField) return MMSYSERR_INVALPARAM;
+        if (dwFlags & MIDIPROP_SET) {
+            if ((dwFlags & MIDIPROP_TIMEDIV) && (*pdwValue == 0 || *pdwValue > 0xFFFF)) return MMSYSERR_INVALPARAM;
+            *pField = *pdwValue;
+        } else if (dwFlags & MIDIPROP_GET) {
+            *pdwValue = *pField;
+        } else {
+            return MMSYSERR_INVALPARAM;
+        }
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT midiOutPrepareHeader(HMIDISTRM hStream, MIDIHDR* pHdr)
 {
     if (!hStream) return MMSYSERR_INVALHANDLE;
     if (!pHdr || !pHdr->lpData) return MMSYSERR_INVALPARAM;
-    tDevice* pDev = g_pDevice;
-    if (!pDev) return MMSYSERR_INVALHANDLE;
-    std::lock_guard lock(pDev->mutex);
-    if (!IsOpen(pDev, hStream)) return MMSYSERR_INVALHANDLE;
-    pHdr->dwFlags |= MHDR_PREPARED;
-    return MMSYSERR_NOERROR;
+    return WithOpenStream(hStream, [&](tDevice&) {
+        pHdr->dwFlags |= MHDR_PREPARED;
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT midiOutUnprepareHeader(HMIDISTRM hStream, MIDIHDR* pHdr)
 {
     if (!hStream) return MMSYSERR_INVALHANDLE;
     if (!pHdr) return MMSYSERR_INVALPARAM;
-    tDevice* pDev = g_pDevice;
-    if (!pDev) return MMSYSERR_INVALHANDLE;
-    std::lock_guard lock(pDev->mutex);
-    if (!IsOpen(pDev, hStream)) return MMSYSERR_INVALHANDLE;
-    if (pHdr->dwFlags & MHDR_INQUEUE) return MIDIERR_STILLPLAYING;
-    pHdr->dwFlags &= ~MHDR_PREPARED;
-    return MMSYSERR_NOERROR;
+    return WithOpenStream(hStream, [&](tDevice&) {
+        if (pHdr->dwFlags & MHDR_INQUEUE) return MIDIERR_STILLPLAYING;
+        pHdr->dwFlags &= ~MHDR_PREPARED;
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT midiStreamOut(HMIDISTRM hStream, MIDIHDR* pHdr)
 {
     if (!hStream) return MMSYSERR_INVALHANDLE;
     if (!pHdr) return MMSYSERR_INVALPARAM;
-    tDevice* pDev = g_pDevice;
-    if (!pDev) return MMSYSERR_INVALHANDLE;
-    std::lock_guard lock(pDev->mutex);
-    if (!IsOpen(pDev, hStream)) return MMSYSERR_INVALHANDLE;
-    if (!(pHdr->dwFlags & MHDR_PREPARED)) return MIDIERR_UNPREPARED;
-    if (pHdr->dwFlags & MHDR_INQUEUE) return MIDIERR_STILLPLAYING;
-    if (pHdr->dwBytesRecorded > pHdr->dwBufferLength) return MMSYSERR_INVALPARAM;
-    pHdr->dwFlags = (pHdr->dwFlags & ~MHDR_DONE) | MHDR_INQUEUE;
-    hStream->queue.push_back(pHdr);
-    return MMSYSERR_NOERROR;
+    return WithOpenStream(hStream, [&](tDevice&) {
+        if (!(pHdr->dwFlags & MHDR_PREPARED)) return MIDIERR_UNPREPARED;
+        if (pHdr->dwFlags & MHDR_INQUEUE) return MIDIERR_STILLPLAYING;
+        if (pHdr->dwBytesRecorded > pHdr->dwBufferLength) return MMSYSERR_INVALPARAM;
+        pHdr->dwFlags = (pHdr->dwFlags & ~MHDR_DONE) | MHDR_INQUEUE;
+        hStream->queue.push_back(pHdr);
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT midiStreamRestart(HMIDISTRM hStream)
 {
-    if (!hStream) return MMSYSERR_INVALHANDLE;
-    tDevice* pDev = g_pDevice;
-    if (!pDev) return MMSYSERR_INVALHANDLE;
-    std::lock_guard lock(pDev->mutex);
-    if (!IsOpen(pDev, hStream)) return MMSYSERR_INVALHANDLE;
-    hStream->bPlaying = true;
-    return MMSYSERR_NOERROR;
+    return WithOpenStream(hStream, [&](tDevice&) {
+        hStream->bPlaying = true;
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT midiStreamPause(HMIDISTRM hStream)
 {
-    if (!hStream) return MMSYSERR_INVALHANDLE;
-    tDevice* pDev = g_pDevice;
-    if (!pDev) return MMSYSERR_INVALHANDLE;
-    std::lock_guard lock(pDev->mutex);
-    if (!IsOpen(pDev, hStream)) return MMSYSERR_INVALHANDLE;
-    if (hStream->bPlaying) NotesOff(*pDev); // a paused tune holds no notes
-    hStream->bPlaying = false;
-    return MMSYSERR_NOERROR;
+    return WithOpenStream(hStream, [&](tDevice& dev) {
+        if (hStream->bPlaying) NotesOff(dev); // a paused tune holds no notes
+        hStream->bPlaying = false;
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT midiStreamStop(HMIDISTRM hStream)
 {
-    if (!hStream) return MMSYSERR_INVALHANDLE;
-    tDevice* pDev = g_pDevice;
-    if (!pDev) return MMSYSERR_INVALHANDLE;
-    std::lock_guard lock(pDev->mutex);
-    if (!IsOpen(pDev, hStream)) return MMSYSERR_INVALHANDLE;
-    hStream->bPlaying = false;
-    ReturnBuffers(*hStream, true);
-    // Rewound to its start, a tune starts at the default tempo again, as it
-    // did the first time: a tempo change late in it must not carry into the next loop.
-    hStream->dwTempo = kDefaultTempo;
-    NotesOff(*pDev);
-    return MMSYSERR_NOERROR;
+    return WithOpenStream(hStream, [&](tDevice& dev) {
+        hStream->bPlaying = false;
+        ReturnBuffers(*hStream, true);
+        // Rewound to its start, a tune starts at the default tempo again, as it
+        // did the first time: a tempo change late in it must not carry into the next loop.
+        hStream->dwTempo = kDefaultTempo;
+        NotesOff(dev);
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT midiOutReset(HMIDISTRM hStream) { return midiStreamStop(hStream); }
 
 MMRESULT midiStreamClose(HMIDISTRM hStream)
 {
-    if (!hStream) return MMSYSERR_INVALHANDLE;
-    tDevice* pDev = g_pDevice;
-    if (!pDev) return MMSYSERR_INVALHANDLE;
-    {
-        std::lock_guard lock(pDev->mutex);
-        if (!IsOpen(pDev, hStream)) return MMSYSERR_INVALHANDLE;
-        std::erase(pDev->vStreams, hStream);
+    MMRESULT nResult = WithOpenStream(hStream, [&](tDevice& dev) {
+        std::erase(dev.vStreams, hStream);
         ReturnBuffers(*hStream, false);
-        if (pDev->pSynth) fluid_synth_system_reset(pDev->pSynth);
-    }
-    delete hStream;
-    return MMSYSERR_NOERROR;
+        if (dev.pSynth) fluid_synth_system_reset(dev.pSynth);
+        return MMSYSERR_NOERROR;
+    });
+    if (nResult == MMSYSERR_NOERROR) delete hStream;
+    return nResult;
 }
 
 std::string MidiErrorText(MMRESULT nError)
