@@ -287,10 +287,7 @@ void InstallGraphics()
     AppHooks.RestoreLostSurfaces = RestoreLostSurfacesDD;
     // Only a lost device is restored: a reactivation while the device works
     // would release every texture and the back buffer and then refuse the reset.
-    AppHooks.RestoreDevice = [] {
-        if (lpDevice && lpDevice->TestCooperativeLevel() == platform::VID_OK) return;
-        DDRestoreSurface();
-    };
+    AppHooks.RestoreDevice = [] { DDRestoreSurface(); };
     AppHooks.SetDialogMode = [](int bOn) { DDSetDialogMode(bOn); };
     AppHooks.DrawFps = DrawFps;
     AppHooks.PrintBmpText = [](const void* pSheet, int x, int y, const char* szText) {

@@ -16,6 +16,10 @@ int32_t DDRestoreSurface()
         LogDebug(kMsgNoRestoreSurfaceDD);
         return 1;
     }
+    // A device that was never lost (the first activation of a full-screen
+    // player sends the request too) keeps everything: releasing it here would
+    // leave textures and back buffer gone with no reset to bring them back.
+    if (lpDevice->TestCooperativeLevel() == platform::VID_OK) return 1;
     LogDebug("Restore In");
     for (DDSURFACEDATA* sd : TextureList) {
         DTDATA* dt = sd->lpDT;

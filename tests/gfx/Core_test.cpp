@@ -311,6 +311,12 @@ TEST(GfxDevice, Direct3DRestoreReloadsFilesAndFlagsEmptySurfaces)
         int nShow = 0;
         DDWindowServices().ShowWindow = [&](int32_t nCmd) { nShow = nCmd; };
 
+        // A device that was never lost keeps every texture (activation sends the request too).
+        platform::tVideoTexture* pFileTex = t[0].lpDT->lpTexture;
+        EXPECT_EQ(DDRestoreSurface(), 1);
+        EXPECT_EQ(t[0].lpDT->lpTexture, pFileTex);
+        EXPECT_EQ(nLost, 0);
+
         DDSimulateDeviceLoss(false);
         EXPECT_EQ(DDFlip(60, 0, nullptr), 0);
         EXPECT_EQ(nShow, SW_SHOWMINNOACTIVE); // full screen: minimised without activation
