@@ -29,9 +29,12 @@ void ShowFps(uint32_t nFps, uint32_t nFrameTime)
     g_fpsTimes.Add(nFrameTime);
     std::string text;
     FormatStr(text, "FPS%2d(%2d)", static_cast<int>(nFps), static_cast<int>(g_fpsTimes.Average()));
-    if (AppHooks.DrawFps) AppHooks.DrawFps(SystemIni.ShowFps, text.c_str());
-    // The figure also goes to the report log, so a run without a screen can be
-    // judged: once a second for the first ten lines, then once a minute.
+    if (AppHooks.DrawFps) {
+        AppHooks.DrawFps(SystemIni.ShowFps, text.c_str());
+        return;
+    }
+    // Without text output the figure goes to the report log instead: once a
+    // second for the first ten lines, then once a minute.
     uint64_t nNow = platform::GetTicks64();
     if (nNow - g_nLastFpsLog >= (g_nFpsLines < 10 ? 1000u : 60000u)) {
         g_nLastFpsLog = nNow;
