@@ -5,6 +5,7 @@
 #include "app/SceneManager.h"
 #include "app/SystemIni.h"
 #include "base/Log.h"
+#include "project/Globals.h"
 #include "project/PathTable.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
@@ -33,6 +34,7 @@ bool AppInit(const char* szCmdLine, int nShowCmd)
     if (AppHooks.SeedRandom) AppHooks.SeedRandom(platform::GetTicks());
 
     CreateStartupFolders();
+    InstallProjectPalettes();
 
     SetIniDefaults(SystemIni, kDefaultIniKeys);
     if (!ReadSystemIni("System.ini", SystemIni, kDefaultIniKeys)) {
