@@ -51,7 +51,7 @@ cCheckedVector<DSSOUNDINFO> SoundDescs;
 cBgm Music;
 cDefSet CommonPalette;
 
-// SystemData: the project system record (to come with its record class).
+cSystemData SystemData;
 
 // Database, AnimSteps, EffectSteps, CharaEffects, ScrEffects: the project
 // databases and the run-time tables built from them.
