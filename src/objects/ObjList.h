@@ -60,6 +60,9 @@ public:
         return -1;
     }
     bool Contains(const T* p) const { return IndexOf(p) >= 0; }
+    // Objects removed from this list so far: a walker that keeps a pointer
+    // across a call re-checks it only when this count moved.
+    uint64_t Removals() const { return m_nRemovals; }
 
     // Destroys the object; false when it is not in the list.
     bool Remove(const T* p)
@@ -69,6 +72,7 @@ public:
         // Taken out of its slot before it is destroyed: its destructor may walk
         // this list and must not meet a half-destroyed object.
         std::unique_ptr<T> pGone = std::move(m_vSlots[static_cast<size_t>(i)]);
+        ++m_nRemovals;
         if (m_nWalks == 0) m_vSlots.erase(m_vSlots.begin() + i);
         pGone.reset();
         return true;
@@ -81,6 +85,7 @@ public:
         while (!m_vSlots.empty()) {
             std::unique_ptr<T> pGone = std::move(m_vSlots.back());
             m_vSlots.pop_back();
+            ++m_nRemovals;
             pGone.reset();
         }
     }
@@ -119,4 +124,5 @@ private:
 
     std::vector<std::unique_ptr<T>> m_vSlots;
     int32_t m_nWalks = 0;
+    uint64_t m_nRemovals = 0;
 };
