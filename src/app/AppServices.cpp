@@ -19,6 +19,7 @@
 #include "sound/Bgm.h"
 #include "sound/SoundEffect.h"
 #include "project/Globals.h"
+#include "play/PlayScene.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/fs.h"
@@ -315,6 +316,7 @@ void InstallAppServices()
 {
     InstallDialogs();
     InstallGraphics();
+    InstallPlayHooks();
     AppHooks.InitInput = InitInput;
     AppHooks.UpdateControllerInput = [] { UpdateControllerInput(); };
     AppHooks.ReleaseInput = [] { platform::ShutdownInput(); };
