@@ -534,6 +534,8 @@ int32_t MoveAgainstMap(cPlayWorld& world, cCharaBase& obj)
         return true;
     });
     (void)bPushByOther; // the wall-contact flag belongs to the hero's and characters' movement
+    // Pressed from above onto a platform: pinned between the two.
+    if (bLand && obj.m_bHitTop) obj.m_bHitBottom = 1;
 
     const double dOldX = obj.m_dX, dOldY = obj.m_dY;
     bool bLanded = false;

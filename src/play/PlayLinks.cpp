@@ -1,5 +1,8 @@
 #include "play/PlayLinks.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "app/SceneManager.h"
 #include "objects/Chara.h"
 #include "objects/Hero.h"
@@ -30,6 +33,9 @@ int32_t SysPauseHidesPlay() { return SystemData.m_PauseHidesPlay; }
 
 int32_t SysStartLives(int32_t nGameMode)
 {
+    const cCheckedVector<int32_t>& vInfinite = SystemData.m_InfiniteLives;
+    if (nGameMode >= 0 && nGameMode < static_cast<int32_t>(vInfinite.size()) && vInfinite[static_cast<size_t>(nGameMode)])
+        return 999999;
     const cCheckedVector<int32_t>& v = SystemData.m_StartLives;
     if (nGameMode < 0 || nGameMode >= static_cast<int32_t>(v.size())) return 0;
     return v[static_cast<size_t>(nGameMode)];
@@ -50,6 +56,8 @@ int32_t g_nBgm = 0;
 } // namespace
 
 int32_t ProgressLives() { return g_nLives; }
+int32_t ProgressScore() { return 0; }
+int32_t ProgressGameScore() { return 0; }
 void SetProgressLives(int32_t nLives) { g_nLives = nLives; }
 int32_t ProgressGameMode() { return SceneManager.m_nGameMode; }
 
@@ -141,18 +149,40 @@ int32_t PlacementFacing(const cEdChara& def) { return def.m_nSetting5; }
 void SetPlacementFacing(cEdChara& def, int32_t nFacing) { def.m_nSetting5 = static_cast<int8_t>(nFacing); }
 int32_t PlacementMembers(const cEdChara& def) { return def.m_nSetting6; }
 
-void HeroSpawn(cHero&, int32_t, const cEdChara&, double, double, int32_t) { ReportMissing("hero: spawn"); }
-
-void CharaSpawn(cChara&, int32_t, const cEdChara&, const cItem*, double, double, int32_t, cCharaBase*)
+// Until the hero and the characters spawn themselves, the character base is
+// set up (definition copy, HP, SP, statuses) and the id given; their boxes,
+// pictures and flows wait for the spawn.
+void HeroSpawn(cHero& hero, int32_t nId, const cEdChara& def, double dCentreX, double dCentreY, int32_t nFlag)
 {
-    ReportMissing("characters: spawn");
+    ReportMissing("hero: spawn (box, picture and flows)");
+    hero.Setup(&def, dCentreX, dCentreY, nFlag);
+    hero.m_nId = nId;
+    hero.m_nLifeFrames = INT32_MAX;
 }
 
-void ItemSetup(cItem&, int32_t, cEdItem&, int32_t) { ReportMissing("items: set-up"); }
+void CharaSpawn(cChara& chara, int32_t nId, const cEdChara& def, const cItem*, double dX, double dY, int32_t nMember,
+                cCharaBase*)
+{
+    ReportMissing("characters: spawn (box, picture, carried item and flows)");
+    chara.cCharaBase::Setup(&def, dX, dY, nMember);
+    chara.m_nId = nId;
+    chara.m_nLifeFrames = INT32_MAX;
+}
+
+// Until items set themselves up: the definition copy, the id, no time limit.
+void ItemSetup(cItem& item, int32_t nId, cEdItem& def, int32_t bCarried)
+{
+    ReportMissing("items: set-up (box, picture and commands)");
+    item.m_Def = def;
+    item.m_nId = nId;
+    item.m_nLifeFrames = INT32_MAX;
+    item.m_bCarried = bCarried;
+}
 void ItemSetCell(cItem&, int32_t, int32_t, int32_t) { ReportMissing("items: placement on a cell"); }
 void ResetTriggerFlags(cCharaBase&) { ReportMissing("character flows: trigger flags"); }
-void HeroKeepFacing(cHero&) { ReportMissing("hero: facing kept per sub-step"); }
-void HeroKeepBlockContact(cHero&) { ReportMissing("hero: block contact kept per sub-step"); }
+// The hero's per-sub-step copies and its list of touched items are plain fields.
+void HeroKeepFacing(cHero& hero) { hero.m_nPrevFacing = hero.m_nFacing; }
+void HeroKeepBlockContact(cHero& hero) { hero.m_pRideAux = hero.m_pRide; }
 int32_t HeroInFlyModeGrace(cHero&) { return 0; }
 void HeroSetFloorKind2(cHero&, int32_t) { ReportMissing("hero: floor kind 2"); }
 void HeroSpringJump(cHero&, double) { ReportMissing("hero: spring floors"); }
@@ -172,9 +202,13 @@ int32_t ItemIsOutsideKeepArea(cItem&, const cOutRule&)
 
 int32_t ShotOffscreenRemoval(const cShot&) { return 1; }
 int32_t ShotSide(const cShot& shot) { return shot.m_nControl == 0 ? 0 : 1; }
-int32_t HeroIsNewItemContact(cHero&, int32_t) { return 1; }
-void HeroAddItemContact(cHero&, int32_t) { ReportMissing("hero: touched items"); }
-void HeroForgetItemContact(cHero&, int32_t) {}
+int32_t HeroIsNewItemContact(cHero& hero, int32_t nId)
+{
+    return std::find(hero.m_TouchedItems.begin(), hero.m_TouchedItems.end(), nId) == hero.m_TouchedItems.end() ? 1 : 0;
+}
+
+void HeroAddItemContact(cHero& hero, int32_t nId) { hero.m_TouchedItems.push_back(nId); }
+void HeroForgetItemContact(cHero& hero, int32_t nId) { hero.m_TouchedItems.remove(nId); }
 void HeroShowPopupMessage(cHero&, const cItem&) { ReportMissing("hero: pop-up icons"); }
 
 int32_t HeroRunFlowCmds(cHero&, cCheckedVector<cFlowCmd>&)

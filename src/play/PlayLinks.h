@@ -40,7 +40,7 @@ int32_t SysStoryPauseToMap();
 int32_t SysChallengePauseRetry();
 int32_t SysReplayOn();
 int32_t SysPauseHidesPlay();
-// Starting lives of a game mode.
+// Starting lives of a game mode (999,999 where the project makes them unlimited).
 int32_t SysStartLives(int32_t nGameMode);
 // The legacy switches named with a letter (m_Legacy763A, m_Legacy763B, m_Legacy818A).
 int32_t SysLegacy763A();
@@ -50,6 +50,9 @@ int32_t SysLegacy818A();
 // ---- The play progress (SaveData and its two copies) ----
 
 int32_t ProgressLives();
+// The score of this play and of the game.
+int32_t ProgressScore();
+int32_t ProgressGameScore();
 void SetProgressLives(int32_t nLives);
 int32_t ProgressGameMode();
 // m_nScore, the score of the current play.

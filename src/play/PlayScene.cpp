@@ -323,6 +323,7 @@ int32_t cPlayScene::RunHoldLoop()
             continue;
         }
         if (m_bExitRequest) break;
+        if (AppHooks.BeginFrame && !AppHooks.BeginFrame()) continue;
         WaitFrame();
         if (!RestoreLostSurfaces()) platform::PostMainWindowMessage(platform::WM_CLOSE);
         UpdateControllerInput(vInput);

@@ -216,6 +216,10 @@ private:
     void RemoveQuietly(cChara* pChara);
 };
 
+// The sub-steps of a frame in which shots meet characters: C passes over N
+// sub-steps (C = 0: every sub-step).
+void BuildContactSteps(cCheckedVector<int32_t>& v, int32_t N, int32_t C);
+
 // True when play draws pixels: the graphics library stands and pixel output
 // is not switched off (benchmarks of the play's state updates switch it off).
 bool PlayDrawsPixels();

@@ -46,6 +46,8 @@ constexpr int64_t kMaxMapCells = int64_t{4116} * 8192;
 
 int32_t NonNegative(int64_t n) { return n < 0 ? 0 : (n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n)); }
 
+} // namespace
+
 // Contact sub-steps: with C contact passes a frame over N sub-steps, the
 // entries at 0, N/C, 2N/C, ... (truncated) and, when fewer than C were set, the last.
 void BuildContactSteps(cCheckedVector<int32_t>& v, int32_t N, int32_t C)
@@ -63,10 +65,6 @@ void BuildContactSteps(cCheckedVector<int32_t>& v, int32_t N, int32_t C)
     }
     if (nCount < C) v[static_cast<size_t>(N - 1)] = 1;
 }
-
-} // namespace
-
-void BuildContactStepsForTest(cCheckedVector<int32_t>& v, int32_t N, int32_t C) { BuildContactSteps(v, N, C); }
 
 void cPlayScene::SetStage(int32_t bLoadStage, int32_t bStartMusic)
 {
