@@ -106,9 +106,15 @@ int cDatabase::ReadListFile(int32_t nList, cDataFile* pFile)
     const int32_t nVersion = nFileVersion;
     const int bOk = WithList(nList, [&](auto& vList) {
         // Read into a fresh list: a count the file cannot hold is refused
-        // before anything is made, and the records read before a break stay.
-        std::remove_reference_t<decltype(vList)> vRead;
-        int bWhole = LoadRecordList(pFile, vRead);
+        // before anything is made, and the records read whole before a break stay.
+        using tList = std::remove_reference_t<decltype(vList)>;
+        tList vRead;
+        const int bWhole = LoadList(pFile, [&](int32_t) {
+            typename tList::value_type rec;
+            if (!rec.Load(pFile)) return 0;
+            vRead.push_back(std::move(rec));
+            return 1;
+        });
         if (vRead.empty()) {
             // Entry 0 is read without a check all over the player.
             SetListDefaults(nList);
