@@ -5,16 +5,10 @@
 #include <utility>
 
 #include "base/Log.h"
+#include "project/PathTable.h"
 #include "stagedata/StageLoad.h"
 
 namespace {
-
-const char* const kFileNames[cDatabase::kFiles] = {
-    "data\\database\\AnimeSet.dat", "data\\database\\Anime.dat",  "data\\database\\Bmp_CharaExc.dat",
-    "data\\database\\SwordType.dat", "data\\database\\Effect.dat", "data\\database\\CharaEffect.dat",
-    "data\\database\\ScrEffect.dat", "data\\database\\Picture.dat", "data\\database\\Sound.dat",
-    "data\\database\\Bgm.dat",
-};
 
 const char* BaseName(const char* szPath)
 {
@@ -83,7 +77,7 @@ void cDatabase::SetListDefaults(int32_t nList)
 
 const char* cDatabase::FileName(int32_t nList)
 {
-    return nList >= 0 && nList < kFiles ? kFileNames[nList] : nullptr;
+    return nList >= 0 && nList < kFiles ? PathTable[PATH_DB_ANIME_SET + 2 * nList] : nullptr;
 }
 
 int32_t cDatabase::ListOfFileName(const char* szName)
@@ -91,7 +85,7 @@ int32_t cDatabase::ListOfFileName(const char* szName)
     if (!szName) return -1;
     const char* szBase = BaseName(szName);
     for (int32_t i = 0; i < kFiles; ++i)
-        if (SameNameIgnoringCase(szBase, BaseName(kFileNames[i]))) return i;
+        if (SameNameIgnoringCase(szBase, BaseName(FileName(i)))) return i;
     return -1;
 }
 
@@ -151,9 +145,9 @@ int cDatabase::SaveListFile(int32_t nList, const char* szName)
 int cDatabase::LoadDatabases()
 {
     for (int32_t i = 0; i < kFiles; ++i) {
-        cDataFile* pFile = OpenDataFileRead(kFileNames[i]);
+        cDataFile* pFile = OpenDataFileRead(FileName(i));
         if (!pFile) {
-            ReportLoadError(kFileNames[i]);
+            ReportLoadError(FileName(i));
             return 0;
         }
         // A damaged file is not refused: the records read are used, as the

@@ -14,6 +14,7 @@
 #include "base/DataRec.h"
 #include "project/DbRecords.h"
 #include "project/EffectDef.h"
+#include "project/PathTable.h"
 #include "stagedata/Anim.h"
 #include "stagedata/DbRefs.h"
 
@@ -35,7 +36,7 @@ public:
         LIST_SCR_EFFECT_WORK,
         LIST_COUNT
     };
-    static constexpr int32_t kFiles = 10;
+    static constexpr int32_t kFiles = kDatabaseFiles;
     // Sword-type files before 828 could hold more types than the player had room for.
     static constexpr int32_t kOldSwordLimit = 128;
 
