@@ -2,8 +2,8 @@
 
 #include "app/AppHooks.h"
 #include "app/AppInit.h"
-#include "app/BootDialog.h"
-#include "app/Dialog.h"
+#include "ui/BootDialog.h"
+#include "ui/Dialog.h"
 #include "app/FrameTimer.h"
 #include "app/Input.h"
 #include "app/KeyConfig.h"

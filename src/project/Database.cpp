@@ -122,7 +122,7 @@ int cDatabase::ReadListFile(int32_t nList, cDataFile* pFile)
     });
     if (nList == LIST_SWORD && nVersion < 828 && m_vSword.size() > static_cast<size_t>(kOldSwordLimit))
         m_vSword.resize(static_cast<size_t>(kOldSwordLimit));
-    if (!bOk) LogReport("database \"%s\": using the %u records read", pFile->Name().c_str(), Count(nList));
+    if (!bOk) LogReport("database \"%s\" is damaged: %u records in use", pFile->Name().c_str(), Count(nList));
     return bOk;
 }
 

@@ -363,7 +363,7 @@ TEST(Database, BadCountsAndCutFilesKeepWhatWasReadWhole)
 
     const std::string report = folder.ReportText();
     EXPECT_NE(report.find("Sound.dat"), std::string::npos);
-    EXPECT_NE(report.find("using the 2 records read"), std::string::npos);
+    EXPECT_NE(report.find("Sound.dat\" is damaged: 2 records in use"), std::string::npos);
 }
 
 // The ten files of a game folder, each at version v unless a test changes one.
@@ -388,6 +388,14 @@ TEST_F(cDatabaseFolder, LoadsTheTenFilesAndAnswersTheDefinitionChecks)
     // File names match in any letter case.
     m_folder.WriteFile("data/database/bgm.DAT", BgmFile(834));
     std::filesystem::remove(m_folder.Path() + "/" + HostPath(cDatabase::LIST_BGM));
+    // A list saved by the tools' path reads back as written.
+    {
+        cDatabase tool;
+        ASSERT_EQ(ReadBytes(tool, cDatabase::LIST_PICTURE, NamedFileFile(834)), 1);
+        std::filesystem::remove(m_folder.Path() + "/" + HostPath(cDatabase::LIST_PICTURE));
+        ASSERT_EQ(tool.SaveListFile(cDatabase::LIST_PICTURE, cDatabase::FileName(cDatabase::LIST_PICTURE)), 1);
+        EXPECT_EQ(m_folder.ReadFile(HostPath(cDatabase::LIST_PICTURE)), NamedFileFile(834));
+    }
 
     cDatabase db;
     ASSERT_EQ(db.LoadDatabases(), 1);

@@ -2,7 +2,7 @@
 // no line is longer than a set number of characters and the text has no more
 // than a set number of lines (a one-line box of three characters takes three).
 #pragma once
-#include "app/Controls.h"
+#include "ui/Controls.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "app/Controls.h"
+#include "ui/Controls.h"
 
-#include "app/Dialog.h"
+#include "ui/Dialog.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The start-up dialog and "user_data\Boot.dat", scripted headless.
-#include "app/BootDialog.h"
+#include "ui/BootDialog.h"
 
 #include "platform/dialog.h"
 #include "platform/fs.h"

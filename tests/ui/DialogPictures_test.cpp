@@ -1,9 +1,9 @@
 // Each dialog drawn with the real font over a game frame: the texts get ink.
 // With TARNWICK_DIALOG_SHOTS set to a folder, the pictures are written there
 // as PNG files to be looked at.
-#include "app/BootDialog.h"
-#include "app/FileDialog.h"
-#include "app/NameEntryDialog.h"
+#include "ui/BootDialog.h"
+#include "ui/FileDialog.h"
+#include "ui/NameEntryDialog.h"
 
 #include "platform/dialog.h"
 #include "platform/font.h"

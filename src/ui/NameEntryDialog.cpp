@@ -1,4 +1,4 @@
-#include "app/NameEntryDialog.h"
+#include "ui/NameEntryDialog.h"
 
 using namespace platform;
 

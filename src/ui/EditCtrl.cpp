@@ -1,6 +1,6 @@
-#include "app/EditCtrl.h"
+#include "ui/EditCtrl.h"
 
-#include "app/Dialog.h"
+#include "ui/Dialog.h"
 #include "base/Text.h"
 
 #include <algorithm>

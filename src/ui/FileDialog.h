@@ -4,7 +4,7 @@
 // A chosen path is relative to the game folder and always lies in the folder
 // the chooser lists: names are taken without folders.
 #pragma once
-#include "app/Dialog.h"
+#include "ui/Dialog.h"
 
 #include <cstdint>
 #include <string>

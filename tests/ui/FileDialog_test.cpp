@@ -1,5 +1,5 @@
 // The stage and replay file choosers over a fixture folder, scripted headless.
-#include "app/FileDialog.h"
+#include "ui/FileDialog.h"
 
 #include "platform/dialog.h"
 #include "platform/msgbox.h"

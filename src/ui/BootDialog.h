@@ -2,7 +2,7 @@
 // kept in "user_data\Boot.dat" (20 bytes: version, member count 2, the draw
 // mode, the flag, string count 0).
 #pragma once
-#include "app/Dialog.h"
+#include "ui/Dialog.h"
 #include "base/DataRec.h"
 
 #include <cstdint>

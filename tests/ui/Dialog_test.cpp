@@ -1,8 +1,8 @@
 // Window layout, the dialog framework, the keyboard hook, the edit box's
 // reflow and the name-entry dialog, run headless through scripted dialogs.
-#include "app/Dialog.h"
-#include "app/EditCtrl.h"
-#include "app/NameEntryDialog.h"
+#include "ui/Dialog.h"
+#include "ui/EditCtrl.h"
+#include "ui/NameEntryDialog.h"
 
 #include "platform/dialog.h"
 

@@ -1,8 +1,8 @@
 // The ranking name-entry dialog: one edit box of three characters bound to
 // the caller's name string, and an OK button.
 #pragma once
-#include "app/Dialog.h"
-#include "app/EditCtrl.h"
+#include "ui/Dialog.h"
+#include "ui/EditCtrl.h"
 
 #include <cstdint>
 #include <string>

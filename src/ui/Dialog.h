@@ -2,8 +2,8 @@
 // a dialog the keys its focused control would keep, and the services the
 // dialogs take from the window module (installed at start-up).
 #pragma once
-#include "app/Controls.h"
-#include "app/Window.h"
+#include "ui/Controls.h"
+#include "ui/Window.h"
 
 #include <cstdint>
 #include <functional>

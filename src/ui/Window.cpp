@@ -1,6 +1,6 @@
-#include "app/Window.h"
+#include "ui/Window.h"
 
-#include "app/Controls.h"
+#include "ui/Controls.h"
 #include "base/Log.h"
 
 using namespace platform;

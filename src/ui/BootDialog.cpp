@@ -1,4 +1,4 @@
-#include "app/BootDialog.h"
+#include "ui/BootDialog.h"
 
 #include "base/Log.h"
 

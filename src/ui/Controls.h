@@ -2,7 +2,7 @@
 // to an int32, a radio button to an int32 and its own value, a label, a
 // scroll bar (never created by the player), and the edit box (EditCtrl.h).
 #pragma once
-#include "app/Window.h"
+#include "ui/Window.h"
 
 #include <cstdint>
 #include <string>
