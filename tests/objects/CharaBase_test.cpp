@@ -12,6 +12,8 @@
 #include "objects/PlayServices.h"
 #include "objects/Shot.h"
 #include "project/EffectTables.h"
+#include "project/Globals.h"
+#include "project/SystemData.h"
 #include "stagedata/Anim.h"
 
 namespace {
@@ -516,4 +518,38 @@ TEST_F(CharaBaseTest, CopyStateRelinksFlowRunsAndLinks)
     t.world.m_Charas.Remove(&other);
     EXPECT_EQ(copy.Target(3), nullptr);
     EXPECT_EQ(copy.Parent(), nullptr);
+}
+
+// Projects from before versions 831, 261 and 781 keep their scale correction
+// and ceiling rule.
+TEST_F(CharaBaseTest, LegacySwitchesOfOldProjects)
+{
+    struct cRestore {
+        ~cRestore() { SystemData.m_Legacy831 = SystemData.m_Legacy261 = SystemData.m_Legacy781 = 0; }
+    } restore;
+    // Box 24 high, picture 32 high 4 dots above: keeping the picture moves y by
+    // 4 - 32 = -28 (472), keeping the box by -24 (476). With 831 set the flag
+    // no longer decides: 261 clear keeps the picture, set keeps the box.
+    struct Case {
+        int32_t n831, n261, bFlag;
+        double dWantY;
+    } cases[] = {{0, 1, 1, 472}, {0, 0, 0, 476}, {1, 0, 0, 472}, {1, 1, 1, 476}};
+    for (const Case& c : cases) {
+        SystemData.m_Legacy831 = c.n831;
+        SystemData.m_Legacy261 = c.n261;
+        cChara& chara = Make();
+        chara.cStageObj::Setup(1, 1, 0, 0, 0, nullptr, 0, 4, 4, 24, 24, 32, 32, 1, 0, 0);
+        chara.m_dY = 500;
+        chara.AdjustYForScale(2, 1, c.bFlag);
+        EXPECT_EQ(chara.m_dY, c.dWantY) << c.n831 << c.n261 << c.bFlag;
+    }
+    // A ceiling stops the vertical knock-back, except in projects before 781.
+    cChara& c = Make();
+    c.m_dKnockVy = -2;
+    c.HitCeiling();
+    EXPECT_EQ(c.m_dKnockVy, 0);
+    SystemData.m_Legacy781 = 1;
+    c.m_dKnockVy = -2;
+    c.HitCeiling();
+    EXPECT_EQ(c.m_dKnockVy, -2);
 }
