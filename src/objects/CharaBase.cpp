@@ -539,10 +539,15 @@ void cCharaBase::StartInvincibleFrom(int32_t nId)
 
 void cCharaBase::TickInvincible()
 {
-    if (--m_nInvincible <= 0) m_nInvincible = 0;
+    // Down by one, 0 where it would reach 0 or below (never below INT32_MIN).
+    m_nInvincible = m_nInvincible <= 1 ? 0 : m_nInvincible - 1;
     for (auto it = m_Immunity.begin(); it != m_Immunity.end();) {
-        if (--it->m_nSteps <= 0) it = m_Immunity.erase(it);
-        else ++it;
+        if (it->m_nSteps <= 1) {
+            it = m_Immunity.erase(it);
+        } else {
+            --it->m_nSteps;
+            ++it;
+        }
     }
 }
 

@@ -481,3 +481,40 @@ TEST_F(StageObjTest, CopyFromCopiesEveryFieldAcrossClasses)
     EXPECT_EQ(item.m_Anim.m_nTick, 1);
     EXPECT_EQ(item.m_Anim.m_vSeq, shot.m_Anim.m_vSeq);
 }
+
+// Sizes, scales and positions from hostile data wrap or saturate as 32-bit
+// values; nothing is undefined (the sanitizers run this) and nothing hangs.
+TEST(StageObj, HostileSizesStayDefined)
+{
+    cObjTestWorld t;
+    t.world.m_ScrollX.SetLimits(INT32_MIN, INT32_MIN, 1, 1);
+    t.world.m_ScrollX.m_dPos = 1e300;
+    t.world.m_ScrollX.Clamp();
+    cHero hero(t.world);
+    hero.Setup(nullptr, 0, 0, 0);
+    hero.cStageObj::Setup(INT32_MAX, 0, 0, 0, 0, nullptr, 0, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MAX,
+                          INT32_MAX, 1, 0, INT32_MIN);
+    hero.m_dX = 1e300;
+    hero.m_dY = -1e300;
+    hero.SetScale(10, 1, 1);
+    hero.SetScale(-7, 10, 0);
+    hero.ClampX();
+    hero.ClampY();
+    hero.UpdateScreenRect();
+    hero.cStageObj::UpdateScreenRect();
+    hero.SetCell(INT32_MAX, INT32_MIN, 1);
+    hero.SetScreenCentre(INT32_MIN, INT32_MAX);
+    hero.m_nInvincible = INT32_MIN;
+    hero.m_Immunity.push_back({1, INT32_MIN});
+    hero.TickInvincible();
+    EXPECT_EQ(hero.m_nInvincible, 0);
+    EXPECT_TRUE(hero.m_Immunity.empty());
+    hero.m_Def.m_nMaxHP = INT32_MAX;
+    hero.m_nHp = INT32_MAX - 1;
+    hero.ChangeHp(INT32_MAX, 0, 1);
+    EXPECT_EQ(hero.m_nHp, INT32_MAX);
+    hero.ShowHpGauge(INT32_MIN);
+    // A negative height has no real jump speed (NaN): the rise truncates to
+    // INT32_MIN, and at 1 sub-step the time is INT32_MIN / 1 / 6 + 1.
+    EXPECT_EQ(hero.JumpTimeForHbl(-128), INT32_MIN / 6 + 1);
+}
