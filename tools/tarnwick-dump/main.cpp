@@ -1,12 +1,19 @@
 // tarnwick-dump: loads a data file of a game (a stage file, the common
-// palette or one of the ten database files, known by its name) and prints it
-// as JSON; with --resave OUT it saves it again at the current data version.
+// palette, one of the ten database files, the world map, a story slot or the
+// challenge file, a ranking file, the options; known by its name) and prints
+// it as JSON; with --resave OUT it saves it again at the current data version.
 // For tests, and for authors checking a project.
 //
-//   tarnwick-dump [--common FILE] [--resave OUT] FILE
+//   tarnwick-dump [--common FILE] [--kind KIND] [--resave OUT] FILE
+//
+// The player's files are known by their names ("WorldMap.dat", "Story01.dat",
+// "Challenge.dat", "*.rkg", "Option.dat"), or by --kind: worldmap, progress,
+// ranking or options. A progress file keeps its map position on the map of
+// "data/WorldMap.dat" under the working folder when that exists.
 //
 // Stage files link to the common palette: it is read from --common, or from
 // "data/CommonPalette.cplt4" under the working folder when that exists.
+#include <cctype>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +26,10 @@
 #include "base/DataRec.h"
 #include "platform/text.h"
 #include "project/Database.h"
+#include "project/OptionData.h"
+#include "project/RankFile.h"
+#include "project/SaveData.h"
+#include "project/WorldMap.h"
 #include "stagedata/DefSet.h"
 #include "stagedata/Stage.h"
 
@@ -373,6 +384,118 @@ void DumpDatabase(cJson& js, cDatabase& db, int32_t nList)
     js.Close('}');
 }
 
+// ---- The player's files ----
+
+void DumpMapNodes(cJson& js, const char* szKey, cCheckedVector<cMapNode>& vNodes)
+{
+    DumpList(js, szKey, vNodes, [&](cMapNode& n) {
+        DumpMembers(js, n, {"x", "y"});
+        DumpList(js, "entries", n.m_Entries, [&](cMapEntry& e) {
+            DumpMembers(js, e, {"kind", "icon", "clearFlag", "freePass", "replay", "afterClear", "needFlag",
+                                "condVar", "condValue", "condOp", "needTotal", "courseOn", "course", "part"});
+        });
+    });
+}
+
+void DumpWorldMap(cJson& js, cWorldMap& map)
+{
+    js.Open('{');
+    js.KeyString("kind", "worldMap");
+    js.KeyInt("fileVersion", nFileVersion);
+    DumpMembers(js, map, {"width", "height", "pitch", "pitchShift", "startX", "startY", "backColour",
+                          "showBackPicture"});
+    DumpList(js, "chips", map.m_Chips, [&](cMapChip& c) { DumpMembers(js, c, {"extra", "blocks", "cell"}); });
+    js.Key("grid");
+    js.Open('[');
+    for (int32_t y = 0; y < map.m_Height; ++y) {
+        js.Elem();
+        js.Open('[');
+        for (int32_t x = 0; x < map.m_Width; ++x) {
+            js.Elem();
+            js.Int(map.m_Grid[static_cast<size_t>(x) + (static_cast<size_t>(y) << map.m_PitchShift)]);
+        }
+        js.Close(']');
+    }
+    js.Close(']');
+    DumpMapNodes(js, "nodes", map.m_Nodes);
+    DumpMapNodes(js, "namedNodes", map.m_NamedNodes);
+    js.Close('}');
+}
+
+void DumpSaveData(cJson& js, cSaveData& rec)
+{
+    js.Open('{');
+    js.KeyString("kind", "progress");
+    js.KeyInt("fileVersion", nFileVersion);
+    DumpMembers(js, rec,
+                {"carryValid", "mapX", "mapY", "mapNode", "resetCount", "course", "courseNumber", "coursePart",
+                 "stageNo", "stageSeq", "livesShown", "lives", "score", "gameScore", "totalScore", "sumTimeLeft",
+                 "sumPlayTime", "sumHp", "sumSp", "numbered", "bgm", "bgmValue", "mapState", "mapReturn", "menuCol",
+                 "menuRow", "challengeOpen", "slot", "autoSave", "rankShown", "rankGenre", "nextPos", "nextX",
+                 "nextY", "nextDir"});
+    const SYSTEMTIME& t = rec.m_SaveTime;
+    DumpBytes(js, "saveTime",
+              std::vector<int>{t.wYear, t.wMonth, t.wDayOfWeek, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds});
+    DumpBytes(js, "carryFlags", rec.m_vCarryFlag);
+    DumpList(js, "carry", rec.m_vCarry, [&](cCarryRec& c) {
+        DumpMembers(js, c, {"hp", "sp", "timeLeft", "lives", "bgm"});
+        js.Key("chara");
+        js.Open('{');
+        DumpChara(js, c.m_Chara);
+        js.Close('}');
+    });
+    DumpList(js, "scores", rec.m_vScores, [&](cScoreEntry& e) {
+        DumpMembers(js, e, {"course", "courseNumber", "coursePart", "best"});
+    });
+    DumpList(js, "challenge", rec.m_vChallenge, [&](cChallengeRec& c) { DumpMembers(js, c, {"cleared", "best"}); });
+    DumpBytes(js, "stageClear", rec.m_vStageClear);
+    DumpBytes(js, "commonVars", rec.m_vCommonVar);
+    js.Close('}');
+}
+
+void DumpRankFile(cJson& js, cRankFile& rank)
+{
+    js.Open('{');
+    js.KeyString("kind", "ranking");
+    js.KeyInt("fileVersion", nFileVersion);
+    DumpList(js, "lists", rank.m_vLists, [&](cRankList& l) {
+        DumpMembers(js, l, {"higherBetter"});
+        DumpList(js, "entries", l.m_vEntries, [&](cRankEntry& e) { DumpMembers(js, e, {"used", "value"}); });
+    });
+    js.Close('}');
+}
+
+void DumpOptions(cJson& js, cOptionData& opt)
+{
+    js.Open('{');
+    js.KeyString("kind", "options");
+    js.KeyInt("fileVersion", nFileVersion);
+    DumpMembers(js, opt, {"palette", "music", "volume", "rankMode"});
+    js.Close('}');
+}
+
+enum eKind { KIND_STAGE, KIND_COMMON, KIND_WORLDMAP, KIND_PROGRESS, KIND_RANKING, KIND_OPTIONS, KIND_UNKNOWN };
+
+std::string LowerBaseName(const std::string& strPath)
+{
+    const size_t nSlash = strPath.find_last_of("/\\");
+    std::string s = nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+eKind KindByName(const char* szKind)
+{
+    static const struct {
+        const char* sz;
+        eKind e;
+    } kKinds[] = {{"stage", KIND_STAGE},       {"common", KIND_COMMON},   {"worldmap", KIND_WORLDMAP},
+                  {"progress", KIND_PROGRESS}, {"ranking", KIND_RANKING}, {"options", KIND_OPTIONS}};
+    for (const auto& k : kKinds)
+        if (!std::strcmp(szKind, k.sz)) return k.e;
+    return KIND_UNKNOWN;
+}
+
 bool ReadHostFile(const char* szPath, std::string& bytes)
 {
     std::ifstream in(szPath, std::ios::binary);
@@ -451,6 +574,32 @@ bool IsCommonPalette(const std::string& strPath)
     return strExt.rfind("cplt", 0) == 0;
 }
 
+eKind KindOfFile(const std::string& strPath)
+{
+    if (IsCommonPalette(strPath)) return KIND_COMMON;
+    const std::string strBase = LowerBaseName(strPath);
+    auto endsWith = [&](const char* sz) {
+        const size_t n = std::strlen(sz);
+        return strBase.size() >= n && strBase.compare(strBase.size() - n, n, sz) == 0;
+    };
+    if (strBase == "worldmap.dat") return KIND_WORLDMAP;
+    if (strBase == "option.dat") return KIND_OPTIONS;
+    if (strBase == "challenge.dat" || (strBase.rfind("story", 0) == 0 && endsWith(".dat"))) return KIND_PROGRESS;
+    if (endsWith(".rkg")) return KIND_RANKING;
+    return KIND_STAGE;
+}
+
+// Loads, prints and re-saves one of the player's files; the load's result.
+template <class tRec, class F>
+int DumpPlayerFile(cJson& js, tRec& rec, const char* szFile, const char* szResave, F&& fnDump)
+{
+    int bOk = LoadHost(rec, szFile);
+    if (bOk < 0) return bOk;
+    fnDump(js, rec);
+    if (szResave && !SaveHost(rec, szResave)) bOk = 0;
+    return bOk;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -458,17 +607,23 @@ int main(int argc, char** argv)
     const char* szCommon = nullptr;
     const char* szResave = nullptr;
     const char* szFile = nullptr;
+    const char* szKind = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--common") && i + 1 < argc) szCommon = argv[++i];
         else if (!std::strcmp(argv[i], "--resave") && i + 1 < argc) szResave = argv[++i];
+        else if (!std::strcmp(argv[i], "--kind") && i + 1 < argc) szKind = argv[++i];
         else if (!szFile && argv[i][0] != '-') szFile = argv[i];
         else {
             szFile = nullptr;
             break;
         }
     }
-    if (!szFile) {
-        std::fprintf(stderr, "usage: %s [--common FILE] [--resave OUT] FILE\n", argv[0]);
+    const eKind eFileKind = szKind ? KindByName(szKind) : szFile ? KindOfFile(szFile) : KIND_UNKNOWN;
+    if (!szFile || eFileKind == KIND_UNKNOWN) {
+        std::fprintf(stderr,
+                     "usage: %s [--common FILE] [--kind stage|common|worldmap|progress|ranking|options] "
+                     "[--resave OUT] FILE\n",
+                     argv[0]);
         return 2;
     }
 
@@ -478,13 +633,32 @@ int main(int argc, char** argv)
     SetRunningStage(&stage);
     cJson js(stdout);
     int bOk = 0;
-    if (const int32_t nList = cDatabase::ListOfFileName(szFile); nList >= 0) {
+    if (eFileKind == KIND_WORLDMAP || eFileKind == KIND_PROGRESS || eFileKind == KIND_RANKING ||
+        eFileKind == KIND_OPTIONS) {
+        // Static: the records are large, and the progress reads the map's size.
+        static cWorldMap map;
+        static cSaveData progress;
+        static cRankFile rank;
+        static cOptionData options;
+        switch (eFileKind) {
+        case KIND_WORLDMAP: bOk = DumpPlayerFile(js, map, szFile, szResave, DumpWorldMap); break;
+        case KIND_PROGRESS:
+            // The progress keeps its map position on the project's map.
+            if (std::ifstream("data/WorldMap.dat").good() && LoadHost(WorldMap, "data/WorldMap.dat") != 1)
+                std::fprintf(stderr, "data/WorldMap.dat: not read whole\n");
+            bOk = DumpPlayerFile(js, progress, szFile, szResave, DumpSaveData);
+            break;
+        case KIND_RANKING: bOk = DumpPlayerFile(js, rank, szFile, szResave, DumpRankFile); break;
+        default: bOk = DumpPlayerFile(js, options, szFile, szResave, DumpOptions); break;
+        }
+        if (bOk < 0) return 1;
+    } else if (const int32_t nList = szKind ? -1 : cDatabase::ListOfFileName(szFile); nList >= 0) {
         static cDatabase db;
         bOk = LoadHostDatabase(db, nList, szFile);
         if (bOk < 0) return 1;
         DumpDatabase(js, db, nList);
         if (szResave && !SaveHostDatabase(db, nList, szResave)) bOk = 0;
-    } else if (IsCommonPalette(szFile)) {
+    } else if (eFileKind == KIND_COMMON) {
         bOk = LoadHost(common, szFile);
         if (bOk < 0) return 1;
         DumpDefSet(js, common);
