@@ -7,6 +7,7 @@
 
 #include "base/CheckedContainer.h"
 #include "base/DataRec.h"
+#include "project/PanelOps.h"
 
 struct DDSURFACEDATA;
 
@@ -59,7 +60,6 @@ public:
 
     cCheckedVector<cRankList> m_vLists; // one per genre
 
-private:
     // Five lists of 20 entries whatever the file held: the screens index them so.
     void Normalize();
 };
@@ -82,13 +82,22 @@ void InsertRankEntry(cRankList& list, const std::string& strName, int32_t nValue
 // "mm:ss.hh" of a time in hundredths of a second (8,345 reads 01:23.45).
 void FormatFrameTime(std::string& out, int32_t nHundredths);
 
-// One genre's list in a 270 x 350 window with its title, ranks, names and values.
+// One genre's list in a 270 x 350 window with its title, ranks, names and
+// values; the genre hint below it when the game mode ranks more than one
+// genre; the highlight cell at a row unless nHighlight is -1. bEnglish is
+// "English" of "System.ini".
 void DrawRanking(const cRankList& list, DDSURFACEDATA* lpSD, int32_t x, int32_t y, int32_t nGenre,
                  int32_t nHighlight, int32_t nGameMode, int32_t bEnglish);
-// The values of the play just ended, one row per shown genre; anPositions
-// holds the five ranking positions (-1 none), which get the highlight cell.
+void LayoutRanking(tPanelOps& vOps, const cRankList& list, int32_t x, int32_t y, int32_t nGenre, int32_t nHighlight,
+                   int32_t nGameMode, int32_t bEnglish);
+// The values of the play just ended (SaveData), one row per genre that the
+// running stage ranks and, unless the stage was given at start, the game
+// mode's rule too; anPositions holds the five ranking positions (-1 none),
+// whose rows get the highlight cell.
 void DrawResultPanel(DDSURFACEDATA* lpSD, int32_t x, int32_t y, const int32_t anPositions[5], int32_t nGameMode,
                      int32_t bStageAtStart);
+void LayoutResultPanel(tPanelOps& vOps, int32_t x, int32_t y, const int32_t anPositions[5], int32_t nGameMode,
+                       int32_t bStageAtStart);
 
 // The rankings of the mode and stage being played (one for the whole run).
 extern cRankFile RankFile;

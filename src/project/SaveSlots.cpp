@@ -1,10 +1,12 @@
 #include "project/SaveSlots.h"
 
+#include <algorithm>
+
 #include "base/Log.h"
 #include "base/Text.h"
 #include "platform/clock.h"
-#include "project/PathTable.h"
 #include "project/Globals.h"
+#include "project/PathTable.h"
 
 namespace {
 
@@ -133,3 +135,52 @@ int cSaveData::LoadChallenge()
 }
 
 int cSaveData::SaveChallenge() { return SaveFile(GetPath(PATH_CHALLENGE_SAVE)); }
+
+void LayoutSaveSlots(tPanelOps& vOps, int32_t x, int32_t y, const cCheckedVector<cSaveSlot>& vSlots, int32_t nFirst,
+                     int32_t nCount)
+{
+    // Rows beyond the list are never drawn, so a huge count costs nothing.
+    nCount = std::clamp(nCount, 0, kSaveSlots * 2);
+    tPanelOp window;
+    window.eOp = tPanelOp::WINDOW;
+    window.x = x;
+    window.y = y;
+    window.w = 320;
+    window.h = nCount * 16;
+    vOps.push_back(window);
+    for (int32_t r = 0; r < nCount; ++r) {
+        const int32_t yRow = y + 16 * r;
+        if (r != nCount - 1) {
+            tPanelOp line;
+            line.eOp = tPanelOp::LINE;
+            line.x = x;
+            line.y = yRow + 15;
+            line.w = 320;
+            line.h = 1;
+            vOps.push_back(line);
+        }
+        const int64_t nEntry = static_cast<int64_t>(nFirst) + r;
+        if (nEntry >= static_cast<int64_t>(vSlots.size())) break;
+        if (nEntry < 0) continue;
+        const cSaveSlot& slot = vSlots[static_cast<size_t>(nEntry)];
+        tPanelOp text;
+        text.eOp = tPanelOp::TEXT;
+        text.x = x + 16;
+        text.y = yRow;
+        FormatStr(text.strText, "%d", static_cast<int32_t>(nEntry) + 1);
+        vOps.push_back(text);
+        if (!slot.m_bPresent) continue;
+        const SYSTEMTIME& t = slot.m_Time;
+        text.x = x + 64;
+        FormatStr(text.strText, "%04d/%02d/%02d %02d:%02d\n", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute);
+        vOps.push_back(text);
+    }
+}
+
+void DrawSaveSlots(DDSURFACEDATA* lpSD, int32_t x, int32_t y, const cCheckedVector<cSaveSlot>& vSlots,
+                   int32_t nFirst, int32_t nCount)
+{
+    tPanelOps vOps;
+    LayoutSaveSlots(vOps, x, y, vSlots, nFirst, nCount);
+    DrawPanelOps(lpSD, vOps);
+}

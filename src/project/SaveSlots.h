@@ -8,6 +8,7 @@
 
 #include "base/CheckedContainer.h"
 #include "base/DataRec.h"
+#include "project/PanelOps.h"
 #include "project/SaveData.h"
 
 struct DDSURFACEDATA;
@@ -38,6 +39,8 @@ void ScanSaveSlots(cCheckedVector<cSaveSlot>& vSlots);
 // Rows of the list from entry nFirst in a window 320 dots wide, 16 a row.
 void DrawSaveSlots(DDSURFACEDATA* lpSD, int32_t x, int32_t y, const cCheckedVector<cSaveSlot>& vSlots,
                    int32_t nFirst, int32_t nCount);
+void LayoutSaveSlots(tPanelOps& vOps, int32_t x, int32_t y, const cCheckedVector<cSaveSlot>& vSlots, int32_t nFirst,
+                     int32_t nCount);
 
 // The story slot list (99 entries for the whole run).
 extern cCheckedVector<cSaveSlot> SaveSlots;
