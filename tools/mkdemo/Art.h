@@ -2,8 +2,12 @@
 // that the player's fixed surface table loads, and the few per-stage pictures
 // (backgrounds, a picture, effect strips) that the demo's records name.
 //
-// The cells below are where things sit on the sheets, for the records that
-// point at them (graphic numbers, animation cells, map chips).
+// The player fixes where it reads each cell (sheet rows of 15, 64-dot item
+// columns, the accessory and word cells, 32-dot digits); the rest is chosen
+// here: how wide each sheet is, which graphic sits where, the frame columns of
+// a character row, the captions' wording ("GO!" as the start caption, which
+// must fit 80 dots). The cells below are where things sit, for the records
+// that point at them (graphic numbers, animation cells, map chips and icons).
 #pragma once
 
 // Everything; false when a file cannot be written (named on stderr).
