@@ -5,6 +5,8 @@
 #include "app/SceneManager.h"
 #include "app/SystemIni.h"
 #include "base/Log.h"
+#include "project/Globals.h"
+#include "project/PathTable.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/video.h"
@@ -22,13 +24,6 @@ int32_t g_bStageAtStart = 0;
 
 namespace {
 constexpr int SW_MAXIMIZE = 3;
-
-const char* const kFolders[] = {
-    "user_data", "user_data\\story", "user_data\\challenge", "user_data\\free", "user_data\\rpl4", "data",
-    "data\\database", "data\\stg4", "data\\stg4\\old_ver", "data\\work", "data\\plt4", "bmp", "bmp\\back",
-    "bmp\\chara_sp", "bmp\\effect", "bmp\\picture", "bmp\\sword", "bmp\\convert", "bmp\\plt", "bmp\\hbt", "wave",
-    "bgm",
-};
 } // namespace
 
 const char* GetGameTitle() { return "Tarnwick"; }
@@ -38,7 +33,8 @@ bool AppInit(const char* szCmdLine, int nShowCmd)
     platform::BeginTimerPeriod(1);
     if (AppHooks.SeedRandom) AppHooks.SeedRandom(platform::GetTicks());
 
-    for (const char* szFolder : kFolders) platform::CreateDirectory(szFolder);
+    CreateStartupFolders();
+    InstallProjectPalettes();
 
     SetIniDefaults(SystemIni, kDefaultIniKeys);
     if (!ReadSystemIni("System.ini", SystemIni, kDefaultIniKeys)) {
