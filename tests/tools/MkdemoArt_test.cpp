@@ -149,7 +149,8 @@ TEST_F(MkdemoArt, EveryCellTheGameReadsIsDrawn)
         {"bmp\\Block.bmp", 0, 0, 0, 0, "(graphic 0 is no graphic)"},
     };
     for (int i = 0; i < 5; ++i) cells.push_back({"bmp\\Accessory.bmp", 16 * i, 32, 16, 16, "status-bar icon"});
-    for (int i = 0; i < 8; ++i) cells.push_back({"bmp\\Accessory.bmp", (i % 4) * 32, 64 + (i / 4) * 32, 32, 32, "map token"});
+    for (int i = 0; i < 8; ++i)
+        cells.push_back({"bmp\\Accessory.bmp", (i % 4) * 32, 64 + (i / 4) * 32, 32, 32, "map token"});
     for (int d = 0; d < 10; ++d) {
         cells.push_back({"bmp\\Word.bmp", d * 32, 128, 32, 32, "stage-number digit"});
         cells.push_back({"bmp\\Word.bmp", d * 32, 160, 32, 32, "time digit"});

@@ -31,7 +31,9 @@ tPose PoseOf(int nCell)
     case kCellWalk + 1: p.nBob = 1; p.nBackLift = 2; p.nPhase = 1; break;
     case kCellWalk + 2: p.nFrontLeg = 3; p.nBackLeg = -3; p.nArm = 1; p.nPhase = 2; break;
     case kCellWalk + 3: p.nBob = 1; p.nFrontLift = 2; p.nPhase = 3; break;
-    case kCellJump: p.nFrontLift = 4; p.nFrontLeg = -2; p.nBackLift = 1; p.nBackLeg = 2; p.nArm = 2; p.nPhase = 1; break;
+    case kCellJump:
+        p.nFrontLift = 4; p.nFrontLeg = -2; p.nBackLift = 1; p.nBackLeg = 2; p.nArm = 2; p.nPhase = 1;
+        break;
     case kCellFall: p.nFrontLeg = -2; p.nBackLeg = 3; p.nArm = 2; p.nPhase = 3; break;
     case kCellAttack: p.nArm = 3; p.bAttack = true; break;
     case kCellAttack + 1: p.nArm = 1; p.nFrontLeg = -2; p.bAttack = true; p.nPhase = 2; break;
@@ -238,9 +240,9 @@ void Bat(cPen& pen, const tPose& p)
     // Wings beat through four positions: up, level, down, level.
     static const int kTip[4] = {-9, -2, 6, -2};
     int t = kTip[p.nPhase & 3];
-    int cy = 15 + (p.nPhase == 2 ? 1 : 0);
-    pen.Poly({{11, double(cy - 2)}, {1, double(cy + t)}, {4, double(cy + t + 5)}, {8, double(cy + 3)}, {11, double(cy + 4)}}, wing);
-    pen.Poly({{21, double(cy - 2)}, {31, double(cy + t)}, {28, double(cy + t + 5)}, {24, double(cy + 3)}, {21, double(cy + 4)}}, wing);
+    double cy = 15 + (p.nPhase == 2 ? 1 : 0);
+    pen.Poly({{11, cy - 2}, {1, cy + t}, {4, cy + t + 5}, {8, cy + 3}, {11, cy + 4}}, wing);
+    pen.Poly({{21, cy - 2}, {31, cy + t}, {28, cy + t + 5}, {24, cy + 3}, {21, cy + 4}}, wing);
     pen.Poly({{11, double(cy - 5)}, {12, double(cy - 10)}, {15, double(cy - 6)}}, body); // ears
     pen.Poly({{17, double(cy - 6)}, {20, double(cy - 10)}, {21, double(cy - 5)}}, body);
     pen.Ellipse(16, cy, 6.5, 6.5, body);

@@ -60,13 +60,10 @@ std::array<tRgb, 256> Build()
     for (int f = 0; f < kFamilyCount; ++f) {
         const tFamily& fam = kFamilies[f];
         for (int s = 0; s < 16; ++s) {
-            tRgb c;
-            if (s <= 8)
-                c = {Mix(fam.dark.r, fam.mid.r, s, 8), Mix(fam.dark.g, fam.mid.g, s, 8), Mix(fam.dark.b, fam.mid.b, s, 8)};
-            else
-                c = {Mix(fam.mid.r, fam.light.r, s - 8, 7), Mix(fam.mid.g, fam.light.g, s - 8, 7),
-                     Mix(fam.mid.b, fam.light.b, s - 8, 7)};
-            pal[Pal(f, s)] = c;
+            const tRgb& a = s <= 8 ? fam.dark : fam.mid;
+            const tRgb& b = s <= 8 ? fam.mid : fam.light;
+            const int n = s <= 8 ? s : s - 8, d = s <= 8 ? 8 : 7;
+            pal[Pal(f, s)] = {Mix(a.r, b.r, n, d), Mix(a.g, b.g, n, d), Mix(a.b, b.b, n, d)};
         }
     }
     for (int g = 0; g < 8; ++g)

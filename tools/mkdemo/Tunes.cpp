@@ -156,7 +156,8 @@ cTrack Drums(int nHatVelocity, bool bBusy, int nHatKey = kClosedHat)
     t.Control(kDrumChannel, 7, 100);
     for (int bar = 0; bar < kTuneBars; ++bar) {
         uint32_t b = uint32_t(bar * kBar);
-        for (int e = 0; e < 8; ++e) t.Note(kDrumChannel, b + e * 2 * kSixteenth, kSixteenth, nHatKey, nHatVelocity - (e % 2) * 15);
+        for (int e = 0; e < 8; ++e)
+            t.Note(kDrumChannel, b + e * 2 * kSixteenth, kSixteenth, nHatKey, nHatVelocity - (e % 2) * 15);
         t.Note(kDrumChannel, b, kSixteenth, kKick, 100);
         t.Note(kDrumChannel, b + 8 * kSixteenth, kSixteenth, kKick, 90);
         if (bBusy) t.Note(kDrumChannel, b + 10 * kSixteenth, kSixteenth, kKick, 70);
@@ -229,8 +230,8 @@ std::vector<uint8_t> WorldMap()
     static const int kPattern[4] = {0, 1, 2, 1};
     for (size_t i = 0; i < chords.size(); ++i)
         for (int e = 0; e < 4; ++e)
-            guitar.Note(1, uint32_t(i * 8 * kSixteenth + e * 2 * kSixteenth), 2 * kSixteenth, chords[i].nKeys[kPattern[e]],
-                        e == 0 ? 80 : 64);
+            guitar.Note(1, uint32_t(i * 8 * kSixteenth + e * 2 * kSixteenth), 2 * kSixteenth,
+                        chords[i].nKeys[kPattern[e]], e == 0 ? 80 : 64);
     v.push_back(guitar);
     cTrack bass;
     Instrument(bass, 2, 33, 100, 64); // finger bass
