@@ -12,6 +12,7 @@
 #include "objects/ProjectLink.h"
 #include "objects/Shot.h"
 #include "objects/Units.h"
+#include "project/StepTables.h"
 #include "stagedata/Anim.h"
 #include "stagedata/Stage.h"
 
@@ -101,8 +102,9 @@ void cCharaBase::Setup(const cEdChara* pDef, double dHomeX, double dHomeY, int32
     m_bAutoScrollSync = DefScrollSync(m_Def);
     m_nSightDots = HblToDot(m_Def.m_nSight);
     m_dDecel = PercentAccelToStep(Stage(), m_Def.m_nStop);
-    m_Effect.Reset();
-    if (m_Def.m_nCharaEffect != 0) m_Effect.Start(m_Def.m_nCharaEffect, m_Def.m_nEffectOption1, m_Def.m_nEffectOption2);
+    m_Effect = cCharaEffect{};
+    if (m_Def.m_nCharaEffect != 0)
+        StartCharaEffect(m_Effect, m_Def.m_nCharaEffect, m_Def.m_nEffectOption1, m_Def.m_nEffectOption2);
     m_nInvincible = 0;
     m_Immunity.clear();
     SetAnimSet(m_Def.m_nAnimSet, 1);
@@ -212,9 +214,8 @@ void BuildAnimSetSequences(const cAnimSet& set, cAnimSeq& seq)
     for (const cAnim& anim : set.m_vAnim) {
         std::vector<AnimStep> vSteps;
         vSteps.reserve(anim.m_vFrame.size() + 1);
-        // Tenths of a second in ticks; a time beyond int32 in ticks is held at the limit.
         for (const cAnimFrame& frame : anim.m_vFrame)
-            vSteps.push_back({frame.m_nCell, ClampToInt32(int64_t{frame.m_nTime} * 6), 1});
+            vSteps.push_back({frame.m_nCell, TenthsToFrames(frame.m_nTime), 1});
         vSteps.push_back({kAnimLoop, 0, 1});
         seq.AddSequence(std::move(vSteps));
     }
@@ -614,7 +615,7 @@ int32_t cCharaBase::Die()
     if (World().m_nEndRequest == 1 || nItemResult == 1) return 1;
     Unlink();
     m_bDying = 1;
-    m_Effect.Start(m_Def.m_nDeathEffect, m_Def.m_nDeathOption, 0);
+    StartCharaEffect(m_Effect, m_Def.m_nDeathEffect, m_Def.m_nDeathOption, 0);
     return 0;
 }
 
@@ -714,7 +715,15 @@ void cCharaBase::HashState(cStateHash& hash) const
         hash.Add(ov.m_nRunId);
         hash.Add(ov.m_bPaused);
     }
-    m_Effect.HashState(hash);
+    hash.Add(m_Effect.m_nNumber);
+    hash.Add(m_Effect.m_nMode);
+    hash.Add(m_Effect.m_bLoop);
+    hash.Add(m_Effect.m_bReversed);
+    hash.Add(m_Effect.m_nCounter);
+    hash.Add(m_Effect.m_dValue);
+    hash.Add(m_Effect.m_dElapsed);
+    hash.Add(m_Effect.m_nWork[0]);
+    hash.Add(m_Effect.m_nWork[1]);
     hash.Add(m_bVanished);
     hash.Add(m_bAppearFlag);
     hash.Add(m_nSightDots);

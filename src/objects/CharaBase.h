@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/CheckedContainer.h"
-#include "objects/CharaEffect.h"
+#include "project/EffectTables.h"
 #include "objects/FlowRun.h"
 #include "objects/StageObj.h"
 #include "stagedata/EdChara.h"

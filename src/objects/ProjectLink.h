@@ -1,9 +1,9 @@
-// What stage objects read of the project data (project/): the databases, the
-// run-time tables, the system record's switches and the play progress.
-// Each reader is one small function here, so that the objects do not care how
-// the project keeps its globals; a reader whose data is not connected yet
-// writes one report-log line naming what is missing and answers as an empty
-// project would.
+// What stage objects read of the project data (project/) beyond the running
+// stage: the databases, the effect tables, the system record's switches and
+// the play progress. Each reader is one small function here, so that the
+// objects do not care how the project keeps its globals; a reader whose data
+// is not part of the build yet writes one report-log line naming what is
+// missing and answers as a new, empty project would.
 #pragma once
 #include <cstdint>
 
@@ -25,6 +25,6 @@ int32_t SysLegacy(int32_t nVersion);
 // Adds to the current game's score (play progress), clamped to 0..999999.
 void AddGameScore(int32_t nScore);
 
-// Prototype n of the character-effect tables (the reversed table when
-// bReversed); null when there is none.
-const cCharaEffect* GetCharaEffectPrototype(int32_t n, int32_t bReversed);
+// Starts character effect n on a character: a copy of prototype n of the
+// forward table, of the reversed one for mode 1.
+void StartCharaEffect(cCharaEffect& effect, int32_t n, int32_t nMode, int32_t bLoop);

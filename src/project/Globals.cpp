@@ -4,6 +4,9 @@
 #include "project/Globals.h"
 
 #include "platform/thread.h"
+#include "project/Database.h"
+#include "project/EffectTables.h"
+#include "project/StepTables.h"
 #include "stagedata/Inherit.h"
 
 // (path strings) PathTable, ExtTable: constant tables (PathTable.cpp), there
@@ -53,13 +56,12 @@ cDefSet CommonPalette;
 
 cSystemData SystemData;
 
-// Database, AnimSteps, EffectSteps, CharaEffects, ScrEffects: the project
-// databases and the run-time tables built from them.
-// -- Database
-// -- AnimSteps
-// -- EffectSteps
-// -- CharaEffects
-// -- ScrEffects
+// The project databases and the run-time tables built from them.
+cDatabase Database;
+tStepTables AnimSteps;
+tStepTables EffectSteps;
+tEffectTables<cCharaEffect> CharaEffects;
+tEffectTables<cScreenEffect> ScrEffects;
 
 // Replay, ReplayPrev: the replays of the current and the previous play.
 // -- Replay

@@ -1,7 +1,8 @@
 // tarnwick-dump: loads a data file of a game (a stage file, the common
-// palette or the project's "System.dat") and prints it as JSON; with
-// --resave OUT it saves it again at the current data version. For tests, and
-// for authors checking a project.
+// palette, one of the ten database files or the project's "System.dat",
+// known by its name) and prints it as JSON; with --resave OUT it saves it
+// again at the current data version. For tests, and for authors checking a
+// project.
 //
 //   tarnwick-dump [--common FILE] [--resave OUT] FILE
 //
@@ -18,6 +19,7 @@
 
 #include "base/DataRec.h"
 #include "platform/text.h"
+#include "project/Database.h"
 #include "project/SystemData.h"
 #include "stagedata/DefSet.h"
 #include "stagedata/Stage.h"
@@ -144,7 +146,8 @@ private:
 
 // The registered members and strings of a record, as they lie in memory.
 // bUnsignedBytes: the record's one-byte members are unsigned (colour bytes).
-void DumpMembers(cJson& js, cDataRec& rec, const std::vector<const char*>& vNames, bool bUnsignedBytes = false)
+void DumpMembers(cJson& js, cDataRec& rec, const std::vector<const char*>& vNames,
+                 const std::vector<const char*>& vStrNames = {}, bool bUnsignedBytes = false)
 {
     rec.SetupMembers(DATA_VERSION);
     const auto& vMember = rec.Members();
@@ -173,7 +176,7 @@ void DumpMembers(cJson& js, cDataRec& rec, const std::vector<const char*>& vName
     for (size_t i = 0; i < vStr.size(); ++i) {
         char szKey[32];
         std::snprintf(szKey, sizeof szKey, "s%zu", i);
-        js.KeyString(szKey, *vStr[i].pString);
+        js.KeyString(i < vStrNames.size() ? vStrNames[i] : szKey, *vStr[i].pString);
     }
 }
 
@@ -342,10 +345,9 @@ void DumpSystem(cJson& js, cSystemData& d)
     js.Open('{');
     js.KeyString("kind", "system");
     js.KeyInt("fileVersion", nFileVersion);
-    js.KeyString("title", d.m_Title);
     js.Key("settings");
     js.Open('{');
-    DumpMembers(js, d, Names(kSystemNames), true);
+    DumpMembers(js, d, Names(kSystemNames), {"title"}, true);
     js.Close('}');
     DumpBytes(js, "carryItems", d.m_CarryItems);
     DumpBytes(js, "carryClear", d.m_CarryClear);
@@ -379,6 +381,68 @@ void DumpSystem(cJson& js, cSystemData& d)
     js.Close('}');
 }
 
+void DumpAnim(cJson& js, cAnim& a)
+{
+    DumpMembers(js, a, {"setting1", "setting2", "setting3"}, {"name"});
+    DumpList(js, "frames", a.m_vFrame, [&](cAnimFrame& f) { DumpMembers(js, f, {"cell", "time", "lock"}); });
+}
+
+// One database list: every record with its nested lists.
+void DumpDatabase(cJson& js, cDatabase& db, int32_t nList)
+{
+    js.Open('{');
+    js.KeyString("kind", "database");
+    js.KeyString("file", cDatabase::FileName(nList));
+    js.KeyInt("fileVersion", nFileVersion);
+    const std::vector<const char*> vNameFile = {"name", "file"};
+    switch (nList) {
+    case cDatabase::LIST_ANIMSET:
+        DumpList(js, "records", db.m_vAnimSet, [&](cAnimSet& s) {
+            DumpMembers(js, s, {"offsetA", "offsetB", "offsetC"}, {"name"});
+            DumpList(js, "anims", s.m_vAnim, [&](cAnim& a) { DumpAnim(js, a); });
+        });
+        break;
+    case cDatabase::LIST_ANIM: DumpList(js, "records", db.m_vAnim, [&](cAnim& a) { DumpAnim(js, a); }); break;
+    case cDatabase::LIST_CHARA_BMP:
+        DumpList(js, "records", db.m_vCharaBmp,
+                 [&](cCharaBmpDef& b) { DumpMembers(js, b, {"stored", "ownCellSize", "cellSize"}, vNameFile); });
+        break;
+    case cDatabase::LIST_SWORD:
+        DumpList(js, "records", db.m_vSword, [&](cSwordTypeDef& s) {
+            DumpMembers(js, s, {"stored"}, {"name", "pictureLeft", "pictureRight"});
+            DumpList(js, "frames", s.m_vFrame, [&](cSwordFrame& f) {
+                DumpMembers(js, f,
+                            {"x", "y", "mirrorX", "mirrorY", "position", "srcX", "srcY", "width", "height", "time"});
+            });
+        });
+        break;
+    case cDatabase::LIST_EFFECT:
+        DumpList(js, "records", db.m_vEffect, [&](cEffectAnimDef& e) {
+            DumpMembers(js, e, {"stored", "cellWidth", "cellHeight", "scalable"}, vNameFile);
+            DumpList(js, "frames", e.m_vFrame, [&](cIntPairRec& f) { DumpMembers(js, f, {"cell", "time"}); });
+        });
+        break;
+    case cDatabase::LIST_CHARA_EFFECT:
+        DumpList(js, "records", db.m_vCharaEffect,
+                 [&](cCharaEffectDef& e) { DumpMembers(js, e, {"kind", "params"}, {"name"}); });
+        break;
+    case cDatabase::LIST_SCR_EFFECT:
+        DumpList(js, "records", db.m_vScrEffect,
+                 [&](cScrEffectDef& e) { DumpMembers(js, e, {"kind", "params"}, {"name"}); });
+        break;
+    case cDatabase::LIST_PICTURE:
+        DumpList(js, "records", db.m_vPicture, [&](cPictureDef& p) { DumpMembers(js, p, {"stored"}, vNameFile); });
+        break;
+    case cDatabase::LIST_SOUND:
+        DumpList(js, "records", db.m_vSound, [&](cSoundDef& p) { DumpMembers(js, p, {"stored"}, vNameFile); });
+        break;
+    default:
+        DumpList(js, "records", db.m_vBgm, [&](cBgmDef& b) { DumpMembers(js, b, {"stored", "volume"}, vNameFile); });
+        break;
+    }
+    js.Close('}');
+}
+
 bool ReadHostFile(const char* szPath, std::string& bytes)
 {
     std::ifstream in(szPath, std::ios::binary);
@@ -403,6 +467,39 @@ int LoadHost(cDataRec& rec, const char* szPath)
     int bOk = rec.Load(pFile);
     bOk = CloseDataFile(pFile) && bOk;
     return bOk;
+}
+
+// Loads database list nList from a host file; 1 when it was read whole.
+int LoadHostDatabase(cDatabase& db, int32_t nList, const char* szPath)
+{
+    std::string bytes;
+    if (!ReadHostFile(szPath, bytes)) {
+        std::fprintf(stderr, "cannot read %s\n", szPath);
+        return -1;
+    }
+    cDataFile* pFile = OpenDataFileReadMemory(bytes.data(), bytes.size(), szPath);
+    if (!pFile) {
+        std::fprintf(stderr, "%s: %s\n", szPath, bNewerFile ? "written by a newer version" : "no data version");
+        return -1;
+    }
+    int bOk = db.ReadListFile(nList, pFile);
+    bOk = CloseDataFile(pFile) && bOk;
+    return bOk;
+}
+
+int WriteHost(const cDataFile& file, const char* szPath)
+{
+    std::ofstream out(szPath, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(file.Bytes().data()), static_cast<std::streamsize>(file.Bytes().size()));
+    return out.good() ? 1 : 0;
+}
+
+int SaveHostDatabase(cDatabase& db, int32_t nList, const char* szPath)
+{
+    auto pFile = cDataFile::OpenMemoryWrite(szPath);
+    pFile->WriteInt32(DATA_VERSION);
+    if (!db.WriteList(nList, pFile.get())) return 0;
+    return WriteHost(*pFile, szPath);
 }
 
 int SaveHost(cDataRec& rec, const char* szPath)
@@ -465,6 +562,12 @@ int main(int argc, char** argv)
         if (bOk < 0) return 1;
         DumpSystem(js, system);
         if (szResave && !SaveHost(system, szResave)) bOk = 0;
+    } else if (const int32_t nList = cDatabase::ListOfFileName(szFile); nList >= 0) {
+        static cDatabase db;
+        bOk = LoadHostDatabase(db, nList, szFile);
+        if (bOk < 0) return 1;
+        DumpDatabase(js, db, nList);
+        if (szResave && !SaveHostDatabase(db, nList, szResave)) bOk = 0;
     } else if (IsCommonPalette(szFile)) {
         bOk = LoadHost(common, szFile);
         if (bOk < 0) return 1;
