@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -208,51 +207,38 @@ TEST_F(SaveSlotsTest, ChallengeFileRoundTrip)
 
 #ifdef TW_SAVEKILL_HELPER
 // A process killed at any moment of a save leaves the old game or the new
-// one in the slot, never a mix and never a broken file. Four children write
-// four slots at once, so 200 kills take a few seconds.
+// one in the slot, never a mix and never a broken file. The helper forks
+// each writer; the test kills it with SIGKILL after a random delay.
 TEST_F(SaveSlotsTest, KilledSaveLeavesTheOldOrTheNewFile)
 {
-    constexpr int kLanes = 4;
     platform::SetLocalTimeOverride(nullptr);
     cSaveData first;
     save_kill::MakeGame(first, 1);
-    int anInFile[kLanes];
-    for (int k = 0; k < kLanes; ++k) {
-        ASSERT_EQ(first.SaveToSlot(k), 1);
-        anInFile[k] = 1;
-    }
+    ASSERT_EQ(first.SaveToSlot(0), 1);
+    int nInFile = 1;
+    tw_test::cChildProcess helper;
+    ASSERT_TRUE(helper.Start({TW_SAVEKILL_HELPER, m_folder.Path()}));
     std::mt19937 rng(20);
     int nOld = 0, nNew = 0;
-    for (int nRound = 0; nRound < 200 / kLanes; ++nRound) {
-        // Each child writes the game its slot does not hold first, then the two in turn.
-        tw_test::cChildProcess children[kLanes];
-        for (int k = 0; k < kLanes; ++k)
-            ASSERT_TRUE(children[k].Start(
-                {TW_SAVEKILL_HELPER, m_folder.Path(), std::to_string(k), std::to_string(3 - anInFile[k])}));
-        for (auto& child : children) ASSERT_TRUE(child.WaitForByte()) << "a helper did not start";
-        // Killed one after another at random moments of their writing.
-        unsigned anAt[kLanes];
-        for (unsigned& n : anAt) n = std::uniform_int_distribution<unsigned>(0, 8000)(rng);
-        int anOrder[kLanes] = {0, 1, 2, 3};
-        std::sort(anOrder, anOrder + kLanes, [&](int a, int b) { return anAt[a] < anAt[b]; });
-        unsigned nNow = 0;
-        for (int k : anOrder) {
-            tw_test::SleepMicroseconds(anAt[k] - nNow);
-            nNow = anAt[k];
-            ASSERT_TRUE(children[k].Kill()) << "a helper ended before it was killed";
-        }
-        for (int k = 0; k < kLanes; ++k) {
-            cSaveData rec;
-            ASSERT_EQ(rec.LoadFromSlot(k), 1) << "round " << nRound << " slot " << k;
-            const int n = save_kill::WhichGame(rec);
-            ASSERT_NE(n, 0) << "round " << nRound << " slot " << k << ": a game that is neither";
-            (n == anInFile[k] ? nOld : nNew) += 1;
-            anInFile[k] = n;
-        }
+    for (int i = 0; i < 200; ++i) {
+        // The writer saves the game the slot does not hold first, then the two in turn.
+        std::string strPid, strSignal;
+        ASSERT_TRUE(helper.WriteLine("0 " + std::to_string(3 - nInFile)));
+        ASSERT_TRUE(helper.ReadLine(strPid)) << "the helper ended";
+        tw_test::SleepMicroseconds(std::uniform_int_distribution<unsigned>(0, 8000)(rng));
+        tw_test::KillProcess(std::stoi(strPid));
+        ASSERT_TRUE(helper.ReadLine(strSignal));
+        ASSERT_EQ(strSignal, "9") << "the writer ended before it was killed";
+        cSaveData rec;
+        ASSERT_EQ(rec.LoadFromSlot(0), 1) << "kill " << i;
+        const int n = save_kill::WhichGame(rec);
+        ASSERT_NE(n, 0) << "kill " << i << ": a game that is neither";
+        (n == nInFile ? nOld : nNew) += 1;
+        nInFile = n;
     }
     EXPECT_GT(nOld, 0);
     EXPECT_GT(nNew, 0);
-    // Temporary files of writes cut short lie beside the slots; the slots themselves are whole.
+    // Temporary files of writes cut short lie beside the slot; the slot itself is whole.
     int nCut = 0;
     for (const auto& e : std::filesystem::directory_iterator(m_folder.Path() + "/user_data/story"))
         nCut += e.path().filename().string().rfind(".tw-save-", 0) == 0;
