@@ -238,6 +238,26 @@ TEST(WorldMap, SizeFromTheFileIsBoundedAndTheGridLaidOutAgain)
     }
 }
 
+TEST(WorldMap, FindNodeByCellAndByCursor)
+{
+    cWorldMap map;
+    map.m_Nodes.resize(3);
+    map.m_Nodes[0].m_X = 4, map.m_Nodes[0].m_Y = 2;
+    map.m_Nodes[1].m_X = 5, map.m_Nodes[1].m_Y = 2;
+    map.m_Nodes[2].m_X = 5, map.m_Nodes[2].m_Y = 2; // a second node on a cell: the first one counts
+    EXPECT_EQ(map.FindNode(5, 2), &map.m_Nodes[1]);
+    EXPECT_EQ(map.FindNode(2, 5), nullptr);
+    struct tLevel {
+        int32_t nCol, nRow;
+    } level{4, 2};
+    struct {
+        tLevel* m_pCur;
+    } cursor{&level};
+    EXPECT_EQ(FindNodeAt(map, cursor), &map.m_Nodes[0]);
+    cursor.m_pCur = nullptr;
+    EXPECT_EQ(FindNodeAt(map, cursor), nullptr);
+}
+
 TEST(WorldMap, MapWithoutChipsHasNoChipToDraw)
 {
     cWorldMap map;
