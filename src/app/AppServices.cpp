@@ -356,6 +356,7 @@ void InstallAppServices()
 {
     InstallDialogs();
     InstallGraphics();
+    AppHooks.SeedRandom = DDSeedRandom;
     AppHooks.InitInput = InitInput;
     AppHooks.UpdateControllerInput = [] { UpdateControllerInput(); };
     AppHooks.ReleaseInput = [] { platform::ShutdownInput(); };

@@ -1,6 +1,7 @@
 #include "gfx/Device.h"
 
 #include "base/Log.h"
+#include "base/Random.h"
 #include "gfx/Batch.h"
 #include "gfx/Blit.h"
 #include "gfx/Fill.h"
@@ -103,11 +104,13 @@ void DDRunRestoreHooks()
 }
 
 // ---------------------------------------------------------------- set-up
-int32_t DDRandom(int32_t a, int32_t b)
-{
-    int32_t nMin = std::min(a, b), nMax = std::max(a, b);
-    return nMin + std::rand() % (nMax - nMin + 1);
-}
+// The C run-time generator of the original platform, one for the whole
+// process as rand() was; start-up seeds it with the time. Play keeps its own.
+static cRandom g_random;
+
+void DDSeedRandom(uint32_t nSeed) { g_random.Seed(nSeed); }
+
+int32_t DDRandom(int32_t a, int32_t b) { return g_random.Range(a, b); }
 
 bool DDCheckInitError(int32_t nCode)
 {

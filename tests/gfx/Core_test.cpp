@@ -5,6 +5,7 @@
 #include "platform/present.h"
 #include "platform/report.h"
 
+#include <climits>
 #include <fstream>
 #include <sstream>
 
@@ -413,6 +414,21 @@ TEST(GfxDevice, SetUpFailuresAndFallback)
         EXPECT_TRUE(a >= 2 && a <= 5 && b >= 2 && b <= 5);
     }
     EXPECT_EQ(DDRandom(4, 4), 4);
+}
+
+TEST(GfxRandom, RunTimeGeneratorWithTheFullRange)
+{
+    // srand(1); rand() gives 41, 18467, 6334, 26500: over 0..32767 the value is rand() itself.
+    DDSeedRandom(1);
+    for (int32_t n : {41, 18467, 6334, 26500}) EXPECT_EQ(DDRandom(32767, 0), n);
+    // 19169 % 6 = 5, 15724 % 6 = 4.
+    EXPECT_EQ(DDRandom(-3, 2), 2);
+    EXPECT_EQ(DDRandom(2, -3), 1);
+    // The full int32 range spans 2^32 and must not trap: INT_MIN + the next value (11478).
+    EXPECT_EQ(DDRandom(INT_MIN, INT_MAX), INT_MIN + 11478);
+    EXPECT_EQ(DDRandom(INT_MAX, INT_MIN), INT_MIN + 29358);
+    DDSeedRandom(1);
+    EXPECT_EQ(DDRandom(0, 32767), 41); // seeding again restarts the sequence
 }
 
 TEST(GfxSurfaces, TextureSizeRulesAndVideoMemoryFallback)
