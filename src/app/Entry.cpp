@@ -82,11 +82,21 @@ int WinMain(const char* szCmdLine, int nShowCmd)
     return nExitCode;
 }
 
+std::string JoinCommandLine(int argc, char** argv)
+{
+    std::string strLine;
+    for (int i = 1; i < argc && argv[i]; ++i) {
+        if (i > 1) strLine += ' ';
+        strLine += argv[i];
+    }
+    return strLine;
+}
+
 int TarnwickMain(int argc, char** argv)
 {
-    const char* szCmdLine = argc > 1 && argv[1] ? argv[1] : "";
+    std::string strCmdLine = JoinCommandLine(argc, argv);
     InstallAppServices();
-    int nExitCode = WinMain(szCmdLine, platform::GetStartShowCommand());
+    int nExitCode = WinMain(strCmdLine.c_str(), platform::GetStartShowCommand());
     if (platform::AnyThreadLeftBehind()) {
         // A thread that would not stop may still run: leave without static
         // destructors pulling its globals away under it.
