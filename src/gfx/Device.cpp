@@ -9,7 +9,6 @@
 #include "gfx/Palette.h"
 #include "gfx/Present.h"
 #include "platform/msgbox.h"
-#include "platform/sysinfo.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -182,15 +181,15 @@ bool DDInit(int32_t bD3D, platform::HWND hWnd, int32_t nWidth, int32_t nHeight, 
     }
     bDDReady = 1;
     DDMode.bInitialized = 1;
-    DDWriteDeviceReport();
     return true;
 }
 
 bool DDInitD3D(platform::HWND, int32_t nWidth, int32_t nHeight, int32_t nBpp, int32_t)
 {
     platform::tVideoFacts& facts = platform::VideoFacts();
-    if (facts.nDdiLevel < 9) {
-        LogReport(kMsgDriverNoDx9, facts.nDdiLevel);
+    int32_t nDdiLevel = GetDisplayDDIVersion();
+    if (nDdiLevel < 9) {
+        LogReport(kMsgDriverNoDx9, nDdiLevel);
         return false;
     }
     lpD3D = 1;
@@ -424,15 +423,3 @@ void DDEnd()
 
 void DDShutdown() { DDEnd(); }
 
-void DDWriteDeviceReport()
-{
-    const platform::tVideoFacts& f = platform::VideoFacts();
-    platform::tMemoryInfo mem = platform::GetMemoryInfo();
-    LogReport("Display : %s", platform::VideoAdapterName().c_str());
-    LogReport("VideoMemory : %lluMB (software, in system memory)", static_cast<unsigned long long>(f.nVideoMemory >> 20));
-    LogReport("SystemMemory : %lluMB free of %lluMB", static_cast<unsigned long long>(mem.nAvailPhys >> 20),
-              static_cast<unsigned long long>(mem.nTotalPhys >> 20));
-    if (lpDTCon)
-        LogReport("MaxTexture : %d x %d Pow2 %d SquareOnly %d", f.nMaxTextureWidth, f.nMaxTextureHeight, f.bPow2 ? 1 : 0,
-                  f.bSquareOnly ? 1 : 0);
-}

@@ -168,4 +168,3 @@ bool DDReloadSurface(DDSURFACEDATA* lpSD, int32_t nBpp);
 void DDSimulateDeviceLoss(bool bResettable);
 
 // Facts of the device for the report log.
-void DDWriteDeviceReport();

@@ -179,6 +179,20 @@ tVideoFacts& VideoFacts() { return g_facts; }
 void ResetVideoFacts() { g_facts = tVideoFacts{}; }
 std::string VideoAdapterName() { return "Tarnwick software renderer"; }
 uint64_t VideoMemoryInUse() { return g_nVideoUsed; }
+
+eFormatCheck CheckDeviceFormat(uint32_t nUsage, bool bTexture)
+{
+    switch (nUsage) {
+    case D3DUSAGE_RENDERTARGET: return eFormatCheck::Available;
+    case D3DUSAGE_DYNAMIC:
+        if (!bTexture) return eFormatCheck::InvalidCall;
+        return g_facts.bDynamicTextures ? eFormatCheck::Available : eFormatCheck::NotAvailable;
+    case D3DUSAGE_AUTOGENMIPMAP:
+    case D3DUSAGE_DEPTHSTENCIL:
+    case D3DUSAGE_DMAP: return eFormatCheck::NotAvailable;
+    default: return eFormatCheck::InvalidCall;
+    }
+}
 cVideoDevice* CurrentVideoDevice() { return g_pDevice; }
 cDDDisplay* CurrentDDDisplay() { return g_pDisplay; }
 
