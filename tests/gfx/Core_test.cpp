@@ -552,11 +552,16 @@ TEST(GfxPalette, BlendTableTransmitRgbAndFade)
         std::memset(BlendTable, 0, sizeof BlendTable);
         EXPECT_TRUE(DDLoadBlendTable(BlendTable, "bmp\\hbt\\hbt00.dat"));
         EXPECT_EQ(BlendTable[3 * 256 + 5], uint8_t((3 * 256 + 5) * 7));
-        EXPECT_FALSE(DDLoadBlendTable(BlendTable, "bmp\\hbt\\hbt01.dat"));
-        EXPECT_FALSE(DDLoadBlendTable(BlendTable, "bmp\\hbt\\hbt02.dat"));
-        EXPECT_FALSE(DDLoadBlendTable(BlendTable, "bmp\\hbt\\hbt03.dat"));
-        EXPECT_EQ(BlendTable[0], 0);
-        EXPECT_EQ(BlendTable[1], 7); // the refused files left the table alone
+        // A short file loads what it has and keeps the rest of the table.
+        EXPECT_TRUE(DDLoadBlendTable(BlendTable, "bmp\\hbt\\hbt01.dat"));
+        EXPECT_EQ(BlendTable[999], 'x');
+        EXPECT_EQ(BlendTable[1000], uint8_t(1000 * 7));
+        EXPECT_EQ(BlendTable[65535], uint8_t(65535 * 7));
+        EXPECT_FALSE(DDLoadBlendTable(BlendTable, "bmp\\hbt\\hbt03.dat")); // missing: the table stays
+        EXPECT_EQ(BlendTable[1000], uint8_t(1000 * 7));
+        // A long file gives its first 65,536 bytes.
+        EXPECT_TRUE(DDLoadBlendTable(BlendTable, "bmp\\hbt\\hbt02.dat"));
+        EXPECT_EQ(BlendTable[65535], 'x');
     }
     {
         cModeEnv env(eMode::DD32);
