@@ -51,8 +51,7 @@ TEST(SingleInstance, YesWhileTheOwnerHasNoPidGoesOnWithBoth)
     tw_test::cTempGameFolder folder;
     platform::cInstanceLock first;
     ASSERT_EQ(first.Acquire(kInstanceLockPath), platform::eInstanceLock::Acquired);
-    // The owner has not written its id yet (the original: no window of its class yet).
-    folder.WriteFile("user_data/Game.lock", "");
+    // The owner has no window yet, so the lock holds no id.
     tw_test::TakeBoxes();
     tw_test::QueueBoxAnswer(platform::IDYES);
     platform::cInstanceLock second;
@@ -71,6 +70,8 @@ TEST(SingleInstance, StaleLockOfADeadProcessIsTakenOverSilently)
     EXPECT_TRUE(CheckSingleInstance(lock, kInstanceLockPath));
     EXPECT_TRUE(lock.IsOwned());
     EXPECT_EQ(lock.GetOwnerPid(), platform::GetCurrentProcessId());
+    EXPECT_EQ(folder.ReadFile("user_data/Game.lock"), ""); // the dead player's id is gone
+    lock.MarkWindowExists();
     EXPECT_EQ(folder.ReadFile("user_data/Game.lock"), std::to_string(platform::GetCurrentProcessId()) + "\n");
     EXPECT_TRUE(tw_test::TakeBoxes().empty());
 }
