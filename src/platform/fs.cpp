@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -169,9 +170,27 @@ bool SplitGamePath(std::string_view sjisPath, std::vector<std::string>& vElement
     return true;
 }
 
+// True when a host path, its links followed, lies in the game folder (itself
+// followed to its real path). A link to nothing cannot be checked: false.
+bool IsInsideGameFolderLocked(const std::string& host)
+{
+    char* pReal = ::realpath(host.c_str(), nullptr);
+    if (!pReal) return false;
+    std::string real(pReal);
+    std::free(pReal);
+    char* pRoot = ::realpath(GameFolderLocked().c_str(), nullptr);
+    if (!pRoot) return false;
+    std::string root(pRoot);
+    std::free(pRoot);
+    if (root == "/") return true;
+    return real == root || real.compare(0, root.size() + 1, root + "/") == 0;
+}
+
 // Existing elements are matched by name as given, else case-insensitively;
-// the first element that does not exist and all after it stay as given.
-std::string HostPathLocked(const std::vector<std::string>& vElements)
+// the first element that does not exist and all after it stay as given. An
+// existing element that is a symbolic link must lead to a place inside the
+// game folder, or the path is refused (a game archive may carry links).
+bool HostPathLocked(const std::vector<std::string>& vElements, std::string& hostPath, std::string& strWhy)
 {
     std::string host = GameFolderLocked();
     bool bExists = true;
@@ -179,19 +198,27 @@ std::string HostPathLocked(const std::vector<std::string>& vElements)
         std::string next = host + "/" + elem;
         if (bExists) {
             struct stat st;
-            if (!StatPath(next, st)) {
-                const std::string* pMatch = nullptr;
+            bool bFound = ::lstat(next.c_str(), &st) == 0;
+            if (!bFound) {
                 if (const tListing* pListing = ListingLocked(host)) {
                     auto it = pListing->byFolded.find(FoldCaseUtf8(elem));
-                    if (it != pListing->byFolded.end()) pMatch = &it->second;
+                    if (it != pListing->byFolded.end()) {
+                        next = host + "/" + it->second;
+                        bFound = ::lstat(next.c_str(), &st) == 0;
+                    }
                 }
-                if (pMatch) next = host + "/" + *pMatch;
-                else bExists = false;
+            }
+            if (!bFound) {
+                bExists = false;
+            } else if (S_ISLNK(st.st_mode) && !IsInsideGameFolderLocked(next)) {
+                strWhy = "a link leads out of the game folder";
+                return false;
             }
         }
         host = std::move(next);
     }
-    return host;
+    hostPath = std::move(host);
+    return true;
 }
 
 void ReportRefusal(std::string_view sjisPath, const std::string& strWhy)
@@ -203,13 +230,12 @@ void ReportRefusal(std::string_view sjisPath, const std::string& strWhy)
     ReportLine("refused path \"" + shown + (sjisPath.size() > 259 ? "...\": " : "\": ") + strWhy);
 }
 
+// Without the report line: the caller holds the lock.
 bool ResolveLocked(std::string_view sjisPath, std::string& hostPath)
 {
     std::vector<std::string> vElements;
     std::string strWhy;
-    if (!SplitGamePath(sjisPath, vElements, strWhy)) return false;
-    hostPath = HostPathLocked(vElements);
-    return true;
+    return SplitGamePath(sjisPath, vElements, strWhy) && HostPathLocked(vElements, hostPath, strWhy);
 }
 
 bool Resolve(std::string_view sjisPath, std::string& hostPath)
@@ -218,10 +244,7 @@ bool Resolve(std::string_view sjisPath, std::string& hostPath)
     {
         std::lock_guard lock(g_mutex);
         std::vector<std::string> vElements;
-        if (SplitGamePath(sjisPath, vElements, strWhy)) {
-            hostPath = HostPathLocked(vElements);
-            return true;
-        }
+        if (SplitGamePath(sjisPath, vElements, strWhy) && HostPathLocked(vElements, hostPath, strWhy)) return true;
     }
     // Reported outside the lock: the report sink may open a game file itself.
     ReportRefusal(sjisPath, strWhy);
@@ -401,10 +424,15 @@ bool CreateDirectories(std::string_view sjisPath)
     for (const std::string& elem : vElements) {
         vPrefix.push_back(elem);
         std::string host;
+        bool bInside;
         {
             std::lock_guard lock(g_mutex);
-            host = HostPathLocked(vPrefix);
-            InvalidateLocked(ParentOf(host));
+            bInside = HostPathLocked(vPrefix, host, strWhy);
+            if (bInside) InvalidateLocked(ParentOf(host));
+        }
+        if (!bInside) {
+            ReportRefusal(sjisPath, strWhy);
+            return false;
         }
         if (::mkdir(host.c_str(), 0755) != 0) {
             struct stat st;

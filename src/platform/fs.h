@@ -2,7 +2,8 @@
 // dialogs is a Windows-style relative path (backslashes, Shift-JIS names, any
 // letter case); this resolver is the one place that turns it into a host path.
 // It never leaves the game folder: drive letters, ".." that climbs above the
-// folder and absolute paths are refused with a report line. The one absolute
+// folder, absolute paths and symbolic links that lead out of it (or to
+// nothing) are refused with a report line. The one absolute
 // form it takes is a full path inside the game folder as MakeFullPath writes
 // it (the game folder's host path with backslashes, "\home\u\game\data\x.dat"),
 // which stands for the same relative path.
