@@ -491,8 +491,11 @@ bool ListDirectory(std::string_view sjisDir, std::vector<std::string>& vNames, b
     const tListing* pListing = ListingLocked(host);
     if (!pListing) return false;
     for (const std::string& name : pListing->vNames) {
+        std::string entry = host + "/" + name;
         struct stat st;
-        if (bFilesOnly && !(StatPath(host + "/" + name, st) && S_ISREG(st.st_mode))) continue;
+        // A link that leads out of the game folder cannot be opened: not listed.
+        if (::lstat(entry.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !IsInsideGameFolderLocked(entry)) continue;
+        if (bFilesOnly && !(StatPath(entry, st) && S_ISREG(st.st_mode))) continue;
         // The game sees Shift-JIS; raw Shift-JIS host names pass as they are.
         vNames.push_back(IsValidUtf8(name) ? Utf8ToSjis(name) : name);
     }

@@ -244,6 +244,9 @@ TEST(Resolver, LinksThatLeaveTheGameFolderAreRefused)
         EXPECT_TRUE(platform::ReadWholeFile(szPath, bytes, 10)) << szPath;
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "x") << szPath;
     }
+    std::vector<std::string> vNames;
+    ASSERT_TRUE(platform::ListDirectory("", vNames, false));
+    EXPECT_EQ(vNames, (std::vector<std::string>{"Report_Game.txt", "alias", "alias_file.dat", "data"}));
     ASSERT_TRUE(platform::AtomicWriteFile("Alias\\new.dat", "n", 1));
     EXPECT_EQ(game.ReadFile("data/new.dat"), "n");
     EXPECT_TRUE(platform::CreateDirectories("ALIAS\\made\\deep"));
