@@ -48,6 +48,14 @@ bool CheckSingleInstance(platform::cInstanceLock& lock, const char* szLockPath)
     return true;
 }
 
+void RemoveUnfinishedSaves()
+{
+    // Saves land in the game folder and under "user_data"; a player killed
+    // while saving leaves its temporary file there.
+    int nRemoved = platform::RemoveStaleSaveFiles("", 0) + platform::RemoveStaleSaveFiles("user_data", 8);
+    if (nRemoved) LogReport("%d unfinished save(s) of an earlier run removed", nRemoved);
+}
+
 int WinMain(const char* szCmdLine, int nShowCmd)
 {
     SetDebugLog(0, "EC_Game.txt");
@@ -60,6 +68,7 @@ int WinMain(const char* szCmdLine, int nShowCmd)
 
     platform::cInstanceLock lock;
     if (!CheckSingleInstance(lock, kInstanceLockPath)) return 0;
+    RemoveUnfinishedSaves();
 
     platform::ResetThreadShutdown();
     if (!platform::CreateMainWindow(640, 480, MainWndProc)) {

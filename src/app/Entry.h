@@ -18,5 +18,8 @@ bool CheckSingleInstance(platform::cInstanceLock& lock, const char* szLockPath);
 // program's name, joined by single spaces (a stage path may hold spaces).
 std::string JoinCommandLine(int argc, char** argv);
 
+// Removes the temporary files of saves an earlier run never finished.
+void RemoveUnfinishedSaves();
+
 // main(): the command line's stage path and the show command (TARNWICK_SHOWCMD) into WinMain.
 int TarnwickMain(int argc, char** argv);

@@ -23,6 +23,11 @@ namespace {
 constexpr size_t kMaxGamePath = 4095;
 // A tree deeper than this is not a game's data; it ends a copy or removal.
 constexpr int kMaxTreeDepth = 64;
+// The temporary file of a save: this prefix and mkstemp's six characters.
+constexpr char kSaveTempPrefix[] = ".tw-save-";
+constexpr size_t kSaveTempLength = sizeof kSaveTempPrefix - 1 + 6;
+// A temporary file older than this belongs to no save under way.
+constexpr time_t kStaleSaveSeconds = 60;
 
 std::mutex g_mutex;
 std::string g_strGameFolder;
@@ -315,6 +320,30 @@ bool RemoveTreeHost(const std::string& host, int nDepth)
     return ::rmdir(host.c_str()) == 0 && bOk;
 }
 
+bool IsSaveTempName(const std::string& name)
+{
+    if (name.size() != kSaveTempLength || name.compare(0, sizeof kSaveTempPrefix - 1, kSaveTempPrefix) != 0) return false;
+    return std::all_of(name.begin() + sizeof kSaveTempPrefix - 1, name.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+int RemoveStaleSaveFilesHost(const std::string& hostDir, int nDepth, time_t nNow)
+{
+    int nRemoved = 0;
+    for (const std::string& name : ReadNames(hostDir)) {
+        std::string entry = hostDir + "/" + name;
+        struct stat st;
+        if (::lstat(entry.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            if (nDepth > 0) nRemoved += RemoveStaleSaveFilesHost(entry, nDepth - 1, nNow);
+        } else if (S_ISREG(st.st_mode) && IsSaveTempName(name) && nNow - st.st_mtim.tv_sec >= kStaleSaveSeconds &&
+                   ::unlink(entry.c_str()) == 0) {
+            ++nRemoved;
+        }
+    }
+    return nRemoved;
+}
+
 bool IsWriteMode(const char* szMode) { return szMode && std::strpbrk(szMode, "wa+") != nullptr; }
 
 void SyncDirectory(const std::string& hostDir)
@@ -524,7 +553,7 @@ FILE* cAtomicFile::Open(std::string_view sjisPath)
     Abort();
     if (!Resolve(sjisPath, m_strTarget)) return nullptr;
     // A short name beside the target: same file system, so the rename is atomic.
-    m_strTemp = ParentOf(m_strTarget) + "/.tw-save-XXXXXX";
+    m_strTemp = ParentOf(m_strTarget) + "/" + kSaveTempPrefix + "XXXXXX";
     int fd = ::mkstemp(m_strTemp.data());
     if (fd < 0) {
         m_strTemp.clear();
@@ -584,6 +613,18 @@ bool AtomicWriteFile(std::string_view sjisPath, const void* pData, size_t nSize)
     if (!fp) return false;
     if (nSize && std::fwrite(pData, 1, nSize, fp) != nSize) return false;
     return file.Commit();
+}
+
+int RemoveStaleSaveFiles(std::string_view sjisDir, int nDepth)
+{
+    std::string host;
+    if (!Resolve(sjisDir, host)) return 0;
+    int nRemoved = RemoveStaleSaveFilesHost(host, std::min(nDepth, kMaxTreeDepth), std::time(nullptr));
+    if (nRemoved) {
+        std::lock_guard lock(g_mutex);
+        g_listings.clear();
+    }
+    return nRemoved;
 }
 
 void SetAtomicCommitFailHook(std::function<bool()> hook)

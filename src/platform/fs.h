@@ -73,6 +73,13 @@ private:
 
 bool AtomicWriteFile(std::string_view sjisPath, const void* pData, size_t nSize);
 
+// Removes the temporary files of saves that never finished (the player was
+// killed mid-way) from a folder and, up to nDepth levels, its subfolders: only
+// regular files of our own pattern ".tw-save-XXXXXX", and only once they are a
+// minute old, so a save under way in another player is left alone. Links are
+// not followed. Returns the number removed.
+int RemoveStaleSaveFiles(std::string_view sjisDir, int nDepth);
+
 // Tests: make the next commits fail between writing and renaming.
 void SetAtomicCommitFailHook(std::function<bool()> hook);
 

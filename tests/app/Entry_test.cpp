@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -146,6 +148,21 @@ TEST(Entry, FailedStartUpInTestPlayTellsTheEditorZero)
     ASSERT_EQ(vBoxes.size(), 1u);
     EXPECT_EQ(vBoxes[0].strText.substr(0, 12), "\x89\xE6\x96\xCA\x83\x82\x81[\x83h\x82\xAA"); // 画面モードが
     EXPECT_FALSE(folder.Exists("user_data/Window.dat"));
+}
+
+TEST(Entry, StartRemovesSavesAnEarlierRunNeverFinished)
+{
+    tw_test::cTempGameFolder folder;
+    folder.WriteFile("System.ini", "Exit\n");
+    folder.WriteFile("user_data/story/.tw-save-k1ll3d", "half a save");
+    folder.WriteFile("user_data/Option.dat", "kept");
+    std::filesystem::last_write_time(folder.Path() + "/user_data/story/.tw-save-k1ll3d",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2));
+    tRun run = RunPlayer(1, 2);
+    EXPECT_EQ(run.nExitCode, 0);
+    EXPECT_FALSE(folder.Exists("user_data/story/.tw-save-k1ll3d"));
+    EXPECT_TRUE(folder.Exists("user_data/Option.dat"));
+    EXPECT_NE(folder.ReadFile("Report_Game.txt").find("1 unfinished save(s) of an earlier run removed"), std::string::npos);
 }
 
 TEST(Entry, StageAtStartThatIsMissingGivesTheReportLineAndTheTitle)

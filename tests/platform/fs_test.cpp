@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <unistd.h>
 
@@ -140,6 +141,36 @@ TEST(AtomicFile, ReplacesWholeOrNotAtAll)
     for (const auto& e : fs::directory_iterator(game.Path() + "/user_data")) n += e.is_regular_file();
     EXPECT_EQ(n, 1u);
     EXPECT_FALSE(fs::exists(fs::path(game.Path()).parent_path() / "escape.dat"));
+}
+
+TEST(AtomicFile, StaleTemporaryFilesOfOurPatternAreRemoved)
+{
+    tw_test::cTempGameFolder game;
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    const struct {
+        std::string path;
+        bool bOld, bRemoved;
+    } cases[] = {
+        {".tw-save-q1W2e3", true, true},
+        {"user_data/.tw-save-abc123", true, true},
+        {"user_data/rpl4/.tw-save-Zz9999", true, true},
+        {"user_data/.tw-save-fresh1", false, false},     // a save under way
+        {"user_data/.tw-save-toolong1", true, false},    // not our pattern
+        {"user_data/.tw-save-ab_123", true, false},
+        {"user_data/save.dat", true, false},
+        {"data/.tw-save-abc123", true, false},           // not a folder the player writes
+        {"user_data/a/b/c/d/e/f/g/h/i/.tw-save-abc123", true, false}, // deeper than the sweep
+    };
+    for (const auto& c : cases) {
+        game.WriteFile(c.path, "half");
+        if (c.bOld) fs::last_write_time(game.Path() + "/" + c.path, old);
+    }
+    // A link of the pattern is never followed nor removed.
+    ASSERT_EQ(::symlink((game.Path() + "/user_data/save.dat").c_str(), (game.Path() + "/user_data/.tw-save-link00").c_str()), 0);
+    EXPECT_EQ(platform::RemoveStaleSaveFiles("", 0) + platform::RemoveStaleSaveFiles("USER_DATA", 8), 3);
+    for (const auto& c : cases) EXPECT_EQ(game.Exists(c.path), !c.bRemoved) << c.path;
+    EXPECT_TRUE(fs::is_symlink(game.Path() + "/user_data/.tw-save-link00"));
+    EXPECT_EQ(game.ReadFile("user_data/save.dat"), "half");
 }
 
 TEST(Directories, CreateCopyAndRemove)
