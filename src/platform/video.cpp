@@ -414,7 +414,7 @@ struct tCombiner {
 // Straight loops over one row, branch-free and kept apart so that the
 // compiler vectorises them (the select is a mask, not a condition); wider
 // vectors are chosen at load time where the processor has them.
-#if defined(__clang__) // the fuzzing build: one version is enough
+#if defined(__clang__) || defined(TARNWICK_NO_CLONES) // the fuzz and race builds: one version
 #define TW_ROW_LOOP __attribute__((noinline))
 #else
 #define TW_ROW_LOOP __attribute__((noinline, target_clones("avx2", "default")))
