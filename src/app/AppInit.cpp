@@ -6,6 +6,8 @@
 #include "app/SystemIni.h"
 #include "base/Log.h"
 #include "base/Paths.h"
+#include "project/Globals.h"
+#include "project/PathTable.h"
 #include "stagedata/StageLoad.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
@@ -22,20 +24,11 @@ int32_t g_bBlitFlag = 0;
 int32_t g_bVSync = 0;
 int32_t g_bStageAtStart = 0;
 
-namespace {
-constexpr int SW_MAXIMIZE = 3;
-
-const char* const kFolders[] = {
-    "user_data", "user_data\\story", "user_data\\challenge", "user_data\\free", "user_data\\rpl4", "data",
-    "data\\database", "data\\stg4", "data\\stg4\\old_ver", "data\\work", "data\\plt4", "bmp", "bmp\\back",
-    "bmp\\chara_sp", "bmp\\effect", "bmp\\picture", "bmp\\sword", "bmp\\convert", "bmp\\plt", "bmp\\hbt", "wave",
-    "bgm",
-};
-} // namespace
-
 const char* GetGameTitle() { return "Tarnwick"; }
 
 namespace {
+constexpr int SW_MAXIMIZE = 3;
+
 // The stage named at start, in its newest numbered version. A missing file is
 // a report line and the title; a file that cannot be played fails start-up.
 bool StartStageAtStart()
@@ -68,7 +61,8 @@ bool AppInit(const char* szCmdLine, int nShowCmd)
     platform::BeginTimerPeriod(1);
     if (AppHooks.SeedRandom) AppHooks.SeedRandom(platform::GetTicks());
 
-    for (const char* szFolder : kFolders) platform::CreateDirectory(szFolder);
+    CreateStartupFolders();
+    InstallProjectPalettes();
 
     SetIniDefaults(SystemIni, kDefaultIniKeys);
     if (!ReadSystemIni("System.ini", SystemIni, kDefaultIniKeys)) {
@@ -130,7 +124,7 @@ bool AppInit(const char* szCmdLine, int nShowCmd)
     // Without the graphics library the window's presenter paces a VSync present.
     platform::SetPresentVSync(g_nBackEnd == BACKEND_DIRECT3D && g_bVSync);
 
-    if (g_nWindowMode && WindowData.LoadFile("user_data\\Window.dat")) {
+    if (g_nWindowMode && WindowData.LoadFile(PathTable[PATH_WINDOW])) {
         platform::MoveMainWindow(WindowData.m_nX, WindowData.m_nY);
         if (SystemIni.Direct3D && SystemIni.WindowMode == 2)
             platform::SetMainWindowClientSize(WindowData.m_nWidth, WindowData.m_nHeight);

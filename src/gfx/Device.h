@@ -167,4 +167,6 @@ bool DDReloadSurface(DDSURFACEDATA* lpSD, int32_t nBpp);
 // Test hooks: simulate a lost device (Direct3D) or lost surfaces (DirectDraw).
 void DDSimulateDeviceLoss(bool bResettable);
 
-// Facts of the device for the report log.
+// Video memory in whole megabytes (truncated), total and free, as the
+// DirectDraw object reports it; both 0 without one (the Direct3D back end).
+void GetVideoMemory(int32_t* pTotalMB, int32_t* pFreeMB);

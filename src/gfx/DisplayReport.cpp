@@ -48,17 +48,6 @@ void WriteCapsTable()
 }
 } // namespace
 
-void GetVideoMemory(int32_t* pTotalMB, int32_t* pFreeMB)
-{
-    int32_t nTotal = 0, nFree = 0;
-    if (lpDD) {
-        nTotal = static_cast<int32_t>(platform::VideoFacts().nVideoMemory >> 20);
-        nFree = static_cast<int32_t>(FreeVideoMemory() >> 20);
-    }
-    if (pTotalMB) *pTotalMB = nTotal;
-    if (pFreeMB) *pFreeMB = nFree;
-}
-
 void WriteDisplayReport(int32_t bCapsTable)
 {
     LogReport("Mode : %s", DDMode.bWindowMode ? "Window" : "Fullscreen");

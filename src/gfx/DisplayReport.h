@@ -1,5 +1,5 @@
-// The display part of the report log and the video-memory query, told from
-// the facts of the software devices that stand in for the video card.
+// The display part of the report log, told from the facts of the software
+// devices that stand in for the video card.
 #pragma once
 #include <cstdint>
 
@@ -7,6 +7,3 @@
 // refresh rate; the Direct3D device, its capabilities and, with bCapsTable,
 // its answers to the eleven usage checks on surfaces and textures.
 void WriteDisplayReport(int32_t bCapsTable);
-
-// DirectDraw's video memory in whole MB; both 0 without a DirectDraw object.
-void GetVideoMemory(int32_t* pTotalMB, int32_t* pFreeMB);

@@ -1,6 +1,8 @@
-// tarnwick-dump: loads a data file of a game (a stage file or the common
-// palette) and prints it as JSON; with --resave OUT it saves it again at the
-// current data version. For tests, and for authors checking a project.
+// tarnwick-dump: loads a data file of a game (a stage file, the common
+// palette, one of the ten database files or the project's "System.dat",
+// known by its name) and prints it as JSON; with --resave OUT it saves it
+// again at the current data version. For tests, and for authors checking a
+// project.
 //
 //   tarnwick-dump [--common FILE] [--resave OUT] FILE
 //
@@ -21,6 +23,8 @@
 
 #include "base/DataRec.h"
 #include "platform/text.h"
+#include "project/Database.h"
+#include "project/SystemData.h"
 #include "stagedata/DefSet.h"
 #include "stagedata/Stage.h"
 
@@ -57,6 +61,18 @@ const char* const kCharaNames[] = {
 const char* const kItemNames[] = {"inheritSource", "inheritIndex", "condMode", "stayOn", "settingA", "settingB",
                                   "graphic", "graphicKind", "graphicSub", "settingC", "hidden", "markShown",
                                   "markIcon", "popUp", "pickUpMode", "scale", "sound"};
+
+const char* const kSystemNames[] = {
+    "extraLifeOn", "extraLifeScore", "pauseHidesPlay", "fontSwitch", "fontFace", "fontSetting", "keepTestFlows",
+    "replayOn", "titleMenuPicture", "useSaveSlots", "storyKeepLives", "storyContinueMenu", "mapShowLives",
+    "challengeCount", "challengeAllOpen", "mapShowScore", "slotShowTotal", "storyRestoreVars", "storyPauseRetry",
+    "challengeShowHigh", "challengeShowTotal", "challengeRestoreVars", "challengePauseRetry", "freeRestoreVars",
+    "startStageRestoreVars", "fullColour", "keyColourR", "keyColourG", "keyColourB", "legacy214", "legacy261",
+    "deathDisplay", "drawSwitch287", "blinkStep", "paletteBlink", "storyPauseToMap", "legacy525", "legacy555",
+    "legacy637", "legacy669", "legacy677", "legacy695", "legacy696", "legacy697", "legacy721", "legacy728",
+    "legacy733", "legacy744", "legacy749", "legacy752", "legacy763A", "legacy763B", "legacy768", "legacy773",
+    "legacy781", "legacy782", "legacy783", "legacy793", "legacy805", "legacy808", "legacy818A", "legacy818B",
+    "legacy819", "legacy822", "legacy827", "legacy831", "legacy833", "depthD3D", "depthDD"};
 
 template <size_t N>
 std::vector<const char*> Names(const char* const (&a)[N])
@@ -133,7 +149,9 @@ private:
 };
 
 // The registered members and strings of a record, as they lie in memory.
-void DumpMembers(cJson& js, cDataRec& rec, const std::vector<const char*>& vNames)
+// bUnsignedBytes: the record's one-byte members are unsigned (colour bytes).
+void DumpMembers(cJson& js, cDataRec& rec, const std::vector<const char*>& vNames,
+                 const std::vector<const char*>& vStrNames = {}, bool bUnsignedBytes = false)
 {
     rec.SetupMembers(DATA_VERSION);
     const auto& vMember = rec.Members();
@@ -147,7 +165,10 @@ void DumpMembers(cJson& js, cDataRec& rec, const std::vector<const char*>& vName
             if (m.nCount != 1) js.Elem();
             const char* p = static_cast<const char*>(m.pData) + static_cast<size_t>(e) * m.nWidth;
             switch (m.nWidth) {
-            case 1: js.Int(*reinterpret_cast<const int8_t*>(p)); break;
+            case 1:
+                if (bUnsignedBytes) js.Int(*reinterpret_cast<const uint8_t*>(p));
+                else js.Int(*reinterpret_cast<const int8_t*>(p));
+                break;
             case 2: js.Int(*reinterpret_cast<const int16_t*>(p)); break;
             case 4: js.Int(*reinterpret_cast<const int32_t*>(p)); break;
             default: js.Double(*reinterpret_cast<const double*>(p)); break;
@@ -159,7 +180,7 @@ void DumpMembers(cJson& js, cDataRec& rec, const std::vector<const char*>& vName
     for (size_t i = 0; i < vStr.size(); ++i) {
         char szKey[32];
         std::snprintf(szKey, sizeof szKey, "s%zu", i);
-        js.KeyString(szKey, *vStr[i].pString);
+        js.KeyString(i < vStrNames.size() ? vStrNames[i] : szKey, *vStr[i].pString);
     }
 }
 
@@ -312,6 +333,120 @@ void DumpDefSet(cJson& js, cDefSet& ds)
     js.Close('}');
 }
 
+void DumpStrings(cJson& js, const char* szKey, const cCheckedVector<std::string>& v)
+{
+    js.Key(szKey);
+    js.Open('[');
+    for (const std::string& str : v) {
+        js.Elem();
+        js.String(str);
+    }
+    js.Close(']');
+}
+
+void DumpSystem(cJson& js, cSystemData& d)
+{
+    js.Open('{');
+    js.KeyString("kind", "system");
+    js.KeyInt("fileVersion", nFileVersion);
+    js.Key("settings");
+    js.Open('{');
+    DumpMembers(js, d, Names(kSystemNames), {"title"}, true);
+    js.Close('}');
+    DumpBytes(js, "carryItems", d.m_CarryItems);
+    DumpBytes(js, "carryClear", d.m_CarryClear);
+    DumpList(js, "displayItems", d.m_DisplayItems, [&](cDisplayItem& i) {
+        DumpMembers(js, i, {"show", "icon", "width", "showNumber", "threshold", "thresholdPercent"});
+    });
+    DumpBytes(js, "startLives", d.m_StartLives);
+    DumpBytes(js, "infiniteLives", d.m_InfiniteLives);
+    DumpList(js, "rankRules", d.m_RankRules, [&](cRankRule& r) {
+        DumpMembers(js, r, {"on"});
+        DumpBytes(js, "genres", r.m_Genres);
+    });
+    DumpStrings(js, "texts", d.m_Texts);
+    DumpStrings(js, "systemSounds", d.m_SystemSounds);
+    DumpBytes(js, "sceneBgm", d.m_SceneBgm);
+    DumpBytes(js, "sceneBgmKeep", d.m_SceneBgmKeep);
+    auto menu = [&](cCmd& c) {
+        js.KeyInt("enabled", c.m_Enabled);
+        js.KeyString("caption", c.m_Caption);
+    };
+    DumpList(js, "titleMenu", d.m_TitleMenu, menu);
+    DumpList(js, "mapMenu", d.m_MapMenu, menu);
+    DumpList(js, "optionMenu", d.m_OptionMenu, menu);
+    DumpStrings(js, "rankModeNames", d.m_RankModeNames);
+    DumpList(js, "iniKeys", d.m_IniKeys, [&](cIniKey& k) {
+        js.KeyString("key", k.m_Key);
+        js.KeyInt("isText", k.m_IsText);
+        js.KeyInt("number", k.m_Number);
+        js.KeyString("text", k.m_Text);
+    });
+    js.Close('}');
+}
+
+void DumpAnim(cJson& js, cAnim& a)
+{
+    DumpMembers(js, a, {"setting1", "setting2", "setting3"}, {"name"});
+    DumpList(js, "frames", a.m_vFrame, [&](cAnimFrame& f) { DumpMembers(js, f, {"cell", "time", "lock"}); });
+}
+
+// One database list: every record with its nested lists.
+void DumpDatabase(cJson& js, cDatabase& db, int32_t nList)
+{
+    js.Open('{');
+    js.KeyString("kind", "database");
+    js.KeyString("file", cDatabase::FileName(nList));
+    js.KeyInt("fileVersion", nFileVersion);
+    const std::vector<const char*> vNameFile = {"name", "file"};
+    switch (nList) {
+    case cDatabase::LIST_ANIMSET:
+        DumpList(js, "records", db.m_vAnimSet, [&](cAnimSet& s) {
+            DumpMembers(js, s, {"offsetA", "offsetB", "offsetC"}, {"name"});
+            DumpList(js, "anims", s.m_vAnim, [&](cAnim& a) { DumpAnim(js, a); });
+        });
+        break;
+    case cDatabase::LIST_ANIM: DumpList(js, "records", db.m_vAnim, [&](cAnim& a) { DumpAnim(js, a); }); break;
+    case cDatabase::LIST_CHARA_BMP:
+        DumpList(js, "records", db.m_vCharaBmp,
+                 [&](cCharaBmpDef& b) { DumpMembers(js, b, {"stored", "ownCellSize", "cellSize"}, vNameFile); });
+        break;
+    case cDatabase::LIST_SWORD:
+        DumpList(js, "records", db.m_vSword, [&](cSwordTypeDef& s) {
+            DumpMembers(js, s, {"stored"}, {"name", "pictureLeft", "pictureRight"});
+            DumpList(js, "frames", s.m_vFrame, [&](cSwordFrame& f) {
+                DumpMembers(js, f,
+                            {"x", "y", "mirrorX", "mirrorY", "position", "srcX", "srcY", "width", "height", "time"});
+            });
+        });
+        break;
+    case cDatabase::LIST_EFFECT:
+        DumpList(js, "records", db.m_vEffect, [&](cEffectAnimDef& e) {
+            DumpMembers(js, e, {"stored", "cellWidth", "cellHeight", "scalable"}, vNameFile);
+            DumpList(js, "frames", e.m_vFrame, [&](cIntPairRec& f) { DumpMembers(js, f, {"cell", "time"}); });
+        });
+        break;
+    case cDatabase::LIST_CHARA_EFFECT:
+        DumpList(js, "records", db.m_vCharaEffect,
+                 [&](cCharaEffectDef& e) { DumpMembers(js, e, {"kind", "params"}, {"name"}); });
+        break;
+    case cDatabase::LIST_SCR_EFFECT:
+        DumpList(js, "records", db.m_vScrEffect,
+                 [&](cScrEffectDef& e) { DumpMembers(js, e, {"kind", "params"}, {"name"}); });
+        break;
+    case cDatabase::LIST_PICTURE:
+        DumpList(js, "records", db.m_vPicture, [&](cPictureDef& p) { DumpMembers(js, p, {"stored"}, vNameFile); });
+        break;
+    case cDatabase::LIST_SOUND:
+        DumpList(js, "records", db.m_vSound, [&](cSoundDef& p) { DumpMembers(js, p, {"stored"}, vNameFile); });
+        break;
+    default:
+        DumpList(js, "records", db.m_vBgm, [&](cBgmDef& b) { DumpMembers(js, b, {"stored", "volume"}, vNameFile); });
+        break;
+    }
+    js.Close('}');
+}
+
 bool ReadHostFile(const char* szPath, std::string& bytes)
 {
     std::ifstream in(szPath, std::ios::binary);
@@ -338,6 +473,39 @@ int LoadHost(cDataRec& rec, const char* szPath)
     return bOk;
 }
 
+// Loads database list nList from a host file; 1 when it was read whole.
+int LoadHostDatabase(cDatabase& db, int32_t nList, const char* szPath)
+{
+    std::string bytes;
+    if (!ReadHostFile(szPath, bytes)) {
+        std::fprintf(stderr, "cannot read %s\n", szPath);
+        return -1;
+    }
+    cDataFile* pFile = OpenDataFileReadMemory(bytes.data(), bytes.size(), szPath);
+    if (!pFile) {
+        std::fprintf(stderr, "%s: %s\n", szPath, bNewerFile ? "written by a newer version" : "no data version");
+        return -1;
+    }
+    int bOk = db.ReadListFile(nList, pFile);
+    bOk = CloseDataFile(pFile) && bOk;
+    return bOk;
+}
+
+int WriteHost(const cDataFile& file, const char* szPath)
+{
+    std::ofstream out(szPath, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(file.Bytes().data()), static_cast<std::streamsize>(file.Bytes().size()));
+    return out.good() ? 1 : 0;
+}
+
+int SaveHostDatabase(cDatabase& db, int32_t nList, const char* szPath)
+{
+    auto pFile = cDataFile::OpenMemoryWrite(szPath);
+    pFile->WriteInt32(DATA_VERSION);
+    if (!db.WriteList(nList, pFile.get())) return 0;
+    return WriteHost(*pFile, szPath);
+}
+
 // The file's bytes at the current version; empty when the record cannot be saved.
 std::vector<uint8_t> SaveBytes(cDataRec& rec, const char* szName)
 {
@@ -354,6 +522,8 @@ int WriteHost(const std::vector<uint8_t>& vBytes, const char* szPath)
     out.write(reinterpret_cast<const char*>(vBytes.data()), static_cast<std::streamsize>(vBytes.size()));
     return out.good() ? 1 : 0;
 }
+
+int SaveHost(cDataRec& rec, const char* szPath) { return WriteHost(SaveBytes(rec, szPath), szPath); }
 
 // The entries of folder whose names match strName in any letter case.
 std::vector<std::filesystem::path> FindEntries(const std::filesystem::path& folder, const std::string& strName)
@@ -405,6 +575,14 @@ bool IsCommonPalette(const std::string& strPath)
     return strExt.rfind("cplt", 0) == 0;
 }
 
+bool IsSystemFile(const std::string& strPath)
+{
+    const size_t nSlash = strPath.find_last_of("/\\");
+    std::string strBase = strPath.substr(nSlash == std::string::npos ? 0 : nSlash + 1);
+    for (char& c : strBase) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return strBase == "system.dat";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -432,11 +610,23 @@ int main(int argc, char** argv)
     SetRunningStage(&stage);
     cJson js(stdout);
     int bOk = 0;
-    if (IsCommonPalette(szFile)) {
+    if (IsSystemFile(szFile)) {
+        static cSystemData system;
+        bOk = LoadHost(system, szFile);
+        if (bOk < 0) return 1;
+        DumpSystem(js, system);
+        if (szResave && !SaveHost(system, szResave)) bOk = 0;
+    } else if (const int32_t nList = cDatabase::ListOfFileName(szFile); nList >= 0) {
+        static cDatabase db;
+        bOk = LoadHostDatabase(db, nList, szFile);
+        if (bOk < 0) return 1;
+        DumpDatabase(js, db, nList);
+        if (szResave && !SaveHostDatabase(db, nList, szResave)) bOk = 0;
+    } else if (IsCommonPalette(szFile)) {
         bOk = LoadHost(common, szFile);
         if (bOk < 0) return 1;
         DumpDefSet(js, common);
-        if (szResave && !WriteHost(SaveBytes(common, szResave), szResave)) bOk = 0;
+        if (szResave && !SaveHost(common, szResave)) bOk = 0;
     } else {
         std::string strCommon = szCommon ? szCommon : FindCommonPalette(szFile);
         bool bCommon = false;

@@ -1,0 +1,17 @@
+// Statuses of a character's definition copy that the object rules read under
+// their own names. The definition record (stagedata/EdChara.h) keeps several of
+// them as generic "character settings"; which setting holds which status is
+// decided here, in one place.
+#pragma once
+#include <cstdint>
+
+#include "stagedata/EdChara.h"
+
+// Fly mode: 0 walking, 1 flying through blocks, 2 flying stopped by blocks,
+// 3 flying and dying on blocks (member 27, handed to the object set-up).
+inline int8_t& DefFlyMode(cEdChara& def) { return def.m_nSetting27; }
+inline int8_t DefFlyMode(const cEdChara& def) { return def.m_nSetting27; }
+
+// Synchronised with the automatic scroll (member 36, present from version 210).
+inline int8_t& DefScrollSync(cEdChara& def) { return def.m_nSetting36; }
+inline int8_t DefScrollSync(const cEdChara& def) { return def.m_nSetting36; }
