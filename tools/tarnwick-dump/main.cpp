@@ -13,14 +13,18 @@
 // working folder ("data/WorldMap.dat", "data/System.dat") when it is there.
 //
 // Stage files link to the common palette: it is read from --common, or from
-// "data/CommonPalette.cplt4" under the working folder when that exists.
+// "data/CommonPalette.cplt4" of the game folder the file lies in (the nearest
+// folder above it that has one, names in any letter case). Without it the
+// links into it cannot be checked, and --resave refuses a stage that has any.
 #include <cctype>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -626,14 +630,64 @@ int SaveHostDatabase(cDatabase& db, int32_t nList, const char* szPath)
     return WriteHost(*pFile, szPath);
 }
 
-int SaveHost(cDataRec& rec, const char* szPath)
+// The file's bytes at the current version; empty when the record cannot be saved.
+std::vector<uint8_t> SaveBytes(cDataRec& rec, const char* szName)
 {
-    auto pFile = cDataFile::OpenMemoryWrite(szPath);
+    auto pFile = cDataFile::OpenMemoryWrite(szName);
     pFile->WriteInt32(DATA_VERSION);
-    if (!rec.Save(pFile.get())) return 0;
+    if (!rec.Save(pFile.get())) return {};
+    return std::vector<uint8_t>(pFile->Bytes().begin(), pFile->Bytes().end());
+}
+
+int WriteHost(const std::vector<uint8_t>& vBytes, const char* szPath)
+{
+    if (vBytes.empty()) return 0;
     std::ofstream out(szPath, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(pFile->Bytes().data()), static_cast<std::streamsize>(pFile->Bytes().size()));
+    out.write(reinterpret_cast<const char*>(vBytes.data()), static_cast<std::streamsize>(vBytes.size()));
     return out.good() ? 1 : 0;
+}
+
+int SaveHost(cDataRec& rec, const char* szPath) { return WriteHost(SaveBytes(rec, szPath), szPath); }
+
+// The entries of folder whose names match strName in any letter case.
+std::vector<std::filesystem::path> FindEntries(const std::filesystem::path& folder, const std::string& strName)
+{
+    auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    std::vector<std::filesystem::path> vFound;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (lower(entry.path().filename().string()) == lower(strName)) vFound.push_back(entry.path());
+    return vFound;
+}
+
+// "data/CommonPalette.cplt4" of the nearest folder above the file that has one.
+std::string FindCommonPalette(const char* szFile)
+{
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::absolute(szFile, ec).parent_path();
+    for (; !folder.empty(); folder = folder.parent_path()) {
+        for (const auto& data : FindEntries(folder, "data"))
+            for (const auto& common : FindEntries(data, "CommonPalette.cplt4"))
+                if (std::filesystem::is_regular_file(common, ec)) return common.string();
+        if (folder == folder.root_path()) break;
+    }
+    return "";
+}
+
+// Without the common palette every link into it is out of range and is reset
+// while loading. Loaded again against a palette that holds every entry (the
+// ones past its list read as default definitions), a stage that has no such
+// link saves to the same bytes.
+bool LosesCommonLinks(cStage& stage, cDefSet& common, const char* szFile, const std::vector<uint8_t>& vLoaded)
+{
+    constexpr int32_t kEvery = std::numeric_limits<int32_t>::max();
+    common.m_nBlockFill = common.m_nCharaFill = common.m_nItemFill = kEvery;
+    bool bLoses = LoadHost(stage, szFile) < 0 || SaveBytes(stage, szFile) != vLoaded;
+    common.m_nBlockFill = common.m_nCharaFill = common.m_nItemFill = 0;
+    return bLoses;
 }
 
 bool IsCommonPalette(const std::string& strPath)
@@ -752,13 +806,25 @@ int main(int argc, char** argv)
         DumpDefSet(js, common);
         if (szResave && !SaveHost(common, szResave)) bOk = 0;
     } else {
-        const char* szDefault = "data/CommonPalette.cplt4";
-        if (!szCommon && std::ifstream(szDefault).good()) szCommon = szDefault;
-        if (szCommon && LoadHost(common, szCommon) != 1) std::fprintf(stderr, "%s: not read whole\n", szCommon);
+        std::string strCommon = szCommon ? szCommon : FindCommonPalette(szFile);
+        bool bCommon = false;
+        if (strCommon.empty()) std::fprintf(stderr, "%s: no data/CommonPalette.cplt4 in the folders above it\n", szFile);
+        else if (LoadHost(common, strCommon.c_str()) != 1) std::fprintf(stderr, "%s: not read whole\n", strCommon.c_str());
+        else bCommon = true;
+        if (!bCommon) common = cDefSet();
         bOk = LoadHost(stage, szFile);
         if (bOk < 0) return 1;
         DumpStage(js, stage);
-        if (szResave && !SaveHost(stage, szResave)) bOk = 0;
+        if (szResave) {
+            std::vector<uint8_t> vLoaded = SaveBytes(stage, szResave);
+            if (!bCommon && LosesCommonLinks(stage, common, szFile, vLoaded)) {
+                std::fputc('\n', stdout);
+                std::fprintf(stderr, "%s: links to the common palette would be lost; not re-saved (give --common FILE)\n",
+                             szFile);
+                return 1;
+            }
+            if (!WriteHost(vLoaded, szResave)) bOk = 0;
+        }
     }
     std::fputc('\n', stdout);
     if (!bOk) std::fprintf(stderr, "%s: broken or not saved; see Report_Game.txt\n", szFile);
