@@ -12,7 +12,9 @@
 #include "objects/ProjectLink.h"
 #include "objects/Shot.h"
 #include "objects/Units.h"
+#include "project/Globals.h"
 #include "project/StepTables.h"
+#include "project/SystemData.h"
 #include "stagedata/Anim.h"
 #include "stagedata/Stage.h"
 
@@ -272,7 +274,7 @@ int32_t cCharaBase::AdjustYForScale(int32_t nNew, int32_t nOld, int32_t nFlag)
     const int64_t d = int64_t{nNew} - nOld;
     // Which edge stays put: the picture's bottom or the hit box's bottom.
     // Projects from before 831 chose by the 261 switch instead of the caller's flag.
-    const bool bKeepPicture = SysLegacy(831) == 0 ? nFlag != 0 : SysLegacy(261) == 0;
+    const bool bKeepPicture = SystemData.m_Legacy831 == 0 ? nFlag != 0 : SystemData.m_Legacy261 == 0;
     if (bKeepPicture) m_dY += WrapInt32(d * WrapInt32(int64_t{m_nBaseDrawOffY} - m_nBaseDrawH));
     else m_dY -= WrapInt32(d * m_nBaseBoxH);
     return ClampY();
@@ -373,7 +375,7 @@ void cCharaBase::HitCeiling()
     m_bCeilingHit = 1;
     m_dVy = 0.0;
     m_dCmdVy = 0.0;
-    if (SysLegacy(781) == 0) m_dKnockVy = 0.0;
+    if (SystemData.m_Legacy781 == 0) m_dKnockVy = 0.0;
     // The top onto the first dot below the block.
     m_dY += 32 - (TruncToInt(m_dY) & 31);
     ClampY();
@@ -537,10 +539,15 @@ void cCharaBase::StartInvincibleFrom(int32_t nId)
 
 void cCharaBase::TickInvincible()
 {
-    if (--m_nInvincible <= 0) m_nInvincible = 0;
+    // Down by one, 0 where it would reach 0 or below (never below INT32_MIN).
+    m_nInvincible = m_nInvincible <= 1 ? 0 : m_nInvincible - 1;
     for (auto it = m_Immunity.begin(); it != m_Immunity.end();) {
-        if (--it->m_nSteps <= 0) it = m_Immunity.erase(it);
-        else ++it;
+        if (it->m_nSteps <= 1) {
+            it = m_Immunity.erase(it);
+        } else {
+            --it->m_nSteps;
+            ++it;
+        }
     }
 }
 

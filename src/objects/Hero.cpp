@@ -49,7 +49,7 @@ void FollowAxis(cScrollAxis& axis, double dPos, int32_t nHalfView, int32_t nSize
     if (axis.m_bAutoOn) return;
     axis.m_dPos = dPos - (nHalfView - (nSize >> 1));
     if (axis.m_nFirst > axis.m_dPos) axis.m_dPos = axis.m_nFirst;
-    else if (!(axis.m_nLast > axis.m_dPos + nView)) axis.m_dPos = axis.m_nLast - nView;
+    else if (!(axis.m_nLast > axis.m_dPos + nView)) axis.m_dPos = static_cast<double>(int64_t{axis.m_nLast} - nView);
 }
 } // namespace
 

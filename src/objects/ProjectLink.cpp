@@ -20,15 +20,7 @@ const cAnimSet* GetAnimSetEntry(int32_t n)
     return &Database.m_vAnimSet.At(n);
 }
 
-// The system record and the play progress are not part of the build yet;
-// these readers are connected when they land.
-
-int32_t SysLegacy(int32_t)
-{
-    ReportMissing("project system record (legacy switches read as 0)");
-    return 0;
-}
-
+// The play progress is not part of the build yet.
 void AddGameScore(int32_t)
 {
     ReportMissing("play progress (death scores are not added)");

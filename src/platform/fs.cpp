@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -420,6 +421,25 @@ bool RemoveFile(std::string_view sjisPath)
     if (!Resolve(sjisPath, host)) return false;
     bool bOk = ::unlink(host.c_str()) == 0;
     InvalidateParent(host);
+    return bOk;
+}
+
+bool RenamePath(std::string_view sjisFrom, std::string_view sjisTo)
+{
+    std::string from, to;
+    if (!Resolve(sjisFrom, from) || !Resolve(sjisTo, to)) return false;
+    if (from == GetGameFolder() || to == GetGameFolder()) {
+        ReportRefusal(sjisFrom, "the game folder itself");
+        return false;
+    }
+    bool bOk = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+    if (!bOk && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without the no-replace rename: test, then rename.
+        struct stat st;
+        bOk = ::lstat(to.c_str(), &st) != 0 && errno == ENOENT && std::rename(from.c_str(), to.c_str()) == 0;
+    }
+    std::lock_guard lock(g_mutex);
+    g_listings.clear();
     return bOk;
 }
 

@@ -38,6 +38,9 @@ bool IsDirectory(std::string_view sjisPath);
 bool CreateDirectory(std::string_view sjisPath); // one level; true when it exists afterwards
 bool CreateDirectories(std::string_view sjisPath);
 bool RemoveFile(std::string_view sjisPath);
+// Renames a file or folder; false when the target exists already (nothing
+// is replaced) or the rename fails. Within the game folder a rename is atomic.
+bool RenamePath(std::string_view sjisFrom, std::string_view sjisTo);
 // Removes a folder and everything in it (links are removed, never followed);
 // the game folder itself is never removed. True when nothing is left.
 bool RemoveTree(std::string_view sjisPath);

@@ -54,7 +54,7 @@ cCheckedVector<DSSOUNDINFO> SoundDescs;
 cBgm Music;
 cDefSet CommonPalette;
 
-// SystemData: the project system record (to come with its record class).
+cSystemData SystemData;
 
 // The project databases and the run-time tables built from them.
 cDatabase Database;

@@ -17,6 +17,7 @@
 #include "gfx/Surface.h"
 #include "project/FixedTables.h"
 #include "project/PathTable.h"
+#include "project/SystemData.h"
 #include "sound/Bgm.h"
 #include "sound/SoundEffect.h"
 #include "stagedata/DefSet.h"
@@ -45,6 +46,9 @@ extern cBgm Music;
 
 // The common palette; entry 0 of each of its lists exists before it is read.
 extern cDefSet CommonPalette;
+
+// The project system record, read from "data\System.dat" at start-up.
+extern cSystemData SystemData;
 
 // The running stage record (play changes it), the stage as loaded (restarts
 // and replays start from it), and the definition of the stage's hero.

@@ -188,4 +188,20 @@ TEST(Directories, CreateCopyAndRemove)
     fs::remove_all(outside);
 }
 
+TEST(Directories, RenameNeverReplaces)
+{
+    tw_test::cTempGameFolder game;
+    game.WriteFile("part/System.dat", "sys");
+    game.WriteFile("taken/keep", "k");
+    EXPECT_FALSE(platform::RenamePath("part", "taken"));
+    EXPECT_EQ(game.ReadFile("taken/keep"), "k");
+    ASSERT_TRUE(platform::RenamePath("PART", "data"));
+    EXPECT_EQ(game.ReadFile("data/System.dat"), "sys");
+    EXPECT_FALSE(game.Exists("part"));
+    EXPECT_TRUE(platform::FileExists("data\\System.dat")); // the listing follows the rename
+    EXPECT_FALSE(platform::RenamePath("missing", "other"));
+    EXPECT_FALSE(platform::RenamePath("data", "..\\outside"));
+    EXPECT_TRUE(game.Exists("data/System.dat"));
+}
+
 } // namespace
