@@ -96,7 +96,7 @@ bool AppInit(const char* szCmdLine, int nShowCmd)
     // Without the graphics library the window's presenter paces a VSync present.
     platform::SetPresentVSync(g_nBackEnd == BACKEND_DIRECT3D && g_bVSync);
 
-    if (g_nWindowMode && WindowData.LoadFile("user_data\\Window.dat")) {
+    if (g_nWindowMode && WindowData.LoadFile(PathTable[PATH_WINDOW])) {
         platform::MoveMainWindow(WindowData.m_nX, WindowData.m_nY);
         if (SystemIni.Direct3D && SystemIni.WindowMode == 2)
             platform::SetMainWindowClientSize(WindowData.m_nWidth, WindowData.m_nHeight);

@@ -37,7 +37,7 @@ int InitInput()
         vController.At(static_cast<int32_t>(i)).SetKeyRepeat(18, 6);
         vController.At(static_cast<int32_t>(i)).SetButtonMasks();
     }
-    if (!ReadKeyConfig("user_data\\KeyConfig.dat", KeyConfig)) SetDefaultKeyConfig(KeyConfig);
+    if (!ReadKeyConfig(PathTable[PATH_KEY_CONFIG], KeyConfig)) SetDefaultKeyConfig(KeyConfig);
     return 1;
 }
 
@@ -321,6 +321,9 @@ void InstallAppServices()
     AppHooks.InitSound = InitSound;
     AppHooks.ReleaseSound = ReleaseSound;
     AppHooks.PlaySound = PlaySound;
+    // The project's blink step and palette-cycle switch (a new project's until its record loads).
+    AppHooks.GetBlinkStep = [] { return SystemData.m_BlinkStep; };
+    AppHooks.IsPaletteCycleOn = [] { return SystemData.m_PaletteBlink != 0; };
     AppHooks.StopBgm = [] {
         if (Music.IsInit()) Music.Stop();
     };

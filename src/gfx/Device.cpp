@@ -433,3 +433,14 @@ void DDWriteDeviceReport()
         LogReport("MaxTexture : %d x %d Pow2 %d SquareOnly %d", f.nMaxTextureWidth, f.nMaxTextureHeight, f.bPow2 ? 1 : 0,
                   f.bSquareOnly ? 1 : 0);
 }
+
+void GetVideoMemory(int32_t* pTotalMB, int32_t* pFreeMB)
+{
+    uint64_t nTotal = 0, nFree = 0;
+    if (lpDD) {
+        nTotal = platform::VideoFacts().nVideoMemory;
+        nFree = nTotal - std::min(nTotal, platform::VideoMemoryInUse());
+    }
+    if (pTotalMB) *pTotalMB = static_cast<int32_t>(std::min<uint64_t>(nTotal >> 20, INT32_MAX));
+    if (pFreeMB) *pFreeMB = static_cast<int32_t>(std::min<uint64_t>(nFree >> 20, INT32_MAX));
+}

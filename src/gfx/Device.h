@@ -165,3 +165,7 @@ void DDSimulateDeviceLoss(bool bResettable);
 
 // Facts of the device for the report log.
 void DDWriteDeviceReport();
+
+// Video memory in whole megabytes (truncated), total and free, as the
+// DirectDraw object reports it; both 0 without one (the Direct3D back end).
+void GetVideoMemory(int32_t* pTotalMB, int32_t* pFreeMB);

@@ -12,7 +12,7 @@
 // (path strings) PathTable, ExtTable: constant tables (PathTable.cpp), there
 // before anything below is constructed.
 
-// DialogParam: the dialog toolkit's owner list (WindowList), kept by the toolkit.
+// DialogParam: the dialog toolkit's owner list (WindowList, ui/Window.cpp).
 // MainWindow: the platform window stands in for the main window object.
 
 platform::cThread thGame("thGame");       // the frame loop

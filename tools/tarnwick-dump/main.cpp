@@ -1,7 +1,8 @@
 // tarnwick-dump: loads a data file of a game (a stage file, the common
-// palette or one of the ten database files, known by its name) and prints it
-// as JSON; with --resave OUT it saves it again at the current data version.
-// For tests, and for authors checking a project.
+// palette, one of the ten database files or the project's "System.dat",
+// known by its name) and prints it as JSON; with --resave OUT it saves it
+// again at the current data version. For tests, and for authors checking a
+// project.
 //
 //   tarnwick-dump [--common FILE] [--resave OUT] FILE
 //
@@ -19,6 +20,7 @@
 #include "base/DataRec.h"
 #include "platform/text.h"
 #include "project/Database.h"
+#include "project/SystemData.h"
 #include "stagedata/DefSet.h"
 #include "stagedata/Stage.h"
 
@@ -55,6 +57,18 @@ const char* const kCharaNames[] = {
 const char* const kItemNames[] = {"inheritSource", "inheritIndex", "condMode", "stayOn", "settingA", "settingB",
                                   "graphic", "graphicKind", "graphicSub", "settingC", "hidden", "markShown",
                                   "markIcon", "popUp", "pickUpMode", "scale", "sound"};
+
+const char* const kSystemNames[] = {
+    "extraLifeOn", "extraLifeScore", "pauseHidesPlay", "fontSwitch", "fontFace", "fontSetting", "keepTestFlows",
+    "replayOn", "titleMenuPicture", "useSaveSlots", "storyKeepLives", "storyContinueMenu", "mapShowLives",
+    "challengeCount", "challengeAllOpen", "mapShowScore", "slotShowTotal", "storyRestoreVars", "storyPauseRetry",
+    "challengeShowHigh", "challengeShowTotal", "challengeRestoreVars", "challengePauseRetry", "freeRestoreVars",
+    "startStageRestoreVars", "fullColour", "keyColourR", "keyColourG", "keyColourB", "legacy214", "legacy261",
+    "deathDisplay", "drawSwitch287", "blinkStep", "paletteBlink", "storyPauseToMap", "legacy525", "legacy555",
+    "legacy637", "legacy669", "legacy677", "legacy695", "legacy696", "legacy697", "legacy721", "legacy728",
+    "legacy733", "legacy744", "legacy749", "legacy752", "legacy763A", "legacy763B", "legacy768", "legacy773",
+    "legacy781", "legacy782", "legacy783", "legacy793", "legacy805", "legacy808", "legacy818A", "legacy818B",
+    "legacy819", "legacy822", "legacy827", "legacy831", "legacy833", "depthD3D", "depthDD"};
 
 template <size_t N>
 std::vector<const char*> Names(const char* const (&a)[N])
@@ -131,8 +145,9 @@ private:
 };
 
 // The registered members and strings of a record, as they lie in memory.
+// bUnsignedBytes: the record's one-byte members are unsigned (colour bytes).
 void DumpMembers(cJson& js, cDataRec& rec, const std::vector<const char*>& vNames,
-                 const std::vector<const char*>& vStrNames = {})
+                 const std::vector<const char*>& vStrNames = {}, bool bUnsignedBytes = false)
 {
     rec.SetupMembers(DATA_VERSION);
     const auto& vMember = rec.Members();
@@ -146,7 +161,10 @@ void DumpMembers(cJson& js, cDataRec& rec, const std::vector<const char*>& vName
             if (m.nCount != 1) js.Elem();
             const char* p = static_cast<const char*>(m.pData) + static_cast<size_t>(e) * m.nWidth;
             switch (m.nWidth) {
-            case 1: js.Int(*reinterpret_cast<const int8_t*>(p)); break;
+            case 1:
+                if (bUnsignedBytes) js.Int(*reinterpret_cast<const uint8_t*>(p));
+                else js.Int(*reinterpret_cast<const int8_t*>(p));
+                break;
             case 2: js.Int(*reinterpret_cast<const int16_t*>(p)); break;
             case 4: js.Int(*reinterpret_cast<const int32_t*>(p)); break;
             default: js.Double(*reinterpret_cast<const double*>(p)); break;
@@ -311,6 +329,58 @@ void DumpDefSet(cJson& js, cDefSet& ds)
     js.Close('}');
 }
 
+void DumpStrings(cJson& js, const char* szKey, const cCheckedVector<std::string>& v)
+{
+    js.Key(szKey);
+    js.Open('[');
+    for (const std::string& str : v) {
+        js.Elem();
+        js.String(str);
+    }
+    js.Close(']');
+}
+
+void DumpSystem(cJson& js, cSystemData& d)
+{
+    js.Open('{');
+    js.KeyString("kind", "system");
+    js.KeyInt("fileVersion", nFileVersion);
+    js.Key("settings");
+    js.Open('{');
+    DumpMembers(js, d, Names(kSystemNames), {"title"}, true);
+    js.Close('}');
+    DumpBytes(js, "carryItems", d.m_CarryItems);
+    DumpBytes(js, "carryClear", d.m_CarryClear);
+    DumpList(js, "displayItems", d.m_DisplayItems, [&](cDisplayItem& i) {
+        DumpMembers(js, i, {"show", "icon", "width", "showNumber", "threshold", "thresholdPercent"});
+    });
+    DumpBytes(js, "startLives", d.m_StartLives);
+    DumpBytes(js, "infiniteLives", d.m_InfiniteLives);
+    DumpList(js, "rankRules", d.m_RankRules, [&](cRankRule& r) {
+        DumpMembers(js, r, {"on"});
+        DumpBytes(js, "genres", r.m_Genres);
+    });
+    DumpStrings(js, "texts", d.m_Texts);
+    DumpStrings(js, "systemSounds", d.m_SystemSounds);
+    DumpBytes(js, "sceneBgm", d.m_SceneBgm);
+    DumpBytes(js, "sceneBgmKeep", d.m_SceneBgmKeep);
+    auto menu = [&](cCmd& c) {
+        js.KeyInt("enabled", c.m_Enabled);
+        js.KeyString("caption", c.m_Caption);
+    };
+    DumpList(js, "titleMenu", d.m_TitleMenu, menu);
+    DumpList(js, "mapMenu", d.m_MapMenu, menu);
+    DumpList(js, "optionMenu", d.m_OptionMenu, menu);
+    DumpStrings(js, "rankModeNames", d.m_RankModeNames);
+    DumpList(js, "iniKeys", d.m_IniKeys, [&](cIniKey& k) {
+        js.KeyString("key", k.m_Key);
+        js.KeyInt("isText", k.m_IsText);
+        js.KeyInt("number", k.m_Number);
+        js.KeyString("text", k.m_Text);
+    });
+    js.Close('}');
+}
+
 void DumpAnim(cJson& js, cAnim& a)
 {
     DumpMembers(js, a, {"setting1", "setting2", "setting3"}, {"name"});
@@ -451,6 +521,14 @@ bool IsCommonPalette(const std::string& strPath)
     return strExt.rfind("cplt", 0) == 0;
 }
 
+bool IsSystemFile(const std::string& strPath)
+{
+    const size_t nSlash = strPath.find_last_of("/\\");
+    std::string strBase = strPath.substr(nSlash == std::string::npos ? 0 : nSlash + 1);
+    for (char& c : strBase) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return strBase == "system.dat";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -478,7 +556,13 @@ int main(int argc, char** argv)
     SetRunningStage(&stage);
     cJson js(stdout);
     int bOk = 0;
-    if (const int32_t nList = cDatabase::ListOfFileName(szFile); nList >= 0) {
+    if (IsSystemFile(szFile)) {
+        static cSystemData system;
+        bOk = LoadHost(system, szFile);
+        if (bOk < 0) return 1;
+        DumpSystem(js, system);
+        if (szResave && !SaveHost(system, szResave)) bOk = 0;
+    } else if (const int32_t nList = cDatabase::ListOfFileName(szFile); nList >= 0) {
         static cDatabase db;
         bOk = LoadHostDatabase(db, nList, szFile);
         if (bOk < 0) return 1;
