@@ -15,7 +15,7 @@ namespace {
 class cFuzzDb : public cDbRefProvider {
 public:
     uint32_t GetCount(eDatabase) const override { return 12; }
-    void GetSwordFrameTimes(uint32_t, std::vector<int16_t>& vTimes) const override { vTimes.clear(); }
+    void GetSwordFrameTimes(uint32_t, std::vector<int32_t>& vTimes) const override { vTimes.clear(); }
     int IsTestPlay() const override { return 0; }
     int KeepTestPlayFlows() const override { return 0; }
 };

@@ -19,8 +19,8 @@ void cAnimSeq::Load(const AnimStep* const* ppTables)
         std::vector<AnimStep> vSteps;
         for (const AnimStep* p = *ppTables;; ++p) {
             // Only the low byte of the flag counts.
-            vSteps.push_back({p->m_nCell, p->m_nTime, p->m_nFlag & 0xFF});
-            if (p->m_nCell < 0) break;
+            vSteps.push_back({p->nCell, p->nTime, p->nFlag & 0xFF});
+            if (p->nCell < 0) break;
         }
         m_vSeq.push_back(std::move(vSteps));
     }
@@ -42,7 +42,7 @@ const AnimStep* cAnimSeq::CurrentStep() const
 int32_t cAnimSeq::IsLocked() const
 {
     const AnimStep* p = CurrentStep();
-    return p && p->m_nFlag != 0 ? 1 : 0;
+    return p && p->nFlag != 0 ? 1 : 0;
 }
 
 int32_t cAnimSeq::SetSequence(int32_t n, int32_t bForce)
@@ -66,15 +66,15 @@ int32_t cAnimSeq::Advance()
     const AnimStep* pStep = CurrentStep();
     if (!pStep) return 0;
     // An end step is where the owners stop; advancing there stays there.
-    if (pStep->m_nCell == kAnimEnd) return kAnimEnd;
+    if (pStep->nCell == kAnimEnd) return kAnimEnd;
     ++m_nTick;
-    if (m_nTick >= pStep->m_nTime) {
+    if (m_nTick >= pStep->nTime) {
         m_nTick = 0;
         ++m_nStep;
         const AnimStep* pNew = CurrentStep();
         if (pNew) {
-            switch (pNew->m_nCell) {
-            case kAnimJump: SetSequence(pNew->m_nTime, 1); break;
+            switch (pNew->nCell) {
+            case kAnimJump: SetSequence(pNew->nTime, 1); break;
             case kAnimLoop: m_nStep = 0; break;
             case kAnimHold:
                 if (m_nStep > 0) --m_nStep;
@@ -92,7 +92,7 @@ int32_t cAnimSeq::Advance()
 int32_t cAnimSeq::CurrentFrame() const
 {
     const AnimStep* p = CurrentStep();
-    return p ? p->m_nCell : 0;
+    return p ? p->nCell : 0;
 }
 
 void cAnimSeq::Clear()

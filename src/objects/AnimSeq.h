@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "objects/AnimStep.h"
+#include "project/StepTables.h"
 
 class cStateHash;
 

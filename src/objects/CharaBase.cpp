@@ -12,6 +12,9 @@
 #include "objects/ProjectLink.h"
 #include "objects/Shot.h"
 #include "objects/Units.h"
+#include "project/Globals.h"
+#include "project/StepTables.h"
+#include "project/SystemData.h"
 #include "stagedata/Anim.h"
 #include "stagedata/Stage.h"
 
@@ -102,8 +105,9 @@ void cCharaBase::Setup(const cEdChara* pDef, double dHomeX, double dHomeY, int32
     m_bAutoScrollSync = DefScrollSync(m_Def);
     m_nSightDots = HblToDot(m_Def.m_nSight);
     m_dDecel = PercentAccelToStep(Stage(), m_Def.m_nStop);
-    m_Effect.Reset();
-    if (m_Def.m_nCharaEffect != 0) m_Effect.Start(m_Def.m_nCharaEffect, m_Def.m_nEffectOption1, m_Def.m_nEffectOption2);
+    m_Effect = cCharaEffect{};
+    if (m_Def.m_nCharaEffect != 0)
+        StartCharaEffect(m_Effect, m_Def.m_nCharaEffect, m_Def.m_nEffectOption1, m_Def.m_nEffectOption2);
     m_nInvincible = 0;
     m_Immunity.clear();
     SetAnimSet(m_Def.m_nAnimSet, 1);
@@ -213,9 +217,8 @@ void BuildAnimSetSequences(const cAnimSet& set, cAnimSeq& seq)
     for (const cAnim& anim : set.m_vAnim) {
         std::vector<AnimStep> vSteps;
         vSteps.reserve(anim.m_vFrame.size() + 1);
-        // Tenths of a second in ticks; a time beyond int32 in ticks is held at the limit.
         for (const cAnimFrame& frame : anim.m_vFrame)
-            vSteps.push_back({frame.m_nCell, ClampToInt32(int64_t{frame.m_nTime} * 6), 1});
+            vSteps.push_back({frame.m_nCell, TenthsToFrames(frame.m_nTime), 1});
         vSteps.push_back({kAnimLoop, 0, 1});
         seq.AddSequence(std::move(vSteps));
     }
@@ -272,7 +275,7 @@ int32_t cCharaBase::AdjustYForScale(int32_t nNew, int32_t nOld, int32_t nFlag)
     const int64_t d = int64_t{nNew} - nOld;
     // Which edge stays put: the picture's bottom or the hit box's bottom.
     // Projects from before 831 chose by the 261 switch instead of the caller's flag.
-    const bool bKeepPicture = SysLegacy(831) == 0 ? nFlag != 0 : SysLegacy(261) == 0;
+    const bool bKeepPicture = SystemData.m_Legacy831 == 0 ? nFlag != 0 : SystemData.m_Legacy261 == 0;
     if (bKeepPicture) m_dY += WrapInt32(d * WrapInt32(int64_t{m_nBaseDrawOffY} - m_nBaseDrawH));
     else m_dY -= WrapInt32(d * m_nBaseBoxH);
     return ClampY();
@@ -373,7 +376,7 @@ void cCharaBase::HitCeiling()
     m_bCeilingHit = 1;
     m_dVy = 0.0;
     m_dCmdVy = 0.0;
-    if (SysLegacy(781) == 0) m_dKnockVy = 0.0;
+    if (SystemData.m_Legacy781 == 0) m_dKnockVy = 0.0;
     // The top onto the first dot below the block.
     m_dY += 32 - (TruncToInt(m_dY) & 31);
     ClampY();
@@ -537,10 +540,15 @@ void cCharaBase::StartInvincibleFrom(int32_t nId)
 
 void cCharaBase::TickInvincible()
 {
-    if (--m_nInvincible <= 0) m_nInvincible = 0;
+    // Down by one, 0 where it would reach 0 or below (never below INT32_MIN).
+    m_nInvincible = m_nInvincible <= 1 ? 0 : m_nInvincible - 1;
     for (auto it = m_Immunity.begin(); it != m_Immunity.end();) {
-        if (--it->m_nSteps <= 0) it = m_Immunity.erase(it);
-        else ++it;
+        if (it->m_nSteps <= 1) {
+            it = m_Immunity.erase(it);
+        } else {
+            --it->m_nSteps;
+            ++it;
+        }
     }
 }
 
@@ -615,7 +623,7 @@ int32_t cCharaBase::Die()
     if (World().m_nEndRequest == 1 || nItemResult == 1) return 1;
     Unlink();
     m_bDying = 1;
-    m_Effect.Start(m_Def.m_nDeathEffect, m_Def.m_nDeathOption, 0);
+    StartCharaEffect(m_Effect, m_Def.m_nDeathEffect, m_Def.m_nDeathOption, 0);
     return 0;
 }
 
@@ -716,7 +724,15 @@ void cCharaBase::HashState(cStateHash& hash) const
         hash.Add(ov.m_nRunId);
         hash.Add(ov.m_bPaused);
     }
-    m_Effect.HashState(hash);
+    hash.Add(m_Effect.m_nNumber);
+    hash.Add(m_Effect.m_nMode);
+    hash.Add(m_Effect.m_bLoop);
+    hash.Add(m_Effect.m_bReversed);
+    hash.Add(m_Effect.m_nCounter);
+    hash.Add(m_Effect.m_dValue);
+    hash.Add(m_Effect.m_dElapsed);
+    hash.Add(m_Effect.m_nWork[0]);
+    hash.Add(m_Effect.m_nWork[1]);
     hash.Add(m_bVanished);
     hash.Add(m_bAppearFlag);
     hash.Add(m_nSightDots);

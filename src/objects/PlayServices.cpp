@@ -46,6 +46,7 @@ int32_t cPlayServices::IsPositionBlocked(cStageObj&)
     ReportMissing("play scene: position test (taken as free)");
     return 0;
 }
+void cPlayServices::ShowPopupIcon(cHero&, int32_t, int32_t, int32_t) { ReportMissing("play scene: pop-up icons"); }
 
 cPlayServices& NullPlayServices()
 {

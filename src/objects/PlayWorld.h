@@ -32,6 +32,7 @@
 
 #include "base/CheckedContainer.h"
 #include "base/Random.h"
+#include "base/Trunc.h"
 #include "objects/ObjList.h"
 #include "objects/ScrollAxis.h"
 #include "stagedata/EdBlock.h"
@@ -90,8 +91,13 @@ public:
     // Element 0 of the heroes: the player's hero, or none.
     cHero* PlayerHero() const { return m_Heroes.First(); }
 
-    // Block-map cell index of a column and row (margins included).
-    int32_t CellIndex(int32_t nColumn, int32_t nRow) const { return nColumn + (nRow << m_ScrollX.m_nShift); }
+    // Block-map cell index of a column and row (margins included): column +
+    // (row << row shift), in 32-bit arithmetic as the original's; a cell that
+    // is not on the map is caught by the checked access of the block map.
+    int32_t CellIndex(int32_t nColumn, int32_t nRow) const
+    {
+        return WrapInt32(int64_t{nColumn} + (int64_t{nRow} << (m_ScrollX.m_nShift & 31)));
+    }
 
     // Empties the objects, the layers and the faction lists (the first step of a
     // stage set-up); links between characters are undone by their destructors.

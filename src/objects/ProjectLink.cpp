@@ -4,6 +4,8 @@
 #include <string>
 
 #include "base/Log.h"
+#include "project/Database.h"
+#include "project/EffectTables.h"
 
 void ReportMissing(const char* szWhat)
 {
@@ -12,28 +14,34 @@ void ReportMissing(const char* szWhat)
     LogReport("not connected: %s", szWhat);
 }
 
-// The project's databases, system record and play progress are not part of
-// the build yet; these readers are connected when they land.
-
-const cAnimSet* GetAnimSetEntry(int32_t)
+const cAnimSet* GetAnimSetEntry(int32_t n)
 {
-    ReportMissing("animation-set database (character animations stay empty)");
-    return nullptr;
+    if (Database.m_vAnimSet.empty()) return nullptr;
+    return &Database.m_vAnimSet.At(n);
 }
 
-int32_t SysLegacy(int32_t)
-{
-    ReportMissing("project system record (legacy switches read as 0)");
-    return 0;
-}
-
+// The play progress is not part of the build yet.
 void AddGameScore(int32_t)
 {
     ReportMissing("play progress (death scores are not added)");
 }
 
-const cCharaEffect* GetCharaEffectPrototype(int32_t, int32_t)
+void StartCharaEffect(cCharaEffect& effect, int32_t n, int32_t nMode, int32_t bLoop)
 {
-    ReportMissing("character-effect tables (character effects do not start)");
-    return nullptr;
+    const cCheckedVector<cCharaEffect>& vTable = nMode == 1 ? CharaEffects.vReversed : CharaEffects.vForward;
+    const cCharaEffect& proto = vTable.At(n);
+    effect.m_pDef = proto.m_pDef;
+    effect.m_nStart = proto.m_nStart;
+    effect.m_nEnd = proto.m_nEnd;
+    effect.m_dValue = proto.m_dValue;
+    effect.m_dStep = proto.m_dStep;
+    effect.m_dElapsed = proto.m_dElapsed;
+    effect.m_nDuration = proto.m_nDuration;
+    effect.m_nWork[0] = proto.m_nWork[0];
+    effect.m_nWork[1] = proto.m_nWork[1];
+    effect.m_bReversed = nMode == 1 ? 1 : 0;
+    effect.m_nNumber = static_cast<int16_t>(n);
+    effect.m_nMode = nMode;
+    effect.m_bLoop = bLoop;
+    effect.m_nCounter = 0;
 }

@@ -1,9 +1,8 @@
-// What stage objects read of the project data (project/): the databases, the
-// run-time tables, the system record's switches and the play progress.
-// Each reader is one small function here, so that the objects do not care how
-// the project keeps its globals; a reader whose data is not connected yet
-// writes one report-log line naming what is missing and answers as an empty
-// project would.
+// Readers of project data (project/) that need more than a plain access to its
+// globals: entries of the databases, the effect tables, the play progress. A
+// reader whose data is not part of the build yet writes one report-log line
+// naming what is missing and answers as a new, empty project would. The system
+// record's switches are read directly (SystemData, project/Globals.h).
 #pragma once
 #include <cstdint>
 
@@ -18,13 +17,9 @@ void ReportMissing(const char* szWhat);
 // the database has no entry at all.
 const cAnimSet* GetAnimSetEntry(int32_t n);
 
-// The project system record's legacy switch of that data version
-// (m_Legacy261, m_Legacy781, m_Legacy831, ...); 0 for a new project.
-int32_t SysLegacy(int32_t nVersion);
-
 // Adds to the current game's score (play progress), clamped to 0..999999.
 void AddGameScore(int32_t nScore);
 
-// Prototype n of the character-effect tables (the reversed table when
-// bReversed); null when there is none.
-const cCharaEffect* GetCharaEffectPrototype(int32_t n, int32_t bReversed);
+// Starts character effect n on a character: a copy of prototype n of the
+// forward table, of the reversed one for mode 1.
+void StartCharaEffect(cCharaEffect& effect, int32_t n, int32_t nMode, int32_t bLoop);

@@ -8,7 +8,7 @@ void cScrollAxis::Clamp()
         m_dPos = m_nFirst;
         m_bAtLimit = 1;
     } else if (m_dPos + m_nViewSize >= m_nLast) {
-        m_dPos = static_cast<double>(m_nLast - m_nViewSize);
+        m_dPos = static_cast<double>(int64_t{m_nLast} - m_nViewSize);
         if (m_dPos < m_nFirst) m_dPos = m_nFirst;
         m_bAtLimit = 1;
     } else {

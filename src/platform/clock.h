@@ -20,5 +20,13 @@ void EndTimerPeriod(uint32_t nMs);
 // a play is the same in every run. Other threads keep the real clock.
 void UseVirtualClock(uint64_t nStartMs);
 void UseRealClock();
+// The local wall-clock time in the fields GetLocalTime fills (month 1-12,
+// day of week 0 = Sunday).
+struct tLocalTime {
+    uint16_t nYear, nMonth, nDayOfWeek, nDay, nHour, nMinute, nSecond, nMilliseconds;
+};
+void GetLocalTime(tLocalTime& t);
+// Tests: a fixed time instead of the clock's (null restores the clock).
+void SetLocalTimeOverride(const tLocalTime* pTime);
 
 } // namespace platform

@@ -97,11 +97,19 @@ int32_t cPlayScene::ObjectContacts()
             for (int32_t j = 0; j < cPlayWorld::kLayers; ++j) {
                 if (i == j) continue;
                 const std::vector<cShot*> vShots(w.m_ShotFactions.At(i).begin(), w.m_ShotFactions.At(i).end());
+                if (vShots.empty() || w.m_Layers.At(j).empty()) continue;
+                // The layer as it stands before each shot, taken again only when a
+                // hit removed or added characters.
+                std::vector<cCharaBase*> vCharas(w.m_Layers.At(j).begin(), w.m_Layers.At(j).end());
+                uint64_t nLayerSeen = w.m_Charas.Removals();
                 for (cShot* s : vShots) {
                     if (!StillThere(w.m_Shots, s, nShotSeen) || s->m_bRemoveRequest) continue;
                     if (bOnScreenOnly && !s->m_bOnScreen) continue;
                     bool bRemove = false;
-                    const std::vector<cCharaBase*> vCharas(w.m_Layers.At(j).begin(), w.m_Layers.At(j).end());
+                    if (w.m_Charas.Removals() != nLayerSeen || w.m_Layers.At(j).size() != vCharas.size()) {
+                        vCharas.assign(w.m_Layers.At(j).begin(), w.m_Layers.At(j).end());
+                        nLayerSeen = w.m_Charas.Removals();
+                    }
                     for (cCharaBase* c : vCharas) {
                         if (!StillThereChara(w, c, nCharaSeen) || !StillThere(w.m_Shots, s, nShotSeen)) continue;
                         if (!c->m_bActive || c->m_bDying || (bOnScreenOnly && !c->m_bOnScreen)) continue;

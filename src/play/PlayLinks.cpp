@@ -10,7 +10,12 @@
 #include "objects/PlayWorld.h"
 #include "objects/ProjectLink.h"
 #include "objects/Shot.h"
+#include "objects/Movement.h"
+#include "objects/Units.h"
 #include "project/Globals.h"
+#include "project/RankFile.h"
+#include "project/SaveData.h"
+#include "app/AppInit.h"
 #include "stagedata/EdChara.h"
 #include "stagedata/EdItem.h"
 #include "stagedata/Stage.h"
@@ -46,53 +51,87 @@ int32_t SysLegacy763B() { return SystemData.m_Legacy763B; }
 int32_t SysLegacy818A() { return SystemData.m_Legacy818A; }
 
 // ---- The play progress ----
-// Until the play-progress record is built, the lives of the current game are
-// kept here so that misses, continues and game over can be played through.
 
-namespace {
-int32_t g_nLives = 0;
-int32_t g_nLivesStart = 0;
-int32_t g_nBgm = 0;
-} // namespace
-
-int32_t ProgressLives() { return g_nLives; }
-int32_t ProgressScore() { return 0; }
-int32_t ProgressGameScore() { return 0; }
-void SetProgressLives(int32_t nLives) { g_nLives = nLives; }
+int32_t ProgressLives() { return SaveData.m_nLives; }
+int32_t ProgressScore() { return SaveData.m_nScore; }
+int32_t ProgressGameScore() { return SaveData.m_nGameScore; }
+void SetProgressLives(int32_t nLives) { SaveData.m_nLives = nLives; }
 int32_t ProgressGameMode() { return SceneManager.m_nGameMode; }
+void ResetStageScore() { SaveData.m_nScore = 0; }
 
-void ResetStageScore() { ReportMissing("play progress: scores"); }
-void ResetProgressTotals() { ReportMissing("play progress: totals"); }
+void ResetProgressTotals()
+{
+    SaveData.m_nGameScore = 0;
+    SaveData.m_nSumTimeLeft = 0;
+    SaveData.m_nSumPlayTime = 0;
+    SaveData.m_nSumHp = 0;
+    SaveData.m_nSumSp = 0;
+}
 
 void ResetProgressForNewPlay(int32_t nGameMode)
 {
-    ReportMissing("play progress: scores and totals of a new play");
-    g_nLives = SysStartLives(nGameMode);
+    SaveData.m_nScore = 0;
+    SaveData.m_nLives = SysStartLives(nGameMode);
+    ResetProgressTotals();
 }
 
-void SetProgressStageNo(int32_t) { ReportMissing("play progress: stage number"); }
-int32_t ProgressStageNo() { return 1; }
-int32_t ProgressStageCleared() { return 0; }
-int32_t ProgressPrevChallengeCleared() { return 0; }
-void SetProgressMapReturn(int32_t) { ReportMissing("play progress: return to the world map"); }
-int32_t ProgressNumbered() { return 0; }
-void SetProgressNumbered(int32_t) {}
-void SetProgressBgm(int32_t nBgm) { g_nBgm = nBgm; }
-int32_t ProgressBgm() { return g_nBgm; }
-void ApplyEntryVariable() {}
-int32_t ProgressStartPos(int32_t&, int32_t&, int32_t&) { return 0; }
-void StoreStageStart() { g_nLivesStart = g_nLives; }
+void SetProgressStageNo(int32_t nNo) { SaveData.m_nStageNo = nNo; }
+int32_t ProgressStageNo() { return SaveData.m_nStageNo; }
+
+int32_t ProgressStageCleared()
+{
+    const int32_t n = SaveData.m_nStageNo;
+    return n >= 0 && n < static_cast<int32_t>(SaveData.m_vStageClear.size()) && SaveData.m_vStageClear[static_cast<size_t>(n)];
+}
+
+// The challenge record of the stage number counted from 1: record number - 1.
+int32_t ProgressPrevChallengeCleared()
+{
+    const int32_t n = SaveData.m_nStageNo - 1;
+    return n >= 0 && n < static_cast<int32_t>(SaveData.m_vChallenge.size()) &&
+           SaveData.m_vChallenge[static_cast<size_t>(n)].m_bCleared;
+}
+
+void SetProgressMapReturn(int32_t bOn) { SaveData.m_bMapReturn = bOn; }
+int32_t ProgressNumbered() { return SaveData.m_bNumbered; }
+void SetProgressNumbered(int32_t bOn) { SaveData.m_bNumbered = bOn; }
+void SetProgressBgm(int32_t nBgm) { SaveData.m_nBgm = nBgm; }
+int32_t ProgressBgm() { return SaveData.m_nBgm; }
+
+// The stage's entry variable is kept as the "course" triple: switch, variable number, value.
+void ApplyEntryVariable()
+{
+    if (!SaveData.m_bCourse) return;
+    const int32_t n = SaveData.m_nCourse;
+    if (n >= 0 && n < static_cast<int32_t>(SaveData.m_vCommonVar.size()))
+        SaveData.m_vCommonVar[static_cast<size_t>(n)] = SaveData.m_nCoursePart;
+}
+
+int32_t ProgressStartPos(int32_t& nColumn, int32_t& nRow, int32_t& nFacing)
+{
+    if (!SaveData.m_bNextPos) return 0;
+    nColumn = SaveData.m_nNextX;
+    nRow = SaveData.m_nNextY;
+    nFacing = SaveData.m_nNextDir;
+    return 1;
+}
+
+void StoreStageStart() { SaveData.StoreStageStart(); }
 
 void RestoreStageStart(int32_t bAll)
 {
-    ReportMissing("play progress: common variables and score at stage start");
-    if (bAll) g_nLives = g_nLivesStart;
+    SaveData.RestoreStageStart(bAll, SceneManager.m_nGameMode, g_bStageAtStart);
 }
 
-void ClearCarryFlags(int32_t) { ReportMissing("play progress: carry-over"); }
-void RestoreCarryOver(cEdChara&, cStage&) { ReportMissing("play progress: carry-over"); }
-void RestoreCarryOver2(int32_t&, int32_t&) { ReportMissing("play progress: carry-over"); }
-void RotatePlayStartCopies() { ReportMissing("play progress: copies at play start"); }
+void ClearCarryFlags(int32_t) { SaveData.ClearCarryFlags(); }
+void RestoreCarryOver(cEdChara& def, cStage& stage) { SaveData.RestoreCarryOver(0, def, stage); }
+void RestoreCarryOver2(int32_t& nHp, int32_t& nSp) { SaveData.RestoreCarryOver2(0, nHp, nSp); }
+
+void RotatePlayStartCopies()
+{
+    SaveDataPrevPlay = SaveDataPlayStart;
+    SaveDataPlayStart = SaveData;
+}
 
 // ---- Replays ----
 
@@ -124,7 +163,11 @@ void RecordReplayFrame(const cInputState&) {}
 
 // ---- Rankings, end of play and the front end ----
 
-void LoadRankingForPlay() { ReportMissing("rankings"); }
+void LoadRankingForPlay()
+{
+    LoadRanking(RankFile, SceneManager.m_nGameMode, SaveData.m_strStage, SaveData.m_bCourse, SaveData.m_nCourse,
+                SaveData.m_nCoursePart);
+}
 void EndOfPlayRules() { ReportMissing("end of play: totals, extra lives and rankings"); }
 
 void StepResultState() { ReportMissing("end of play: the result screen"); }
@@ -149,24 +192,14 @@ int32_t PlacementFacing(const cEdChara& def) { return def.m_nSetting5; }
 void SetPlacementFacing(cEdChara& def, int32_t nFacing) { def.m_nSetting5 = static_cast<int8_t>(nFacing); }
 int32_t PlacementMembers(const cEdChara& def) { return def.m_nSetting6; }
 
-// Until the hero and the characters spawn themselves, the character base is
-// set up (definition copy, HP, SP, statuses) and the id given; their boxes,
-// pictures and flows wait for the spawn.
-void HeroSpawn(cHero& hero, int32_t nId, const cEdChara& def, double dCentreX, double dCentreY, int32_t nFlag)
+void HeroSpawn(cHero& hero, int32_t nId, cEdChara& def, double dCentreX, double dCentreY, int32_t nFlag)
 {
-    ReportMissing("hero: spawn (box, picture and flows)");
-    hero.Setup(&def, dCentreX, dCentreY, nFlag);
-    hero.m_nId = nId;
-    hero.m_nLifeFrames = INT32_MAX;
+    hero.Spawn(nId, def, dCentreX, dCentreY, nFlag);
 }
 
-void CharaSpawn(cChara& chara, int32_t nId, const cEdChara& def, const cItem*, double dX, double dY, int32_t nMember,
-                cCharaBase*)
+void CharaSpawn(cChara& chara, int32_t nId, cEdChara& def, const cItem* pItem, double dX, double dY, int32_t nMember)
 {
-    ReportMissing("characters: spawn (box, picture, carried item and flows)");
-    chara.cCharaBase::Setup(&def, dX, dY, nMember);
-    chara.m_nId = nId;
-    chara.m_nLifeFrames = INT32_MAX;
+    chara.Spawn(nId, def, pItem, dX, dY, nMember);
 }
 
 // Until items set themselves up: the definition copy, the id, no time limit.
@@ -178,15 +211,29 @@ void ItemSetup(cItem& item, int32_t nId, cEdItem& def, int32_t bCarried)
     item.m_nLifeFrames = INT32_MAX;
     item.m_bCarried = bCarried;
 }
+
 void ItemSetCell(cItem&, int32_t, int32_t, int32_t) { ReportMissing("items: placement on a cell"); }
 void ResetTriggerFlags(cCharaBase&) { ReportMissing("character flows: trigger flags"); }
-// The hero's per-sub-step copies and its list of touched items are plain fields.
-void HeroKeepFacing(cHero& hero) { hero.m_nPrevFacing = hero.m_nFacing; }
-void HeroKeepBlockContact(cHero& hero) { hero.m_pRideAux = hero.m_pRide; }
-int32_t HeroInFlyModeGrace(cHero&) { return 0; }
-void HeroSetFloorKind2(cHero&, int32_t) { ReportMissing("hero: floor kind 2"); }
-void HeroSpringJump(cHero&, double) { ReportMissing("hero: spring floors"); }
-int32_t HeroDirLock(const cHero&) { return 0; }
+void HeroKeepFacing(cHero& hero) { hero.KeepFacing(); }
+void HeroKeepBlockContact(cHero& hero) { hero.KeepBlockContact(); }
+int32_t HeroInFlyModeGrace(cHero& hero) { return hero.InFlyModeGrace(); }
+// Floor kind 2 forbids jumping: the flag the hero's jump reads.
+void HeroSetFloorKind2(cHero& hero, int32_t bOn) { hero.m_bNoJump = bOn ? 1 : 0; }
+
+// The spring's jump: its speed, the jump state and the rise counter.
+void HeroSpringJump(cHero& hero, double dSpeed)
+{
+    hero.m_dVy = dSpeed;
+    hero.m_nJumpState = 1;
+    hero.m_nJumpAux = RiseSteps(hero.Stage(), dSpeed);
+}
+
+int32_t HeroDirLock(const cHero&)
+{
+    ReportMissing("hero: input locks");
+    return 0;
+}
+
 int32_t HeroButtonLock(const cHero&) { return 0; }
 void SetWallSide(cCharaBase&, int32_t) {}
 void SetBlockOverlap(cCharaBase&, int32_t) { ReportMissing("characters: block-overlap value"); }
@@ -194,52 +241,23 @@ int32_t CharaRemovalFlag(const cCharaBase& chara) { return chara.m_bVanished; }
 int32_t ItemDefOffsetX(const cEdItem& def) { return def.m_nSettingA; }
 int32_t ItemDefOffsetY(const cEdItem& def) { return def.m_nSettingB; }
 
-int32_t ItemIsOutsideKeepArea(cItem&, const cOutRule&)
-{
-    ReportMissing("movement: keep-area rule");
-    return 0;
-}
+int32_t ItemIsOutsideKeepArea(cItem& item, const cOutRule& rule) { return ::IsOutsideKeepArea(item, rule); }
 
 int32_t ShotOffscreenRemoval(const cShot&) { return 1; }
 int32_t ShotSide(const cShot& shot) { return shot.m_nControl == 0 ? 0 : 1; }
-int32_t HeroIsNewItemContact(cHero& hero, int32_t nId)
+int32_t HeroIsNewItemContact(cHero& hero, int32_t nId) { return hero.IsNewItemContact(nId); }
+void HeroAddItemContact(cHero& hero, int32_t nId) { hero.AddItemContact(nId); }
+void HeroForgetItemContact(cHero& hero, int32_t nId) { hero.ForgetItemContact(nId); }
+void HeroShowPopupMessage(cHero& hero, const cItem& item)
 {
-    return std::find(hero.m_TouchedItems.begin(), hero.m_TouchedItems.end(), nId) == hero.m_TouchedItems.end() ? 1 : 0;
+    hero.ShowPopupMessage(item.m_Def.m_nGraphicKind, item.m_Def.m_nGraphic, item.m_Def.m_nGraphicSub);
 }
 
-void HeroAddItemContact(cHero& hero, int32_t nId) { hero.m_TouchedItems.push_back(nId); }
-void HeroForgetItemContact(cHero& hero, int32_t nId) { hero.m_TouchedItems.remove(nId); }
-void HeroShowPopupMessage(cHero&, const cItem&) { ReportMissing("hero: pop-up icons"); }
-
-int32_t HeroRunFlowCmds(cHero&, cCheckedVector<cFlowCmd>&)
-{
-    ReportMissing("hero and item command table (item commands do nothing)");
-    return 0;
-}
-
-int32_t CharaCheckInView(cChara&, cCheckedVector<uint8_t>&)
-{
-    ReportMissing("characters: in-view rule");
-    return 0;
-}
-
-int32_t CharaIsAwake(cChara&, cCheckedVector<uint8_t>&)
-{
-    ReportMissing("characters: wake rule");
-    return 0;
-}
-
-int32_t IsOutsideKeepArea(cCharaBase&, const cOutRule&)
-{
-    ReportMissing("movement: keep-area rule");
-    return 0;
-}
-
-int32_t ShotIsOutsideKeepArea(cShot&, const cOutRule&)
-{
-    ReportMissing("movement: keep-area rule");
-    return 0;
-}
+int32_t HeroRunFlowCmds(cHero& hero, cCheckedVector<cFlowCmd>& cmds) { return hero.RunFlowCmds(cmds); }
+int32_t CharaCheckInView(cChara& chara, cCheckedVector<uint8_t>& wakeGroups) { return chara.CheckInView(wakeGroups); }
+int32_t CharaIsAwake(cChara& chara, cCheckedVector<uint8_t>& wakeGroups) { return chara.IsAwake(wakeGroups); }
+int32_t IsOutsideKeepArea(cCharaBase& chara, const cOutRule& rule) { return chara.IsOutsideKeepArea(rule); }
+int32_t ShotIsOutsideKeepArea(cShot& shot, const cOutRule& rule) { return ::IsOutsideKeepArea(shot, rule); }
 
 int32_t ShotUpdateMotion(cShot&)
 {

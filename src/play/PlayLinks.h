@@ -123,9 +123,8 @@ int32_t PlacementFacing(const cEdChara& def);
 void SetPlacementFacing(cEdChara& def, int32_t nFacing);
 int32_t PlacementMembers(const cEdChara& def);
 
-void HeroSpawn(cHero& hero, int32_t nId, const cEdChara& def, double dCentreX, double dCentreY, int32_t nFlag);
-void CharaSpawn(cChara& chara, int32_t nId, const cEdChara& def, const cItem* pItem, double dX, double dY,
-                int32_t nMember, cCharaBase* pParent);
+void HeroSpawn(cHero& hero, int32_t nId, cEdChara& def, double dCentreX, double dCentreY, int32_t nFlag);
+void CharaSpawn(cChara& chara, int32_t nId, cEdChara& def, const cItem* pItem, double dX, double dY, int32_t nMember);
 void ItemSetup(cItem& item, int32_t nId, cEdItem& def, int32_t bCarried);
 void ItemSetCell(cItem& item, int32_t nColumn, int32_t nRow, int32_t nFlag);
 void ResetTriggerFlags(cCharaBase& chara);

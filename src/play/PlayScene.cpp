@@ -26,6 +26,7 @@
 #include "play/PlayLinks.h"
 #include "project/FixedTables.h"
 #include "project/Globals.h"
+#include "stagedata/StageLoad.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/messages.h"
@@ -70,6 +71,9 @@ void InstallPlayHooks()
         if (cPlayScene* p = CurrentPlayScene()) p->m_bExitRequest = 1;
     };
     AppHooks.GetStageFrameRate = [] { return Stage.m_nFrameRate; };
+    // A stage given at start: loaded (start-up found its newest version) with
+    // its snapshot and hero definition; the play scene is scene 4.
+    AppHooks.StartStageAtStart = [](char* szName) { return StartStagePlay(szName, 0, &StageSnapshot, &HeroDef); };
 }
 
 // ---------------------------------------------------------------------------

@@ -48,7 +48,7 @@ void cPlayScene::SpawnChara(int32_t x, int32_t y, int32_t nValue, int32_t nFacin
     for (int32_t i = 0; i <= nMembers; ++i) {
         auto pNew = std::make_unique<cChara>(w);
         cChara& c = *pNew;
-        CharaSpawn(c, w.m_nNextCharaId, copy, nullptr, x + 16, y + 16, i, pParent);
+        CharaSpawn(c, w.m_nNextCharaId, copy, nullptr, x + 16, y + 16, i);
         c.m_dX = x + c.m_nDrawOffX;
         c.m_dY = y + c.m_nDrawOffY;
         c.m_dRight = c.m_dX + c.m_nBoxW - 1;

@@ -337,8 +337,8 @@ void cPlayScene::PlaceChara(int32_t nColumn, int32_t nRow, const cEdChara& def, 
         auto pNew = std::make_unique<cChara>(w);
         cChara& c = *pNew;
         CharaSpawn(c, w.m_nNextCharaId, copy, pItem, (nColumn + cPlayWorld::kMapMargin) * 32.0 + 16,
-                   (nRow + cPlayWorld::kMapMargin) * 32.0 + 16, i, nullptr);
-        c.SetCell(nColumn, nRow, 1);
+                   (nRow + cPlayWorld::kMapMargin) * 32.0 + 16, i);
+        c.SetCell(nColumn, nRow);
         const double dx = copy.GetOffsetX(i, nFacing), dy = copy.GetOffsetY(i, nFacing);
         c.m_dX += dx;
         c.m_dY += dy;

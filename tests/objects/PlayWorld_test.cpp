@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "base/StateHash.h"
 #include "objects/Chara.h"
 #include "objects/Hero.h"
@@ -40,4 +42,36 @@ TEST(PlayWorld, DDRandomIsTheRunTimeLibraryGenerator)
     // rand() after srand(1): 41, 18467, 6334, 26500, 19169.
     const int32_t expected[] = {41, 18467, 6334, 26500, 19169};
     for (int32_t v : expected) EXPECT_EQ(world.DDRandom(0, 32767), v);
+}
+
+// Walking a list while it changes: removed objects leave holes the walk skips,
+// appended ones are visited, and the order is kept when the walk ends.
+TEST(ObjList, WalkSurvivesRemovalAndAppend)
+{
+    cObjList<int> list;
+    for (int i = 0; i < 5; ++i) list.Emplace(i);
+    std::vector<int> seen;
+    {
+        cObjList<int>::cWalk walk(list);
+        for (size_t i = 0; i < list.Size(); ++i) {
+            int* p = list[i];
+            if (!p) continue;
+            seen.push_back(*p);
+            if (*p == 1) {
+                list.Remove(list[3]); // ahead of the walk
+                list.Remove(p);       // the walked one itself
+                list.Emplace(9);
+            }
+        }
+        EXPECT_EQ(list.Size(), 6u);
+        EXPECT_EQ(list.Count(), 4u);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 4, 9}));
+    ASSERT_EQ(list.Size(), 4u);
+    EXPECT_EQ(*list[0], 0);
+    EXPECT_EQ(*list[1], 2);
+    EXPECT_EQ(*list[2], 4);
+    EXPECT_EQ(*list[3], 9);
+    EXPECT_EQ(list.IndexOf(list[2]), 2);
+    EXPECT_FALSE(list.Remove(nullptr));
 }

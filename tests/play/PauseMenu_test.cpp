@@ -42,20 +42,29 @@ TEST_F(cPlayTest, PauseMenuItemsByGameMode)
     MakeStage(20, 15);
     cPlayScene& scene = Start();
     struct tCase {
-        int32_t nMode, bStoryRetry, bStoryToMap, bChallengeRetry;
+        int32_t nMode, bStoryRetry, bStoryToMap, bChallengeRetry, bCleared;
         std::vector<std::string> vCaptions;
     };
     const tCase cases[] = {
         // Free stage and replay: title, resume, retry.
-        {2, 0, 0, 0, {kQuit, kResume, kRetry}},
-        {3, 0, 0, 0, {kQuit, kResume, kRetry}},
-        // Story: retry and the map only once the stage was cleared.
-        {0, 0, 0, 0, {kQuit, kResume}},
-        {0, 1, 1, 0, {kQuit, kResume}},
-        // Challenge: retry only when switched on and the previous stage is cleared; never the map.
-        {1, 0, 0, 1, {kQuit, kResume}},
+        {2, 0, 0, 0, 0, {kQuit, kResume, kRetry}},
+        {3, 0, 0, 0, 0, {kQuit, kResume, kRetry}},
+        // Story: retry and the map each by its switch, and only once the stage was cleared.
+        {0, 0, 0, 0, 1, {kQuit, kResume}},
+        {0, 1, 1, 0, 0, {kQuit, kResume}},
+        {0, 1, 0, 0, 1, {kQuit, kResume, kRetry}},
+        {0, 1, 1, 0, 1, {kQuit, kResume, kRetry, kToMap}},
+        // Challenge: retry only when switched on and the stage's record is cleared; never the map.
+        {1, 0, 0, 1, 0, {kQuit, kResume}},
+        {1, 0, 1, 1, 1, {kQuit, kResume, kRetry}},
+        {1, 0, 0, 0, 1, {kQuit, kResume}},
     };
     for (const tCase& c : cases) {
+        // Story stage 5 and challenge stage 5 (record 4), cleared or not.
+        SaveData.m_nStageNo = 5;
+        SaveData.m_vStageClear.At(5) = c.bCleared;
+        SaveData.m_vChallenge.resize(10);
+        SaveData.m_vChallenge.At(4).m_bCleared = c.bCleared;
         SceneManager.m_nGameMode = c.nMode;
         SystemData.m_StoryPauseRetry = c.bStoryRetry;
         SystemData.m_StoryPauseToMap = c.bStoryToMap;

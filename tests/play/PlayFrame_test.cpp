@@ -191,8 +191,8 @@ TEST_F(cPlayTest, ItemThatClearsTheStageEndsTheFrame)
     cPlayWorld& w = scene.m_World;
     scene.Run();
     EXPECT_EQ(FramesDrawn(), 1.0);
-    PlaceItemBox(*w.PlayerHero(), 500, 500);
-    AddItem(w, 1, 0, 500, 500);
+    const cRectD box = w.PlayerHero()->m_ItemArea.Rect();
+    AddItem(w, 1, 0, box.left, box.top);
     scene.m_nItemResult = 1;
     scene.Run();
     EXPECT_EQ(scene.m_nState, cPlayScene::STATE_RESULT);

@@ -17,6 +17,7 @@
 #include "play/PlayLinks.h"
 #include "play/PlayScene.h"
 #include "project/Globals.h"
+#include "project/SaveData.h"
 #include "support/TestEnv.h"
 
 namespace play_test {
@@ -69,6 +70,7 @@ inline void ResetGame()
     SystemData = cSystemData();
     g_bStageAtStart = 0;
     bTestPlay = 0;
+    SaveData.ResetForNewGame();
     SetProgressLives(3);
     for (cInputState& in : vController) in.Reset();
     curMenu.Reset();
@@ -98,6 +100,8 @@ inline cChara& AddChara(cPlayWorld& world, double x, double y, int32_t w, int32_
     c.m_Def.m_bBlockLike = bBlock ? 1 : 0;
     c.m_bActive = 1;
     c.m_nLifeFrames = INT32_MAX;
+    c.m_Def.m_nMaxHP = 10;
+    c.m_nHp = 10;
     c.m_nBoxW = c.m_nBaseBoxW = w;
     c.m_nBoxH = c.m_nBaseBoxH = h;
     c.m_dX = x;

@@ -44,6 +44,7 @@ std::string Field(const std::string& strJson, const std::string& strKey)
 TEST_F(cPlayTest, RunnerPlaysAStageWithAKeyScript)
 {
     MakeStage(20, 15);
+    for (int32_t c = 0; c < 20; ++c) PlaceBlock(c, 3); // the floor under the hero
     Stage.m_bTimeLimit = 1;
     Stage.m_nTimeLimit = 3;
     Stage.m_bReady2 = 1;
@@ -77,6 +78,7 @@ TEST_F(cPlayTest, RunnerPlaysAStageWithAKeyScript)
 TEST_F(cPlayTest, RunnerEndsOnEscapeAndReportsBadInput)
 {
     MakeStage(20, 15);
+    for (int32_t c = 0; c < 20; ++c) PlaceBlock(c, 3);
     m_folder.WriteFile("data/stg4/.keep", "");
     ASSERT_TRUE(Stage.SaveFile("data\\stg4\\run.stg4_834"));
     m_folder.WriteFile("esc.txt", "50 ESCAPE\n");

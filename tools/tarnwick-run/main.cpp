@@ -43,7 +43,13 @@
 #include "platform/present.h"
 #include "platform/text.h"
 #include "platform/thread.h"
+#include "project/Database.h"
+#include "project/EffectTables.h"
 #include "project/Globals.h"
+#include "project/OptionData.h"
+#include "project/PathTable.h"
+#include "project/StepTables.h"
+#include "project/WorldMap.h"
 #include "stagedata/StageLoad.h"
 
 namespace {
@@ -282,21 +288,23 @@ void InstallRunHooks(bool bPixels)
     });
 }
 
-// What start-up would do with a stage given at start, where start-up does not
-// load one itself yet.
-bool StartStage(const std::string& strStage)
+// The project data that start-up does not read yet: the databases with their
+// run-time tables, the system record, the common palette, the options and the
+// world map. Each load that fails keeps the built-in data, with a report line.
+void LoadProjectData()
 {
-    if (AppHooks.StartStageAtStart) return true; // start-up loaded it from "FreeStage"
-    LogReport("tarnwick-run: start-up does not load a stage given at start yet; the runner loads %s",
-              strStage.c_str());
-    if (!StartStagePlay(strStage.c_str(), 1, &StageSnapshot, &HeroDef)) return false;
-    g_bStageAtStart = 1;
-    SceneManager.m_nGameMode = 2;
-    SceneManager.m_nRanking = 1;
-    SceneManager.m_nTitleChoice = 3;
-    SceneManager.m_nCurrentType = SCENE_PLAY;
-    SceneManager.m_nPrevType = SCENE_TITLE;
-    return true;
+    LogReport("tarnwick-run: start-up does not read the project yet; the runner reads it");
+    if (!Database.LoadDatabases()) LogReport("tarnwick-run: the databases keep their built-in entries");
+    Database.MakeEffectWorkCopies();
+    BuildAnimTable(AnimSteps);
+    BuildEffectTable(EffectSteps);
+    BuildCharaEffectTables(CharaEffects.vForward, CharaEffects.vReversed);
+    BuildScrEffectTables(ScrEffects.vForward, ScrEffects.vReversed);
+    if (!SystemData.LoadFile(PathTable[PATH_SYSTEM])) LogReport("tarnwick-run: %s not read", PathTable[PATH_SYSTEM]);
+    if (!CommonPalette.LoadFile(PathTable[PATH_COMMON_PALETTE]))
+        LogReport("tarnwick-run: %s not read", PathTable[PATH_COMMON_PALETTE]);
+    if (!OptionData.LoadFile(PathTable[PATH_OPTION])) LogReport("tarnwick-run: %s not read", PathTable[PATH_OPTION]);
+    if (!WorldMap.LoadFile(PathTable[PATH_WORLD_MAP])) LogReport("tarnwick-run: %s not read", PathTable[PATH_WORLD_MAP]);
 }
 
 const char* OutcomeName(int32_t n)
@@ -405,14 +413,16 @@ int main(int argc, char** argv)
     if (!r.opt.strRecord.empty()) LogReport("tarnwick-run: --record waits for replays; nothing is recorded");
 
     const char* szEnd = "frames";
-    bool bStarted = AppInit("", 1);
+    LoadProjectData();
+    // The stage goes in as the player's command line does.
+    bool bStarted = AppInit(r.opt.strStage.c_str(), 1);
     if (!bStarted) {
-        szEnd = "startup_failed";
+        szEnd = r.opt.strStage.empty() ? "startup_failed" : "stage_failed";
     } else if (!r.opt.strReplay.empty()) {
         LogReport("tarnwick-run: --replay waits for replays; nothing is played");
         szEnd = "replay_not_connected";
         bStarted = false;
-    } else if (!r.opt.strStage.empty() && !StartStage(r.opt.strStage)) {
+    } else if (!r.opt.strStage.empty() && SceneManager.m_nCurrentType != SCENE_PLAY) {
         szEnd = "stage_failed";
         bStarted = false;
     }
