@@ -159,6 +159,13 @@ public:
     int32_t m_bItemRule = 0;       // removal rule 2 in force
     std::vector<cSummonPos> m_SummonPositions;
 
+    // The block characters of m_Charas in list order, as the play's block rules
+    // last listed them; listed again whenever m_Charas gains or loses a slot
+    // (the block-character flag of a character never changes).
+    std::vector<cChara*> m_BlockCharas;
+    uint64_t m_nBlockCharaRemovals = UINT64_MAX;
+    size_t m_nBlockCharaSlots = 0;
+
     // The play's random generator, reseeded at every stage set-up.
     uint32_t m_nSeed = 0;
     cRandom m_Random;

@@ -118,14 +118,25 @@ int32_t CheckBottom(cPlayWorld& world, cCharaBase& obj)
     return 0;
 }
 
-// The live block characters in list order, the object itself left out.
+// The live block characters in list order, the object itself left out. The
+// list of block characters is kept with the world; the rules that call this
+// never remove characters while they walk it.
 template <class F>
 void ForEachBlockChara(cPlayWorld& world, const cCharaBase* pObj, F&& fn)
 {
-    cObjList<cChara>::cWalk walk(world.m_Charas);
-    for (size_t i = 0; i < world.m_Charas.Size(); ++i) {
-        cChara* p = world.m_Charas[i];
-        if (!p || p == pObj || !IsLiveBlockChara(*p)) continue;
+    cObjList<cChara>& list = world.m_Charas;
+    if (world.m_nBlockCharaRemovals != list.Removals() || world.m_nBlockCharaSlots != list.Size()) {
+        world.m_BlockCharas.clear();
+        for (size_t i = 0; i < list.Size(); ++i)
+            if (cChara* p = list[i]; p && p->m_Def.m_bBlockLike) world.m_BlockCharas.push_back(p);
+        world.m_nBlockCharaRemovals = list.Removals();
+        world.m_nBlockCharaSlots = list.Size();
+    }
+    const uint64_t nRemovals = list.Removals();
+    for (size_t i = 0; i < world.m_BlockCharas.size(); ++i) {
+        if (list.Removals() != nRemovals) return;
+        cChara* p = world.m_BlockCharas[i];
+        if (p == pObj || !IsLiveBlockChara(*p)) continue;
         if (!fn(*p)) return;
     }
 }

@@ -39,7 +39,9 @@ void cPlayScene::DrawPlayerHero(int32_t bHold)
         return;
     }
     if (!DrawDying(*pHero, bHold)) return;
-    // The dying display is over: the miss.
+    // The dying display is over: the miss. Not inside a hold: the stage would be
+    // rebuilt under the command that holds; the next frame decides it.
+    if (m_nHoldDepth > 0) return;
     if (ReplayPlayback()) {
         RestoreStageStart(1);
         SetStage(1, 1);

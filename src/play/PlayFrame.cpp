@@ -415,13 +415,15 @@ int32_t cPlayScene::HeroPass(cHero& hero)
     return 0;
 }
 
-int32_t cPlayScene::CharaPass(cChara* c, int32_t bBlockPass)
+int32_t cPlayScene::CharaPass(size_t nSlot, int32_t bBlockPass)
 {
     cPlayWorld& w = m_World;
+    cChara* c = w.m_Charas[nSlot];
+    if (!c) return 0;
     // Flows and triggers may remove any character: c is re-checked after each
-    // call that can run commands (its slot empties when it goes).
-    const int32_t nSlot = w.m_Charas.IndexOf(c);
-    auto Alive = [&] { return nSlot >= 0 && w.m_Charas[static_cast<size_t>(nSlot)] == c; };
+    // call that can run commands (its slot empties when it goes; the frame's
+    // walk keeps the slots in place).
+    auto Alive = [&] { return w.m_Charas[nSlot] == c; };
     c->FireTrigger(0);
     if (!Alive()) return 0;
     if (c->ProcessFlows(0)) {
@@ -584,7 +586,7 @@ void cPlayScene::StatePlay()
             for (size_t i = 0; i < w.m_Charas.Size(); ++i) {
                 cChara* c = w.m_Charas[i];
                 if (!c || !c->m_Def.m_bBlockLike || c->m_bDying || !c->m_bActive || !c->m_bActing) continue;
-                if (CharaPass(c, 1)) return;
+                if (CharaPass(i, 1)) return;
             }
         }
 
@@ -601,7 +603,7 @@ void cPlayScene::StatePlay()
             for (size_t i = 0; i < w.m_Charas.Size(); ++i) {
                 cChara* c = w.m_Charas[i];
                 if (!c || c->m_Def.m_bBlockLike || c->m_bDying || !c->m_bActive || !c->m_bActing) continue;
-                if (CharaPass(c, 0)) return;
+                if (CharaPass(i, 0)) return;
             }
         }
 

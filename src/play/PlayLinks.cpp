@@ -285,11 +285,11 @@ int32_t ShotAttackByte(const cShot&) { return 0; }
 int32_t ShotFaction(const cShot& shot) { return shot.m_Def.m_nFaction; }
 int32_t ShotItem(const cShot&, int32_t&, int32_t&) { return 0; }
 
-int32_t DrawDying(cCharaBase& chara, int32_t)
+// The dying display runs its time only while the game runs (not in a hold).
+int32_t DrawDying(cCharaBase&, int32_t bHold)
 {
     ReportMissing("character drawing: dying display (it ends at once)");
-    (void)chara;
-    return 1;
+    return bHold ? 0 : 1;
 }
 
 void DrawHero(cHero&, int32_t) { ReportMissing("character drawing: the hero"); }

@@ -212,7 +212,7 @@ private:
     int32_t StepFade(int32_t bIn);
     int32_t HeroPass(cHero& hero);
     // 1 when the frame is to end.
-    int32_t CharaPass(cChara* pChara, int32_t bBlockPass);
+    int32_t CharaPass(size_t nSlot, int32_t bBlockPass);
     void RemoveQuietly(cChara* pChara);
 };
 

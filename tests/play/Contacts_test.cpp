@@ -1,0 +1,142 @@
+// Object contacts of one sub-step: characters of different layers touch and
+// hit each other once, shots hit characters of other layers, and the pass
+// finds every overlapping pair.
+#include "PlayTestEnv.h"
+
+#include "base/Random.h"
+#include "objects/Shot.h"
+
+using namespace play_test;
+
+namespace {
+
+class ContactsTest : public cPlayTest {
+protected:
+    cPlayScene& Scene()
+    {
+        if (!m_pScene) {
+            MakeStage(40, 30);
+            Stage.m_bContactOnScreen = 0;
+            StageSnapshot = Stage;
+            Start();
+            m_pScene->m_World.m_nSubStep = 1;
+        }
+        return *m_pScene;
+    }
+    // A character of a layer with its body area (and shot area) at x, y, w x h.
+    cChara& Body(int32_t nLayer, double x, double y, double w, double h, int32_t nPower)
+    {
+        cPlayWorld& world = Scene().m_World;
+        cChara& c = AddChara(world, x, y, 16, 16, false);
+        c.m_Def.m_nDrawLayer = static_cast<int8_t>(nLayer);
+        c.m_Def.m_nPower = nPower;
+        c.m_Def.m_nMaxHP = 100;
+        c.m_nHp = 100;
+        for (cHitArea* a : {&c.m_BodyArea, &c.m_ShotArea}) {
+            a->m_dLeft = x;
+            a->m_dTop = y;
+            a->m_dRight = x + w - 1;
+            a->m_dBottom = y + h - 1;
+        }
+        world.m_Layers.At(nLayer).push_back(&c);
+        return c;
+    }
+};
+
+} // namespace
+
+TEST_F(ContactsTest, BodyHitsOncePerPairAcrossLayers)
+{
+    cPlayScene& scene = Scene();
+    cChara& u = Body(1, 500, 500, 20, 20, 3);
+    cChara& v = Body(2, 510, 510, 20, 20, 5);
+    cChara& same = Body(1, 505, 505, 20, 20, 7); // u's layer: never touches u
+    EXPECT_EQ(scene.ObjectContacts(), 0);
+    EXPECT_EQ(u.m_nHp, 95);     // hit by v
+    EXPECT_EQ(v.m_nHp, 100 - 3 - 7); // by u and by the other of layer 1
+    EXPECT_EQ(same.m_nHp, 95);
+    // The attackers' ids keep the hit characters from being hit again.
+    EXPECT_EQ(scene.ObjectContacts(), 0);
+    EXPECT_EQ(u.m_nHp, 95);
+    EXPECT_EQ(v.m_nHp, 90);
+    EXPECT_EQ(scene.m_World.m_bContactPass, 0);
+}
+
+TEST_F(ContactsTest, BlockCharactersAndTheDeadDoNotTouch)
+{
+    cPlayScene& scene = Scene();
+    cChara& u = Body(1, 500, 500, 20, 20, 3);
+    cChara& block = Body(2, 500, 500, 20, 20, 5);
+    block.m_Def.m_bBlockLike = 1;
+    cChara& dying = Body(3, 500, 500, 20, 20, 5);
+    dying.m_bDying = 1;
+    cChara& inactive = Body(4, 500, 500, 20, 20, 5);
+    inactive.m_bActive = 0;
+    scene.ObjectContacts();
+    EXPECT_EQ(u.m_nHp, 100);
+    EXPECT_EQ(block.m_nHp, 100);
+}
+
+// A character killed by a body hit ends the pass with the kill's result: the
+// hero's death is 2.
+TEST_F(ContactsTest, HeroKilledByABodyHitEndsThePass)
+{
+    cPlayScene& scene = Scene();
+    cHero& hero = *scene.m_World.PlayerHero();
+    hero.m_nHp = 3;
+    const cRectD r = hero.m_BodyArea.Rect();
+    cChara& enemy = Body(hero.m_Def.m_nDrawLayer == 1 ? 2 : 1, r.left, r.top, 16, 16, 5);
+    EXPECT_EQ(scene.ObjectContacts(), 2);
+    EXPECT_EQ(hero.m_nHp, 0);
+    EXPECT_EQ(enemy.m_nHp, 100);
+}
+
+// Shots hit characters of other layers only and go after their hit.
+TEST_F(ContactsTest, ShotsHitOtherLayers)
+{
+    cPlayScene& scene = Scene();
+    cPlayWorld& w = scene.m_World;
+    cChara& target = Body(1, 500, 500, 20, 20, 0);
+    cChara& friendly = Body(0, 500, 500, 20, 20, 0);
+    cShot& s = w.m_Shots.Emplace(w);
+    s.m_Def.m_nFaction = 0;
+    s.m_Def.m_nPower = 4;
+    s.m_nLifeFrames = INT32_MAX;
+    s.m_HitArea.m_dLeft = 505;
+    s.m_HitArea.m_dTop = 505;
+    s.m_HitArea.m_dRight = 510;
+    s.m_HitArea.m_dBottom = 510;
+    w.m_ShotFactions.At(0).push_back(&s);
+    w.m_ContactSteps.assign(1, 1);
+    EXPECT_EQ(scene.ObjectContacts(), 0);
+    EXPECT_EQ(target.m_nHp, 96);
+    EXPECT_EQ(friendly.m_nHp, 100);
+    EXPECT_EQ(w.m_Shots.Count(), 0u);
+    EXPECT_TRUE(w.m_ShotFactions.At(0).empty());
+}
+
+// Every pair of overlapping body areas in different layers meets exactly
+// once: with power 1 each, a character loses one HP per such partner (counted
+// here pair by pair), whatever the sizes and places of the areas.
+TEST_F(ContactsTest, EveryOverlappingPairIsFound)
+{
+    cPlayScene& scene = Scene();
+    cRandom rnd(7);
+    std::vector<cChara*> v;
+    for (int i = 0; i < 300; ++i) {
+        const double x = 200 + rnd.Range(0, 1500) + rnd.Range(0, 9) / 10.0;
+        const double y = 100 + rnd.Range(0, 900);
+        const double s = i % 50 == 0 ? 3000 : rnd.Range(1, 90); // a few span the whole area
+        v.push_back(&Body(rnd.Range(0, 7), x, y, s, rnd.Range(1, 90), 1));
+    }
+    std::vector<int32_t> vExpected(v.size(), 100);
+    for (size_t a = 0; a < v.size(); ++a)
+        for (size_t b = a + 1; b < v.size(); ++b)
+            if (v[a]->m_Def.m_nDrawLayer != v[b]->m_Def.m_nDrawLayer &&
+                v[a]->m_BodyArea.Rect().Overlaps(v[b]->m_BodyArea.Rect())) {
+                --vExpected[a];
+                --vExpected[b];
+            }
+    EXPECT_EQ(scene.ObjectContacts(), 0);
+    for (size_t a = 0; a < v.size(); ++a) EXPECT_EQ(v[a]->m_nHp, vExpected[a]) << a;
+}
