@@ -4,6 +4,8 @@
 #include "PlayTestEnv.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -51,6 +53,9 @@ TEST_F(cPlayTest, RunnerPlaysAStageWithAKeyScript)
     ASSERT_TRUE(Stage.SaveFile("data\\stg4\\run.stg4_834") || (m_folder.WriteFile("data/stg4/.keep", ""),
                                                                Stage.SaveFile("data\\stg4\\run.stg4_834")));
     m_folder.WriteFile("keys.txt", "# pause and back\n130 SPACE\n140 X\n200-210 RIGHT+Z\n");
+    // For runs by hand (another build's runner over the same stage): a copy of the game folder.
+    if (const char* szOut = std::getenv("TW_RUN_FIXTURE_OUT"))
+        std::filesystem::copy(m_folder.Path(), szOut, std::filesystem::copy_options::recursive);
     const std::string strArgs = m_folder.Path() + " --stage data\\\\stg4\\\\run.stg4 --keys " + m_folder.Path() +
                                 "/keys.txt --frames 300 --trace " + m_folder.Path() + "/trace";
     const std::string strFirst = RunTool(strArgs);
