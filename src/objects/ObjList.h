@@ -43,6 +43,9 @@ public:
 
     T& Add(std::unique_ptr<T> p)
     {
+        const uint64_t nSeq = ++m_nLastSeq;
+        if constexpr (requires { p->m_nListSeq; }) p->m_nListSeq = nSeq;
+        m_vSeq.push_back(nSeq);
         m_vSlots.push_back(std::move(p));
         return *m_vSlots.back();
     }
@@ -61,16 +64,25 @@ public:
     }
     bool Contains(const T* p) const { return IndexOf(p) >= 0; }
 
-    // Destroys the object; false when it is not in the list.
+    // Destroys the object; false when it is not in the list. The pointer is
+    // only compared, so it may be one that was destroyed already.
     bool Remove(const T* p)
     {
         const int32_t i = IndexOf(p);
         if (i < 0) return false;
-        // Taken out of its slot before it is destroyed: its destructor may walk
-        // this list and must not meet a half-destroyed object.
-        std::unique_ptr<T> pGone = std::move(m_vSlots[static_cast<size_t>(i)]);
-        if (m_nWalks == 0) m_vSlots.erase(m_vSlots.begin() + i);
-        pGone.reset();
+        RemoveSlot(static_cast<size_t>(i));
+        return true;
+    }
+
+    // The same for a living object, found by its serial number: no walk
+    // through the list. False when it is not in this list.
+    bool Erase(T& obj)
+    {
+        const auto it = std::lower_bound(m_vSeq.begin(), m_vSeq.end(), obj.m_nListSeq);
+        if (it == m_vSeq.end() || *it != obj.m_nListSeq) return false;
+        const size_t i = static_cast<size_t>(it - m_vSeq.begin());
+        if (m_vSlots[i].get() != &obj) return false;
+        RemoveSlot(i);
         return true;
     }
 
@@ -81,6 +93,7 @@ public:
         while (!m_vSlots.empty()) {
             std::unique_ptr<T> pGone = std::move(m_vSlots.back());
             m_vSlots.pop_back();
+            m_vSeq.pop_back();
             pGone.reset();
         }
     }
@@ -109,14 +122,33 @@ public:
     }
 
 private:
+    void RemoveSlot(size_t i)
+    {
+        // Taken out of its slot before it is destroyed: its destructor may walk
+        // this list and must not meet a half-destroyed object.
+        std::unique_ptr<T> pGone = std::move(m_vSlots[i]);
+        if (m_nWalks == 0) {
+            m_vSlots.erase(m_vSlots.begin() + static_cast<std::ptrdiff_t>(i));
+            m_vSeq.erase(m_vSeq.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        pGone.reset();
+    }
+
     void Compact()
     {
         size_t n = 0;
-        for (size_t i = 0; i < m_vSlots.size(); ++i)
-            if (m_vSlots[i]) m_vSlots[n++] = std::move(m_vSlots[i]);
+        for (size_t i = 0; i < m_vSlots.size(); ++i) {
+            if (!m_vSlots[i]) continue;
+            m_vSlots[n] = std::move(m_vSlots[i]);
+            m_vSeq[n] = m_vSeq[i];
+            ++n;
+        }
         m_vSlots.resize(n);
+        m_vSeq.resize(n);
     }
 
     std::vector<std::unique_ptr<T>> m_vSlots;
+    std::vector<uint64_t> m_vSeq; // serial number of each slot, increasing
+    uint64_t m_nLastSeq = 0;
     int32_t m_nWalks = 0;
 };

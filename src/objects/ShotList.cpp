@@ -1,0 +1,55 @@
+#include "objects/ShotList.h"
+
+#include <algorithm>
+
+#include "base/CheckedContainer.h"
+#include "objects/PlayWorld.h"
+#include "objects/Shot.h"
+
+void cShotFaction::Append(cShot& shot)
+{
+    // Shots come in the order of the shot list, so this is nearly always the end.
+    const auto it = std::upper_bound(m_vSeq.begin(), m_vSeq.end(), shot.m_nListSeq);
+    const auto nAt = it - m_vSeq.begin();
+    m_vSeq.insert(it, shot.m_nListSeq);
+    m_vShots.insert(m_vShots.begin() + nAt, &shot);
+}
+
+bool cShotFaction::Remove(const cShot& shot)
+{
+    auto it = std::lower_bound(m_vSeq.begin(), m_vSeq.end(), shot.m_nListSeq);
+    for (; it != m_vSeq.end() && *it == shot.m_nListSeq; ++it) {
+        const auto nAt = it - m_vSeq.begin();
+        if (m_vShots[static_cast<size_t>(nAt)] != &shot) continue;
+        m_vSeq.erase(it);
+        m_vShots.erase(m_vShots.begin() + nAt);
+        return true;
+    }
+    return false;
+}
+
+cShot& cShotList::Add(cPlayWorld& world, std::unique_ptr<cShot> pShot)
+{
+    cShot& shot = world.m_Shots.Add(std::move(pShot));
+    const int32_t nFaction = shot.m_nBlockGroup;
+    if (nFaction >= 0 && static_cast<size_t>(nFaction) < world.m_ShotFactions.size()) {
+        world.m_ShotFactions[static_cast<size_t>(nFaction)].Append(shot);
+        shot.m_nFactionList = nFaction;
+    } else {
+        // As the checked list access reports it (and the application closes);
+        // the shot then meets nobody, as in the spare list it would go to.
+        checked_detail::ReportBadIndex('L', nFaction, world.m_ShotFactions.size(), sizeof(cShotFaction));
+        shot.m_nFactionList = -1;
+    }
+    return shot;
+}
+
+bool cShotList::Erase(cPlayWorld& world, cShot& shot)
+{
+    if (shot.m_nFactionList >= 0 && static_cast<size_t>(shot.m_nFactionList) < world.m_ShotFactions.size())
+        world.m_ShotFactions[static_cast<size_t>(shot.m_nFactionList)].Remove(shot);
+    shot.m_nFactionList = -1;
+    return world.m_Shots.Erase(shot);
+}
+
+int32_t cShotList::HasRoom(const cPlayWorld& world) { return world.m_Shots.Size() < kMaxShots ? 1 : 0; }
