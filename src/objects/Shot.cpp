@@ -219,8 +219,9 @@ void cShot::Setup(int32_t nIndex, cCharaBase& shooter, int32_t nKind, cEdShot& d
     m_bRemoveRequest = 0;
     m_bCreditOwner = ShotCreditsShooter(m_Def);
     m_nCreditFlowId = ShotCreditFlowId(m_Def);
-    m_pTarget = shooter.Target(m_Def.m_nMoveTargetSlot);
-    m_pShooter = &shooter;
+    // Linked at once, so that the shot never holds a pointer that no reverse
+    // link would clear; the spawn step then drops the target unless it homes.
+    SetLinks(shooter.Target(m_Def.m_nMoveTargetSlot), &shooter);
 }
 
 void cShot::AimAccel(double dVx, double dVy)

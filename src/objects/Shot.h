@@ -92,9 +92,9 @@ public:
     void CopyShot(const cShot& other);
 
     // Sets a shot (kind 11) or a sword stroke (kind 12) up. A scale of 0 in
-    // the definition is raised to 1 there. The target (the shooter's target
-    // slot named by the homing slot) and the shooter are pointed at but not
-    // linked: the spawn step links what it keeps (LinkTarget, LinkShooter).
+    // the definition is raised to 1 there. The shot is linked to its target
+    // (the shooter's target slot named by the homing slot) and its shooter;
+    // the spawn step clears the target unless the movement kind uses it.
     void Setup(int32_t nIndex, cCharaBase& shooter, int32_t nKind, cEdShot& def, const cVolley& volley);
     // The stage-object part's own set-up stays reachable.
     using cStageObj::Setup;
