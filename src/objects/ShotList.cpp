@@ -17,15 +17,28 @@ void cShotFaction::Append(cShot& shot)
 
 bool cShotFaction::Remove(const cShot& shot)
 {
-    auto it = std::lower_bound(m_vSeq.begin(), m_vSeq.end(), shot.m_nListSeq);
-    for (; it != m_vSeq.end() && *it == shot.m_nListSeq; ++it) {
-        const auto nAt = it - m_vSeq.begin();
-        if (m_vShots[static_cast<size_t>(nAt)] != &shot) continue;
-        m_vSeq.erase(it);
-        m_vShots.erase(m_vShots.begin() + nAt);
-        return true;
+    const auto it = std::lower_bound(m_vSeq.begin(), m_vSeq.end(), shot.m_nListSeq);
+    if (it == m_vSeq.end() || *it != shot.m_nListSeq) return false;
+    cShot*& pSlot = m_vShots[static_cast<size_t>(it - m_vSeq.begin())];
+    if (pSlot != &shot) return false;
+    pSlot = nullptr;
+    ++m_nHoles;
+    if (m_nHoles > 16 && m_nHoles * 2 > m_vShots.size()) Compact();
+    return true;
+}
+
+void cShotFaction::Compact()
+{
+    size_t n = 0;
+    for (size_t i = 0; i < m_vShots.size(); ++i) {
+        if (!m_vShots[i]) continue;
+        m_vShots[n] = m_vShots[i];
+        m_vSeq[n] = m_vSeq[i];
+        ++n;
     }
-    return false;
+    m_vShots.resize(n);
+    m_vSeq.resize(n);
+    m_nHoles = 0;
 }
 
 cShot& cShotList::Add(cPlayWorld& world, std::unique_ptr<cShot> pShot)
@@ -52,4 +65,4 @@ bool cShotList::Erase(cPlayWorld& world, cShot& shot)
     return world.m_Shots.Erase(shot);
 }
 
-int32_t cShotList::HasRoom(const cPlayWorld& world) { return world.m_Shots.Size() < kMaxShots ? 1 : 0; }
+int32_t cShotList::HasRoom(const cPlayWorld& world) { return world.m_Shots.Count() < kMaxShots ? 1 : 0; }

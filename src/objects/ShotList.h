@@ -9,9 +9,12 @@
 //
 // Removal finds a shot by its serial number in the shot list (a binary search
 // over both lists), never by walking them, and keeps the order of the others.
+// The shot list and the faction lists therefore may hold empty places: skip
+// null entries when walking the shot list by index.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -19,20 +22,58 @@ class cPlayWorld;
 class cShot;
 
 // The shots of one faction, in the order they were added; not owning. Read it
-// like a container of shot pointers (begin, end, size, operator[]).
+// like a container of shot pointers (begin, end, size, empty). A removed shot
+// leaves an empty place that the iterators skip, closed up once such places
+// are half of the list (as in cObjList).
 class cShotFaction {
 public:
-    using const_iterator = std::vector<cShot*>::const_iterator;
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = cShot*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = cShot* const*;
+        using reference = cShot* const&;
 
-    const_iterator begin() const { return m_vShots.begin(); }
-    const_iterator end() const { return m_vShots.end(); }
-    size_t size() const { return m_vShots.size(); }
-    bool empty() const { return m_vShots.empty(); }
-    cShot* operator[](size_t i) const { return m_vShots[i]; }
+        const_iterator() = default;
+        const_iterator(std::vector<cShot*>::const_iterator it, std::vector<cShot*>::const_iterator end)
+            : m_It(it), m_End(end)
+        {
+            Skip();
+        }
+        reference operator*() const { return *m_It; }
+        const_iterator& operator++()
+        {
+            ++m_It;
+            Skip();
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator old = *this;
+            ++*this;
+            return old;
+        }
+        bool operator==(const const_iterator& other) const { return m_It == other.m_It; }
+
+    private:
+        void Skip()
+        {
+            while (m_It != m_End && !*m_It) ++m_It;
+        }
+        std::vector<cShot*>::const_iterator m_It;
+        std::vector<cShot*>::const_iterator m_End;
+    };
+
+    const_iterator begin() const { return {m_vShots.begin(), m_vShots.end()}; }
+    const_iterator end() const { return {m_vShots.end(), m_vShots.end()}; }
+    size_t size() const { return m_vShots.size() - m_nHoles; }
+    bool empty() const { return size() == 0; }
     void clear()
     {
         m_vShots.clear();
         m_vSeq.clear();
+        m_nHoles = 0;
     }
 
     // Enters a shot of the shot list (by its serial number there).
@@ -41,8 +82,11 @@ public:
     bool Remove(const cShot& shot);
 
 private:
-    std::vector<cShot*> m_vShots;
-    std::vector<uint64_t> m_vSeq; // the shots' serial numbers, increasing
+    void Compact();
+
+    std::vector<cShot*> m_vShots;  // null: a removed shot's place
+    std::vector<uint64_t> m_vSeq;  // the shots' serial numbers, increasing
+    size_t m_nHoles = 0;
 };
 
 class cShotList {

@@ -55,7 +55,7 @@ struct cListTorture {
         size_t nShots = 0;
         for (size_t i = 0; i < world.m_Shots.Size(); ++i) {
             cShot* p = world.m_Shots[i];
-            ASSERT_NE(p, nullptr);
+            if (!p) continue; // the place of an erased shot
             ASSERT_GT(p->m_nId, nLastId);
             nLastId = p->m_nId;
             ++nShots;
@@ -78,6 +78,9 @@ struct cListTorture {
             }
         }
         ASSERT_EQ(nOwnLinks, nShots);
+        ASSERT_EQ(world.m_Shots.Count(), nShots);
+        // Empty places never outnumber the shots for long.
+        ASSERT_LE(world.m_Shots.Size(), 2 * nShots + 17);
     }
 };
 } // namespace
