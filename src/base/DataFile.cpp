@@ -117,7 +117,8 @@ bool cDataFile::ReadString(std::string& str)
 {
     int32_t nL;
     if (!ReadInt32(nL)) return false;
-    if (nL < 1 || nL > kMaxStringL) {
+    // Any length the file holds: only saving cuts strings to the format's buffer.
+    if (nL < 1) {
         Fail("string length out of range");
         return false;
     }

@@ -19,8 +19,8 @@ class cAtomicFile;
 
 class cDataFile {
 public:
-    // The longest string a record may hold, terminator included: the save
-    // buffer of the original format is 5,120 bytes.
+    // The longest string a save writes, terminator included: the save buffer
+    // of the original format is 5,120 bytes. Reading takes any length the file holds.
     static constexpr int32_t kMaxStringL = 5120;
     // Lists nest (flows hold commands hold conditions ...); a hostile file
     // must not recurse without end.
@@ -67,6 +67,13 @@ public:
         m_nPos += nBytes;
         return p;
     }
+    // Passes over nBytes; false (the stream failed) when fewer are left.
+    bool Skip(size_t nBytes)
+    {
+        if (!InWindow(nBytes) && !Fill(nBytes)) return false;
+        m_nPos += nBytes;
+        return true;
+    }
     bool ReadInt32(int32_t& n)
     {
         uint8_t b[4] = {};
@@ -76,8 +83,8 @@ public:
     }
     // An element count: 0..nMax, and at least nMinElemBytes (1 if 0) per element must be left.
     bool ReadCount(int32_t& nCount, size_t nMinElemBytes, int32_t nMax = INT32_MAX);
-    // A string field: int32 L (1..kMaxStringL, and fitting), then L bytes
-    // ending in 0; the text is taken up to its first 0 byte.
+    // A string field: int32 L (at least 1, and no more than the bytes left),
+    // then L bytes; the text is taken up to its first 0 byte.
     bool ReadString(std::string& str);
 
     // Writing.
