@@ -82,10 +82,33 @@ public:
         return true;
     }
     // An element count: 0..nMax, and at least nMinElemBytes (1 if 0) per element must be left.
-    bool ReadCount(int32_t& nCount, size_t nMinElemBytes, int32_t nMax = INT32_MAX);
+    bool ReadCount(int32_t& nCount, size_t nMinElemBytes, int32_t nMax = INT32_MAX)
+    {
+        int32_t n;
+        if (!ReadInt32(n)) return false;
+        // Every element takes at least one byte, so a count never outruns the file.
+        if (n >= 0 && n <= nMax && static_cast<size_t>(n) <= Left() / (nMinElemBytes ? nMinElemBytes : 1)) {
+            nCount = n;
+            return true;
+        }
+        FailCount(n, nMax);
+        return false;
+    }
     // A string field: int32 L (at least 1, and no more than the bytes left),
     // then L bytes; the text is taken up to its first 0 byte.
-    bool ReadString(std::string& str);
+    bool ReadString(std::string& str)
+    {
+        // Most strings in a file are empty: L = 1 and nothing follows.
+        if (InWindow(4)) {
+            const uint8_t* b = Window();
+            if (b[0] == 1 && b[1] == 0 && b[2] == 0 && b[3] == 0) {
+                m_nPos += 4;
+                str.clear();
+                return true;
+            }
+        }
+        return ReadLongString(str);
+    }
 
     // Writing.
     bool Write(const void* pData, size_t nBytes);
@@ -101,8 +124,20 @@ public:
     const std::vector<uint8_t>& Bytes() const { return m_vOut; }
 
     // One level deeper into nested lists; beyond kMaxNest the stream fails.
-    bool EnterNest();
-    void LeaveNest();
+    bool EnterNest()
+    {
+        if (m_bFailed) return false;
+        if (m_nNest >= kMaxNest) {
+            Fail("lists nested too deep");
+            return false;
+        }
+        ++m_nNest;
+        return true;
+    }
+    void LeaveNest()
+    {
+        if (m_nNest > 0) --m_nNest;
+    }
 
     // Closes; for a file writer, commits it. 1 when everything read or written
     // went well and the file now holds it.
@@ -116,6 +151,8 @@ private:
     const uint8_t* Window() const { return m_vIn.data() + (m_nPos - m_nWindowStart); }
     // Makes the window hold the next nBytes; false (the stream failed) when they are not there.
     bool Fill(size_t nBytes);
+    void FailCount(int32_t n, int32_t nMax);
+    bool ReadLongString(std::string& str);
 
     std::string m_strName;
     bool m_bWriting = false;

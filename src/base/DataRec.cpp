@@ -241,6 +241,8 @@ void cDataRec::DropBuild() const
 {
     delete m_pBuild;
     m_pBuild = nullptr;
+    m_nMatchLimit = 0; // matching resumes at the next ResetMembers
+    m_nStrMatchLimit = 0;
 }
 
 void cDataRec::TakeClassLayout()
@@ -253,15 +255,21 @@ void cDataRec::TakeClassLayout()
 
 void cDataRec::Diverge() const
 {
+    bool bAll = false;
     if (!m_bOpen) {
         // Registering without ResetMembers appends to the table as it is.
         m_bOpen = true;
-        m_nMatched = static_cast<uint32_t>(m_pLayout->vMember.size());
-        m_nStrMatched = static_cast<uint32_t>(m_pLayout->vStr.size());
+        m_nMatched = 0;
+        m_nStrMatched = 0;
+        bAll = true;
     }
     if (!m_pBuild) m_pBuild = new tRecLayout;
-    m_pBuild->vMember.assign(m_pLayout->vMember.begin(), m_pLayout->vMember.begin() + m_nMatched);
-    m_pBuild->vStr.assign(m_pLayout->vStr.begin(), m_pLayout->vStr.begin() + m_nStrMatched);
+    m_nMatchLimit = 0; // building from here on
+    m_nStrMatchLimit = 0;
+    const size_t nMembers = bAll ? m_pLayout->vMember.size() : m_nMatched;
+    const size_t nStrings = bAll ? m_pLayout->vStr.size() : m_nStrMatched;
+    m_pBuild->vMember.assign(m_pLayout->vMember.begin(), m_pLayout->vMember.begin() + static_cast<std::ptrdiff_t>(nMembers));
+    m_pBuild->vStr.assign(m_pLayout->vStr.begin(), m_pLayout->vStr.begin() + static_cast<std::ptrdiff_t>(nStrings));
 }
 
 void cDataRec::PushSlow(uintptr_t nOffset, int32_t nCount, int8_t nWidth)
@@ -276,12 +284,14 @@ void cDataRec::AddStringSlow(uintptr_t nOffset)
     m_pBuild->vStr.push_back(nOffset);
 }
 
-const tRecLayout& cDataRec::Layout() const
+const tRecLayout& cDataRec::SettleLayout() const
 {
     if (!m_bOpen) return *m_pLayout;
     if (!m_pBuild) {
         if (m_nMatched == m_pLayout->vMember.size() && m_nStrMatched == m_pLayout->vStr.size()) {
             m_bOpen = false;
+            m_nMatchLimit = 0;
+            m_nStrMatchLimit = 0;
             return *m_pLayout;
         }
         Diverge(); // fewer entries than the table: only the part registered
@@ -395,7 +405,7 @@ int cDataRec::LoadStrings(cDataFile* pFile)
         bOk = 0;
     }
     for (int32_t a = 0; bOk && a < m; ++a) bOk = pFile->ReadString(*StringAt(layout.vStr[static_cast<size_t>(a)]));
-    if (bStripCR) StripCR();
+    if (bStripCR) StripCR(layout);
     return bOk;
 }
 
@@ -479,7 +489,12 @@ void cDataRec::CopyFrom(const cDataRec& other)
     for (size_t i = 0; i < nStrings; ++i) *StringAt(to.vStr[i]) = *other.StringAt(from.vStr[i]);
 }
 
-void cDataRec::StripCR()
+void cDataRec::StripCR() { StripCR(Layout()); }
+
+void cDataRec::StripCR(const tRecLayout& layout)
 {
-    for (uintptr_t nOffset : Layout().vStr) RemoveCR(*StringAt(nOffset));
+    for (uintptr_t nOffset : layout.vStr) {
+        std::string& str = *StringAt(nOffset);
+        if (!str.empty() && std::memchr(str.data(), '\r', str.size())) RemoveCR(str);
+    }
 }

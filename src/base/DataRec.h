@@ -19,6 +19,7 @@
 #include "base/CheckedContainer.h"
 #include "base/DataFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -135,10 +136,12 @@ protected:
     void ResetMembers()
     {
         if (m_pLayout == EmptyLayout()) TakeClassLayout();
+        if (m_pBuild) DropBuild();
         m_nMatched = 0;
         m_nStrMatched = 0;
         m_bOpen = true;
-        if (m_pBuild) DropBuild();
+        m_nMatchLimit = static_cast<uint16_t>(std::min<size_t>(m_pLayout->vMember.size(), UINT16_MAX));
+        m_nStrMatchLimit = static_cast<uint16_t>(std::min<size_t>(m_pLayout->vStr.size(), UINT16_MAX));
     }
     void AddMember(int8_t* pData, int32_t nCount = 1) { Push(pData, nCount, 1); }
     void AddMember(uint8_t* pData, int32_t nCount = 1) { Push(pData, nCount, 1); }
@@ -160,8 +163,7 @@ protected:
     {
         const uintptr_t nOffset = OffsetOf(pString);
         // Registering what the current table already holds costs a comparison only.
-        if (!m_pBuild && m_bOpen && m_nStrMatched < m_pLayout->vStr.size() &&
-            m_pLayout->vStr[m_nStrMatched] == nOffset) {
+        if (m_nStrMatched < m_nStrMatchLimit && m_pLayout->vStr[m_nStrMatched] == nOffset) {
             ++m_nStrMatched;
             return;
         }
@@ -186,7 +188,7 @@ private:
     void Push(void* pData, int32_t nCount, int8_t nWidth) { PushEntry(OffsetOf(pData), nCount, nWidth); }
     void PushEntry(uintptr_t nOffset, int32_t nCount, int8_t nWidth)
     {
-        if (!m_pBuild && m_bOpen && m_nMatched < m_pLayout->vMember.size()) {
+        if (m_nMatched < m_nMatchLimit) {
             const tRecLayout::tMember& m = m_pLayout->vMember[m_nMatched];
             if (m.nOffset == nOffset && m.nWidth == nWidth && m.nCount == nCount) {
                 ++m_nMatched;
@@ -209,7 +211,9 @@ private:
     // Starts a table of this record's own from what matched so far.
     void Diverge() const;
     // Ends a set-up: the table registered becomes the record's (shared) table.
-    const tRecLayout& Layout() const;
+    const tRecLayout& Layout() const { return m_bOpen ? SettleLayout() : *m_pLayout; }
+    const tRecLayout& SettleLayout() const;
+    void StripCR(const tRecLayout& layout);
     int LoadMembers(cDataFile* pFile);
     // Before registering for an older version: start from the table this
     // class registered for it last, so that matching it costs comparisons only.
@@ -219,8 +223,13 @@ private:
     // mutable: the tables are settled on first use, also by const readers.
     mutable const tRecLayout* m_pLayout = EmptyLayout();
     mutable tRecLayout* m_pBuild = nullptr; // owned: a table being registered that differs from m_pLayout
-    mutable uint32_t m_nMatched = 0;        // entries registered so far that equal m_pLayout's
-    mutable uint32_t m_nStrMatched = 0;
+    // Entries registered so far that equal m_pLayout's, and how far they may go on
+    // matching (0 unless open and not building; a table beyond 65,535 entries is
+    // matched that far and built from there).
+    mutable uint16_t m_nMatched = 0;
+    mutable uint16_t m_nMatchLimit = 0;
+    mutable uint16_t m_nStrMatched = 0;
+    mutable uint16_t m_nStrMatchLimit = 0;
     mutable bool m_bOpen = false; // registering since ResetMembers
 
     static const tRecLayout* EmptyLayout()
