@@ -17,7 +17,7 @@ namespace {
 class cFuzzDb : public cDbRefProvider {
 public:
     uint32_t GetCount(eDatabase eDb) const override { return 3 + static_cast<uint32_t>(eDb); }
-    void GetSwordFrameTimes(uint32_t nSword, std::vector<int16_t>& vTimes) const override
+    void GetSwordFrameTimes(uint32_t nSword, std::vector<int32_t>& vTimes) const override
     {
         vTimes.assign(nSword + 1, static_cast<int16_t>(4000 - 3000 * static_cast<int>(nSword)));
     }

@@ -2,8 +2,8 @@
 
 #include "app/AppHooks.h"
 #include "app/AppInit.h"
-#include "app/BootDialog.h"
-#include "app/Dialog.h"
+#include "ui/BootDialog.h"
+#include "ui/Dialog.h"
 #include "app/FrameTimer.h"
 #include "app/Input.h"
 #include "app/KeyConfig.h"
@@ -13,11 +13,13 @@
 #include "app/Threads.h"
 #include "base/Log.h"
 #include "gfx/Device.h"
+#include "gfx/DisplayReport.h"
 #include "gfx/Palette.h"
 #include "gfx/Present.h"
 #include "gfx/Shape.h"
 #include "sound/Bgm.h"
 #include "sound/SoundEffect.h"
+#include "project/Globals.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/fs.h"
@@ -25,12 +27,6 @@
 #include "platform/window.h"
 
 #include <cstring>
-
-DDSURFACEDATA FixedSurface[kFixedSurfaceCount];
-cSurfaceDesc FixedSurfaceDesc[kFixedSurfaceCount];
-Font FixedFont[kFixedFontCount];
-cFontDesc FixedFontDesc[kFixedFontCount];
-DDSURFACEDATA DigitSurface[kFixedFontCount];
 
 bool GraphicsReady() { return lpDTCon != nullptr || lpDDCon != nullptr; }
 
@@ -42,7 +38,7 @@ int InitInput()
         vController.At(static_cast<int32_t>(i)).SetKeyRepeat(18, 6);
         vController.At(static_cast<int32_t>(i)).SetButtonMasks();
     }
-    if (!ReadKeyConfig("user_data\\KeyConfig.dat", KeyConfig)) SetDefaultKeyConfig(KeyConfig);
+    if (!ReadKeyConfig(PathTable[PATH_KEY_CONFIG], KeyConfig)) SetDefaultKeyConfig(KeyConfig);
     return 1;
 }
 
@@ -69,43 +65,6 @@ void PlaySound(platform::WPARAM nEntry)
 }
 
 // ---------------------------------------------------------------- graphics
-
-constexpr int32_t kPalettePicture = 0;
-constexpr int32_t kDebugPicture = 1;
-constexpr int32_t kSymbolPicture = 50;
-
-// ＭＳ ゴシック, the face of the three fixed fonts until the project's face list is read.
-constexpr const char kDefaultFace[] = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";
-
-// The fixed fonts' defaults: height, pitches, colour 241, window picture 45,
-// frame 1 in colour 240, glyph picture 50; cache mode 2 follows "*_FontCache".
-void SetDefaultFontDescs()
-{
-    const int32_t kHeight[3] = {9, 16, 30}, kPitch[3] = {10, 16, 32}, kCache[3] = {2, 2, 0};
-    for (int i = 0; i < kFixedFontCount; ++i) {
-        cFontDesc& d = FixedFontDesc[i];
-        d = cFontDesc{};
-        std::snprintf(d.szFace, sizeof d.szFace, "%s", kDefaultFace);
-        d.nWidth = 0;
-        d.nHeight = kHeight[i];
-        d.nCharPitch = d.nLinePitch = kPitch[i];
-        d.nColor = 241;
-        d.nWindowPicture = 45;
-        d.nFrameThickness = 1;
-        d.nFrameColor = 240;
-        d.nGlyphPicture = 50;
-        d.nCacheMode = kCache[i];
-    }
-}
-
-// The fixed pictures start-up itself needs; the others come with the project's surface table.
-void SetFixedSurfaceDescs()
-{
-    for (auto& d : FixedSurfaceDesc) d = cSurfaceDesc{};
-    FixedSurfaceDesc[kPalettePicture].Set("bmp\\plt\\Palette.bmp", 0, 1, DTMEMORYTYPE_SYSTEM, 0, 0, 0, 0, 0, 0, 0);
-    FixedSurfaceDesc[kDebugPicture].Set("bmp\\Debug.bmp", 1, 0, DTMEMORYTYPE_VIDEO_NORT, 0, 0, 0, 0, 0, 0, 0);
-    FixedSurfaceDesc[kSymbolPicture].Set("bmp\\Symbol.bmp", 1, 0, DTMEMORYTYPE_VIDEO_NORT, 0, 0, 0, 0, 0, 0, 0);
-}
 
 // A palette for a game folder without its palette picture: black (the
 // transparent colour) at 0, twelve colour families of 16 shades at 16-207,
@@ -151,7 +110,7 @@ void SetStandInPalette()
 // transparent-colour switch comes with its system record: off until then).
 bool LoadPaletteAndTransmit()
 {
-    const char* szFile = FixedSurfaceDesc[kPalettePicture].szFile;
+    const char* szFile = Desc_Fixed[FIX_PALETTE].szFile;
     if (!platform::FileExists(szFile)) {
         LogReport("%s : not found, a built-in palette stands in", szFile);
         SetStandInPalette();
@@ -173,12 +132,12 @@ bool LoadPaletteAndTransmit()
 bool InitGraphicsDevice()
 {
     bool bOk = DDInit(SystemIni.Direct3D, nullptr, 640, 480, g_nColorDepth, g_bVSync, g_nWindowMode, 1, 60, g_bVSync,
-                      FixedSurface, FixedSurfaceDesc, kFixedSurfaceCount, 0);
+                      Off_Fixed, Desc_Fixed, kFixedSurfaces, 0);
     if (!bOk && SystemIni.Direct3D) {
         DDEnd();
         SystemIni.Direct3D = 0;
-        bOk = DDInit(0, nullptr, 640, 480, g_nColorDepth, g_bVSync, g_nWindowMode, 1, 60, g_bVSync, FixedSurface,
-                     FixedSurfaceDesc, kFixedSurfaceCount, 0);
+        bOk = DDInit(0, nullptr, 640, 480, g_nColorDepth, g_bVSync, g_nWindowMode, 1, 60, g_bVSync, Off_Fixed,
+                     Desc_Fixed, kFixedSurfaces, 0);
     }
     if (!bOk) return false;
     // The back end in use and the VSync it kept (a display that keeps its rate turns it off).
@@ -189,39 +148,43 @@ bool InitGraphicsDevice()
 
 int InitGraphics()
 {
-    SetFixedSurfaceDescs();
-    SetDefaultFontDescs();
+    // From the tables as a new run has them: start-up may run more than once in a process.
+    InitSurfaceDescs();
+    InitFontDescs();
+    InitFontDigitDescs();
+    LinkSurfaceTable();
     if (!InitGraphicsDevice()) return 0;
     if (lpDTCon)
         // テクスチャの作成に失敗しました！\nビデオカードの性能が十分ではないかもしれません。\nSystem.iniファイルで「Direct3D=0」に変更してDirect3Dを無効にすれば改善される可能性があります。
         lpDTCon->strError = "\x83" "e\x83N\x83X\x83`\x83\x83\x82\xCC\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I\n\x83r\x83" "f\x83I\x83J\x81[\x83h\x82\xCC\x90\xAB\x94\\\x82\xAA\x8F\\\x95\xAA\x82\xC5\x82\xCD\x82\xC8\x82\xA2\x82\xA9\x82\xE0\x82\xB5\x82\xEA\x82\xDC\x82\xB9\x82\xF1\x81" "B\nSystem.ini\x83t\x83@\x83" "C\x83\x8B\x82\xC5\x81uDirect3D=0\x81v\x82\xC9\x95\xCF\x8DX\x82\xB5\x82\xC4" "Direct3D\x82\xF0\x96\xB3\x8C\xF8\x82\xC9\x82\xB7\x82\xEA\x82\xCE\x89\xFC\x91P\x82\xB3\x82\xEA\x82\xE9\x89\xC2\x94\\\x90\xAB\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "B";
+    // The display lines, before the palette's: placing and showing the window
+    // between them writes nothing.
+    WriteDisplayReport(1);
     if ((lpDTCon || lpDD) && !LoadPaletteAndTransmit()) return 0;
 
     // Debug.bmp and Symbol.bmp now; the scenes load the rest. A game folder
     // without them (no project data yet) goes on without.
-    for (int32_t i : {kDebugPicture, kSymbolPicture}) {
-        if (!platform::FileExists(FixedSurfaceDesc[i].szFile)) continue;
-        if (!DDLoadSurfaces(FixedSurface, &i, 1)) return 0;
+    for (int32_t i : {FIX_DEBUG, FIX_SYMBOL}) {
+        if (!platform::FileExists(Desc_Fixed[i].szFile)) continue;
+        if (!DDLoadSurfaces(Off_Fixed, &i, 1)) return 0;
     }
 
     int32_t nCache = lpDTCon ? SystemIni.D3D_FontCache : SystemIni.DD_FontCache;
-    for (cFontDesc& d : FixedFontDesc)
+    for (cFontDesc& d : FontDescs)
         if (d.nCacheMode == 2) d.nCacheMode = nCache;
-    if (!DDCreateFonts(FixedFont, FixedFontDesc, kFixedFontCount)) return 0;
-    cSurfaceDesc digitDescs[kFixedFontCount];
-    for (cSurfaceDesc& d : digitDescs) d.Set("E", 1, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0, 0, 0, 0, 0, 0);
-    if (!DDCreateDigitSurfaces(DigitSurface, digitDescs, kFixedFontCount, FixedFont, FixedFontDesc)) return 0;
+    if (!DDCreateFonts(Fonts, FontDescs, kFixedFonts)) return 0;
+    if (!DDCreateDigitSurfaces(Off_FontDigits, Desc_FontDigits, kFixedFonts, Fonts, FontDescs)) return 0;
     return 1;
 }
 
 void ReleaseGraphics()
 {
     if (GraphicsReady()) {
-        if (FixedFont[0].m_lpFastFont_FullAdd) LogReport("Font10 : %d", FixedFont[0].m_lpFastFont_FullAdd->m_nCount);
-        if (FixedFont[1].m_lpFastFont_FullAdd) LogReport("Font16 : %d", FixedFont[1].m_lpFastFont_FullAdd->m_nCount);
+        if (Fonts[0].m_lpFastFont_FullAdd) LogReport("Font10 : %d", Fonts[0].m_lpFastFont_FullAdd->m_nCount);
+        if (Fonts[1].m_lpFastFont_FullAdd) LogReport("Font16 : %d", Fonts[1].m_lpFastFont_FullAdd->m_nCount);
     }
-    for (Font& f : FixedFont) f.Release();
-    for (DDSURFACEDATA& sd : DigitSurface) DDReleaseSurface(&sd);
+    for (Font& f : Fonts) f.Release();
+    for (DDSURFACEDATA& sd : Off_FontDigits) DDReleaseSurface(&sd);
     if (g_nWindowMode) DDShutdown();
     else DDEnd();
 }
@@ -252,11 +215,11 @@ int RestoreLostSurfacesDD()
     if (lpDTCon || !lpDD || !lpDD->Primary()->bLost) return 1;
     if (!DDRestore()) return 0;
     // The scenes' own picture collections restore themselves once they exist.
-    for (int i = 0; i < kFixedFontCount; ++i) {
-        DDSURFACEDATA& sd = DigitSurface[i];
+    for (int i = 0; i < kFixedFonts; ++i) {
+        DDSURFACEDATA& sd = Off_FontDigits[i];
         if (!sd.lpDDData || !sd.lpDDData->lpDDSurface || !sd.lpDDData->lpDDSurface->bLost) continue;
         lpDD->Restore(sd.lpDDData->lpDDSurface);
-        if (sd.nMemoryType == 0) DDRenderDigitStrip(&sd, FixedFont[i]);
+        if (sd.nMemoryType == 0) DDRenderDigitStrip(&sd, Fonts[i]);
     }
     return 1;
 }
@@ -264,8 +227,8 @@ int RestoreLostSurfacesDD()
 void DrawFps(int32_t nShowFps, const char* szText)
 {
     if (!GraphicsReady()) return;
-    if (nShowFps == 2) FixedFont[0].Printf(&BackBuffer, 549, 469, "%s", szText);
-    else FixedFont[1].PrintfWindow(&BackBuffer, 495, 463, 0, 0, "%s", szText);
+    if (nShowFps == 2) Fonts[0].Printf(&BackBuffer, 549, 469, "%s", szText);
+    else Fonts[1].PrintfWindow(&BackBuffer, 495, 463, 0, 0, "%s", szText);
 }
 
 uint32_t PackEntry(const PALETTEENTRY& e)
@@ -295,7 +258,7 @@ void InstallGraphics()
     };
     AppHooks.LoadBlendTable = [](const char* szFile) { return DDLoadBlendTable(BlendTable, szFile) ? 1 : 0; };
     AppHooks.LoadMasterPalette = [](uint32_t* pPalette256) {
-        if (!DDLoadPaletteFromFile(MainPalette, FixedSurfaceDesc[kPalettePicture].szFile, g_nWindowMode)) return 0;
+        if (!DDLoadPaletteFromFile(MainPalette, Desc_Fixed[FIX_PALETTE].szFile, g_nWindowMode)) return 0;
         for (int i = 0; i < 256; ++i) pPalette256[i] = PackEntry(MainPalette[i]);
         return 1;
     };
@@ -356,12 +319,16 @@ void InstallAppServices()
 {
     InstallDialogs();
     InstallGraphics();
+    AppHooks.SeedRandom = DDSeedRandom;
     AppHooks.InitInput = InitInput;
     AppHooks.UpdateControllerInput = [] { UpdateControllerInput(); };
     AppHooks.ReleaseInput = [] { platform::ShutdownInput(); };
     AppHooks.InitSound = InitSound;
     AppHooks.ReleaseSound = ReleaseSound;
     AppHooks.PlaySound = PlaySound;
+    // The project's blink step and palette-cycle switch (a new project's until its record loads).
+    AppHooks.GetBlinkStep = [] { return SystemData.m_BlinkStep; };
+    AppHooks.IsPaletteCycleOn = [] { return SystemData.m_PaletteBlink != 0; };
     AppHooks.StopBgm = [] {
         if (Music.IsInit()) Music.Stop();
     };

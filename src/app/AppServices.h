@@ -9,15 +9,8 @@
 // the application core alone.
 void InstallAppServices();
 
-// The graphics library's fixed records that start-up builds: the surface
-// table and its descriptors, the three fixed fonts and their digit strips.
-constexpr int32_t kFixedSurfaceCount = 71;
-constexpr int32_t kFixedFontCount = 3;
-extern DDSURFACEDATA FixedSurface[kFixedSurfaceCount];
-extern cSurfaceDesc FixedSurfaceDesc[kFixedSurfaceCount];
-extern Font FixedFont[kFixedFontCount];
-extern cFontDesc FixedFontDesc[kFixedFontCount];
-extern DDSURFACEDATA DigitSurface[kFixedFontCount];
+// The fixed surfaces and fonts that start-up builds are the project's tables
+// (project/FixedTables.h).
 
 // True while a drawing back end stands (start-up's DDInit succeeded).
 bool GraphicsReady();

@@ -3,6 +3,7 @@
 #include "app/AppHooks.h"
 #include "app/AppInit.h"
 #include "app/AppServices.h"
+#include "project/FixedTables.h"
 #include "app/MainWindow.h"
 #include "base/Log.h"
 #include "base/Text.h"
@@ -110,9 +111,9 @@ void cPlaceholderScene::Run()
         static const uint32_t kFamily[6] = {8, 4, 0, 9, 1, 6};
         DDBoxFill(&BackBuffer, 0, 0, 640, 480, 16 + kFamily[nType] * 16 + 3);
         DDBoxFill(&BackBuffer, 0, nBand, 640, 8, 224);
-        FixedFont[2].Draw(&BackBuffer, 64, 160, "Tarnwick");
+        Fonts[2].Draw(&BackBuffer, 64, 160, "Tarnwick");
         // 準備中 (in preparation)
-        FixedFont[1].Printf(&BackBuffer, 64, 208, "%s  scene %d", "\x8F\x80\x94\xF5\x92\x86", static_cast<int>(nType));
+        Fonts[1].Printf(&BackBuffer, 64, 208, "%s  scene %d", "\x8F\x80\x94\xF5\x92\x86", static_cast<int>(nType));
         return;
     }
     static const uint32_t kHue[6] = {0x203050, 0x205030, 0x503020, 0x403050, 0x302020, 0x304040};

@@ -1,9 +1,6 @@
 #include "app/Threads.h"
 
-cThread thGame("thGame");
-cThread thPause("thPause");
-cThread thRanking("thRanking");
-cThread thLoader("thLoader");
+// The four threads are defined with the other global objects (project/Globals.cpp).
 
 std::atomic<int> bActive{0};
 std::atomic<int> bRunning{0};

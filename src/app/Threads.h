@@ -7,6 +7,7 @@
 
 using platform::cThread;
 
+// Defined with the other global objects, in their order (project/Globals.cpp).
 extern cThread thGame;    // the frame loop
 extern cThread thPause;   // nested frame loop of the modal screens inside a stage
 extern cThread thRanking; // nested loop of the ranking registration

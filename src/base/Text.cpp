@@ -2,6 +2,7 @@
 
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -37,6 +38,18 @@ void FormatStr(std::string& out, const char* szFormat, ...)
     if (n < 0) n = 0;
     // Built before out changes, so out's own text may be an argument.
     out.assign(buf, std::min<size_t>(static_cast<size_t>(n), kFormatMax));
+}
+
+std::string& AppendStrF(std::string& str, const char* szFormat, ...)
+{
+    char buf[kFormatMax + 1];
+    va_list args;
+    va_start(args, szFormat);
+    int n = std::vsnprintf(buf, sizeof buf, szFormat, args);
+    va_end(args);
+    if (n < 0) n = 0;
+    str.append(buf, std::min<size_t>(static_cast<size_t>(n), kFormatMax));
+    return str;
 }
 
 int32_t CountDigits(int32_t nValue)

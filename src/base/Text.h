@@ -15,6 +15,8 @@ int IsDoubleByteChar(const char* p);
 int32_t CountMbChars(const char* szText);
 // printf into out, cut at 5,119 bytes; an argument may be out's own text.
 void FormatStr(std::string& out, const char* szFormat, ...) TW_PRINTF(2, 3);
+// printf (cut at 5,119 bytes), appended to str; returns str. An argument may be str's own text.
+std::string& AppendStrF(std::string& str, const char* szFormat, ...) TW_PRINTF(2, 3);
 
 int32_t CountDigits(int32_t nValue);
 void FormatNumber(std::string& out, int32_t nValue, int32_t nDigits, int32_t bKeepZeros, int32_t bWithPlus);

@@ -485,9 +485,12 @@ bool DDLoadSurfaces(DDSURFACEDATA* lpTable, const int32_t* pIndices, int32_t nCo
         if (i < 0 || i >= DDMode.nSurfaceCount) continue;
         DDSURFACEDATA* lpSD = &lpTable[i];
         const cSurfaceDesc& d = DDMode.lpDescTable[i];
+        // A linked entry shows the record start-up linked it to (the second
+        // copies of a sheet and of its mirror both show the sheet); one that
+        // was not linked mirrors the record before it.
+        DDSURFACEDATA* lpLinked = nullptr;
+        if (d.lpLinked) lpLinked = lpSD->lpLinked ? lpSD->lpLinked : (i > 0 ? &lpTable[i - 1] : nullptr);
         DDReleaseSurface(lpSD);
-        // A linked entry mirrors the record before it.
-        DDSURFACEDATA* lpLinked = d.lpLinked && i > 0 ? &lpTable[i - 1] : nullptr;
         if (std::strcmp(d.szFile, "E") == 0) {
             if (!DDCreateSurface(lpSD, d.nWidth, d.nHeight, d.bTrans, d.nMemoryType, d.nDTMemoryType, lpLinked, 0) &&
                 !d.bOptional) {

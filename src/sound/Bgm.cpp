@@ -16,8 +16,6 @@ BGMENTRY BgmMidiTable[kBgmEntries] = {
     {"bgm\\Title.mid", 0}, {"bgm\\WorldMap.mid", 0}, {"bgm\\Challenge.mid", 0}, {"bgm\\Option.mid", 0}, {"bgm\\Stage.mid", 0},
 };
 
-cBgm Music;
-
 namespace {
 
 void CopyName(char* szDst, const char* szSrc) { std::snprintf(szDst, kMaxPath, "%s", szSrc ? szSrc : ""); }

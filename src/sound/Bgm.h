@@ -98,5 +98,5 @@ private:
     cCheckedVector<int> m_vKind;
 };
 
-// The one music manager; the window thread changes its tune on UM_BGM.
-extern cBgm Music;
+// The one music manager, Music, is a global object of the project
+// (project/Globals.h); the window thread changes its tune on UM_BGM.

@@ -26,7 +26,7 @@ public:
     virtual ~cDbRefProvider() = default;
     virtual uint32_t GetCount(eDatabase eDb) const = 0;
     // The frame times of one sword type (nSword below the sword-type count).
-    virtual void GetSwordFrameTimes(uint32_t nSword, std::vector<int16_t>& vTimes) const = 0;
+    virtual void GetSwordFrameTimes(uint32_t nSword, std::vector<int32_t>& vTimes) const = 0;
     virtual int IsTestPlay() const = 0;
     // The project's keep-test-play-flows switch.
     virtual int KeepTestPlayFlows() const = 0;

@@ -335,10 +335,10 @@ int cFlowCmd::Validate()
     if (m_nNumbering == kFullNumbering && m_nKind == 12 && m_pShot && pProvider) {
         if (IsDbRefOutOfRange(DB_SWORD, m_pShot->m_nMoveKind)) m_pShot->m_nMoveKind = 0;
         if (!IsDbRefOutOfRange(DB_SWORD, m_pShot->m_nMoveKind)) {
-            std::vector<int16_t> vTimes;
+            std::vector<int32_t> vTimes;
             pProvider->GetSwordFrameTimes(static_cast<uint32_t>(m_pShot->m_nMoveKind), vTimes);
             int64_t nSum = 0;
-            for (int16_t nTime : vTimes) nSum = std::min<int64_t>(nSum + nTime, 9999);
+            for (int32_t nTime : vTimes) nSum = std::min<int64_t>(nSum + nTime, 9999);
             m_nTime = static_cast<int16_t>(nSum);
         }
     }

@@ -73,4 +73,19 @@ TEST(FormatStr, CutsAt5119AndMayUseItsOwnOutput)
     EXPECT_EQ(out, "ab");
 }
 
+TEST(AppendStrF, AppendsOneFormattedPieceCutAt5119)
+{
+    std::string str = "x";
+    EXPECT_EQ(&AppendStrF(str, " %s\n", "ab"), &str);
+    AppendStrF(str, "%d", 7);
+    EXPECT_EQ(str, "x ab\n7");
+    // Each piece is cut on its own; the string grows past 5,119 bytes.
+    std::string big(6000, 'y');
+    AppendStrF(str, "%s", big.c_str());
+    EXPECT_EQ(str.size(), 6u + 5119u);
+    str = "ab";
+    AppendStrF(str, "%s", str.c_str());
+    EXPECT_EQ(str, "abab");
+}
+
 } // namespace

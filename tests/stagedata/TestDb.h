@@ -20,16 +20,16 @@ public:
     cScopedDb& operator=(const cScopedDb&) = delete;
 
     uint32_t GetCount(eDatabase eDb) const override { return m_nCount[eDb]; }
-    void GetSwordFrameTimes(uint32_t nSword, std::vector<int16_t>& vTimes) const override
+    void GetSwordFrameTimes(uint32_t nSword, std::vector<int32_t>& vTimes) const override
     {
         auto it = m_mSword.find(nSword);
-        vTimes = it == m_mSword.end() ? std::vector<int16_t>() : it->second;
+        vTimes = it == m_mSword.end() ? std::vector<int32_t>() : it->second;
     }
     int IsTestPlay() const override { return m_bTestPlay; }
     int KeepTestPlayFlows() const override { return m_bKeepTestPlayFlows; }
 
     uint32_t m_nCount[DB_COUNT];
-    std::map<uint32_t, std::vector<int16_t>> m_mSword;
+    std::map<uint32_t, std::vector<int32_t>> m_mSword;
     int m_bTestPlay = 0;
     int m_bKeepTestPlayFlows = 0;
 };

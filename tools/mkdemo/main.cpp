@@ -1,6 +1,12 @@
 // Makes a demo game folder: "System.ini" with the player's keys and their
-// defaults, and the folders the player makes at start-up. The project data
-// (pictures, sounds, stages) come once the player reads them.
+// defaults, the folders the player makes at start-up, and the project's
+// pictures, sounds and tunes, all made by code. Each group of files has its
+// own writer, called in turn below.
+#include "Art.h"
+#include "DemoFile.h"
+#include "Sound.h"
+#include "Tunes.h"
+
 #include "platform/fs.h"
 
 #include <cstdio>
@@ -30,6 +36,19 @@ const char kSystemIni[] =
     "English=0\r\n"
     "Exit\r\n";
 
+bool MakeFolders()
+{
+    for (const char* szFolder : kFolders) {
+        if (!platform::CreateDirectory(szFolder)) {
+            std::fprintf(stderr, "mkdemo: cannot make the folder %s\n", szFolder);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WriteSystemIni() { return WriteDemoFile("System.ini", kSystemIni, sizeof kSystemIni - 1); }
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -46,16 +65,14 @@ int main(int argc, char** argv)
         return 1;
     }
     platform::SetGameFolder(std::filesystem::absolute(strRoot, ec).string());
-    for (const char* szFolder : kFolders) {
-        if (!platform::CreateDirectory(szFolder)) {
-            std::fprintf(stderr, "mkdemo: cannot make %s/%s\n", strRoot.c_str(), szFolder);
-            return 1;
-        }
-    }
-    if (!platform::AtomicWriteFile("System.ini", kSystemIni, sizeof kSystemIni - 1)) {
-        std::fprintf(stderr, "mkdemo: cannot write %s/System.ini\n", strRoot.c_str());
-        return 1;
-    }
-    std::printf("mkdemo: wrote %s/System.ini and the player's folders\n", strRoot.c_str());
+    if (!MakeFolders() || !WriteSystemIni()) return 1;
+    // Every group is attempted, so one run names every file it could not write.
+    bool bOk = WriteArt();
+    bOk = WriteSounds() && bOk;
+    bOk = WriteTunes() && bOk;
+    if (!bOk) return 1;
+    size_t nBytes = 0;
+    for (const tDemoFile& f : DemoFilesWritten()) nBytes += f.nBytes;
+    std::printf("mkdemo: wrote %zu files (%zu bytes) into %s\n", DemoFilesWritten().size(), nBytes, strRoot.c_str());
     return 0;
 }

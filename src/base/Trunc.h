@@ -1,0 +1,20 @@
+// The play's integer conversions, exact as the original's arithmetic: one
+// truncation of a double and the wraps of narrow members. Every rule of play
+// that truncates goes through these, so replays convert identically.
+#pragma once
+#include <cstdint>
+
+// Toward zero. NaN and values outside int32 give INT32_MIN, the "integer
+// indefinite" value that the original's conversion instruction produces; a plain
+// cast would be undefined there.
+inline int32_t TruncToInt(double d)
+{
+    if (!(d > -2147483649.0 && d < 2147483648.0)) return INT32_MIN;
+    return static_cast<int32_t>(d);
+}
+
+// Members that are 8, 16 or 32 bits wide wrap as the original's arithmetic did.
+// Going through the unsigned type keeps every step defined.
+inline int8_t WrapInt8(int64_t n) { return static_cast<int8_t>(static_cast<uint8_t>(n)); }
+inline int16_t WrapInt16(int64_t n) { return static_cast<int16_t>(static_cast<uint16_t>(n)); }
+inline int32_t WrapInt32(int64_t n) { return static_cast<int32_t>(static_cast<uint32_t>(n)); }

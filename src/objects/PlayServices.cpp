@@ -1,0 +1,34 @@
+#include "objects/PlayServices.h"
+
+#include "objects/ProjectLink.h"
+
+int32_t cPlayServices::ApplyItemToHero(cItem&, cHero&)
+{
+    ReportMissing("play scene: ApplyItemToHero");
+    return 0;
+}
+
+void cPlayServices::StartHitEffect(int32_t, const cRectD&, const cRectD&, int32_t)
+{
+    ReportMissing("play scene: hit effects");
+}
+
+int32_t cPlayServices::CheckFlowConds(cCharaBase&, cFlowRun&)
+{
+    ReportMissing("play scene: flow conditions (taken as failing)");
+    return 0;
+}
+
+int32_t cPlayServices::RunHoldLoop()
+{
+    ReportMissing("play scene: hold loop");
+    return 0;
+}
+
+void cPlayServices::ShowPopupIcon(cHero&, int32_t, int32_t, int32_t) { ReportMissing("play scene: pop-up icons"); }
+
+cPlayServices& NullPlayServices()
+{
+    static cPlayServices services;
+    return services;
+}

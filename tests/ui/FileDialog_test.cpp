@@ -1,0 +1,161 @@
+// The stage and replay file choosers over a fixture folder, scripted headless.
+#include "ui/FileDialog.h"
+
+#include "platform/dialog.h"
+#include "platform/msgbox.h"
+#include "support/TestEnv.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+constexpr int kList = 1120, kName = 1152;
+
+class FileDialogTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        namespace fs = std::filesystem;
+        fs::path root(folder.Path());
+        fs::create_directories(root / "data");
+        fs::create_directories(root / "user_data");
+        fs::copy(fs::path(TARNWICK_FIXTURES) / "dialogs" / "stg4", root / "data" / "stg4", fs::copy_options::recursive);
+        fs::copy(fs::path(TARNWICK_FIXTURES) / "dialogs" / "rpl4", root / "user_data" / "rpl4", fs::copy_options::recursive);
+        tw_test::TakeBoxes();
+    }
+    void TearDown() override
+    {
+        SetDialogScript({});
+        UnhookKeyboard();
+        DialogServices = {};
+    }
+    // The chooser is the nested dialog; act runs on its first pass.
+    LRESULT Run(int32_t nMode, std::string& path, std::function<void(HDLG)> act)
+    {
+        SetDialogScript([&, act](HDLG h, int nPass) {
+            if (nPass == 0 && HasDlgItem(h, kList)) {
+                vList.clear();
+                for (int i = 0; i < GetListCount(h, kList); ++i) vList.push_back(GetListText(h, kList, i));
+                strCaption = GetDialogCaption(h);
+                strName = GetDlgItemText(h, kName);
+                act(h);
+            }
+            if (nPass > 50) EndDialog(h, -99);
+        });
+        cFileDialog dlg(104, nullptr, 1, &WindowList, &path, nMode);
+        return dlg.DoModal(0);
+    }
+    tw_test::cTempGameFolder folder;
+    std::vector<std::string> vList;
+    std::string strCaption, strName;
+};
+} // namespace
+
+TEST_F(FileDialogTest, StageChooserListsStagesAndReplaysAndReturnsTheChosenPath)
+{
+    std::string path;
+    LRESULT r = Run(0, path, [](HDLG h) {
+        PressKey(h, VK_DOWN); // Alpha
+        PressKey(h, VK_DOWN); // beta
+        PressKey(h, VK_RETURN);
+    });
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(path, "data\\stg4\\beta.STG4_833");
+    // Case-insensitive listing and order; no text file, no folder.
+    EXPECT_EQ(vList, (std::vector<std::string>{"Alpha.stg4_834", "beta.STG4_833", "Gamma.rpl4_834",
+                                               "\x83X\x83""e\x81[\x83W.stg4_834"}));
+    EXPECT_EQ(strCaption, "\x83X\x83""e\x81[\x83W\x83t\x83@\x83""C\x83\x8B\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD");
+
+    // A double click takes the Japanese name.
+    DialogServices.GetEnglish = [] { return 1; };
+    r = Run(0, path, [](HDLG h) {
+        SetListSel(h, kList, 3);
+        SetDlgItemText(h, kName, "\x83X\x83""e\x81[\x83W.stg4_834");
+        SendDlgMessage(h, WM_COMMAND, (static_cast<WPARAM>(LBN_DBLCLK) << 16) | kList, 0);
+    });
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(path, "data\\stg4\\\x83X\x83""e\x81[\x83W.stg4_834");
+    EXPECT_EQ(strCaption, "load stage file");
+}
+
+TEST_F(FileDialogTest, EscapeCancelsAndLeavesThePathEmpty)
+{
+    std::string path = "left over";
+    EXPECT_EQ(Run(0, path, [](HDLG h) { PressKey(h, VK_ESCAPE); }), 0);
+    EXPECT_EQ(path, "");
+    EXPECT_EQ(Run(1, path, [](HDLG h) { PostDlgMessage(h, WM_CLOSE, 0, 0); }), 0);
+    EXPECT_EQ(vList, std::vector<std::string>{"old.rpl4_834"});
+}
+
+TEST_F(FileDialogTest, TypedNamesStayInTheListedFolderAndMustExistForLoading)
+{
+    std::string path;
+    std::vector<std::string> vNames;
+    LRESULT r = Run(0, path, [&](HDLG h) {
+        for (const char* sz : {"..\\..\\System.ini", "..", "old_ver\\Old.stg4_700", "/etc/passwd", "C:x", "missing.stg4_834", "old_ver"}) {
+            SetDlgItemText(h, kName, sz);
+            PressKey(h, VK_RETURN);
+            if (!IsDialogRunning(h)) vNames.push_back(sz);
+        }
+        PressKey(h, VK_ESCAPE);
+    });
+    EXPECT_EQ(r, 0);
+    EXPECT_TRUE(vNames.empty());
+    EXPECT_EQ(tw_test::TakeBoxes().size(), 7u); // each refusal told
+}
+
+TEST_F(FileDialogTest, SavingANewReplayTakesTheDefaultExtensionAndAnExistingOneAsksFirst)
+{
+    std::string path = "user_data\\rpl4\\stage__2026__01_02__03_04.rpl4_834";
+    std::string strOffered;
+    LRESULT r = Run(2, path, [&](HDLG h) {
+        strOffered = GetDlgItemText(h, kName);
+        SetDlgItemText(h, kName, "mine");
+        PressKey(h, VK_RETURN);
+    });
+    EXPECT_EQ(strOffered, "stage__2026__01_02__03_04.rpl4_834");
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(path, "user_data\\rpl4\\mine.rpl4_834"); // a new file: "must exist" does not apply
+    EXPECT_EQ(strCaption, "\x83\x8A\x83v\x83\x8C\x83""C\x83t\x83@\x83""C\x83\x8B\x82\xCC\x95\xDB\x91\xB6");
+
+    tw_test::QueueBoxAnswer(IDNO);
+    bool bOpenAfterNo = false;
+    r = Run(2, path, [&](HDLG h) {
+        SetDlgItemText(h, kName, "OLD.rpl4_834");
+        PressKey(h, VK_RETURN);
+        bOpenAfterNo = IsDialogRunning(h);
+        PressKey(h, VK_RETURN); // Yes this time
+    });
+    EXPECT_TRUE(bOpenAfterNo);
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(path, "user_data\\rpl4\\OLD.rpl4_834");
+    auto boxes = tw_test::TakeBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].nType & 0xF, MB_YESNO);
+
+    // Cancelled: the suggested name stays.
+    path = "user_data\\rpl4\\keep.rpl4_834";
+    EXPECT_EQ(Run(2, path, [](HDLG h) { PressKey(h, VK_ESCAPE); }), 0);
+    EXPECT_EQ(path, "user_data\\rpl4\\keep.rpl4_834");
+}
+
+TEST(FilePattern, Matches)
+{
+    struct {
+        const char* szName;
+        const char* szPattern;
+        bool bWant;
+    } cases[] = {
+        {"A.STG4_834", "*.stg4_*;*.rpl4_*", true},
+        {"x.rpl4_834", "*.stg4_*;*.rpl4_*", true},
+        {"a.stg4", "*.stg4_*", false},
+        {"a.stg4_834.txt", "*.stg4_*", true},
+        {"README", "*.*", true},
+        {"ab", "a?", true},
+        {"abc", "a?", false},
+        {"\x83X.STG4_1", "*.stg4_?", true},
+    };
+    for (auto& c : cases) EXPECT_EQ(MatchFilePattern(c.szName, c.szPattern), c.bWant) << c.szName << " " << c.szPattern;
+}
