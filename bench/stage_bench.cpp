@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -57,24 +58,33 @@ void BM_LoadStage(benchmark::State& state)
     std::vector<uint8_t> vBytes;
     platform::ReadWholeFile(kFile, vBytes, size_t(1) << 31);
     if (!stage.LoadFile(kFile)) state.SkipWithError("load failed");
-    double dRead = 0, dLoad = 0;
+    // Processor time too: on a shared machine it does not count the time others had the core.
+    double dRead = 0, dLoad = 0, dReadCpu = 0, dLoadCpu = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
+        const std::clock_t c0 = std::clock();
         platform::ReadWholeFile(kFile, vBytes, size_t(1) << 31);
         benchmark::DoNotOptimize(vBytes.data());
         auto t1 = std::chrono::steady_clock::now();
+        const std::clock_t c1 = std::clock();
         if (!stage.LoadFile(kFile)) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(stage.m_vBlock.data());
         auto t2 = std::chrono::steady_clock::now();
+        const std::clock_t c2 = std::clock();
         dRead += std::chrono::duration<double>(t1 - t0).count();
         const double d = std::chrono::duration<double>(t2 - t1).count();
         dLoad += d;
+        dReadCpu += double(c1 - c0) / CLOCKS_PER_SEC;
+        dLoadCpu += double(c2 - c1) / CLOCKS_PER_SEC;
         state.SetIterationTime(d);
     }
     const double n = double(state.iterations());
     state.counters["read_ms"] = dRead / n * 1e3;
     state.counters["load_ms"] = dLoad / n * 1e3;
     state.counters["x_read"] = dLoad / dRead;
+    state.counters["x_read_cpu"] = dLoadCpu / dReadCpu;
+    state.counters["load_cpu_ms"] = dLoadCpu / n * 1e3;
+    state.counters["read_cpu_ms"] = dReadCpu / n * 1e3;
     state.counters["ns_per_block"] = dLoad / n * 1e9 / (double(kSide) * kSide);
     g_dReadNs = dRead / n * 1e9;
     g_dLoadNs = dLoad / n * 1e9;
