@@ -21,6 +21,8 @@
 #include "objects/CharaDef.h"
 #include "objects/Hero.h"
 #include "objects/Shot.h"
+#include "objects/ShotDef.h"
+#include "objects/ShotList.h"
 #include "play/PlayLinks.h"
 #include "play/PlayScene.h"
 #include "platform/clock.h"
@@ -104,28 +106,27 @@ void BuildStage(const tLoad& load)
 }
 
 // Live shots spread over the view in the eight factions (shots off screen go
-// at the first sub-step); every tenth homes on the hero.
+// at the first sub-step), fired by the hero: most stand still, every tenth
+// homes on the hero.
 void AddShots(cPlayWorld& w, int32_t nShots)
 {
-    const double x0 = w.m_ScrollX.m_dPos, y0 = w.m_ScrollY.m_dPos;
+    const int32_t x0 = static_cast<int32_t>(w.m_ScrollX.m_dPos), y0 = static_cast<int32_t>(w.m_ScrollY.m_dPos);
+    cHero& hero = *w.PlayerHero();
     for (int32_t i = 0; i < nShots; ++i) {
-        cShot& s = w.m_Shots.Emplace(w);
-        s.m_nId = w.m_nNextShotId++;
-        s.m_Def.m_nFaction = static_cast<int8_t>(i % 8);
-        s.m_Def.m_nMoveKind = i % 10 == 0 ? 4 : 0;
-        s.m_Def.m_nSpeed = 20;
-        s.m_nLifeFrames = INT32_MAX;
-        s.m_nBoxW = s.m_nBoxH = 16;
-        s.m_dX = x0 + (i * 37) % 620;
-        s.m_dY = y0 + (i * 13) % 460;
-        s.m_dRight = s.m_dX + 15;
-        s.m_dBottom = s.m_dY + 15;
-        s.m_HitArea.m_dLeft = s.m_dX;
-        s.m_HitArea.m_dTop = s.m_dY;
-        s.m_HitArea.m_dRight = s.m_dRight;
-        s.m_HitArea.m_dBottom = s.m_dBottom;
-        if (i % 10 == 0) s.SetLinks(w.PlayerHero(), nullptr);
-        w.m_ShotFactions.At(i % 8).push_back(&s);
+        cEdShot def;
+        def.m_nFaction = static_cast<int8_t>(i % 8);
+        def.m_nPower = 1;
+        def.m_nSetting72 = 1;
+        def.m_nSetting110 = 1; // goes through characters
+        def.m_nMoveKind = i % 10 == 0 ? 4 : 0;
+        def.m_nSpeed = i % 10 == 0 ? 20 : 0;
+        cVolley volley;
+        volley.m_dSpeed = i % 10 == 0 ? 2.0 : 0.0;
+        volley.m_nX = x0 + (i * 37) % 620;
+        volley.m_nY = y0 + (i * 13) % 460;
+        auto pShot = std::make_unique<cShot>(w);
+        pShot->Setup(w.m_nNextShotId++, hero, kShotKindShot, def, volley);
+        cShotList::Add(w, std::move(pShot));
     }
 }
 

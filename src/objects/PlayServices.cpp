@@ -25,6 +25,8 @@ int32_t cPlayServices::RunHoldLoop()
     return 0;
 }
 
+void cPlayServices::ShowPopupIcon(cHero&, int32_t, int32_t, int32_t) { ReportMissing("play scene: pop-up icons"); }
+
 void cPlayServices::SpawnChara(int32_t, int32_t, int32_t, int32_t, const cEdShot&, const cEdChara&, cCharaBase*)
 {
     ReportMissing("play scene: character summons");
@@ -46,7 +48,6 @@ int32_t cPlayServices::IsPositionBlocked(cStageObj&)
     ReportMissing("play scene: position test (taken as free)");
     return 0;
 }
-void cPlayServices::ShowPopupIcon(cHero&, int32_t, int32_t, int32_t) { ReportMissing("play scene: pop-up icons"); }
 
 cPlayServices& NullPlayServices()
 {

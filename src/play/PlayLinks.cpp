@@ -10,6 +10,7 @@
 #include "objects/PlayWorld.h"
 #include "objects/ProjectLink.h"
 #include "objects/Shot.h"
+#include "objects/ShotList.h"
 #include "objects/Movement.h"
 #include "objects/Units.h"
 #include "project/Globals.h"
@@ -202,17 +203,8 @@ void CharaSpawn(cChara& chara, int32_t nId, cEdChara& def, const cItem* pItem, d
     chara.Spawn(nId, def, pItem, dX, dY, nMember);
 }
 
-// Until items set themselves up: the definition copy, the id, no time limit.
-void ItemSetup(cItem& item, int32_t nId, cEdItem& def, int32_t bCarried)
-{
-    ReportMissing("items: set-up (box, picture and commands)");
-    item.m_Def = def;
-    item.m_nId = nId;
-    item.m_nLifeFrames = INT32_MAX;
-    item.m_bCarried = bCarried;
-}
-
-void ItemSetCell(cItem&, int32_t, int32_t, int32_t) { ReportMissing("items: placement on a cell"); }
+void ItemSetup(cItem& item, int32_t nId, cEdItem& def, int32_t bCarried) { item.Setup(nId, def, bCarried); }
+void ItemSetCell(cItem& item, int32_t nColumn, int32_t nRow, int32_t nFlag) { item.SetCell(nColumn, nRow, nFlag); }
 void ResetTriggerFlags(cCharaBase&) { ReportMissing("character flows: trigger flags"); }
 void HeroKeepFacing(cHero& hero) { hero.KeepFacing(); }
 void HeroKeepBlockContact(cHero& hero) { hero.KeepBlockContact(); }
@@ -243,7 +235,6 @@ int32_t ItemDefOffsetY(const cEdItem& def) { return def.m_nSettingB; }
 
 int32_t ItemIsOutsideKeepArea(cItem& item, const cOutRule& rule) { return ::IsOutsideKeepArea(item, rule); }
 
-int32_t ShotOffscreenRemoval(const cShot&) { return 1; }
 int32_t ShotSide(const cShot& shot) { return shot.m_nControl == 0 ? 0 : 1; }
 int32_t HeroIsNewItemContact(cHero& hero, int32_t nId) { return hero.IsNewItemContact(nId); }
 void HeroAddItemContact(cHero& hero, int32_t nId) { hero.AddItemContact(nId); }
@@ -259,31 +250,40 @@ int32_t CharaIsAwake(cChara& chara, cCheckedVector<uint8_t>& wakeGroups) { retur
 int32_t IsOutsideKeepArea(cCharaBase& chara, const cOutRule& rule) { return chara.IsOutsideKeepArea(rule); }
 int32_t ShotIsOutsideKeepArea(cShot& shot, const cOutRule& rule) { return ::IsOutsideKeepArea(shot, rule); }
 
-int32_t ShotUpdateMotion(cShot&)
-{
-    ReportMissing("shots: motion");
-    return 0;
-}
-
-void ShotMoveX(cShot&) {}
-void ShotMoveY(cShot&) {}
-int32_t ShotHitsBlock(cShot&) { return 0; }
+int32_t ShotUpdateMotion(cShot& shot) { return shot.UpdateMotion(); }
+void ShotMoveX(cShot& shot) { shot.MoveX(); }
+void ShotMoveY(cShot& shot) { shot.MoveY(); }
+int32_t ShotHitsBlock(cShot& shot) { return shot.HitsBlock(); }
 
 void ShotErase(cPlayWorld& world, cShot* pShot)
 {
-    if (!pShot) return;
-    for (auto& faction : world.m_ShotFactions) faction.remove(pShot);
-    world.m_Shots.Remove(pShot);
+    if (pShot) cShotList::Erase(world, *pShot);
 }
 
-int32_t ShotRemovedOnHit(const cShot&) { return 1; }
-int32_t ShotPierce(const cShot&, int32_t) { return 0; }
-int32_t ShotBreakable(const cShot&) { return 0; }
-int32_t ShotStrength(const cShot&) { return 0; }
-int32_t ShotIsAttack(const cShot&) { return 0; }
-int32_t ShotAttackByte(const cShot&) { return 0; }
+// The shot record's settings the contact rules read, by the record's order:
+// the removal switch (setting 72, on in a new record: off screen and after a
+// hit), the pierce settings for block characters and for characters (109 and
+// 110, one value before version 636), breakable (111) and strength (112).
+int32_t ShotRemovedOnHit(const cShot& shot) { return shot.m_Def.m_nSetting72; }
+int32_t ShotOffscreenRemoval(const cShot& shot) { return shot.m_Def.m_nSetting72; }
+int32_t ShotPierce(const cShot& shot, int32_t bBlockChara)
+{
+    return bBlockChara ? shot.m_Def.m_nSetting109 : shot.m_Def.m_nSetting110;
+}
+int32_t ShotBreakable(const cShot& shot) { return shot.m_Def.m_nSetting111; }
+int32_t ShotStrength(const cShot& shot) { return shot.m_Def.m_nSetting112; }
+// A shot attacks for its shooter as a summoned character does for its parent.
+int32_t ShotIsAttack(const cShot& shot) { return shot.CreditsOwner(); }
+int32_t ShotAttackByte(const cShot& shot) { return shot.CreditFlowId(); }
 int32_t ShotFaction(const cShot& shot) { return shot.m_Def.m_nFaction; }
-int32_t ShotItem(const cShot&, int32_t&, int32_t&) { return 0; }
+
+int32_t ShotItem(const cShot& shot, int32_t& nSource, int32_t& nIndex)
+{
+    if (shot.m_Def.m_nItemSource == 0) return 0;
+    nSource = shot.m_Def.m_nItemSource;
+    nIndex = shot.m_Def.m_nItem;
+    return 1;
+}
 
 // The dying display runs its time only while the game runs (not in a hold).
 int32_t DrawDying(cCharaBase&, int32_t bHold)

@@ -121,7 +121,9 @@ TEST_F(BlockRulesTest, BlockCharacterContacts)
         EXPECT_EQ(o.m_bHitRight, c.bRight) << c.szName;
         EXPECT_EQ(o.m_bHitTop, c.bTop) << c.szName;
         EXPECT_EQ(o.m_bHitBottom, c.bBottom) << c.szName;
-        if (c.bRidingAfter) EXPECT_EQ(o.m_nRideAux2, b.m_nId) << c.szName;
+        if (c.bRidingAfter) {
+            EXPECT_EQ(o.m_nRideAux2, b.m_nId) << c.szName;
+        }
         w.m_Charas.Remove(&o);
         w.m_Charas.Remove(&b);
     }

@@ -5,6 +5,7 @@
 
 #include "base/Random.h"
 #include "objects/Shot.h"
+#include "objects/ShotList.h"
 
 using namespace play_test;
 
@@ -98,15 +99,17 @@ TEST_F(ContactsTest, ShotsHitOtherLayers)
     cPlayWorld& w = scene.m_World;
     cChara& target = Body(1, 500, 500, 20, 20, 0);
     cChara& friendly = Body(0, 500, 500, 20, 20, 0);
-    cShot& s = w.m_Shots.Emplace(w);
-    s.m_Def.m_nFaction = 0;
+    auto pShot = std::make_unique<cShot>(w);
+    cShot& s = *pShot;
+    s.m_nBlockGroup = 0; // faction 0
     s.m_Def.m_nPower = 4;
+    s.m_Def.m_nSetting72 = 1; // removed on its hit
     s.m_nLifeFrames = INT32_MAX;
     s.m_HitArea.m_dLeft = 505;
     s.m_HitArea.m_dTop = 505;
     s.m_HitArea.m_dRight = 510;
     s.m_HitArea.m_dBottom = 510;
-    w.m_ShotFactions.At(0).push_back(&s);
+    cShotList::Add(w, std::move(pShot));
     w.m_ContactSteps.assign(1, 1);
     EXPECT_EQ(scene.ObjectContacts(), 0);
     EXPECT_EQ(target.m_nHp, 96);

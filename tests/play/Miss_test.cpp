@@ -59,7 +59,9 @@ TEST_P(MissDecision, DyingDisplayEndDecidesTheMiss)
     EXPECT_EQ(scene.m_nOutcome, c.nOutcome) << c.szName;
     EXPECT_EQ(ProgressLives(), c.nLivesAfter) << c.szName;
     // A retry rebuilt the stage: the hero lives again.
-    if (c.nState == cPlayScene::STATE_READY) EXPECT_EQ(scene.m_World.PlayerHero()->m_bDying, 0) << c.szName;
+    if (c.nState == cPlayScene::STATE_READY) {
+        EXPECT_EQ(scene.m_World.PlayerHero()->m_bDying, 0) << c.szName;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
