@@ -9,6 +9,8 @@
 
 #include <SDL.h>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -169,9 +171,23 @@ void GetBorders(int& nLeft, int& nTop)
 }
 } // namespace
 
+// An exit while the window system stands did not come through shutdown: the
+// display connection broke and Xlib ended the program from inside the pump.
+// The game and audio threads still run, so the program leaves at once rather
+// than have the static destructors pull their globals away under them.
+static void LeaveWithoutDestructors()
+{
+    if (!g_bVideoInit) return;
+    ReportLine("the window system ended the program (the display connection was lost)");
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
 bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc)
 {
     if (g_pWindow) return false;
+    static std::once_flag s_guard;
+    std::call_once(s_guard, [] { std::atexit(LeaveWithoutDestructors); });
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         ReportLine(std::string("SDL video: ") + SDL_GetError());
         return false;
