@@ -1,9 +1,11 @@
 // Makes a demo game folder: "System.ini" with the player's keys and their
-// defaults, the folders the player makes at start-up, and the project's
-// pictures, sounds and tunes, all made by code. Each group of files has its
-// own writer, called in turn below.
+// defaults, the folders the player makes at start-up, the project's
+// pictures, sounds and tunes, and its records (databases, system record,
+// common palette, stages, world map), all made by code. Each group of files
+// has its own writer, called in turn below.
 #include "Art.h"
 #include "DemoFile.h"
+#include "Records.h"
 #include "Sound.h"
 #include "Tunes.h"
 
@@ -18,7 +20,8 @@ namespace {
 
 const char* const kFolders[] = {
     "user_data", "user_data\\story", "user_data\\challenge", "user_data\\free", "user_data\\rpl4", "data",
-    "data\\database", "data\\stg4", "data\\stg4\\old_ver", "data\\work", "data\\plt4", "bmp", "bmp\\back",
+    "data\\database", "data\\stg4", "data\\stg4\\old_ver", "data\\work", "data\\plt4", "default",
+    "default\\database", "default\\stg4", "default\\stg4\\old_ver", "default\\work", "default\\plt4", "bmp", "bmp\\back",
     "bmp\\chara_sp", "bmp\\effect", "bmp\\picture", "bmp\\sword", "bmp\\convert", "bmp\\plt", "bmp\\hbt", "wave", "bgm",
 };
 
@@ -70,6 +73,7 @@ int main(int argc, char** argv)
     bool bOk = WriteArt();
     bOk = WriteSounds() && bOk;
     bOk = WriteTunes() && bOk;
+    bOk = WriteRecords() && bOk;
     if (!bOk) return 1;
     size_t nBytes = 0;
     for (const tDemoFile& f : DemoFilesWritten()) nBytes += f.nBytes;

@@ -1,0 +1,52 @@
+// Laying out a stage from a picture of its map, one character per cell, and
+// the few settings the definitions keep as generic members.
+#pragma once
+#include <cstdint>
+
+#include "stagedata/DefSet.h"
+#include "stagedata/Stage.h"
+
+// The palettes that definitions link to, installed while records are built
+// and saved; the previous ones come back when it ends.
+class cPaletteScope {
+public:
+    cPaletteScope(cDefSet* pCommon, cStage* pStage);
+    ~cPaletteScope();
+    cPaletteScope(const cPaletteScope&) = delete;
+    cPaletteScope& operator=(const cPaletteScope&) = delete;
+
+private:
+    cDefSet* m_pOldCommon;
+    cStage* m_pOldStage;
+};
+
+// Facing at spawn (1 right) and control (0 the player's, 1 computer).
+void SetDefFacing(cEdChara& def, int8_t nFacing);
+void SetDefControl(cEdChara& def, int8_t nControl);
+
+// Entries of a stage's own palettes: the goal, whose touch clears the stage
+// (nNext and nStage as the stage-clear command takes them), and a sign that
+// shows szText until a key is pressed, with the welcome picture behind it
+// when bPicture is set.
+cEdChara GoalDef(int32_t nNext, int32_t nStage);
+cEdItem SignDef(const char* szText, bool bPicture);
+
+// Map characters: '.' nothing; blocks
+//   '=' grass  '#' dirt  '%' rocky dirt  'B' brick  'S' stone  '?' question block
+//   'X' crate  'M' metal  'W' castle wall  'C' cloud  'J' spring  '^' spikes
+//   '~' lava top  '&' lava;
+// scenery that is never in the way
+//   'U' bush  '*' flower  '|' fence  'T' trunk  'O' leaves  'N' castle window
+//   'I' torch  'D' door  'A' door top;
+// characters
+//   '@' the hero  's' slime  'f' frog  'c' cannon  'v' bat  'm' mushroom  'p' lift
+//   'g' the goal (entry 1 of the stage's own palette);
+// items
+//   'o' coin  'd' gem  'h' heart  'i' sign (entry 1 of the stage's own palette).
+//
+// Sets the stage's size from the map and places everything it shows, each
+// placement linked to its palette entry with every group inherited, as the
+// editor keeps them. The stage's own palettes must hold their entries first.
+// False (named on stderr) for a character the legend does not know or a
+// ragged map.
+bool PlaceMap(cStage& stage, const cDefSet& common, const char* const* ppRows, int nRows);
