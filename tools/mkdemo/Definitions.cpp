@@ -55,6 +55,7 @@ void BuildBlocks(cCheckedVector<cEdBlock>& v)
     v[kBlkTorch] = Block("Torch", kBlockTorch, kPass);
     v[kBlkDoor] = Block("Door", kBlockDoor, kPass);
     v[kBlkDoorTop] = Block("Door top", kBlockDoorTop, kPass);
+    v[kBlkCastleBack] = Block("Castle wall (behind)", kBlockCastle, kPass);
 }
 
 // ---- characters -----------------------------------------------------------------

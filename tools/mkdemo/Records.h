@@ -73,6 +73,7 @@ enum eCommonBlock : int16_t {
     kBlkCastle, kBlkCloud, kBlkSpring, kBlkSpikes, kBlkLavaTop, kBlkLava,
     // Scenery: drawn, never in the way.
     kBlkBush, kBlkFlower, kBlkFence, kBlkTrunk, kBlkLeaves, kBlkWindow, kBlkTorch, kBlkDoor, kBlkDoorTop,
+    kBlkCastleBack,
     kBlkCount
 };
 enum eCommonChara : int16_t {

@@ -30,7 +30,7 @@ constexpr tLegend kLegend[] = {
     {'|', kBlockPlace, INHERIT_COMMON, kBlkFence},   {'T', kBlockPlace, INHERIT_COMMON, kBlkTrunk},
     {'O', kBlockPlace, INHERIT_COMMON, kBlkLeaves},  {'N', kBlockPlace, INHERIT_COMMON, kBlkWindow},
     {'I', kBlockPlace, INHERIT_COMMON, kBlkTorch},   {'D', kBlockPlace, INHERIT_COMMON, kBlkDoor},
-    {'A', kBlockPlace, INHERIT_COMMON, kBlkDoorTop},
+    {'A', kBlockPlace, INHERIT_COMMON, kBlkDoorTop}, {'H', kBlockPlace, INHERIT_COMMON, kBlkCastleBack},
     {'@', kCharaPlace, INHERIT_COMMON, kChrHero},    {'s', kCharaPlace, INHERIT_COMMON, kChrSlime},
     {'f', kCharaPlace, INHERIT_COMMON, kChrFrog},    {'c', kCharaPlace, INHERIT_COMMON, kChrCannon},
     {'v', kCharaPlace, INHERIT_COMMON, kChrBat},     {'m', kCharaPlace, INHERIT_COMMON, kChrMushroom},
@@ -78,7 +78,8 @@ cPaletteScope::~cPaletteScope()
 void SetDefFacing(cEdChara& def, int8_t nFacing) { def.m_nSetting5 = nFacing; }
 void SetDefControl(cEdChara& def, int8_t nControl) { def.m_nSetting31 = nControl; }
 
-bool PlaceMap(cStage& stage, const cDefSet& common, const char* const* ppRows, int nRows)
+bool PlaceMap(cStage& stage, const cDefSet& common, const char* const* ppRows, int nRows,
+              const char* const* ppBackdrop)
 {
     const int nWidth = int(std::strlen(ppRows[0]));
     stage.m_nWidth = nWidth;
@@ -87,44 +88,57 @@ bool PlaceMap(cStage& stage, const cDefSet& common, const char* const* ppRows, i
     stage.m_vChara.clear();
     stage.m_vItem.clear();
     bool bOk = true;
-    for (int y = 0; y < nRows; ++y) {
-        if (int(std::strlen(ppRows[y])) != nWidth) {
-            std::fprintf(stderr, "mkdemo: stage \"%s\": row %d is not %d wide\n", stage.m_strName.c_str(), y, nWidth);
-            bOk = false;
-            continue;
-        }
-        for (int x = 0; x < nWidth; ++x) {
-            const char c = ppRows[y][x];
-            if (c == '.') continue;
-            const tLegend* l = Find(c);
-            if (!l) {
-                std::fprintf(stderr, "mkdemo: stage \"%s\": no '%c' in the legend\n", stage.m_strName.c_str(), c);
-                bOk = false;
+    auto fail = [&](const char* szWhat, int x, int y) {
+        std::fprintf(stderr, "mkdemo: stage \"%s\", cell (%d, %d): %s\n", stage.m_strName.c_str(), x, y, szWhat);
+        bOk = false;
+    };
+    auto place = [&](const char* const* ppMap, bool bBackdrop) {
+        for (int y = 0; y < nRows; ++y) {
+            if (int(std::strlen(ppMap[y])) != nWidth) {
+                fail("the row is not as wide as the first", 0, y);
                 continue;
             }
-            const bool bCommon = l->nSource == INHERIT_COMMON;
-            const size_t nEntries = l->eWhat == kBlockPlace ? (bCommon ? common.m_vBlock : stage.m_vBlockPalette).size()
-                                    : l->eWhat == kCharaPlace ? (bCommon ? common.m_vChara : stage.m_vCharaPalette).size()
-                                                               : (bCommon ? common.m_vItem : stage.m_vItemPalette).size();
-            if (size_t(l->nIndex) >= nEntries) {
-                std::fprintf(stderr, "mkdemo: stage \"%s\": '%c' needs palette entry %d\n", stage.m_strName.c_str(), c,
-                             l->nIndex);
-                bOk = false;
-                continue;
-            }
-            switch (l->eWhat) {
-            case kBlockPlace:
-                stage.m_vBlock.push_back(Placed(bCommon ? common.m_vBlock : stage.m_vBlockPalette, *l, x, y));
-                break;
-            case kCharaPlace:
-                stage.m_vChara.push_back(Placed(bCommon ? common.m_vChara : stage.m_vCharaPalette, *l, x, y));
-                stage.m_vChara.back().m_nCarriedItem = -1; // carries nothing
-                break;
-            case kItemPlace:
-                stage.m_vItem.push_back(Placed(bCommon ? common.m_vItem : stage.m_vItemPalette, *l, x, y));
-                break;
+            for (int x = 0; x < nWidth; ++x) {
+                const char c = ppMap[y][x];
+                if (c == '.') continue;
+                const tLegend* l = Find(c);
+                if (!l) {
+                    fail("a character the legend does not know", x, y);
+                    continue;
+                }
+                if (bBackdrop && l->eWhat != kBlockPlace) {
+                    fail("a backdrop holds blocks only", x, y);
+                    continue;
+                }
+                // One block to a cell: a block of the map hides no backdrop.
+                if (!bBackdrop && l->eWhat == kBlockPlace && ppBackdrop && ppBackdrop[y][x] != '.') {
+                    fail("a block over the backdrop", x, y);
+                    continue;
+                }
+                const bool bCommon = l->nSource == INHERIT_COMMON;
+                const size_t nEntries = l->eWhat == kBlockPlace ? (bCommon ? common.m_vBlock : stage.m_vBlockPalette).size()
+                                        : l->eWhat == kCharaPlace ? (bCommon ? common.m_vChara : stage.m_vCharaPalette).size()
+                                                                  : (bCommon ? common.m_vItem : stage.m_vItemPalette).size();
+                if (size_t(l->nIndex) >= nEntries) {
+                    fail("its palette entry is missing", x, y);
+                    continue;
+                }
+                switch (l->eWhat) {
+                case kBlockPlace:
+                    stage.m_vBlock.push_back(Placed(bCommon ? common.m_vBlock : stage.m_vBlockPalette, *l, x, y));
+                    break;
+                case kCharaPlace:
+                    stage.m_vChara.push_back(Placed(bCommon ? common.m_vChara : stage.m_vCharaPalette, *l, x, y));
+                    stage.m_vChara.back().m_nCarriedItem = -1; // carries nothing
+                    break;
+                case kItemPlace:
+                    stage.m_vItem.push_back(Placed(bCommon ? common.m_vItem : stage.m_vItemPalette, *l, x, y));
+                    break;
+                }
             }
         }
-    }
+    };
+    if (ppBackdrop) place(ppBackdrop, true);
+    place(ppRows, false);
     return bOk;
 }

@@ -37,7 +37,7 @@ cEdItem SignDef(const char* szText, bool bPicture);
 //   '~' lava top  '&' lava;
 // scenery that is never in the way
 //   'U' bush  '*' flower  '|' fence  'T' trunk  'O' leaves  'N' castle window
-//   'I' torch  'D' door  'A' door top;
+//   'I' torch  'D' door  'A' door top  'H' castle wall behind;
 // characters
 //   '@' the hero  's' slime  'f' frog  'c' cannon  'v' bat  'm' mushroom  'p' lift
 //   'g' the goal (entry 1 of the stage's own palette);
@@ -47,6 +47,8 @@ cEdItem SignDef(const char* szText, bool bPicture);
 // Sets the stage's size from the map and places everything it shows, each
 // placement linked to its palette entry with every group inherited, as the
 // editor keeps them. The stage's own palettes must hold their entries first.
-// False (named on stderr) for a character the legend does not know or a
-// ragged map.
-bool PlaceMap(cStage& stage, const cDefSet& common, const char* const* ppRows, int nRows);
+// A backdrop (optional, of the same size) holds the scenery behind the
+// characters and items, whose own cells hold nothing else. False (named on
+// stderr) for a character the legend does not know or a ragged map.
+bool PlaceMap(cStage& stage, const cDefSet& common, const char* const* ppRows, int nRows,
+              const char* const* ppBackdrop = nullptr);

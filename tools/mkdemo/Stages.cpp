@@ -46,10 +46,11 @@ void TimeLimit(cStage& stage, int32_t nSeconds)
 }
 
 template <size_t N>
-bool Place(cStage& stage, const cDefSet& common, const char* const (&rows)[N])
+bool Place(cStage& stage, const cDefSet& common, const char* const (&rows)[N],
+           const char* const (*pBackdrop)[N] = nullptr)
 {
     static_assert(N == cStage::kScreenRows, "a demo stage is one screen high");
-    return PlaceMap(stage, common, rows, int(N));
+    return PlaceMap(stage, common, rows, int(N), pBackdrop ? *pBackdrop : nullptr);
 }
 
 // Stage 1, "Green Meadow": the first steps. A sign at the start explains the
@@ -72,7 +73,7 @@ bool BuildMeadow(cStage& stage, const cDefSet& common)
         ".OOO..........ooo........h..............o.o.o...........OOO.....",
         "OOOOO........BBBBB......?B?............BBBBBBB.........OOOOO....",
         "..T.....................................................T.......",
-        "..T..@..i..*..U....s...o.o.o.......f...*...U....s..*.m.T...U.g..",
+        "..T..@..i..*..U....s...o.o.o.......f...*...U....s..*.m..T..U.g..",
         "====================..==========..==============================",
         "####################..##########..##############################",
     };
@@ -122,8 +123,8 @@ bool BuildHills(cStage& stage, const cDefSet& common)
 
 // Stage 3, "Castle Keep": the castle over lava. A cannon on a gate arch;
 // bats circle in the air; frogs; a lift over the long lava pool with coins
-// above its path; a short lava gap; a cannon and a mushroom before the
-// flag, which leads back to the map.
+// above its path; a short lava gap; a cannon, a mushroom and a heart in front
+// of the keep's wall; the flag there leads back to the map.
 bool BuildCastle(cStage& stage, const cDefSet& common)
 {
     static const char* const kMap[] = {
@@ -135,17 +136,35 @@ bool BuildCastle(cStage& stage, const cDefSet& common)
         "................................................................",
         "..............v.........................v.......................",
         "................................................................",
-        "................................................................",
-        ".........c..........I......ooo........I.........I...............",
-        ".......WWWWW...........................................v........",
+        "........................................................v.......",
+        ".........c.................ooo..................................",
+        ".......WWWWW....................................................",
         ".......W...W.............p......................................",
-        ".@.....W...W....f......N..........N.....f........c.....m...h..g.",
+        ".@.....W...W....f.......................f........c.....m...h..g.",
         "WWWWWWWWWWWWWWWWWWWWWWWWW.......WWWWWWWWWWWW..WWWWWWWWWWWWWWWWWW",
         "WWWWWWWWWWWWWWWWWWWWWWWWW~~~~~~~WWWWWWWWWWWW~~WWWWWWWWWWWWWWWWWW",
     };
+    // The keep's wall behind the last stretch, with its battlements and windows.
+    static const char* const kBackdrop[] = {
+        "................................................................",
+        "................................................................",
+        "................................................................",
+        "....................................................H.H.H.H.H.H.",
+        "....................................................HHHHHHHHHHHH",
+        "....................................................HNHHHNHHHNHH",
+        "....................................................HHHHHHHHHHHH",
+        "....................................................HHHHHHHHHHHH",
+        "....................................................HHHHHHHHHHHH",
+        "....................................................HNHHHNHHHNHH",
+        "....................................................HHHHHHHHHHHH",
+        "....................................................HHHHHHHHHHHH",
+        "....................................................HHHHHHHHHHHH",
+        "................................................................",
+        "................................................................",
+    };
     StageSettings(stage, "Castle Keep");
     stage.m_vCharaPalette.push_back(GoalDef(0, 0));
-    return Place(stage, common, kMap);
+    return Place(stage, common, kMap, &kBackdrop);
 }
 
 // Challenge course 1, part 1, "Trial: Dash" (120 seconds): coins, two
@@ -176,8 +195,8 @@ bool BuildTrialDash(cStage& stage, const cDefSet& common)
 }
 
 // Challenge course 1, part 2, "Trial: Leap" (120 seconds): a spring up to a
-// ledge of coins, a frog, a gem, a lift over a pit and a cannon on a pillar;
-// the flag ends the course.
+// ledge of coins just to its right, a frog by a gem, a lift over a pit and a
+// cannon on a pillar; the flag ends the course.
 bool BuildTrialLeap(cStage& stage, const cDefSet& common)
 {
     static const char* const kMap[] = {
@@ -187,13 +206,13 @@ bool BuildTrialLeap(cStage& stage, const cDefSet& common)
         "........................................",
         "........................................",
         "........................................",
-        "......ooo...............................",
-        "......BBB...............................",
+        ".........ooo............................",
+        ".........BBB............................",
         "........................................",
         "....................ooo.................",
         "..........................c.............",
         "..................p......SSS............",
-        ".@.....f....d............SSS...m......g.",
+        ".@.........fd............SSS...m......g.",
         "=======J===========......===============",
         "###################......###############",
     };
