@@ -3,8 +3,9 @@
 // same bytes with the databases installed (so no reference of a stage was
 // out of range), "default\" holds the same project, tarnwick-dump reads each
 // file cleanly, the world map's road leads from stage to stage as their
-// gates open, every stage has its hero and its goal, and what the records
-// name exists: database entries, pictures, sounds and tunes.
+// gates open, every stage has its hero and its goal, what the records name
+// exists (database entries, pictures, sounds and tunes), and "System.ini"
+// opens no start-up dialog.
 #include "Art.h"
 #include "DemoFile.h"
 #include "FlowKit.h"
@@ -12,6 +13,7 @@
 #include "Sound.h"
 #include "Tunes.h"
 
+#include "app/SystemIni.h"
 #include "base/Paths.h"
 #include "platform/fs.h"
 #include "platform/text.h"
@@ -79,7 +81,7 @@ class MkdemoRecords : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(WriteArt() && WriteSounds() && WriteTunes() && WriteRecords());
+        ASSERT_TRUE(WriteSystemIni() && WriteArt() && WriteSounds() && WriteTunes() && WriteRecords());
         m_folder.OpenReport();
     }
     void TearDown() override
@@ -164,8 +166,9 @@ TEST_F(MkdemoRecords, TarnwickDumpReadsAndResavesEveryFileCleanly)
         vFiles.push_back(s);
     }
     for (const std::string& f : vFiles) {
-        const std::string strCommand = "cd '" + m_folder.Path() + "' && '" TARNWICK_DUMP_EXE "' --resave resaved.bin '" + f +
-                                       "' >/dev/null 2>dump.err && cmp -s resaved.bin '" + f + "'";
+        const std::string strCommand = "cd '" + m_folder.Path() + "' && '" TARNWICK_DUMP_EXE
+                                       "' --resave resaved.bin '" + f + "' >/dev/null 2>dump.err && cmp -s resaved.bin '" +
+                                       f + "'";
         const int nStatus = std::system(strCommand.c_str());
         EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << f;
         EXPECT_EQ(m_folder.ReadFile("dump.err"), "") << f;
@@ -292,7 +295,8 @@ void ForEachReference(const cDefSet& common, const std::deque<cStage>& vStage,
             {kCmdSound, cDatabase::LIST_SOUND},
         };
         if (auto it = kParam0.find(nKind); it != kParam0.end()) fn(it->second, cmd.m_vParam.At(0), s + " parameter 0");
-        if (cmd.m_pShot && cmd.m_pShot->m_nEffect) fn(cDatabase::LIST_EFFECT, cmd.m_pShot->m_nEffect, s + " shot effect");
+        if (cmd.m_pShot && cmd.m_pShot->m_nEffect)
+            fn(cDatabase::LIST_EFFECT, cmd.m_pShot->m_nEffect, s + " shot effect");
     };
     auto charaRefs = [&](const cEdChara& c) {
         fn(-cDatabase::LIST_ANIMSET - 1, c.m_nAnimSet, c.m_strName + " animation set"); // entry 0 is a set too
@@ -379,6 +383,14 @@ TEST_F(MkdemoRecords, SystemRecordIsANewProjectsWithTheDemosOwnChoices)
     sys.m_SystemSounds = fresh.m_SystemSounds;
     sys.m_SceneBgm = fresh.m_SceneBgm;
     EXPECT_EQ(SaveBytes(sys), SaveBytes(fresh));
+}
+
+TEST_F(MkdemoRecords, SystemIniEndsWithExitAndAsksNothingAtStart)
+{
+    cSystemIni ini;
+    ASSERT_EQ(ReadSystemIni("System.ini", ini, kDefaultIniKeys), 1); // 0 without the closing "Exit"
+    EXPECT_LT(ini.Direct3D, 2); // 2 or more opens the start-up dialog
+    EXPECT_EQ(ini.WindowMode, 1);
 }
 
 TEST_F(MkdemoRecords, TheMakerWritesTheSameBytesEveryTime)

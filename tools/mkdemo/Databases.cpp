@@ -144,13 +144,13 @@ void BuildDatabases(cDatabase& db)
     // always the running time in tenths of a second.
     db.m_vCharaEffect.assign(kCharaEffectCount, cCharaEffectDef());
     db.m_vCharaEffect[kCharaEffectNone].m_nKind = 0;
-    db.m_vCharaEffect[kCharaEffectBlink] = EffectDef<cCharaEffectDef>("Blink", 6, {10, 3});        // blink every 3 frames
-    db.m_vCharaEffect[kCharaEffectBurst] = EffectDef<cCharaEffectDef>("Burst", 1, {5, 0, 32});     // bursts apart
-    db.m_vCharaEffect[kCharaEffectSpin] = EffectDef<cCharaEffectDef>("Spin", 7, {10, 0, 720});     // two turns
+    db.m_vCharaEffect[kCharaEffectBlink] = EffectDef<cCharaEffectDef>("Blink", 6, {10, 3});    // every 3 frames
+    db.m_vCharaEffect[kCharaEffectBurst] = EffectDef<cCharaEffectDef>("Burst", 1, {5, 0, 32}); // bursts apart
+    db.m_vCharaEffect[kCharaEffectSpin] = EffectDef<cCharaEffectDef>("Spin", 7, {10, 0, 720}); // two turns
 
     db.m_vScrEffect.assign(kScrEffectCount, cScrEffectDef());
     db.m_vScrEffect[kScrEffectNone].m_nKind = 0;
-    db.m_vScrEffect[kScrEffectShake] = EffectDef<cScrEffectDef>("Shake", 2, {3, 4, 4});            // 4 dots, 4 times
+    db.m_vScrEffect[kScrEffectShake] = EffectDef<cScrEffectDef>("Shake", 2, {3, 4, 4}); // 4 dots, 4 times
     db.m_vScrEffect[kScrEffectWave] = EffectDef<cScrEffectDef>("Wave", 6, {10, 0, 16, 4, 8});
 
     db.m_vPicture.assign(kPictureCount, cPictureDef());

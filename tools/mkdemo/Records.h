@@ -46,7 +46,9 @@ enum eDemoAnimSet : int16_t {
 enum eDemoAnim : int16_t { kAnimNone, kAnimJump, kAnimAttack, kAnimHurt, kAnimCount };
 enum eDemoCharaBmp : int32_t { kCharaBmpNone, kCharaBmpCast, kCharaBmpCount };
 enum eDemoEffect : int16_t { kEffectNone, kEffectBurst, kEffectSparkle, kEffectCount };
-enum eDemoCharaEffect : int16_t { kCharaEffectNone, kCharaEffectBlink, kCharaEffectBurst, kCharaEffectSpin, kCharaEffectCount };
+enum eDemoCharaEffect : int16_t {
+    kCharaEffectNone, kCharaEffectBlink, kCharaEffectBurst, kCharaEffectSpin, kCharaEffectCount
+};
 enum eDemoScrEffect : int16_t { kScrEffectNone, kScrEffectShake, kScrEffectWave, kScrEffectCount };
 enum eDemoPicture : int32_t { kPictureNone, kPictureWelcome, kPictureCount };
 // Sound database record k plays as user sound k (record 0 never plays).
@@ -60,7 +62,10 @@ constexpr int32_t kBgmRecords = 1 + kTuneCount;
 // copies stay empty).
 void BuildDatabases(cDatabase& db);
 
-// ---- "System.dat" ---------------------------------------------------------------
+// ---- "System.ini" and "System.dat" -------------------------------------------------
+
+// The player's settings, ending with "Exit": Direct3D in a window, no start-up dialog.
+bool WriteSystemIni();
 
 constexpr const char kDemoGameTitle[] = "Tarnwick Demo";
 constexpr int32_t kChallengeCourses = 1;

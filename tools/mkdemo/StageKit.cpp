@@ -60,6 +60,16 @@ T Placed(const cCheckedVector<T>& vPalette, const tLegend& l, int nColumn, int n
     return placed;
 }
 
+size_t PaletteSize(const tLegend& l, const cDefSet& common, const cStage& stage)
+{
+    const bool bCommon = l.nSource == INHERIT_COMMON;
+    switch (l.eWhat) {
+    case kBlockPlace: return (bCommon ? common.m_vBlock : stage.m_vBlockPalette).size();
+    case kCharaPlace: return (bCommon ? common.m_vChara : stage.m_vCharaPalette).size();
+    default: return (bCommon ? common.m_vItem : stage.m_vItemPalette).size();
+    }
+}
+
 } // namespace
 
 cPaletteScope::cPaletteScope(cDefSet* pCommon, cStage* pStage)
@@ -116,10 +126,7 @@ bool PlaceMap(cStage& stage, const cDefSet& common, const char* const* ppRows, i
                     continue;
                 }
                 const bool bCommon = l->nSource == INHERIT_COMMON;
-                const size_t nEntries = l->eWhat == kBlockPlace ? (bCommon ? common.m_vBlock : stage.m_vBlockPalette).size()
-                                        : l->eWhat == kCharaPlace ? (bCommon ? common.m_vChara : stage.m_vCharaPalette).size()
-                                                                  : (bCommon ? common.m_vItem : stage.m_vItemPalette).size();
-                if (size_t(l->nIndex) >= nEntries) {
+                if (size_t(l->nIndex) >= PaletteSize(*l, common, stage)) {
                     fail("its palette entry is missing", x, y);
                     continue;
                 }

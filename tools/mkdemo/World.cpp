@@ -110,7 +110,8 @@ void BuildWorldMap(cWorldMap& map)
         cMapChip chip;
         chip.m_Cell = n;
         chip.m_Blocks = IsRoad(n) ? 0 : 1;
-        chip.m_Name = IsRoad(n) ? "\x88\xDA\x93\xAE\x89\xC2" : "\x88\xDA\x93\xAE\x95\x73\x89\xC2"; // 移動可, 移動不可
+        // The editor's names: "移動可" (the token may enter), "移動不可".
+        chip.m_Name = IsRoad(n) ? "\x88\xDA\x93\xAE\x89\xC2" : "\x88\xDA\x93\xAE\x95\x73\x89\xC2";
         map.m_Chips.push_back(chip);
     }
     for (int32_t y = 0; y < nHeight; ++y)
