@@ -78,7 +78,7 @@ bool IsEmptyFlow(const cFlow& flow)
 
 } // namespace
 
-void InsertInheritFlag(cCheckedVector<uint8_t>& vFlag, size_t nAt)
+void InsertInheritFlag(cSmallBytes& vFlag, size_t nAt)
 {
     vFlag.resize(cEdChara::kInheritFlags, 0);
     vFlag.insert(vFlag.begin() + static_cast<std::ptrdiff_t>(nAt), 1);

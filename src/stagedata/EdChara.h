@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/CheckedContainer.h"
+#include "base/SmallBytes.h"
 #include "base/DataRec.h"
 #include "stagedata/Cond.h"
 #include "stagedata/Flow.h"
@@ -38,7 +39,7 @@ public:
     int16_t m_nColumn = 0;
     int16_t m_nRow = 0;
     int32_t m_nCarriedItem = 0; // placed item index, -1 none
-    cCheckedVector<uint8_t> m_vInheritFlag;
+    cSmallBytes m_vInheritFlag;
     std::string m_strName;
     cCheckedVector<cCond> m_vCond;
 
@@ -101,4 +102,4 @@ public:
 
 // Inserts a new flag set to 1 at nAt into a vector of 37 inherit flags; the
 // last flag drops out. Files before a group was added lack its flag.
-void InsertInheritFlag(cCheckedVector<uint8_t>& vFlag, size_t nAt);
+void InsertInheritFlag(cSmallBytes& vFlag, size_t nAt);

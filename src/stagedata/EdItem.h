@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/CheckedContainer.h"
+#include "base/SmallBytes.h"
 #include "base/DataRec.h"
 #include "stagedata/Cond.h"
 #include "stagedata/FlowCmd.h"
@@ -33,7 +34,7 @@ public:
     int16_t m_nRow = 0;
     int8_t m_nInheritSource = 0;
     int16_t m_nInheritIndex = 0;
-    cCheckedVector<uint8_t> m_vInheritFlag;
+    cSmallBytes m_vInheritFlag;
     std::string m_strName;
     cCheckedVector<cCond> m_vCond;
     int8_t m_nCondMode = 0;

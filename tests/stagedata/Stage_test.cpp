@@ -299,6 +299,36 @@ TEST_F(cStageEnv, SaveLoadSaveIsByteIdentical)
     SetRunningStage(&m_stage);
 }
 
+// The original reads texts of any length; only its save cuts them to 5,119 bytes.
+TEST_F(cStageEnv, AMessageOf6000BytesLoadsWholeAndIsCutOnSave)
+{
+    tStage s = SampleStage();
+    rec_bytes::tCmd cmd;
+    cmd.nNumbering = 1; // the hero numbering of item commands: kind 4 is the message
+    cmd.nKind = 4;
+    std::string strText;
+    while (strText.size() < 6000) strText += "\x82\xA0line "; // Shift-JIS and ASCII, 7 bytes a round
+    strText.resize(6000);
+    cmd.strText = strText;
+    s.vItemPal[1].vCmd = {cmd};
+    ASSERT_EQ(rec_bytes::LoadBytes(m_stage, StageFile(834, s)), 1);
+    ASSERT_EQ(m_stage.m_vItemPalette[1].m_vCmd.size(), 1u);
+    EXPECT_EQ(m_stage.m_vItemPalette[1].m_vCmd[0].m_strText, strText);
+
+    // Saved cut to 5,119 bytes on a character boundary; the rest of the file is unchanged.
+    const std::string saved = rec_bytes::SaveBytes(m_stage);
+    const std::string& strCut = m_stage.m_vItemPalette[1].m_vCmd[0].m_strText;
+    EXPECT_LE(strCut.size(), 5119u);
+    EXPECT_GE(strCut.size(), 5118u);
+    EXPECT_EQ(strCut, strText.substr(0, strCut.size()));
+    s.vItemPal[1].vCmd[0].strText = strCut;
+    cStage again;
+    SetRunningStage(&again);
+    ASSERT_EQ(rec_bytes::LoadBytes(again, StageFile(834, s)), 1);
+    EXPECT_EQ(rec_bytes::SaveBytes(again), saved);
+    SetRunningStage(&m_stage);
+}
+
 TEST_F(cStageEnv, ShortPalettesGrowToTwoAndLongerOnesStay)
 {
     tStage s = SampleStage();
