@@ -21,6 +21,7 @@
 #include "project/PathTable.h"
 #include "project/SystemData.h"
 #include "project/WorldMap.h"
+#include "stagedata/CharaFields.h"
 #include "stagedata/DefSet.h"
 #include "stagedata/Inherit.h"
 #include "stagedata/Stage.h"
@@ -253,6 +254,8 @@ TEST_F(MkdemoRecords, EveryStageHasItsHeroAndAGoalThatLeadsOn)
         ASSERT_TRUE(stage.HasHero());
         const cEdChara& hero = stage.m_vChara.At(stage.FindHero());
         EXPECT_EQ(hero.m_nGraphic, kCharaHero);
+        EXPECT_EQ(DefControl(hero), 0); // the player's
+        EXPECT_EQ(DefFaction(hero), kLayerHero);
         EXPECT_EQ(stage.m_nHeight, cStage::kScreenRows);
         // The goal: a character that clears the stage when touched.
         std::vector<const cFlowCmd*> vClear;

@@ -6,8 +6,8 @@
 #include "Records.h"
 #include "StageKit.h"
 
-#include "objects/CharaDef.h"
 #include "project/PathTable.h"
+#include "stagedata/CharaFields.h"
 #include "stagedata/DefSet.h"
 
 namespace {
@@ -95,8 +95,9 @@ cEdChara Hero()
     cEdChara def = Chara("Hero", kCharaHero, kAnimSetWalker, 3);
     def.m_nType = 0; // the hero
     def.m_nGroupNumber = kLayerHero;
-    SetDefFacing(def, 1); // looks right, into the stage
-    SetDefControl(def, 0); // the player's
+    DefFacing(def) = 1;         // looks right, into the stage
+    DefControl(def) = 0;        // the player's
+    DefFixedDirection(def) = 0; // turns to where it walks
     def.m_nDeathEffect = kCharaEffectSpin;
 
     tShotSpec star;
@@ -204,7 +205,7 @@ cEdChara Platform()
 {
     cEdChara def = Chara("Lift", kCharaPlatform, kAnimSetWaving, 1);
     def.m_bBlockLike = 1; // stood on like a block
-    def.m_bInvincible = 1; // stars pass it by
+    DefInvincible(def) = 1; // stars pass it by
     def.m_nWakeMode = 1;   // once seen, keeps going off screen
     DefFlyMode(def) = 1;   // hangs in the air, through blocks
     def.m_vFlow = {
@@ -272,7 +273,7 @@ bool WriteCommonPalette()
 cEdChara GoalDef(int32_t nNext, int32_t nStage)
 {
     cEdChara def = Chara("Goal", kCharaGoalFlag, kAnimSetWaving, 1);
-    def.m_bInvincible = 1; // stars pass it by
+    DefInvincible(def) = 1; // stars pass it by
     def.m_vFlow = {
         // The hero touches it: the stage is cleared.
         MakeFlow(kTrigTouchChara, {StageClear(nNext, nStage)}),

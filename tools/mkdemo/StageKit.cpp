@@ -85,9 +85,6 @@ cPaletteScope::~cPaletteScope()
     SetRunningStage(m_pOldStage);
 }
 
-void SetDefFacing(cEdChara& def, int8_t nFacing) { def.m_nSetting5 = nFacing; }
-void SetDefControl(cEdChara& def, int8_t nControl) { def.m_nSetting31 = nControl; }
-
 bool PlaceMap(cStage& stage, const cDefSet& common, const char* const* ppRows, int nRows,
               const char* const* ppBackdrop)
 {

@@ -1,5 +1,5 @@
 // Laying out a stage from a picture of its map, one character per cell, and
-// the few settings the definitions keep as generic members.
+// the entries of a stage's own palettes.
 #pragma once
 #include <cstdint>
 
@@ -19,10 +19,6 @@ private:
     cDefSet* m_pOldCommon;
     cStage* m_pOldStage;
 };
-
-// Facing at spawn (1 right) and control (0 the player's, 1 computer).
-void SetDefFacing(cEdChara& def, int8_t nFacing);
-void SetDefControl(cEdChara& def, int8_t nControl);
 
 // Entries of a stage's own palettes: the goal, whose touch clears the stage
 // (nNext and nStage as the stage-clear command takes them), and a sign that
