@@ -225,10 +225,10 @@ TEST_P(cStageVersions, LoadsToTheExpectedValues)
     EXPECT_EQ(hero.m_nColumn, 2);
     EXPECT_EQ(hero.m_nCarriedItem, 0);
     EXPECT_EQ(hero.m_bBlockLike, 0); // a hero is never block-like
-    EXPECT_EQ(hero.m_nSetting6, 0);
+    EXPECT_EQ(hero.m_nMemberCount, 0);
     EXPECT_EQ(hero.m_nDefence, v >= 168 ? 9 : 0);
     EXPECT_EQ(hero.m_nBoxType, v >= 206 ? 2 : (v >= 201 ? 3 : 0));
-    EXPECT_EQ(hero.m_nSetting36, v >= 210 ? 5 : 0);
+    EXPECT_EQ(hero.m_bScrollSync, v >= 210 ? 5 : 0);
     EXPECT_EQ(hero.m_nColourVariation, v >= 285 ? 0 : 1);
     EXPECT_EQ(hero.m_nEffectOption1, v >= 196 ? 3 : 0);
     EXPECT_EQ(hero.m_nDeathOption, v >= 196 ? 4 : 0);

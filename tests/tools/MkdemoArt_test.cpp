@@ -159,7 +159,7 @@ TEST_F(MkdemoArt, EveryCellTheGameReadsIsDrawn)
     for (const char* s = "FPS-Ave()dwTime_OneScnFrmCt0123456789"; *s; ++s)
         cells.push_back({"bmp\\Debug.bmp", (*s & 15) * 8, (*s >> 4) * 16, 8, 16, "frame-rate text"});
     for (int e = 0; e < 7; ++e) cells.push_back({"bmp\\GameMode.bmp", 0, 32 * e, 256, 32, "title entry"});
-    for (int g = 0; g < kCharaGraphicCount; ++g)
+    for (int g = kCharaHero; g < kCharaGraphicEnd; ++g)
         for (int f = 0; f < kCellCount; ++f)
             cells.push_back({"bmp\\Character1.bmp", f * 32, g * 32, 32, 32, "character frame"});
     for (int g = 1; g < kBlockGraphicEnd; ++g)
@@ -196,10 +196,12 @@ TEST_F(MkdemoArt, EveryCellTheGameReadsIsDrawn)
     // The sheets face left: the hero's eye is in the left half of its cell.
     platform::tImage chara = Load("bmp\\Character1.bmp");
     int nLeft = 0, nRight = 0;
-    for (int y = 0; y < 16; ++y)
+    for (int y = kCharaHero * 32; y < kCharaHero * 32 + 16; ++y)
         for (int x = 0; x < 32; ++x)
             if (chara.vIndices[size_t(y) * chara.nWidth + x] == kWhite) (x < 16 ? nLeft : nRight)++;
     EXPECT_GT(nLeft, nRight);
+    // Row 0 is graphic 0, no graphic: left empty.
+    EXPECT_EQ(Drawn(chara, 0, 0, kCharaSheetW, 32), 0);
 }
 
 // The fixed surface table as the player describes it: file, transparent,

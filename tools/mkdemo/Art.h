@@ -32,10 +32,12 @@ constexpr int kChipSheetW = 160, kChipSheetH = 128;     // 5 chips per row
 constexpr int kEventSheetW = 64, kEventSheetH = 192;    // uncleared, cleared; one row per icon
 
 // Character graphics on "bmp\Character1.bmp" (graphic number = row; the
-// sheet draws every character facing left, its mirror facing right).
+// sheet draws every character facing left, its mirror facing right). Row 0
+// stays empty: a placed character with graphic 0 has no graphic, and the
+// stage's hero is the first placed hero that has one.
 enum eCharaGraphic : int {
-    kCharaHero, kCharaSlime, kCharaFrog, kCharaCannon, kCharaBat, kCharaMushroom, kCharaGhost, kCharaSpiky,
-    kCharaPlatform, kCharaGoalFlag, kCharaElder, kCharaKnight, kCharaGraphicCount
+    kCharaHero = 1, kCharaSlime, kCharaFrog, kCharaCannon, kCharaBat, kCharaMushroom, kCharaGhost, kCharaSpiky,
+    kCharaPlatform, kCharaGoalFlag, kCharaElder, kCharaKnight, kCharaGraphicEnd
 };
 // Animation cells (columns) shared by every character row.
 enum eCharaCell : int {

@@ -396,21 +396,21 @@ void Knight(cPen& pen, const tPose& p)
 }
 
 using tPainter = void (*)(cPen&, const tPose&);
-constexpr tPainter kPainters[kCharaGraphicCount] = {
-    Hero, Slime, Frog, Cannon, Bat, Mushroom, Ghost, Spiky, Platform, GoalFlag, Elder, Knight,
+constexpr tPainter kPainters[kCharaGraphicEnd] = {
+    nullptr, Hero, Slime, Frog, Cannon, Bat, Mushroom, Ghost, Spiky, Platform, GoalFlag, Elder, Knight,
 };
 
 } // namespace
 
 void PaintChara(cPen& pen, int nGraphic, int nCell)
 {
-    if (nGraphic >= 0 && nGraphic < kCharaGraphicCount) kPainters[nGraphic](pen, PoseOf(nCell));
+    if (nGraphic >= kCharaHero && nGraphic < kCharaGraphicEnd) kPainters[nGraphic](pen, PoseOf(nCell));
 }
 
 bool WriteSpriteArt()
 {
     cCanvas sheet(kCharaSheetW, kCharaSheetH);
-    for (int g = 0; g < kCharaGraphicCount; ++g)
+    for (int g = kCharaHero; g < kCharaGraphicEnd; ++g)
         for (int f = 0; f < kCellCount; ++f) {
             cPen pen(sheet, f * 32, g * 32);
             PaintChara(pen, g, f);

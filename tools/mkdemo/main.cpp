@@ -1,9 +1,11 @@
 // Makes a demo game folder: "System.ini" with the player's keys and their
-// defaults, the folders the player makes at start-up, and the project's
-// pictures, sounds and tunes, all made by code. Each group of files has its
-// own writer, called in turn below.
+// defaults, the folders the player makes at start-up, the project's
+// pictures, sounds and tunes, and its records (databases, system record,
+// common palette, stages, world map), all made by code. Each group of files
+// has its own writer, called in turn below.
 #include "Art.h"
 #include "DemoFile.h"
+#include "Records.h"
 #include "Sound.h"
 #include "Tunes.h"
 
@@ -17,24 +19,12 @@
 namespace {
 
 const char* const kFolders[] = {
-    "user_data", "user_data\\story", "user_data\\challenge", "user_data\\free", "user_data\\rpl4", "data",
-    "data\\database", "data\\stg4", "data\\stg4\\old_ver", "data\\work", "data\\plt4", "bmp", "bmp\\back",
-    "bmp\\chara_sp", "bmp\\effect", "bmp\\picture", "bmp\\sword", "bmp\\convert", "bmp\\plt", "bmp\\hbt", "wave", "bgm",
+    "user_data", "user_data\\story", "user_data\\challenge", "user_data\\free", "user_data\\rpl4",
+    "data", "data\\database", "data\\stg4", "data\\stg4\\old_ver", "data\\work", "data\\plt4",
+    "default", "default\\database", "default\\stg4", "default\\stg4\\old_ver", "default\\work", "default\\plt4",
+    "bmp", "bmp\\back", "bmp\\chara_sp", "bmp\\effect", "bmp\\picture", "bmp\\sword", "bmp\\convert", "bmp\\plt",
+    "bmp\\hbt", "wave", "bgm",
 };
-
-// Keys in the order of the key table; "FreeStage" empty, then the closing "Exit".
-const char kSystemIni[] =
-    "Direct3D=1\r\n"
-    "WindowMode=1\r\n"
-    "Bpp=0\r\n"
-    "VSync=2\r\n"
-    "D3D_FontCache=0\r\n"
-    "DD_FontCache=1\r\n"
-    "DD_VideoStretch=0\r\n"
-    "ShowFps=1\r\n"
-    "FreeStage=\r\n"
-    "English=0\r\n"
-    "Exit\r\n";
 
 bool MakeFolders()
 {
@@ -46,8 +36,6 @@ bool MakeFolders()
     }
     return true;
 }
-
-bool WriteSystemIni() { return WriteDemoFile("System.ini", kSystemIni, sizeof kSystemIni - 1); }
 
 } // namespace
 
@@ -70,6 +58,7 @@ int main(int argc, char** argv)
     bool bOk = WriteArt();
     bOk = WriteSounds() && bOk;
     bOk = WriteTunes() && bOk;
+    bOk = WriteRecords() && bOk;
     if (!bOk) return 1;
     size_t nBytes = 0;
     for (const tDemoFile& f : DemoFilesWritten()) nBytes += f.nBytes;

@@ -1,0 +1,129 @@
+// The demo's project data, written through the record classes' own Save:
+// the ten databases, "System.dat", the common palette, the stages and the
+// world map, each under "data\" and, the same bytes, under "default\" (the
+// folder the player restores "data\" from).
+//
+// The numbers below are where things sit in the databases and the common
+// palette, for the records that point at them. Entry 0 of each database is
+// its "none" (the player never plays sound 0, tune 0 stops the music, effect
+// 0 is no effect), except the animation sets and the sword types, whose
+// entry 0 is used.
+#pragma once
+#include <cstdint>
+
+#include "Sound.h"
+#include "Tunes.h"
+
+class cDataRec;
+class cDatabase;
+class cDefSet;
+class cStage;
+class cSystemData;
+class cWorldMap;
+
+// Everything; false when a file cannot be written (named on stderr).
+bool WriteRecords();
+
+// The groups, in the order they are written.
+bool WriteDatabases();
+bool WriteSystemData();
+bool WriteCommonPalette();
+bool WriteStages();
+bool WriteWorldMap();
+
+// ---- the databases --------------------------------------------------------------
+
+// Animation sets: the four base animations of each (standing, walking,
+// flying, flying while moving) as cells of a character row.
+enum eDemoAnimSet : int16_t {
+    kAnimSetWalker, // stands, walks; flies with the flapping cells
+    kAnimSetFlyer,  // always the flapping cells
+    kAnimSetWaving, // always the waving cells (flag, platform lamp)
+    kAnimSetStill,  // one standing cell
+    kAnimSetCount
+};
+// Animations the commands play over the base ones.
+enum eDemoAnim : int16_t { kAnimNone, kAnimJump, kAnimAttack, kAnimHurt, kAnimCount };
+enum eDemoCharaBmp : int32_t { kCharaBmpNone, kCharaBmpCast, kCharaBmpCount };
+enum eDemoEffect : int16_t { kEffectNone, kEffectBurst, kEffectSparkle, kEffectCount };
+enum eDemoCharaEffect : int16_t {
+    kCharaEffectNone, kCharaEffectBlink, kCharaEffectBurst, kCharaEffectSpin, kCharaEffectCount
+};
+enum eDemoScrEffect : int16_t { kScrEffectNone, kScrEffectShake, kScrEffectWave, kScrEffectCount };
+enum eDemoPicture : int32_t { kPictureNone, kPictureWelcome, kPictureCount };
+// Sound database record k plays as user sound k (record 0 never plays).
+constexpr int16_t DemoSound(eUserSound e) { return int16_t(1 + e); }
+constexpr int32_t kSoundRecords = 1 + kUserSoundCount;
+// Music database record n (0 stops the music).
+constexpr int32_t DemoBgm(eTune e) { return 1 + e; }
+constexpr int32_t kBgmRecords = 1 + kTuneCount;
+
+// Fills a database with the demo's entries (all ten lists; the two working
+// copies stay empty).
+void BuildDatabases(cDatabase& db);
+
+// ---- "System.ini" and "System.dat" -------------------------------------------------
+
+// The player's settings, ending with "Exit": Direct3D in a window, no start-up dialog.
+bool WriteSystemIni();
+
+constexpr const char kDemoGameTitle[] = "Tarnwick Demo";
+constexpr int32_t kChallengeCourses = 1;
+void BuildSystemData(cSystemData& sys);
+
+// ---- the common palette -----------------------------------------------------------
+
+enum eCommonBlock : int16_t {
+    kBlkNone, kBlkGrass, kBlkDirt, kBlkRocky, kBlkBrick, kBlkStone, kBlkQuestion, kBlkCrate, kBlkMetal,
+    kBlkCastle, kBlkCloud, kBlkSpring, kBlkSpikes, kBlkLavaTop, kBlkLava,
+    // Scenery: drawn, never in the way.
+    kBlkBush, kBlkFlower, kBlkFence, kBlkTrunk, kBlkLeaves, kBlkWindow, kBlkTorch, kBlkDoor, kBlkDoorTop,
+    kBlkCastleBack,
+    kBlkCount
+};
+enum eCommonChara : int16_t {
+    kChrNone, kChrHero, kChrSlime, kChrFrog, kChrCannon, kChrBat, kChrMushroom, kChrPlatform, kChrCount
+};
+enum eCommonItem : int16_t { kItmNone, kItmCoin, kItmGem, kItmHeart, kItmCount };
+
+// Character layers: a character's group is its layer; shots hit every layer
+// but their own faction's, and characters of one layer never touch.
+constexpr int8_t kLayerHero = 0;
+constexpr int8_t kLayerEnemy = 1;
+
+// Jump heights and speeds the stages are laid out for.
+constexpr int32_t kHeroJumpHbl = 7;   // half blocks: clears three blocks
+constexpr int32_t kSpringHbl = 13;    // half blocks
+// Stage variable that counts the coins taken (shown by the hero's counter).
+constexpr int32_t kCoinVar = 1;
+
+void BuildCommonPalette(cDefSet& common);
+
+// ---- stages -------------------------------------------------------------------------
+
+struct tDemoStage {
+    const char* szFile; // as the world map and the challenge scene name it (no version)
+    // False (named on stderr) when the stage's map does not lay out.
+    bool (*fnBuild)(cStage& stage, const cDefSet& common);
+};
+// The story road in order, then the challenge course's parts.
+constexpr int kStoryStages = 3;
+constexpr int kCourseParts = 2;
+extern const tDemoStage kDemoStages[kStoryStages + kCourseParts];
+
+// The file a stage is saved as: its name with the data version appended to
+// the extension ("Meadow.stg4" becomes "Meadow.stg4_834"), the newest the
+// player looks for.
+const char* StageFileOnDisk(const char* szFile, char* szBuf, int nBufSize);
+
+// ---- world map ---------------------------------------------------------------------
+
+void BuildWorldMap(cWorldMap& map);
+
+// ---- writing -------------------------------------------------------------------------
+
+// Saves a record as a data file (version, then the record's Save) to
+// "data\" + szPath and "default\" + szPath.
+bool WriteProjectRecord(const char* szPath, cDataRec& rec);
+// The same for one database list.
+bool WriteProjectList(const char* szPath, cDatabase& db, int32_t nList);
