@@ -31,6 +31,10 @@ public:
     // effect and picture commands) until the wait of the world ends; 0 when the
     // loop could not run.
     virtual int32_t RunHoldLoop();
+
+    // Pops an icon up above the hero for 30 frames (a timed message window
+    // holding a picture of a sheet: kind, graphic, cell).
+    virtual void ShowPopupIcon(cHero& hero, int32_t nKind, int32_t nGraphic, int32_t nCell);
 };
 
 // Services of a world that has no play scene: every call reports the step as
