@@ -138,10 +138,12 @@ public:
                     c.nLeft -= n;
                     break;
                 }
-                n -= c.nLeft;
+                // An entry of no frames (never pressed since the reset) is
+                // passed without using up any.
+                if (c.nLeft > 0) n -= c.nLeft;
                 if (c.nEntry + 1 >= Entries(k)) {
-                    // The oldest entry: the cursor stops there.
-                    c.nLeft = 1;
+                    // The oldest entry: the cursor stops on its last frame.
+                    c.nLeft = std::min<int64_t>(Frames(k, c.nEntry), 1);
                     break;
                 }
                 ++c.nEntry;
@@ -227,8 +229,8 @@ private:
     int32_t Entries(int32_t k) const { return m_pBuf[k] ? static_cast<int32_t>(m_pBuf[k]->size()) : 0; }
     int64_t Frames(int32_t k, int32_t nEntry) const
     {
-        if (nEntry < 0 || nEntry >= Entries(k)) return 1;
-        return std::max<int64_t>((*m_pBuf[k])[static_cast<size_t>(nEntry)].nFrames, 1);
+        if (nEntry < 0 || nEntry >= Entries(k)) return 0;
+        return std::max<int64_t>((*m_pBuf[k])[static_cast<size_t>(nEntry)].nFrames, 0);
     }
     const INPUTRUN* RunAt(int32_t k) const
     {
