@@ -5,6 +5,7 @@
 #include "app/SystemIni.h"
 #include "app/Threads.h"
 #include "base/Log.h"
+#include "project/PathTable.h"
 #include "platform/clock.h"
 #include "platform/editorlink.h"
 #include "platform/fs.h"
@@ -27,7 +28,7 @@ void SaveWindowPlace()
     platform::tWindowRect rect;
     if (!platform::GetMainWindowRect(rect)) return;
     WindowData.Set(rect.x, rect.y, rect.nWidth, rect.nHeight, platform::IsMainWindowMaximized() ? 1 : 0);
-    WindowData.SaveFile("user_data\\Window.dat"); // a failed save is not reported
+    WindowData.SaveFile(PathTable[PATH_WINDOW]); // a failed save is not reported
 }
 
 void CloseSequence()

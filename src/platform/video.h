@@ -58,11 +58,24 @@ struct tVideoFacts {
     bool bHardwareVertexProcessing = true;
     bool bAlphaFullscreenFlip = true;
     bool bDynamicTextures = true;
+    int nMaxTextureBlendStages = 1, nMaxSimultaneousTextures = 1; // one texture stage
 };
 tVideoFacts& VideoFacts(); // tests change these before set-up
 void ResetVideoFacts();
 std::string VideoAdapterName();
 uint64_t VideoMemoryInUse();
+
+// What the software device answers to a format check of a usage (the
+// Direct3D 9 usage bits) on a surface or a texture: the device draws into
+// surfaces and textures, streams dynamic textures when the facts allow, and
+// has no mip maps, depth buffers or displacement maps; buffer-only usages are
+// no question for a surface or texture.
+enum class eFormatCheck { Available, NotAvailable, InvalidCall };
+constexpr uint32_t D3DUSAGE_RENDERTARGET = 0x1, D3DUSAGE_DEPTHSTENCIL = 0x2, D3DUSAGE_WRITEONLY = 0x8,
+                   D3DUSAGE_SOFTWAREPROCESSING = 0x10, D3DUSAGE_DONOTCLIP = 0x20, D3DUSAGE_POINTS = 0x40,
+                   D3DUSAGE_RTPATCHES = 0x80, D3DUSAGE_NPATCHES = 0x100, D3DUSAGE_DYNAMIC = 0x200,
+                   D3DUSAGE_AUTOGENMIPMAP = 0x400, D3DUSAGE_DMAP = 0x4000;
+eFormatCheck CheckDeviceFormat(uint32_t nUsage, bool bTexture);
 
 // ---------------------------------------------------------------- Direct3D path
 enum class ePool : uint8_t { Default, Managed, SystemMem };
@@ -172,6 +185,22 @@ private:
     explicit cVideoDevice(const tDeviceParams& params);
     void DrawOneQuad(const tQuadVertex* v);
     uint32_t Sample(float u, float v) const;
+    // The texel indices along one axis of the last axis-aligned quad, and what they were worked out from.
+    struct tTexelRun {
+        std::vector<int> v;
+        bool bContig = false; // each the one before it plus one
+        bool bExact = false;  // worked out where the offsets from the edge are exact (may be reused)
+        int n = -1, nTex = 0;
+        double d0 = 0, t0 = 0, t1 = 0, dSpan = 0;
+    };
+    struct tTexelCache {
+        static constexpr int kRuns = 4;
+        tTexelRun runs[kRuns];
+        int nNext = 0;
+    };
+    const int* AxisTexels(tTexelCache& cache, double e0, double e1, double t0, double t1, int p0, int p1, int nTex,
+                          bool bReuse, bool& bContig);
+    void FillAxisTexels(tTexelRun& run, double e0, double e1, double t0, double t1, int pFirst, int pEnd, int nTex);
 
     tDeviceParams m_params;
     tVideoSurface* m_pBack = nullptr;
@@ -189,8 +218,15 @@ private:
     uint64_t m_nPresents = 0;
     uint64_t m_nDrawCalls = 0;
     std::vector<uint32_t> m_vFrame;
+    // Scratch of the quad rasteriser, kept between quads so that drawing allocates nothing.
+    tTexelCache m_texelCols, m_texelRows;
+    std::vector<uint32_t> m_vTexels, m_vOut;
+    std::vector<int> m_vPartialRows;
 };
 cVideoDevice* CurrentVideoDevice();
+// Test hook: the widest vector code the blits may use (2 AVX-512, 1 AVX2, 0 SSE2), where the
+// processor has it; the results are the same at every level.
+void LimitVideoSimd(int nLevel);
 
 // ---------------------------------------------------------------- DirectDraw path
 struct tDDSurface {

@@ -7,7 +7,7 @@
 // items), which belong to the play world; the threads, declared with their
 // services in app/Threads.h; the controller vector (vController, app/Input.h),
 // the menu cursor (curMenu, app/MenuCursor.h) and the dialog owner list
-// (WindowList, the dialog toolkit), whose types live above this folder.
+// (WindowList, ui/Window.h), whose types live above this folder.
 #pragma once
 #include <cstdint>
 #include <list>

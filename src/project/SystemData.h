@@ -212,6 +212,9 @@ private:
     void BringListsToSize(const std::string& strFile);
 };
 
+// The one instance, with the other global objects (project/Globals.cpp).
+extern cSystemData SystemData;
+
 // A string of the record's lists: int32 L counting the terminator, then L
 // bytes (none when L is 1); the text is kept up to its first 0 byte, at most
 // 5,119 bytes. 0 when the file is broken there (reported by the stream).

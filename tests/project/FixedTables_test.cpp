@@ -9,6 +9,7 @@
 #include "gfx/GfxTestEnv.h"
 #include "platform/text.h"
 #include "project/Globals.h"
+#include "project/SystemData.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -193,6 +194,7 @@ protected:
     }
     void TearDown() override
     {
+        for (Font& f : Fonts) f.Release();
         for (DDSURFACEDATA& sd : Off_Fixed) {
             DDReleaseSurface(&sd);
             sd = DDSURFACEDATA{};
@@ -240,6 +242,40 @@ TEST_P(cFixedBuild, WorkSurfacesSheetsAndOptionalPictures)
     const auto boxes = tw_test::TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].strText.find("bmp\\Character1.bmp"), std::string::npos);
+}
+
+TEST_P(cFixedBuild, TextMenuIsAFramedWindowSixteenDotsPerCharacter)
+{
+    using namespace gfx_test;
+    ASSERT_TRUE(m_bOk);
+    std::vector<uint32_t> table(256);
+    for (int i = 0; i < 256; ++i) table[i] = TestPaletteRgb(i);
+    m_folder.WriteFile("bmp/Window.bmp", WriteBmp(128, 64, 8, table, std::vector<uint32_t>(128 * 64, 4)));
+    const int32_t nWindow = FIX_WINDOW;
+    ASSERT_TRUE(DDLoadSurfaces(Off_Fixed, &nWindow, 1));
+    InitFontDescs();
+    ASSERT_EQ(DDCreateFonts(Fonts, FontDescs, kFixedFonts), 1);
+
+    cSystemData d;
+    d.m_Texts.At(23) = "%s%n"; // drawn as it stands
+    d.m_Texts.At(24) = "ab";
+    DDFillSurface(&BackBuffer, 0);
+    const uint32_t nBack = RgbAt(&BackBuffer, 100, 50);
+    d.DrawTextMenu(100, 50, 23, 0, 1); // no rows: nothing
+    EXPECT_EQ(RgbAt(&BackBuffer, 100, 50), nBack);
+    // 4 characters and the cursor gap: 80 x 32 dots, framed outside.
+    const int32_t x = d.GetTextMenuX(140, 23, 2, 1);
+    ASSERT_EQ(x, 100);
+    d.DrawTextMenu(x, 50, 23, 2, 1);
+    EXPECT_EQ(RgbAt(&BackBuffer, 100 + 79, 50 + 31), TestPaletteRgb(4)); // the window picture
+    EXPECT_EQ(RgbAt(&BackBuffer, 100 + 80, 50 + 10), TestPaletteRgb(240)); // the frame
+    EXPECT_EQ(RgbAt(&BackBuffer, 100 + 82, 50 + 10), nBack);
+    EXPECT_EQ(RgbAt(&BackBuffer, 100 + 10, 50 + 33), nBack);
+    // The text: something other than the window picture in the first row.
+    bool bText = false;
+    for (int yy = 50; yy < 66 && !bText; ++yy)
+        for (int xx = 116; xx < 180 && !bText; ++xx) bText = RgbAt(&BackBuffer, xx, yy) != TestPaletteRgb(4);
+    EXPECT_TRUE(bText);
 }
 
 INSTANTIATE_TEST_SUITE_P(FixedTables, cFixedBuild, testing::Values(gfx_test::eMode::D3D32, gfx_test::eMode::DD32),
