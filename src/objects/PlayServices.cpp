@@ -25,6 +25,8 @@ int32_t cPlayServices::RunHoldLoop()
     return 0;
 }
 
+void cPlayServices::BuildSightMask() { ReportMissing("play scene: sight mask"); }
+
 cPlayServices& NullPlayServices()
 {
     static cPlayServices services;

@@ -31,6 +31,10 @@ public:
     // effect and picture commands) until the wait of the world ends; 0 when the
     // loop could not run.
     virtual int32_t RunHoldLoop();
+
+    // Rebuilds the sight mask of the play screen around hero 0's sight radius
+    // (after a status change of the hero's sight).
+    virtual void BuildSightMask();
 };
 
 // Services of a world that has no play scene: every call reports the step as
