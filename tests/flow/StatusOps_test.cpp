@@ -1,0 +1,263 @@
+#include "flow/StatusOps.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+#include "FlowTestWorld.h"
+#include "base/Random.h"
+#include "objects/CharaDef.h"
+#include "objects/Units.h"
+#include "stagedata/FlowCmd.h"
+#include "stagedata/Stage.h"
+
+namespace {
+
+// A command of the given kind with 18 parameters, the listed ones set.
+cFlowCmd MakeCmd(int8_t nKind, std::initializer_list<std::pair<int, int32_t>> params)
+{
+    cFlowCmd cmd;
+    cmd.m_nKind = nKind;
+    cmd.m_vParam.assign(18, 0);
+    for (const auto& [n, v] : params) cmd.m_vParam[static_cast<size_t>(n)] = v;
+    return cmd;
+}
+
+TEST(StatusOpsTest, OperatorsInEachWidth)
+{
+    // Set, add, subtract wrap in the width, then the limits.
+    EXPECT_EQ(ApplyStatusOp<int8_t>(50, 100, OP_ADD, 0, 99), 0);        // 150 wraps to -106, raised to 0
+    EXPECT_EQ(ApplyStatusOp<int16_t>(30000, 10000, OP_ADD, -40000, 40000), -25536);
+    EXPECT_EQ(ApplyStatusOp<int32_t>(INT32_MAX, 1, OP_ADD, INT32_MIN, INT32_MAX), INT32_MIN);
+    EXPECT_EQ(ApplyStatusOp<int32_t>(5, -7, OP_SUB, -100, 100), 12);
+    EXPECT_EQ(ApplyStatusOp<int32_t>(5, 500, OP_SET, 0, 200), 200);
+    EXPECT_EQ(ApplyStatusOp<int32_t>(5, -500, OP_SET, 0, 200), 0);
+    // Multiply saturates when the wrapped product has the wrong sign.
+    EXPECT_EQ(ApplyStatusOp<int32_t>(500000, 5000, OP_MUL, -999999, 999999), 999999);
+    EXPECT_EQ(ApplyStatusOp<int32_t>(-500000, 5000, OP_MUL, -999999, 999999), -999999);
+    EXPECT_EQ(ApplyStatusOp<int32_t>(-500000, -5000, OP_MUL, -999999, 999999), 999999);
+    EXPECT_EQ(ApplyStatusOp<int32_t>(65536, 65536, OP_MUL, -999999, 999999), 0); // wraps to 0: kept
+    EXPECT_EQ(ApplyStatusOp<int8_t>(20, 10, OP_MUL, -128, 127), 127);             // 200 wraps to -56
+    EXPECT_EQ(ApplyStatusOp<int32_t>(-3, 0, OP_MUL, -10, 10), 0);
+    // Divide and remainder: by 0 unchanged, toward zero, the remainder with the target's sign.
+    EXPECT_EQ(ApplyStatusOp<int32_t>(-7, 0, OP_DIV, -10, 10), -7);
+    EXPECT_EQ(ApplyStatusOp<int32_t>(-7, 0, OP_MOD, -10, 10), -7);
+    EXPECT_EQ(ApplyStatusOp<int32_t>(-7, 2, OP_DIV, -10, 10), -3);
+    EXPECT_EQ(ApplyStatusOp<int32_t>(-7, 3, OP_MOD, -10, 10), -1);
+    EXPECT_EQ(ApplyStatusOp<int32_t>(7, -3, OP_MOD, -10, 10), 1);
+    EXPECT_EQ(ApplyStatusOp<int32_t>(INT32_MIN, -1, OP_DIV, INT32_MIN, INT32_MAX), INT32_MIN);
+    EXPECT_EQ(ApplyStatusOp<int32_t>(INT32_MIN, -1, OP_MOD, INT32_MIN, INT32_MAX), 0);
+    EXPECT_EQ(ApplyStatusOp<int8_t>(-128, -1, OP_DIV, -128, 127), -128);
+    // Percent, half away from zero: 150 x 50 % = 75; -3 x 50 % = -1.5 -> -2; 3 x 50 % = 1.5 -> 2.
+    EXPECT_EQ(ApplyStatusOp<int32_t>(150, 50, OP_PERCENT, -999999, 999999), 75);
+    EXPECT_EQ(ApplyStatusOp<int32_t>(-3, 50, OP_PERCENT, -999999, 999999), -2);
+    EXPECT_EQ(ApplyStatusOp<int32_t>(3, 50, OP_PERCENT, -999999, 999999), 2);
+    EXPECT_EQ(ApplyStatusOp<int32_t>(1, 49, OP_PERCENT, -999999, 999999), 0);
+    // Unknown operators leave the target, still limited.
+    EXPECT_EQ(ApplyStatusOp<int32_t>(300, 1, 7, 0, 200), 200);
+    EXPECT_EQ(ApplyStatusOp<int32_t>(300, 1, -1, 0, 400), 300);
+
+    EXPECT_EQ(PercentOf<int32_t>(50, 30), 15);
+    EXPECT_EQ(PercentOf<int32_t>(-25, 10), -3);   // -2.5 -> -3
+    EXPECT_EQ(PercentOf<int8_t>(50, 100), 50);
+    EXPECT_EQ(PercentOf<int32_t>(INT32_MAX, INT32_MAX), 0); // the product wraps to 1 in 32 bits
+}
+
+// One status operation (kind 22): its parameters, what it is run on and what it leaves.
+struct tOpCase {
+    const char* szName;
+    std::initializer_list<std::pair<int, int32_t>> params;
+    std::function<void(cFlowTestWorld&)> setup;
+    std::function<int32_t(cFlowTestWorld&)> probe;
+    int32_t nExpect;
+};
+
+TEST(StatusOpsTest, StatusOperationTable)
+{
+    // p0 what (0 status, 1 variable), p1 variable kind, p2 index, p3 owner, p4 status,
+    // p5 operator, p6 source, p7 constant, p8/p9 random bounds, p10..p13 status or
+    // variable source, p14 percent, p15 hp/sp base, p16 gauge, p17 not when invincible.
+    auto Me = [](cFlowTestWorld& w) -> cChara& { return *w.pMe; };
+    auto Foe = [](cFlowTestWorld& w) -> cChara& { return *w.pFoe; };
+    const tOpCase kCases[] = {
+        // Hit points: -5 on 3 leaves 0 (a change of -3); another character is marked.
+        {"hp of foe down to 0", {{3, 1}, {4, STATUS_HP}, {5, OP_ADD}, {7, -5}},
+         [&](cFlowTestWorld& w) { Foe(w).m_nHp = 3; }, [&](cFlowTestWorld& w) { return Foe(w).m_nHp; }, 0},
+        {"status changed for foe", {{3, 1}, {4, STATUS_HP}, {5, OP_ADD}, {7, -5}},
+         [&](cFlowTestWorld& w) { Foe(w).m_nHp = 3; }, [](cFlowTestWorld& w) { return w.t.world.m_bStatusChanged; }, 1},
+        {"not for itself", {{4, STATUS_HP}, {5, OP_ADD}, {7, -500}}, nullptr,
+         [](cFlowTestWorld& w) { return w.t.world.m_bStatusChanged; }, 0},
+        {"hp set to half the maximum", {{4, STATUS_HP}, {5, OP_SET}, {7, 50}, {15, 1}}, nullptr,
+         [&](cFlowTestWorld& w) { return Me(w).m_nHp; }, 50},
+        // 50 % of the current 80 is 40; the raise is limited to the maximum 100.
+        {"hp up by half the current", {{4, STATUS_HP}, {5, OP_ADD}, {7, 50}, {15, 2}}, nullptr,
+         [&](cFlowTestWorld& w) { return Me(w).m_nHp; }, 100},
+        {"hp forced on an invincible character", {{4, STATUS_HP}, {5, OP_SUB}, {7, 30}},
+         [&](cFlowTestWorld& w) { Me(w).m_Def.m_bInvincible = 1; }, [&](cFlowTestWorld& w) { return Me(w).m_nHp; }, 50},
+        {"nothing while invincible with p17", {{4, STATUS_HP}, {5, OP_SUB}, {7, 30}, {17, 1}},
+         [&](cFlowTestWorld& w) { Me(w).m_nInvincible = 5; }, [&](cFlowTestWorld& w) { return Me(w).m_nHp; }, 80},
+        {"gauge when asked", {{4, STATUS_HP}, {5, OP_SUB}, {7, 30}, {16, 1}}, nullptr,
+         [&](cFlowTestWorld& w) { return Me(w).m_HpGauge.m_nFrames; }, 120},
+        {"sp limited by its maximum", {{4, STATUS_SP}, {5, OP_ADD}, {7, 1000}}, nullptr,
+         [&](cFlowTestWorld& w) { return Me(w).m_nSp; }, 50},
+        {"mhp lowers hp", {{4, STATUS_MHP}, {5, OP_SET}, {7, 10}}, [&](cFlowTestWorld& w) { Me(w).m_nHp = 15; },
+         [&](cFlowTestWorld& w) { return Me(w).m_nHp; }, 10},
+        {"mhp of foe to 0 marks it", {{3, 1}, {4, STATUS_MHP}, {5, OP_SET}, {7, 0}}, nullptr,
+         [](cFlowTestWorld& w) { return w.t.world.m_bStatusChanged; }, 1},
+        {"msp lowers sp", {{4, STATUS_MSP}, {5, OP_SUB}, {7, 45}}, nullptr, [&](cFlowTestWorld& w) { return Me(w).m_nSp; }, 5},
+        // Percent of the status's own value: 50 % of 200 added.
+        {"power up by half", {{4, STATUS_POWER}, {5, OP_ADD}, {7, 50}, {14, 1}},
+         [&](cFlowTestWorld& w) { Me(w).m_Def.m_nPower = 200; }, [&](cFlowTestWorld& w) { return Me(w).m_Def.m_nPower; }, 300},
+        {"cid wraps in 8 bits", {{4, STATUS_CID}, {5, OP_ADD}, {7, 100}},
+         [&](cFlowTestWorld& w) { Me(w).m_Def.m_nCharaId = 50; }, [&](cFlowTestWorld& w) { return int32_t{Me(w).m_Def.m_nCharaId}; }, 0},
+        {"imp takes the value's low byte", {{4, STATUS_IMP}, {5, OP_ADD}, {7, 250}},
+         [&](cFlowTestWorld& w) { Me(w).m_Def.m_nImpact = 10; }, [&](cFlowTestWorld& w) { return int32_t{Me(w).m_Def.m_nImpact}; }, 4},
+        {"mark in 16 bits", {{4, STATUS_MARK}, {5, OP_SET}, {7, 65536 + 7}}, nullptr,
+         [&](cFlowTestWorld& w) { return int32_t{Me(w).m_Def.m_nMarkIcon}; }, 7},
+        {"z limited", {{4, STATUS_Z}, {5, OP_SET}, {7, 9}}, nullptr, [&](cFlowTestWorld& w) { return int32_t{Me(w).m_Def.m_nDrawLayer}; }, 7},
+        {"def percent half away", {{4, STATUS_DEF}, {5, OP_PERCENT}, {7, 50}}, [&](cFlowTestWorld& w) { Me(w).m_Def.m_nDefence = 3; },
+         [&](cFlowTestWorld& w) { return Me(w).m_Def.m_nDefence; }, 2},
+        {"getsc multiply saturates", {{4, STATUS_GETSC}, {5, OP_MUL}, {7, 5000}},
+         [&](cFlowTestWorld& w) { Me(w).m_Def.m_nScore = 500000; }, [&](cFlowTestWorld& w) { return Me(w).m_Def.m_nScore; }, 999999},
+        {"character variable", {{2, 4}, {4, STATUS_VAR}, {5, OP_SUB}, {7, 2000000}}, nullptr,
+         [&](cFlowTestWorld& w) { return Me(w).m_Vars[4]; }, -999999},
+        {"stop refreshes the stopping step", {{4, STATUS_STOP}, {5, OP_SET}, {7, 40}}, nullptr,
+         [&](cFlowTestWorld& w) { return Me(w).m_dDecel == PercentAccelToStep(w.t.stage, 40) ? 1 : 0; }, 1},
+        // Sight: the hero's only, radius in dots and the mask rebuilt.
+        {"sight of another character: nothing", {{4, STATUS_SIGHT}, {5, OP_SET}, {7, 6}}, nullptr,
+         [&](cFlowTestWorld& w) { return int32_t{Me(w).m_Def.m_nSight} + w.services.nSightMasks; }, 0},
+        {"sight of the hero", {{3, 2}, {4, STATUS_SIGHT}, {5, OP_SET}, {7, 60}},
+         [](cFlowTestWorld& w) { w.pMe->SetTargetSlot(1, w.pHero, 1); },
+         [](cFlowTestWorld& w) { return w.pHero->m_nSightDots * 10 + w.services.nSightMasks; }, 6401},
+        // Owners: an empty slot does nothing.
+        {"empty slot", {{3, 2}, {4, STATUS_POWER}, {5, OP_SET}, {7, 9}}, nullptr,
+         [&](cFlowTestWorld& w) { return Me(w).m_Def.m_nPower + Foe(w).m_Def.m_nPower; }, 0},
+        // Value sources: random, a status, a variable.
+        {"random value", {{4, STATUS_POWER}, {6, 1}, {8, 9}, {9, 3}}, nullptr,
+         [&](cFlowTestWorld& w) {
+             cRandom r(1);
+             return Me(w).m_Def.m_nPower == 3 + r.Next() % 7 ? 1 : 0;
+         }, 1},
+        {"value from foe's hp", {{4, STATUS_POWER}, {6, 2}, {12, 1}, {13, STATUS_HP}}, nullptr,
+         [&](cFlowTestWorld& w) { return Me(w).m_Def.m_nPower; }, 40},
+        {"value from an empty slot: nothing", {{4, STATUS_POWER}, {6, 2}, {7, 5}, {12, 3}, {13, STATUS_HP}}, [&](cFlowTestWorld& w) { Me(w).m_Def.m_nPower = 77; },
+         [&](cFlowTestWorld& w) { return Me(w).m_Def.m_nPower; }, 77},
+        {"value from a non-hero's sight: nothing", {{4, STATUS_POWER}, {6, 2}, {7, 5}, {12, 1}, {13, STATUS_SIGHT}}, [&](cFlowTestWorld& w) { Me(w).m_Def.m_nPower = 77; },
+         [&](cFlowTestWorld& w) { return Me(w).m_Def.m_nPower; }, 77},
+        {"value from the score", {{4, STATUS_POWER}, {6, 2}, {12, kOwnerSystem}, {13, SYSVAL_SCORE}},
+         [](cFlowTestWorld&) { GameScore() = 1234; }, [&](cFlowTestWorld& w) { return Me(w).m_Def.m_nPower; }, 1234},
+        {"unlimited lives read as 100", {{4, STATUS_POWER}, {6, 2}, {12, kOwnerSystem}, {13, SYSVAL_LIFE}},
+         [](cFlowTestWorld&) { GameLives() = kUnlimitedLives; }, [&](cFlowTestWorld& w) { return Me(w).m_Def.m_nPower; }, 100},
+        {"no time limit reads as 0", {{4, STATUS_POWER}, {6, 2}, {7, 5}, {12, kOwnerSystem}, {13, SYSVAL_TIME}},
+         [](cFlowTestWorld& w) {
+             w.t.world.m_nTimeLeft = 999;
+             w.t.world.m_bNoTimeLimit = 1;
+             w.pMe->m_Def.m_nPower = 77;
+         },
+         [&](cFlowTestWorld& w) { return Me(w).m_Def.m_nPower; }, 0},
+        {"value from a stage variable", {{4, STATUS_POWER}, {6, 3}, {10, 1}, {11, 12}},
+         [](cFlowTestWorld& w) { w.t.world.m_StageVars[12] = -77; }, [&](cFlowTestWorld& w) { return Me(w).m_Def.m_nPower; }, -77},
+        {"unknown source: nothing", {{4, STATUS_POWER}, {6, 4}, {7, 5}}, [&](cFlowTestWorld& w) { Me(w).m_Def.m_nPower = 77; },
+         [&](cFlowTestWorld& w) { return Me(w).m_Def.m_nPower; }, 77},
+        // Common and stage variables.
+        {"common variable", {{0, 1}, {1, 0}, {2, 5}, {5, OP_ADD}, {7, 7}}, [](cFlowTestWorld&) { CommonVars()[5] = 3; },
+         [](cFlowTestWorld&) { return CommonVars()[5]; }, 10},
+        {"stage variable as a percentage", {{0, 1}, {1, 1}, {2, 5}, {5, OP_ADD}, {7, 10}, {14, 1}},
+         [](cFlowTestWorld& w) { w.t.world.m_StageVars[5] = 300; }, [](cFlowTestWorld& w) { return w.t.world.m_StageVars[5]; }, 330},
+        // System values.
+        {"time", {{3, kOwnerSystem}, {4, SYSVAL_TIME}, {5, OP_ADD}, {7, 5000}}, nullptr,
+         [](cFlowTestWorld& w) { return w.t.world.m_nTimeLeft; }, 999},
+        {"score", {{3, kOwnerSystem}, {4, SYSVAL_SCORE}, {5, OP_SUB}, {7, 10}}, nullptr, [](cFlowTestWorld&) { return GameScore(); }, 0},
+        {"lives", {{3, kOwnerSystem}, {4, SYSVAL_LIFE}, {5, OP_ADD}, {7, 200}}, nullptr, [](cFlowTestWorld&) { return GameLives(); }, 99},
+        {"unlimited lives stay", {{3, kOwnerSystem}, {4, SYSVAL_LIFE}, {5, OP_SET}, {7, 2}},
+         [](cFlowTestWorld&) { GameLives() = kUnlimitedLives; }, [](cFlowTestWorld&) { return GameLives(); }, kUnlimitedLives},
+        {"scroll speed", {{3, kOwnerSystem}, {4, SYSVAL_SCRLX}, {5, OP_SET}, {7, 900}},
+         [](cFlowTestWorld& w) { w.t.stage.m_bAutoScrollX = 1; },
+         [](cFlowTestWorld& w) { return w.t.world.m_ScrollX.m_dAutoSpeed == 480 * 0.1 / 2.0 ? w.t.stage.m_nAutoScrollSpeedX : 0; }, 480},
+    };
+
+    for (const tOpCase& test : kCases) {
+        SCOPED_TRACE(test.szName);
+        cFlowTestWorld w;
+        if (test.setup) test.setup(w);
+        cFlowCmd cmd = MakeCmd(22, test.params);
+        StatusOpCmd(*w.pMe, cmd);
+        EXPECT_EQ(test.probe(w), test.nExpect);
+    }
+}
+
+TEST(StatusOpsTest, StatusOperationTwo)
+{
+    // p0 owner, p1 what, p2 value, p3/p4 fly-mode extras.
+    {
+        cFlowTestWorld w;
+        cFlowCmd vanish = MakeCmd(23, {{0, 1}, {1, 0}});
+        StatusOp2Cmd(*w.pMe, vanish);
+        EXPECT_EQ(w.pFoe->m_bVanished, 1);
+        EXPECT_EQ(w.t.world.m_bStatusChanged, 1);
+        // The hero does not vanish: it loses its hit points.
+        w.t.world.m_bStatusChanged = 0;
+        w.pMe->SetTargetSlot(1, w.pHero, 1);
+        cFlowCmd hero = MakeCmd(23, {{0, 2}, {1, 0}});
+        StatusOp2Cmd(*w.pMe, hero);
+        EXPECT_EQ(w.pHero->m_nHp, 0);
+        EXPECT_EQ(w.pHero->m_bVanished, 0);
+        EXPECT_EQ(w.t.world.m_bStatusChanged, 1);
+        // An empty slot: nothing.
+        cFlowCmd empty = MakeCmd(23, {{0, 4}, {1, 0}});
+        StatusOp2Cmd(*w.pMe, empty);
+    }
+    {
+        cFlowTestWorld w;
+        cFlowCmd t = MakeCmd(23, {{1, 1}, {2, 1}}), d = MakeCmd(23, {{1, 2}, {2, 1}}),
+                 i = MakeCmd(23, {{1, 4}, {2, 257}}), s = MakeCmd(23, {{1, 6}, {2, 300}});
+        StatusOp2Cmd(*w.pMe, t);
+        StatusOp2Cmd(*w.pMe, d);
+        StatusOp2Cmd(*w.pMe, i);
+        StatusOp2Cmd(*w.pMe, s);
+        EXPECT_EQ(DefTransparent(w.pMe->m_Def), 1);
+        EXPECT_EQ(DefFixedDir(w.pMe->m_Def), 1);
+        EXPECT_EQ(w.pMe->m_Def.m_bInvincible, 1);       // the low byte of 257
+        EXPECT_EQ(DefScrollSync(w.pMe->m_Def), 44);     // the low byte of 300
+        EXPECT_EQ(w.pMe->m_bAutoScrollSync, 44);
+        // Fly mode only for the hero.
+        const int8_t nFly = DefFlyMode(w.pMe->m_Def);
+        cFlowCmd fly = MakeCmd(23, {{1, 3}, {2, 1}});
+        StatusOp2Cmd(*w.pMe, fly);
+        EXPECT_EQ(DefFlyMode(w.pMe->m_Def), nFly);
+        EXPECT_EQ(w.pMe->m_bFlying, 0);
+    }
+    {
+        // Size 1 to 2: the box doubles and the two-pass grace starts; older
+        // projects have no grace.
+        cFlowTestWorld w;
+        cFlowCmd giant = MakeCmd(23, {{1, 5}, {2, 2}});
+        StatusOp2Cmd(*w.pMe, giant);
+        EXPECT_EQ(w.pMe->m_Def.m_nScale, 2);
+        EXPECT_EQ(w.pMe->m_nBoxW, 64);
+        EXPECT_EQ(w.pMe->m_nRideAux, 2);
+        cFlowTestWorld old;
+        SystemData.m_Legacy831 = 1;
+        StatusOp2Cmd(*old.pMe, giant);
+        EXPECT_EQ(old.pMe->m_Def.m_nScale, 2);
+        EXPECT_EQ(old.pMe->m_nRideAux, 0);
+    }
+    {
+        // The screen's automatic scroll with the stored speed: 60 tenths over 2 sub-steps.
+        cFlowTestWorld w;
+        w.t.stage.m_nAutoScrollSpeedY = 60;
+        cFlowCmd on = MakeCmd(23, {{0, kOwnerSystem}, {1, 1}, {2, 1}});
+        StatusOp2Cmd(*w.pMe, on);
+        EXPECT_EQ(w.t.stage.m_bAutoScrollY, 1);
+        EXPECT_DOUBLE_EQ(w.t.world.m_ScrollY.m_dAutoSpeed, 3.0);
+        cFlowCmd off = MakeCmd(23, {{0, kOwnerSystem}, {1, 1}, {2, 0}});
+        StatusOp2Cmd(*w.pMe, off);
+        EXPECT_EQ(w.t.world.m_ScrollY.m_bAutoOn, 0);
+        EXPECT_EQ(w.t.stage.m_nAutoScrollSpeedY, 60);
+    }
+}
+
+} // namespace
