@@ -1,5 +1,5 @@
-// Hostile key configuration bytes: parsed, checked and then used for a few
-// frames of controller updates, which index entries and joysticks by them.
+// Hostile key configuration bytes: parsed as they stand and used for a few
+// frames of controller updates, which must bound every entry, device and code.
 #include "app/Input.h"
 #include "app/KeyConfig.h"
 
@@ -8,12 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    ParseKeyConfig(pData, nSize, KeyConfig, "fuzz");
-    for (int i = 0; i < 12; ++i) {
-        // The checked record must only name what the update can index.
-        const KEYENTRY& entry = KeyConfig.aEntry[i];
-        if (KeyConfig.bUseConfig && (entry.nDevice < 0 || entry.nDevice >= kMaxKeyJoysticks)) __builtin_trap();
-    }
+    ParseKeyConfig(pData, nSize, KeyConfig);
     cInputState ctl;
     ctl.SetButtonMasks();
     ctl.SetKeyRepeat(18, 6);

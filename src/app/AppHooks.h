@@ -23,9 +23,8 @@ struct tAppHooks {
     // The start-up dialog when "Direct3D" is 2 or more (with its stored choice):
     // 1 Direct3D, 0 DirectDraw, -1 cancelled (start-up fails without a further box).
     std::function<int()> ChooseDrawMode;
-    // The stage named by "FreeStage" or the command line, found in its newest
-    // numbered version and loaded: 1 started, 2 no such file (the report line
-    // is written, the title follows), 0 failed (its box was shown).
+    // The stage named by "FreeStage" or the command line, an existing file in
+    // its newest numbered version: 1 started, 0 failed (its box was shown).
     std::function<int(char* szFreeStage)> StartStageAtStart;
     std::function<int()> InitGraphics;  // device, palette, fixed surfaces, fonts; 0 fails start-up
     std::function<void()> ReleaseGraphics;

@@ -5,8 +5,10 @@
 #include "app/SceneManager.h"
 #include "app/SystemIni.h"
 #include "base/Log.h"
+#include "base/Paths.h"
 #include "project/Globals.h"
 #include "project/PathTable.h"
+#include "stagedata/StageLoad.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/video.h"
@@ -22,11 +24,37 @@ int32_t g_bBlitFlag = 0;
 int32_t g_bVSync = 0;
 int32_t g_bStageAtStart = 0;
 
+const char* GetGameTitle() { return "Tarnwick"; }
+
 namespace {
 constexpr int SW_MAXIMIZE = 3;
-} // namespace
 
-const char* GetGameTitle() { return "Tarnwick"; }
+// The stage named at start, in its newest numbered version. A missing file is
+// a report line and the title; a file that cannot be played fails start-up.
+bool StartStageAtStart()
+{
+    char* szName = SystemIni.FreeStage;
+    FindNewestVersionFile(szName, szName, kStageFileExt);
+    if (!platform::FileExists(szName)) {
+        LogBoth("\x81u%s\x81v\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I", szName); // 「%s」の読み込みに失敗しました！
+        szName[0] = 0;
+        return true;
+    }
+    if (!AppHooks.StartStageAtStart) {
+        LogReport("%s : not played, there is no stage play in this build", szName);
+        szName[0] = 0;
+        return true;
+    }
+    if (!AppHooks.StartStageAtStart(szName)) return false;
+    g_bStageAtStart = 1;
+    SceneManager.m_nGameMode = 2;
+    SceneManager.m_nRanking = 1;
+    SceneManager.m_nTitleChoice = 3;
+    SceneManager.m_nCurrentType = SCENE_PLAY;
+    SceneManager.m_nPrevType = SCENE_TITLE;
+    return true;
+}
+} // namespace
 
 bool AppInit(const char* szCmdLine, int nShowCmd)
 {
@@ -115,20 +143,7 @@ bool AppInit(const char* szCmdLine, int nShowCmd)
     if (AppHooks.InitInput && !AppHooks.InitInput()) return false;
     if (AppHooks.InitSound && !AppHooks.InitSound()) return false;
 
-    if (SystemIni.FreeStage[0] && AppHooks.StartStageAtStart) {
-        int nStarted = AppHooks.StartStageAtStart(SystemIni.FreeStage);
-        if (nStarted == 0) return false;
-        if (nStarted == 2) {
-            SystemIni.FreeStage[0] = 0;
-        } else {
-            g_bStageAtStart = 1;
-            SceneManager.m_nGameMode = 2;
-            SceneManager.m_nRanking = 1;
-            SceneManager.m_nTitleChoice = 3;
-            SceneManager.m_nCurrentType = SCENE_PLAY;
-            SceneManager.m_nPrevType = SCENE_TITLE;
-        }
-    }
+    if (SystemIni.FreeStage[0] && !StartStageAtStart()) return false;
 
     return true;
 }

@@ -13,6 +13,7 @@
 #include "app/Threads.h"
 #include "base/Log.h"
 #include "gfx/Device.h"
+#include "gfx/DisplayReport.h"
 #include "gfx/Palette.h"
 #include "gfx/Present.h"
 #include "gfx/Shape.h"
@@ -156,6 +157,9 @@ int InitGraphics()
     if (lpDTCon)
         // テクスチャの作成に失敗しました！\nビデオカードの性能が十分ではないかもしれません。\nSystem.iniファイルで「Direct3D=0」に変更してDirect3Dを無効にすれば改善される可能性があります。
         lpDTCon->strError = "\x83" "e\x83N\x83X\x83`\x83\x83\x82\xCC\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I\n\x83r\x83" "f\x83I\x83J\x81[\x83h\x82\xCC\x90\xAB\x94\\\x82\xAA\x8F\\\x95\xAA\x82\xC5\x82\xCD\x82\xC8\x82\xA2\x82\xA9\x82\xE0\x82\xB5\x82\xEA\x82\xDC\x82\xB9\x82\xF1\x81" "B\nSystem.ini\x83t\x83@\x83" "C\x83\x8B\x82\xC5\x81uDirect3D=0\x81v\x82\xC9\x95\xCF\x8DX\x82\xB5\x82\xC4" "Direct3D\x82\xF0\x96\xB3\x8C\xF8\x82\xC9\x82\xB7\x82\xEA\x82\xCE\x89\xFC\x91P\x82\xB3\x82\xEA\x82\xE9\x89\xC2\x94\\\x90\xAB\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "B";
+    // The display lines, before the palette's: placing and showing the window
+    // between them writes nothing.
+    WriteDisplayReport(1);
     if ((lpDTCon || lpDD) && !LoadPaletteAndTransmit()) return 0;
 
     // Debug.bmp and Symbol.bmp now; the scenes load the rest. A game folder
@@ -315,6 +319,7 @@ void InstallAppServices()
 {
     InstallDialogs();
     InstallGraphics();
+    AppHooks.SeedRandom = DDSeedRandom;
     AppHooks.InitInput = InitInput;
     AppHooks.UpdateControllerInput = [] { UpdateControllerInput(); };
     AppHooks.ReleaseInput = [] { platform::ShutdownInput(); };

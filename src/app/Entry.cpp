@@ -30,10 +30,13 @@ bool CheckSingleInstance(platform::cInstanceLock& lock, const char* szLockPath)
         return true;
     case platform::eInstanceLock::HeldByOther: break;
     }
-    int nAnswer = ShowMesBox(
+    // A player started from a script with nobody to ask must not end the running one.
+    int nAnswer = platform::ShowMessageBoxUnattended(
         "\x8A\xF9\x82\xC9\x8BN\x93\xAE\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81""B\x0A\x8E\xC0\x8Ds\x92\x86\x82\xCC\x83v\x83\x8D\x83O\x83\x89\x83\x80\x82\xF0\x95\xC2\x82\xB6\x82\xC4\x8D\xC4\x8BN\x93\xAE\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H\x0A\x0ARunning this program now. Restart?", // 既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nRunning this program now. Restart?
-        kDoubleStartCaption, platform::MB_YESNO);
+        kDoubleStartCaption, platform::MB_YESNO, platform::IDNO);
     if (nAnswer != platform::IDYES) return false;
+    // The running player as it is now: it may have ended, or made its window, while the question was open.
+    if (lock.AcquireWithin(0) == platform::eInstanceLock::Acquired) return true;
     int32_t nPid = lock.GetOwnerPid();
     if (nPid == 0) return true; // the running player has no window yet: nothing to end, both run
     if (platform::TerminateProcessById(nPid, 500) == platform::eTerminate::NoAccess) {
@@ -43,6 +46,14 @@ bool CheckSingleInstance(platform::cInstanceLock& lock, const char* szLockPath)
     }
     lock.AcquireWithin(100); // the ended player's lock passes to this one
     return true;
+}
+
+void RemoveUnfinishedSaves()
+{
+    // Saves land in the game folder and under "user_data"; a player killed
+    // while saving leaves its temporary file there.
+    int nRemoved = platform::RemoveStaleSaveFiles("", 0) + platform::RemoveStaleSaveFiles("user_data", 8);
+    if (nRemoved) LogReport("%d unfinished save(s) of an earlier run removed", nRemoved);
 }
 
 int WinMain(const char* szCmdLine, int nShowCmd)
@@ -57,12 +68,14 @@ int WinMain(const char* szCmdLine, int nShowCmd)
 
     platform::cInstanceLock lock;
     if (!CheckSingleInstance(lock, kInstanceLockPath)) return 0;
+    RemoveUnfinishedSaves();
 
     platform::ResetThreadShutdown();
     if (!platform::CreateMainWindow(640, 480, MainWndProc)) {
         ErrorBox("\x83""E\x83""C\x83\x93\x83h\x83""E\x82\xAA\x90\xB6\x90\xAC\x8Fo\x97\x88\x82\xDC\x82\xB9\x82\xF1\x81I"); // ウインドウが生成出来ません！
         return 0;
     }
+    lock.MarkWindowExists(); // from now on a second start may end this player
     if (bTestPlay) NotifyEditorStarted();
 
     if (!AppInit(szCmdLine, nShowCmd)) {
@@ -82,11 +95,21 @@ int WinMain(const char* szCmdLine, int nShowCmd)
     return nExitCode;
 }
 
+std::string JoinCommandLine(int argc, char** argv)
+{
+    std::string strLine;
+    for (int i = 1; i < argc && argv[i]; ++i) {
+        if (i > 1) strLine += ' ';
+        strLine += argv[i];
+    }
+    return strLine;
+}
+
 int TarnwickMain(int argc, char** argv)
 {
-    const char* szCmdLine = argc > 1 && argv[1] ? argv[1] : "";
+    std::string strCmdLine = JoinCommandLine(argc, argv);
     InstallAppServices();
-    int nExitCode = WinMain(szCmdLine, platform::GetStartShowCommand());
+    int nExitCode = WinMain(strCmdLine.c_str(), platform::GetStartShowCommand());
     if (platform::AnyThreadLeftBehind()) {
         // A thread that would not stop may still run: leave without static
         // destructors pulling its globals away under it.

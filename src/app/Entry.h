@@ -3,6 +3,8 @@
 #pragma once
 #include "platform/instance.h"
 
+#include <string>
+
 // The whole run on the main (window) thread. Returns the WM_QUIT code after
 // a normal run and 0 after every early end.
 int WinMain(const char* szCmdLine, int nShowCmd);
@@ -11,6 +13,13 @@ int WinMain(const char* szCmdLine, int nShowCmd);
 constexpr const char* kInstanceLockPath = "user_data\\Game.lock";
 // The single-instance rule; false when this start must end.
 bool CheckSingleInstance(platform::cInstanceLock& lock, const char* szLockPath);
+
+// The command line as the player receives it: the arguments after the
+// program's name, joined by single spaces (a stage path may hold spaces).
+std::string JoinCommandLine(int argc, char** argv);
+
+// Removes the temporary files of saves an earlier run never finished.
+void RemoveUnfinishedSaves();
 
 // main(): the command line's stage path and the show command (TARNWICK_SHOWCMD) into WinMain.
 int TarnwickMain(int argc, char** argv);

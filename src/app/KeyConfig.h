@@ -29,17 +29,15 @@ static_assert(sizeof(KEYENTRY) == 8 && sizeof(KEYCONFIG) == 108);
 
 constexpr size_t kKeyConfigSize = 108;
 constexpr int32_t kMaxKeyEntries = 12;
-// winmm numbers at most 16 joysticks.
-constexpr int32_t kMaxKeyJoysticks = 16;
 
 extern KEYCONFIG KeyConfig;
 
 // 0 when the file cannot be opened (the caller then sets the defaults), else 1.
-// A short file leaves the missing fields 0; fields of a configured layout that
-// cannot be used fall back to their defaults with a report line.
+// A short file leaves the missing fields 0. The record is taken as it stands:
+// the update reads at most 12 entries and 16 joysticks, and an entry whose
+// device or code names nothing there is never pressed.
 int ReadKeyConfig(const char* szName, KEYCONFIG& config);
 void SetDefaultKeyConfig(KEYCONFIG& config);
 
-// The reader's core, on bytes already read: fills the record (zero first) from
-// up to 108 bytes, then checks it. Returns the number of fields replaced.
-int ParseKeyConfig(const uint8_t* pBytes, size_t nSize, KEYCONFIG& config, const char* szName);
+// The reader's core, on bytes already read: fills the record (zero first) from up to 108 bytes.
+void ParseKeyConfig(const uint8_t* pBytes, size_t nSize, KEYCONFIG& config);

@@ -7,6 +7,7 @@
 #include "platform/report.h"
 #include "platform/sysinfo.h"
 #include "platform/text.h"
+#include "platform/video.h"
 
 #include <algorithm>
 #include <atomic>
@@ -229,6 +230,14 @@ bool IsWindowsVersionAtLeast(int nMajor, int nMinor)
     int nOsMajor, nOsMinor;
     GetOsName(nullptr, &nOsMajor, &nOsMinor);
     return nOsMajor > nMajor || (nOsMajor == nMajor && nOsMinor >= nMinor);
+}
+
+int32_t GetDisplayDDIVersion()
+{
+    // Windows 6.0 and later answer 9 at once; here the stand-in device knows
+    // its own level (tests lower it to refuse Direct3D). 0 reads as unknown.
+    int32_t nLevel = platform::VideoFacts().nDdiLevel;
+    return nLevel == 0 ? 99999 : nLevel;
 }
 
 int WriteSystemReport()

@@ -44,3 +44,5 @@ int64_t GetDiskFree(const char* szPath);
 // 6.1, as the report does for a platform it does not list.
 void GetOsName(std::string* pText, int* pMajor, int* pMinor);
 bool IsWindowsVersionAtLeast(int nMajor, int nMinor);
+// The display driver's DDI level; the Direct3D set-up needs 9 or more.
+int32_t GetDisplayDDIVersion();

@@ -5,11 +5,12 @@
 #include <cstdint>
 
 #include "base/CheckedContainer.h"
+#include "project/SaveData.h"
 
 // Lives at this value are unlimited.
-constexpr int32_t kUnlimitedLives = 999999;
+constexpr int32_t kUnlimitedLives = cSaveData::kUnlimitedLives;
 
-// The common variables, 1,001 in a new game.
+// The common variables of the current game (SaveData), 1,001 in a new game.
 cCheckedVector<int32_t>& CommonVars();
 // The score of the current play, kept within 0..999999.
 int32_t& GameScore();

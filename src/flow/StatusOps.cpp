@@ -9,7 +9,6 @@
 #include "objects/Hero.h"
 #include "objects/PlayServices.h"
 #include "objects/PlayWorld.h"
-#include "objects/ProjectLink.h"
 #include "objects/Units.h"
 #include "project/Globals.h"
 #include "stagedata/FlowCmd.h"
@@ -355,10 +354,9 @@ void StatusOp2Cmd(cCharaBase& chara, cFlowCmd& cmd)
         if (pObj != &chara) world.m_bStatusChanged = 1;
         break;
     case 1: DefTransparent(def) = WrapInt8(a); break;
-    case 2: DefFixedDir(def) = WrapInt8(a); break;
+    case 2: DefFixedDirection(def) = WrapInt8(a); break;
     case 3:
-        if (!IsPlayerHero(*pObj)) break;
-        ReportMissing("hero: fly-mode change by a status operation");
+        if (IsPlayerHero(*pObj)) world.PlayerHero()->SetFlyMode(a, 1, p.At(3), p.At(4));
         break;
     case 4: def.m_bInvincible = WrapInt8(a); break;
     case 5: {
@@ -368,7 +366,7 @@ void StatusOp2Cmd(cCharaBase& chara, cFlowCmd& cmd)
         if (!SystemData.m_Legacy831 && nNew != nOld) pObj->m_nRideAux = 2;
         pObj->SetScale(nNew, nOld, 0);
         def.m_nScale = nNew;
-        if (pHero) ReportMissing("hero: hit-area overlay after a size change");
+        if (pHero) pHero->BuildHitAreaOverlay();
         break;
     }
     case 6:

@@ -160,8 +160,8 @@ void DDBlur(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t h, 
     if (DDMode.nBpp != 16 && DDMode.nBpp != 32) return;
     if (!lpDTCon && !lpDDCon) return;
     // The window is cut to the rectangle, so a radius beyond its size changes nothing.
-    rx = std::min({rx, w, kMaxBlurRadius});
-    ry = std::min({ry, h, kMaxBlurRadius});
+    rx = std::min(rx, w);
+    ry = std::min(ry, h);
     cEffectLocks locks(lpDstSD, lpSrcSD);
     if (!locks.Ok()) return;
     cDDLock& d = locks.Dst();
@@ -171,7 +171,10 @@ void DDBlur(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t h, 
     // Source pixels outside the source surface are never read, destination pixels outside it never written.
     tSpan kd = Span(x, w, d.m_lpSD->nWidth), jd = Span(y, h, d.m_lpSD->nHeight);
     tSpan ks = Span(sx, w, s.m_lpSD->nWidth), js = Span(sy, h, s.m_lpSD->nHeight);
-    if (locks.Same()) BlurInPlace(locks, ch, x, y, rx, ry, sx, sy, bTrans, kd, jd, ks, js);
+    // Only the in-place blur reads every window pixel, so only it needs the cap.
+    if (locks.Same())
+        BlurInPlace(locks, ch, x, y, std::min(rx, kMaxBlurRadius), std::min(ry, kMaxBlurRadius), sx, sy, bTrans, kd,
+                    jd, ks, js);
     else BlurSliding(locks, ch, x, y, rx, ry, sx, sy, bTrans, kd, jd, ks, js);
 }
 

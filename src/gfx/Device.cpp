@@ -1,6 +1,7 @@
 #include "gfx/Device.h"
 
 #include "base/Log.h"
+#include "base/Random.h"
 #include "gfx/Batch.h"
 #include "gfx/Blit.h"
 #include "gfx/Fill.h"
@@ -8,7 +9,6 @@
 #include "gfx/Palette.h"
 #include "gfx/Present.h"
 #include "platform/msgbox.h"
-#include "platform/sysinfo.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -103,11 +103,13 @@ void DDRunRestoreHooks()
 }
 
 // ---------------------------------------------------------------- set-up
-int32_t DDRandom(int32_t a, int32_t b)
-{
-    int32_t nMin = std::min(a, b), nMax = std::max(a, b);
-    return nMin + std::rand() % (nMax - nMin + 1);
-}
+// The C run-time generator of the original platform, one for the whole
+// process as rand() was; start-up seeds it with the time. Play keeps its own.
+static cRandom g_random;
+
+void DDSeedRandom(uint32_t nSeed) { g_random.Seed(nSeed); }
+
+int32_t DDRandom(int32_t a, int32_t b) { return g_random.Range(a, b); }
 
 bool DDCheckInitError(int32_t nCode)
 {
@@ -179,15 +181,15 @@ bool DDInit(int32_t bD3D, platform::HWND hWnd, int32_t nWidth, int32_t nHeight, 
     }
     bDDReady = 1;
     DDMode.bInitialized = 1;
-    DDWriteDeviceReport();
     return true;
 }
 
 bool DDInitD3D(platform::HWND, int32_t nWidth, int32_t nHeight, int32_t nBpp, int32_t)
 {
     platform::tVideoFacts& facts = platform::VideoFacts();
-    if (facts.nDdiLevel < 9) {
-        LogReport(kMsgDriverNoDx9, facts.nDdiLevel);
+    int32_t nDdiLevel = GetDisplayDDIVersion();
+    if (nDdiLevel < 9) {
+        LogReport(kMsgDriverNoDx9, nDdiLevel);
         return false;
     }
     lpD3D = 1;
@@ -420,19 +422,6 @@ void DDEnd()
 }
 
 void DDShutdown() { DDEnd(); }
-
-void DDWriteDeviceReport()
-{
-    const platform::tVideoFacts& f = platform::VideoFacts();
-    platform::tMemoryInfo mem = platform::GetMemoryInfo();
-    LogReport("Display : %s", platform::VideoAdapterName().c_str());
-    LogReport("VideoMemory : %lluMB (software, in system memory)", static_cast<unsigned long long>(f.nVideoMemory >> 20));
-    LogReport("SystemMemory : %lluMB free of %lluMB", static_cast<unsigned long long>(mem.nAvailPhys >> 20),
-              static_cast<unsigned long long>(mem.nTotalPhys >> 20));
-    if (lpDTCon)
-        LogReport("MaxTexture : %d x %d Pow2 %d SquareOnly %d", f.nMaxTextureWidth, f.nMaxTextureHeight, f.bPow2 ? 1 : 0,
-                  f.bSquareOnly ? 1 : 0);
-}
 
 void GetVideoMemory(int32_t* pTotalMB, int32_t* pFreeMB)
 {

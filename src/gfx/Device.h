@@ -123,7 +123,11 @@ void DDEnd();
 void DDShutdown();
 bool DDCheckInitError(int32_t nCode);
 void DDSetDefaultRenderStates();
+// min + rand() % (max - min + 1) for a and b in either order, from the
+// original run-time library's generator (base/Random.h); the span is 64-bit,
+// so the full int32 range does not trap.
 int32_t DDRandom(int32_t a, int32_t b);
+void DDSeedRandom(uint32_t nSeed); // srand
 // Direct3D draw states' defaults (the draw colour, colour and alpha operations).
 void DDResetDrawStates();
 
@@ -162,9 +166,6 @@ bool DDRestore();
 bool DDReloadSurface(DDSURFACEDATA* lpSD, int32_t nBpp);
 // Test hooks: simulate a lost device (Direct3D) or lost surfaces (DirectDraw).
 void DDSimulateDeviceLoss(bool bResettable);
-
-// Facts of the device for the report log.
-void DDWriteDeviceReport();
 
 // Video memory in whole megabytes (truncated), total and free, as the
 // DirectDraw object reports it; both 0 without one (the Direct3D back end).

@@ -271,18 +271,15 @@ bool DDBuildIndexImage(std::unique_ptr<uint8_t[]>* ppImage, DDSURFACEDATA* lpSD)
 bool DDLoadBlendTable(uint8_t table[65536], const char* szFile)
 {
     if (lpDTCon) return true;
-    // Only a whole table is taken: a short or long file would blend with stale or foreign bytes.
-    std::vector<uint8_t> vBytes;
-    if (!platform::ReadWholeFile(szFile ? szFile : "", vBytes, kBlendTableSize + 1)) {
-        if (szFile && platform::FileExists(szFile))
-            platform::ReportLine("blend table \"" + std::string(szFile) + "\" refused: not exactly 65536 bytes");
-        return false;
-    }
-    if (vBytes.size() != kBlendTableSize) {
-        platform::ReportLine("blend table \"" + std::string(szFile) + "\" refused: not exactly 65536 bytes");
-        return false;
-    }
-    std::memcpy(table, vBytes.data(), kBlendTableSize);
+    FILE* fp = platform::OpenFile(szFile ? szFile : "", "rb");
+    if (!fp) return false;
+    // As many bytes as the file has, up to the table's size; a shorter file
+    // leaves the rest of the table as it was.
+    size_t nRead = std::fread(table, 1, kBlendTableSize, fp);
+    std::fclose(fp);
+    if (nRead < kBlendTableSize)
+        platform::ReportLine("blend table \"" + std::string(szFile) + "\" has " + std::to_string(nRead) +
+                             " of 65536 bytes; the rest of the table is kept");
     return true;
 }
 

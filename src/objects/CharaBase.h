@@ -16,7 +16,11 @@
 
 class cAnimSet;
 class cBlockCell;
+class cFlow;
+class cFlowSub;
+class cInputState;
 class cItem;
+class cOutRule;
 class cShot;
 
 // A reverse link: pHolder holds this character in target slot nSlot (0..3), or
@@ -229,7 +233,27 @@ public:
     double JumpSpeedForHbl(int8_t nHbl) const;
     int32_t JumpTimeForHbl(int8_t nHbl) const;
 
+    // The keep-area rule and moves toward a point (objects/Movement.cpp).
+    int32_t IsOutsideKeepArea(const cOutRule& rule) const;
+    // The target point of a charge or homing move: the screen centre plus the
+    // run's target offset, on the axes the movement record lets move.
+    void GetMoveTarget(double& dX, double& dY, const cFlowCmdRun& run) const;
+    // The run's velocity toward the point; on arrival with stop-on-arrival the
+    // character is put there (ArriveAt...) and that result is returned.
+    int32_t MoveTowardXY(cFlowCmdRun& run, cStageObj* pMover, double dToX, double dToY, int32_t bKeepSynced,
+                         int32_t bArrive);
+    int32_t MoveTowardX(cFlowCmdRun& run, cStageObj* pMover, double dToX, int32_t bKeepSynced, int32_t bArrive);
+    int32_t MoveTowardY(cFlowCmdRun& run, cStageObj* pMover, double dToY, int32_t bKeepSynced, int32_t bArrive);
+
     // Flows (objects/CharaFlows.cpp).
+    // Installs flows (the definition copy's own list without bInsert); the
+    // number of flows given.
+    int32_t SetFlows(cCheckedVector<cFlow>& vFlows, int32_t bInsert, int32_t nAt);
+    void RemoveFlow(int32_t i);
+    // Once per flows pass: the scheduled flow animations whose pass has come.
+    void StartFlowAnims();
+    // One key condition against the newest entries of the controller only.
+    int32_t KeyCondNow(const cInputState& input, const cFlowSub& cond) const;
     void FireTrigger(int32_t n);
     void FireTriggerEx(int32_t n, cCharaBase* pPartner, int32_t nFlowId);
     void AssignFlowRuns(const cCheckedVector<cFlowRun>& vRuns);

@@ -25,6 +25,16 @@ void cFlowEngine::SetupCmdRun(cFlowCmdRun& cmdRun, cFlowCmd& cmd, cCharaBase&)
     cmdRun.m_pCmd = &cmd;
 }
 
+void cFlowEngine::ApplyHeroArrangeList(cHero&, cFlowCmd&) { ReportMissing("flow interpreter: arrange entries of the hero"); }
+
+int32_t cFlowEngine::RunHeroCmd(cHero&, cFlowCmd&)
+{
+    ReportMissing("flow interpreter: hero and item command table");
+    return 0;
+}
+
+void cFlowEngine::ChangeFlows(cHero&, cFlowCmd&) { ReportMissing("flow interpreter: flow change of the hero"); }
+
 cFlowEngine& NullFlowEngine()
 {
     static cFlowEngine engine;

@@ -1,8 +1,10 @@
-// The player-controlled character.
-//
-// Shell: the fields, the box and scale rules, the clamps that make the view
-// follow the hero, and the hero's own screen rectangle. Spawning, movement, the
-// flows pass, the jump and drawing are added with the hero.
+// The player-controlled character: a body box sized by the stage instead of
+// the graphic, an item pick-up box, fly modes with a short grace after a
+// change, a jump whose height follows how long the key is held, the floor
+// speed effect, the view that follows it, and the repeatable items it touches.
+// Its drawing (the character drawing, the overlay boxes, the sight picture)
+// lives with the play screen's drawing; SightWindow gives where the sight
+// picture is read from.
 #pragma once
 #include <cstdint>
 #include <list>
@@ -12,6 +14,7 @@
 #include "objects/CharaBase.h"
 #include "stagedata/FlowCmd.h"
 
+class cFlowCmd;
 class cInputState;
 
 // One box of the hero's overlay display.
@@ -31,6 +34,18 @@ public:
     explicit cHero(cPlayWorld& world);
     ~cHero() override;
 
+    // Sets the hero up from its placement's definition (a scale of 0 in it is
+    // raised to 1); (dCentreX, dCentreY) is its home, nFlag its number. The
+    // stage set-up places it on its cell afterwards.
+    void Spawn(int32_t nIndex, cEdChara& def, double dCentreX, double dCentreY, int32_t nFlag);
+    // The body box inside the 32-dot cell for the current fly state.
+    void GetBodyBox(int32_t& nOffX, int32_t& nOffY, int32_t& nWidth, int32_t& nHeight) const;
+    // Mode 0 walking, 1..3 flying; every box is rebuilt. A change starts the
+    // 2-sub-step grace; bRestoreOnDeath asks to return to the position saved
+    // (bSavePos) when the hero dies within it.
+    void SetFlyMode(int32_t nMode, int32_t bScale, int32_t bSavePos, int32_t bRestoreOnDeath);
+    void BuildHitAreaOverlay();
+
     void ApplyScale(int32_t nScale) override;
     void RefreshBoxX() override;
     void RefreshBoxY() override;
@@ -47,6 +62,27 @@ public:
     // The hero's own draw rectangle; it hides the stage object's rule, which
     // the places that name that rule still reach as cStageObj::UpdateScreenRect.
     void UpdateScreenRect();
+
+    // Once per sub-step, by the play frame: the ride and the facing of the
+    // previous sub-step.
+    void KeepBlockContact() { m_pRideAux = m_pRide; }
+    void KeepFacing() { m_nPrevFacing = m_nFacing; }
+    // 1 during the grace after a fly-mode change, where a death is skipped;
+    // with the restore request the saved position comes back first (once).
+    int32_t InFlyModeGrace();
+
+    // The repeatable items the hero is touching.
+    int32_t IsNewItemContact(int32_t nId) const;
+    void AddItemContact(int32_t nId) { m_TouchedItems.push_back(nId); }
+    void ForgetItemContact(int32_t nId) { m_TouchedItems.remove(nId); }
+
+    // Runs a command list on the hero (an item's pick-up commands): 2 when the
+    // hero's HP fell to 0, else the first nonzero handler result, else 0.
+    int32_t RunFlowCmds(cCheckedVector<cFlowCmd>& vCmds);
+    // An icon of a sheet popping up above the hero (the item pick-up icon).
+    void ShowPopupMessage(int32_t nKind, int32_t nGraphic, int32_t nCell);
+    // Where the 640 x 480 window of a sight picture of nPicW x nPicH lies.
+    void SightWindow(int32_t nPicW, int32_t nPicH, int32_t& nSx, int32_t& nSy) const;
 
     void HashState(cStateHash& hash) const;
 

@@ -25,6 +25,8 @@ int32_t cPlayServices::RunHoldLoop()
     return 0;
 }
 
+void cPlayServices::ShowPopupIcon(cHero&, int32_t, int32_t, int32_t) { ReportMissing("play scene: pop-up icons"); }
+
 void cPlayServices::BuildSightMask() { ReportMissing("play scene: sight mask"); }
 
 cPlayServices& NullPlayServices()

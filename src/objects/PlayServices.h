@@ -32,6 +32,10 @@ public:
     // loop could not run.
     virtual int32_t RunHoldLoop();
 
+    // Pops an icon up above the hero for 30 frames (a timed message window
+    // holding a picture of a sheet: kind, graphic, cell).
+    virtual void ShowPopupIcon(cHero& hero, int32_t nKind, int32_t nGraphic, int32_t nCell);
+
     // Rebuilds the sight mask of the play screen around hero 0's sight radius
     // (after a status change of the hero's sight).
     virtual void BuildSightMask();

@@ -5,10 +5,12 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <list>
 
 #include "objects/AnimSeq.h"
 #include "objects/HitArea.h"
 
+class cCharaBase;
 class cFlowCmdRun;
 class cPlayWorld;
 class cScrollAxis;
@@ -133,6 +135,10 @@ public:
     int32_t HitsBlockAtCorners();
     // The same test; the play frame calls both forms.
     int32_t HitsBlockAtCorners2(int32_t) { return HitsBlockAtCorners(); }
+
+    // The nearest character of the list to the own screen centre, as shots
+    // search (objects/TargetSearch.cpp).
+    cCharaBase* FindNearestFromCentre(const std::list<cCharaBase*>& list) const;
 
     // The box as a rectangle (x, y, right, bottom).
     cRectD BoxRect() const { return {m_dX, m_dY, m_dRight, m_dBottom}; }

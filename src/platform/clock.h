@@ -14,4 +14,13 @@ void Sleep(uint32_t nMs); // Sleep(0) yields
 void BeginTimerPeriod(uint32_t nMs);
 void EndTimerPeriod(uint32_t nMs);
 
+// The local wall-clock time in the fields GetLocalTime fills (month 1-12,
+// day of week 0 = Sunday).
+struct tLocalTime {
+    uint16_t nYear, nMonth, nDayOfWeek, nDay, nHour, nMinute, nSecond, nMilliseconds;
+};
+void GetLocalTime(tLocalTime& t);
+// Tests: a fixed time instead of the clock's (null restores the clock).
+void SetLocalTimeOverride(const tLocalTime* pTime);
+
 } // namespace platform

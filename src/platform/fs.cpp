@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -23,6 +24,11 @@ namespace {
 constexpr size_t kMaxGamePath = 4095;
 // A tree deeper than this is not a game's data; it ends a copy or removal.
 constexpr int kMaxTreeDepth = 64;
+// The temporary file of a save: this prefix and mkstemp's six characters.
+constexpr char kSaveTempPrefix[] = ".tw-save-";
+constexpr size_t kSaveTempLength = sizeof kSaveTempPrefix - 1 + 6;
+// A temporary file older than this belongs to no save under way.
+constexpr time_t kStaleSaveSeconds = 60;
 
 std::mutex g_mutex;
 std::string g_strGameFolder;
@@ -170,9 +176,27 @@ bool SplitGamePath(std::string_view sjisPath, std::vector<std::string>& vElement
     return true;
 }
 
+// True when a host path, its links followed, lies in the game folder (itself
+// followed to its real path). A link to nothing cannot be checked: false.
+bool IsInsideGameFolderLocked(const std::string& host)
+{
+    char* pReal = ::realpath(host.c_str(), nullptr);
+    if (!pReal) return false;
+    std::string real(pReal);
+    std::free(pReal);
+    char* pRoot = ::realpath(GameFolderLocked().c_str(), nullptr);
+    if (!pRoot) return false;
+    std::string root(pRoot);
+    std::free(pRoot);
+    if (root == "/") return true;
+    return real == root || real.compare(0, root.size() + 1, root + "/") == 0;
+}
+
 // Existing elements are matched by name as given, else case-insensitively;
-// the first element that does not exist and all after it stay as given.
-std::string HostPathLocked(const std::vector<std::string>& vElements)
+// the first element that does not exist and all after it stay as given. An
+// existing element that is a symbolic link must lead to a place inside the
+// game folder, or the path is refused (a game archive may carry links).
+bool HostPathLocked(const std::vector<std::string>& vElements, std::string& hostPath, std::string& strWhy)
 {
     std::string host = GameFolderLocked();
     bool bExists = true;
@@ -180,19 +204,27 @@ std::string HostPathLocked(const std::vector<std::string>& vElements)
         std::string next = host + "/" + elem;
         if (bExists) {
             struct stat st;
-            if (!StatPath(next, st)) {
-                const std::string* pMatch = nullptr;
+            bool bFound = ::lstat(next.c_str(), &st) == 0;
+            if (!bFound) {
                 if (const tListing* pListing = ListingLocked(host)) {
                     auto it = pListing->byFolded.find(FoldCaseUtf8(elem));
-                    if (it != pListing->byFolded.end()) pMatch = &it->second;
+                    if (it != pListing->byFolded.end()) {
+                        next = host + "/" + it->second;
+                        bFound = ::lstat(next.c_str(), &st) == 0;
+                    }
                 }
-                if (pMatch) next = host + "/" + *pMatch;
-                else bExists = false;
+            }
+            if (!bFound) {
+                bExists = false;
+            } else if (S_ISLNK(st.st_mode) && !IsInsideGameFolderLocked(next)) {
+                strWhy = "a link leads out of the game folder";
+                return false;
             }
         }
         host = std::move(next);
     }
-    return host;
+    hostPath = std::move(host);
+    return true;
 }
 
 void ReportRefusal(std::string_view sjisPath, const std::string& strWhy)
@@ -204,13 +236,12 @@ void ReportRefusal(std::string_view sjisPath, const std::string& strWhy)
     ReportLine("refused path \"" + shown + (sjisPath.size() > 259 ? "...\": " : "\": ") + strWhy);
 }
 
+// Without the report line: the caller holds the lock.
 bool ResolveLocked(std::string_view sjisPath, std::string& hostPath)
 {
     std::vector<std::string> vElements;
     std::string strWhy;
-    if (!SplitGamePath(sjisPath, vElements, strWhy)) return false;
-    hostPath = HostPathLocked(vElements);
-    return true;
+    return SplitGamePath(sjisPath, vElements, strWhy) && HostPathLocked(vElements, hostPath, strWhy);
 }
 
 bool Resolve(std::string_view sjisPath, std::string& hostPath)
@@ -219,10 +250,7 @@ bool Resolve(std::string_view sjisPath, std::string& hostPath)
     {
         std::lock_guard lock(g_mutex);
         std::vector<std::string> vElements;
-        if (SplitGamePath(sjisPath, vElements, strWhy)) {
-            hostPath = HostPathLocked(vElements);
-            return true;
-        }
+        if (SplitGamePath(sjisPath, vElements, strWhy) && HostPathLocked(vElements, hostPath, strWhy)) return true;
     }
     // Reported outside the lock: the report sink may open a game file itself.
     ReportRefusal(sjisPath, strWhy);
@@ -291,6 +319,30 @@ bool RemoveTreeHost(const std::string& host, int nDepth)
     bool bOk = true;
     for (const std::string& name : ReadNames(host)) bOk = RemoveTreeHost(host + "/" + name, nDepth + 1) && bOk;
     return ::rmdir(host.c_str()) == 0 && bOk;
+}
+
+bool IsSaveTempName(const std::string& name)
+{
+    if (name.size() != kSaveTempLength || name.compare(0, sizeof kSaveTempPrefix - 1, kSaveTempPrefix) != 0) return false;
+    return std::all_of(name.begin() + sizeof kSaveTempPrefix - 1, name.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+int RemoveStaleSaveFilesHost(const std::string& hostDir, int nDepth, time_t nNow)
+{
+    int nRemoved = 0;
+    for (const std::string& name : ReadNames(hostDir)) {
+        std::string entry = hostDir + "/" + name;
+        struct stat st;
+        if (::lstat(entry.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            if (nDepth > 0) nRemoved += RemoveStaleSaveFilesHost(entry, nDepth - 1, nNow);
+        } else if (S_ISREG(st.st_mode) && IsSaveTempName(name) && nNow - st.st_mtim.tv_sec >= kStaleSaveSeconds &&
+                   ::unlink(entry.c_str()) == 0) {
+            ++nRemoved;
+        }
+    }
+    return nRemoved;
 }
 
 bool IsWriteMode(const char* szMode) { return szMode && std::strpbrk(szMode, "wa+") != nullptr; }
@@ -402,10 +454,15 @@ bool CreateDirectories(std::string_view sjisPath)
     for (const std::string& elem : vElements) {
         vPrefix.push_back(elem);
         std::string host;
+        bool bInside;
         {
             std::lock_guard lock(g_mutex);
-            host = HostPathLocked(vPrefix);
-            InvalidateLocked(ParentOf(host));
+            bInside = HostPathLocked(vPrefix, host, strWhy);
+            if (bInside) InvalidateLocked(ParentOf(host));
+        }
+        if (!bInside) {
+            ReportRefusal(sjisPath, strWhy);
+            return false;
         }
         if (::mkdir(host.c_str(), 0755) != 0) {
             struct stat st;
@@ -483,8 +540,11 @@ bool ListDirectory(std::string_view sjisDir, std::vector<std::string>& vNames, b
     const tListing* pListing = ListingLocked(host);
     if (!pListing) return false;
     for (const std::string& name : pListing->vNames) {
+        std::string entry = host + "/" + name;
         struct stat st;
-        if (bFilesOnly && !(StatPath(host + "/" + name, st) && S_ISREG(st.st_mode))) continue;
+        // A link that leads out of the game folder cannot be opened: not listed.
+        if (::lstat(entry.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !IsInsideGameFolderLocked(entry)) continue;
+        if (bFilesOnly && !(StatPath(entry, st) && S_ISREG(st.st_mode))) continue;
         // The game sees Shift-JIS; raw Shift-JIS host names pass as they are.
         vNames.push_back(IsValidUtf8(name) ? Utf8ToSjis(name) : name);
     }
@@ -513,7 +573,7 @@ FILE* cAtomicFile::Open(std::string_view sjisPath)
     Abort();
     if (!Resolve(sjisPath, m_strTarget)) return nullptr;
     // A short name beside the target: same file system, so the rename is atomic.
-    m_strTemp = ParentOf(m_strTarget) + "/.tw-save-XXXXXX";
+    m_strTemp = ParentOf(m_strTarget) + "/" + kSaveTempPrefix + "XXXXXX";
     int fd = ::mkstemp(m_strTemp.data());
     if (fd < 0) {
         m_strTemp.clear();
@@ -573,6 +633,18 @@ bool AtomicWriteFile(std::string_view sjisPath, const void* pData, size_t nSize)
     if (!fp) return false;
     if (nSize && std::fwrite(pData, 1, nSize, fp) != nSize) return false;
     return file.Commit();
+}
+
+int RemoveStaleSaveFiles(std::string_view sjisDir, int nDepth)
+{
+    std::string host;
+    if (!Resolve(sjisDir, host)) return 0;
+    int nRemoved = RemoveStaleSaveFilesHost(host, std::min(nDepth, kMaxTreeDepth), std::time(nullptr));
+    if (nRemoved) {
+        std::lock_guard lock(g_mutex);
+        g_listings.clear();
+    }
+    return nRemoved;
 }
 
 void SetAtomicCommitFailHook(std::function<bool()> hook)

@@ -2,7 +2,8 @@
 // dialogs is a Windows-style relative path (backslashes, Shift-JIS names, any
 // letter case); this resolver is the one place that turns it into a host path.
 // It never leaves the game folder: drive letters, ".." that climbs above the
-// folder and absolute paths are refused with a report line. The one absolute
+// folder, absolute paths and symbolic links that lead out of it (or to
+// nothing) are refused with a report line. The one absolute
 // form it takes is a full path inside the game folder as MakeFullPath writes
 // it (the game folder's host path with backslashes, "\home\u\game\data\x.dat"),
 // which stands for the same relative path.
@@ -74,6 +75,13 @@ private:
 };
 
 bool AtomicWriteFile(std::string_view sjisPath, const void* pData, size_t nSize);
+
+// Removes the temporary files of saves that never finished (the player was
+// killed mid-way) from a folder and, up to nDepth levels, its subfolders: only
+// regular files of our own pattern ".tw-save-XXXXXX", and only once they are a
+// minute old, so a save under way in another player is left alone. Links are
+// not followed. Returns the number removed.
+int RemoveStaleSaveFiles(std::string_view sjisDir, int nDepth);
 
 // Tests: make the next commits fail between writing and renaming.
 void SetAtomicCommitFailHook(std::function<bool()> hook);

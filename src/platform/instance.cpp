@@ -61,7 +61,8 @@ eInstanceLock cInstanceLock::AcquireWithin(uint32_t nWaitMs)
     for (;;) {
         if (flock(m_nFd, LOCK_EX | LOCK_NB) == 0) {
             m_bOwned = true;
-            WritePid(m_nFd);
+            // No id until this player's window exists; a dead owner's id goes.
+            if (ftruncate(m_nFd, 0) != 0) { /* an id left behind names a dead process: ending it does nothing */ }
             m_nOwnerPid = GetCurrentProcessId();
             return eInstanceLock::Acquired;
         }
@@ -70,6 +71,11 @@ eInstanceLock cInstanceLock::AcquireWithin(uint32_t nWaitMs)
         if (GetTicks64() - nStart >= nWaitMs) return eInstanceLock::HeldByOther;
         Sleep(5);
     }
+}
+
+void cInstanceLock::MarkWindowExists()
+{
+    if (IsOwned()) WritePid(m_nFd);
 }
 
 void cInstanceLock::Release()

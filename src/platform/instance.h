@@ -1,7 +1,8 @@
 // The single-instance rule. A lock file under the game's "user_data" folder
-// holds the owner's process id and an exclusive flock; it stands in for the
-// named mutex. The kernel drops the flock when the owner dies, so a lock
-// file left by a dead process is simply taken over.
+// holds an exclusive flock and, once the owner's main window exists, the
+// owner's process id; it stands in for the named mutex and for finding the
+// running player's window. The kernel drops the flock when the owner dies, so
+// a lock file left by a dead process is simply taken over.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -27,7 +28,11 @@ public:
     eInstanceLock AcquireWithin(uint32_t nWaitMs);
     void Release();
     bool IsOwned() const { return m_nFd >= 0 && m_bOwned; }
-    // The process id written by the owner; 0 when it cannot be read.
+    // The owner has its main window now: its process id goes into the lock,
+    // so a second start may end it. Until then the lock holds no id.
+    void MarkWindowExists();
+    // The process id written by the owner; 0 when it has no window yet or the
+    // id cannot be read.
     int32_t GetOwnerPid() const { return m_nOwnerPid; }
 
 private:

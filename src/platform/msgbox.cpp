@@ -45,6 +45,12 @@ void SetMessageBoxPresenter(tMessageBoxHook presenter)
 
 int ShowMessageBox(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType)
 {
+    return ShowMessageBoxUnattended(sjisText, sjisCaption, nType, DefaultAnswer(nType));
+}
+
+int ShowMessageBoxUnattended(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType,
+                             int nUnattended)
+{
     tMessageBoxHook hook, presenter;
     {
         std::lock_guard lock(g_mutex);
@@ -58,7 +64,7 @@ int ShowMessageBox(const std::string& sjisText, const std::string& sjisCaption, 
     std::string caption = SjisToUtf8(sjisCaption);
     if (!HasDisplay()) {
         std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
-        return DefaultAnswer(nType);
+        return nUnattended;
     }
 
     SDL_MessageBoxButtonData buttons[2];

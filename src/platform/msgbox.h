@@ -27,5 +27,10 @@ void SetMessageBoxHook(tMessageBoxHook hook);
 void SetMessageBoxPresenter(tMessageBoxHook presenter);
 
 int ShowMessageBox(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType);
+// The same for a question nobody may answer by default: with no display and
+// no hook (a player started from a script) it is answered nUnattended, not
+// by its default button.
+int ShowMessageBoxUnattended(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType,
+                             int nUnattended);
 
 } // namespace platform

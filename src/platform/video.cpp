@@ -179,6 +179,20 @@ tVideoFacts& VideoFacts() { return g_facts; }
 void ResetVideoFacts() { g_facts = tVideoFacts{}; }
 std::string VideoAdapterName() { return "Tarnwick software renderer"; }
 uint64_t VideoMemoryInUse() { return g_nVideoUsed; }
+
+eFormatCheck CheckDeviceFormat(uint32_t nUsage, bool bTexture)
+{
+    switch (nUsage) {
+    case D3DUSAGE_RENDERTARGET: return eFormatCheck::Available;
+    case D3DUSAGE_DYNAMIC:
+        if (!bTexture) return eFormatCheck::InvalidCall;
+        return g_facts.bDynamicTextures ? eFormatCheck::Available : eFormatCheck::NotAvailable;
+    case D3DUSAGE_AUTOGENMIPMAP:
+    case D3DUSAGE_DEPTHSTENCIL:
+    case D3DUSAGE_DMAP: return eFormatCheck::NotAvailable;
+    default: return eFormatCheck::InvalidCall;
+    }
+}
 cVideoDevice* CurrentVideoDevice() { return g_pDevice; }
 cDDDisplay* CurrentDDDisplay() { return g_pDisplay; }
 
@@ -400,7 +414,7 @@ struct tCombiner {
 // Straight loops over one row, branch-free and kept apart so that the
 // compiler vectorises them (the select is a mask, not a condition); wider
 // vectors are chosen at load time where the processor has them.
-#if defined(__clang__) // the fuzzing build: one version is enough
+#if defined(__clang__) || defined(TARNWICK_NO_CLONES) // the fuzz and race builds: one version
 #define TW_ROW_LOOP __attribute__((noinline))
 #else
 #define TW_ROW_LOOP __attribute__((noinline, target_clones("avx2", "default")))

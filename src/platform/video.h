@@ -58,11 +58,24 @@ struct tVideoFacts {
     bool bHardwareVertexProcessing = true;
     bool bAlphaFullscreenFlip = true;
     bool bDynamicTextures = true;
+    int nMaxTextureBlendStages = 1, nMaxSimultaneousTextures = 1; // one texture stage
 };
 tVideoFacts& VideoFacts(); // tests change these before set-up
 void ResetVideoFacts();
 std::string VideoAdapterName();
 uint64_t VideoMemoryInUse();
+
+// What the software device answers to a format check of a usage (the
+// Direct3D 9 usage bits) on a surface or a texture: the device draws into
+// surfaces and textures, streams dynamic textures when the facts allow, and
+// has no mip maps, depth buffers or displacement maps; buffer-only usages are
+// no question for a surface or texture.
+enum class eFormatCheck { Available, NotAvailable, InvalidCall };
+constexpr uint32_t D3DUSAGE_RENDERTARGET = 0x1, D3DUSAGE_DEPTHSTENCIL = 0x2, D3DUSAGE_WRITEONLY = 0x8,
+                   D3DUSAGE_SOFTWAREPROCESSING = 0x10, D3DUSAGE_DONOTCLIP = 0x20, D3DUSAGE_POINTS = 0x40,
+                   D3DUSAGE_RTPATCHES = 0x80, D3DUSAGE_NPATCHES = 0x100, D3DUSAGE_DYNAMIC = 0x200,
+                   D3DUSAGE_AUTOGENMIPMAP = 0x400, D3DUSAGE_DMAP = 0x4000;
+eFormatCheck CheckDeviceFormat(uint32_t nUsage, bool bTexture);
 
 // ---------------------------------------------------------------- Direct3D path
 enum class ePool : uint8_t { Default, Managed, SystemMem };

@@ -326,6 +326,26 @@ int GetDesktopBitsPerPixel()
     return nBits >= 24 ? 32 : nBits;
 }
 
+std::string GetVideoDriverName()
+{
+    const char* szDriver = g_bVideoInit ? SDL_GetCurrentVideoDriver() : nullptr;
+    return szDriver ? szDriver : "none";
+}
+
+std::string GetVideoLibraryVersion()
+{
+    SDL_version v;
+    SDL_GetVersion(&v);
+    return "SDL " + std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch);
+}
+
+uint32_t GetVideoLibraryVersionNumber()
+{
+    SDL_version v;
+    SDL_GetVersion(&v);
+    return static_cast<uint32_t>(SDL_VERSIONNUM(v.major, v.minor, v.patch));
+}
+
 void SetPresentVSync(bool bOn) { g_bVSync = bOn; }
 
 void PumpWindowOnce()

@@ -50,6 +50,12 @@ bool IsMainWindowMaximized();
 tWindowRect GetDesktopWorkArea();
 // Bits per pixel of the desktop as the player counts them (24-bit colour is 32).
 int GetDesktopBitsPerPixel();
+// The window system's video driver ("x11", "wayland", "dummy"; "none" before
+// it starts) and the version of the SDL library in use, as text and as
+// SDL_VERSIONNUM; for the display report.
+std::string GetVideoDriverName();
+std::string GetVideoLibraryVersion();
+uint32_t GetVideoLibraryVersionNumber();
 
 // VSync on: every frame handed over waits for the next refresh tick of the
 // display (60 Hz when the display does not say), on any video driver.

@@ -6,7 +6,12 @@
 #include "platform/thread.h"
 #include "project/Database.h"
 #include "project/EffectTables.h"
+#include "project/OptionData.h"
+#include "project/RankFile.h"
+#include "project/SaveData.h"
+#include "project/SaveSlots.h"
 #include "project/StepTables.h"
+#include "project/WorldMap.h"
 #include "stagedata/Inherit.h"
 
 // (path strings) PathTable, ExtTable: constant tables (PathTable.cpp), there
@@ -74,15 +79,13 @@ cStage Stage;
 cStage StageSnapshot;
 cEdChara HeroDef;
 
-// WorldMap, SaveData, SaveDataPlayStart, SaveDataPrevPlay, OptionData,
-// SaveSlots, RankFile: the world map and the player's records.
-// -- WorldMap
-// -- SaveData
-// -- SaveDataPlayStart
-// -- SaveDataPrevPlay
-// -- OptionData
-// -- SaveSlots
-// -- RankFile
+cWorldMap WorldMap;
+cSaveData SaveData;          // the current game
+cSaveData SaveDataPlayStart; // the game as the current play started (its replay's copy)
+cSaveData SaveDataPrevPlay;  // the same for the previous play
+cOptionData OptionData;
+cCheckedVector<cSaveSlot> SaveSlots(kSaveSlots);
+cRankFile RankFile;
 
 void InstallProjectPalettes()
 {

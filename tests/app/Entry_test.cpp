@@ -2,6 +2,8 @@
 #include "app/Entry.h"
 #include "app/MainWindow.h"
 #include "app/SceneManager.h"
+#include "app/SystemIni.h"
+#include "app/AppInit.h"
 #include "app/Threads.h"
 #include "platform/editorlink.h"
 #include "platform/instance.h"
@@ -11,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,8 +53,7 @@ TEST(SingleInstance, YesWhileTheOwnerHasNoPidGoesOnWithBoth)
     tw_test::cTempGameFolder folder;
     platform::cInstanceLock first;
     ASSERT_EQ(first.Acquire(kInstanceLockPath), platform::eInstanceLock::Acquired);
-    // The owner has not written its id yet (the original: no window of its class yet).
-    folder.WriteFile("user_data/Game.lock", "");
+    // The owner has no window yet, so the lock holds no id.
     tw_test::TakeBoxes();
     tw_test::QueueBoxAnswer(platform::IDYES);
     platform::cInstanceLock second;
@@ -69,6 +72,8 @@ TEST(SingleInstance, StaleLockOfADeadProcessIsTakenOverSilently)
     EXPECT_TRUE(CheckSingleInstance(lock, kInstanceLockPath));
     EXPECT_TRUE(lock.IsOwned());
     EXPECT_EQ(lock.GetOwnerPid(), platform::GetCurrentProcessId());
+    EXPECT_EQ(folder.ReadFile("user_data/Game.lock"), ""); // the dead player's id is gone
+    lock.MarkWindowExists();
     EXPECT_EQ(folder.ReadFile("user_data/Game.lock"), std::to_string(platform::GetCurrentProcessId()) + "\n");
     EXPECT_TRUE(tw_test::TakeBoxes().empty());
 }
@@ -82,7 +87,7 @@ struct tRun {
 
 std::atomic<int> g_nFrames{0};
 
-tRun RunPlayer(int nShowCmd, int nCloseAfterFrames)
+tRun RunPlayer(int nShowCmd, int nCloseAfterFrames, const char* szCmdLine = "")
 {
     tRun run;
     g_nFrames = 0;
@@ -90,7 +95,7 @@ tRun RunPlayer(int nShowCmd, int nCloseAfterFrames)
     AppHooks.UpdateControllerInput = [nCloseAfterFrames] {
         if (++g_nFrames == nCloseAfterFrames) platform::PostMainWindowMessage(platform::WM_CLOSE);
     };
-    run.nExitCode = WinMain("", nShowCmd);
+    run.nExitCode = WinMain(szCmdLine, nShowCmd);
     AppHooks = tAppHooks();
     platform::RegisterEditorWindow(nullptr);
     bActive = 0;
@@ -143,6 +148,70 @@ TEST(Entry, FailedStartUpInTestPlayTellsTheEditorZero)
     ASSERT_EQ(vBoxes.size(), 1u);
     EXPECT_EQ(vBoxes[0].strText.substr(0, 12), "\x89\xE6\x96\xCA\x83\x82\x81[\x83h\x82\xAA"); // 画面モードが
     EXPECT_FALSE(folder.Exists("user_data/Window.dat"));
+}
+
+TEST(Entry, StartRemovesSavesAnEarlierRunNeverFinished)
+{
+    tw_test::cTempGameFolder folder;
+    folder.WriteFile("System.ini", "Exit\n");
+    folder.WriteFile("user_data/story/.tw-save-k1ll3d", "half a save");
+    folder.WriteFile("user_data/Option.dat", "kept");
+    std::filesystem::last_write_time(folder.Path() + "/user_data/story/.tw-save-k1ll3d",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2));
+    tRun run = RunPlayer(1, 2);
+    EXPECT_EQ(run.nExitCode, 0);
+    EXPECT_FALSE(folder.Exists("user_data/story/.tw-save-k1ll3d"));
+    EXPECT_TRUE(folder.Exists("user_data/Option.dat"));
+    EXPECT_NE(folder.ReadFile("Report_Game.txt").find("1 unfinished save(s) of an earlier run removed"), std::string::npos);
+}
+
+TEST(Entry, StageAtStartThatIsMissingGivesTheReportLineAndTheTitle)
+{
+    tw_test::cTempGameFolder folder;
+    folder.WriteFile("System.ini", "Exit\n");
+    tRun run = RunPlayer(1, 2, "data\\stg4\\none.stg4_834");
+    EXPECT_EQ(run.nExitCode, 0);
+    EXPECT_GE(g_nFrames.load(), 2); // the player ran on
+    EXPECT_NE(folder.ReadFile("Report_Game.txt").find("\xE3\x80\x8C" "data\\stg4\\none.stg4_834\xE3\x80\x8D"
+                                                       "\xE3\x81\xAE\xE8\xAA\xAD\xE3\x81\xBF\xE8\xBE\xBC\xE3\x81\xBF"
+                                                       "\xE3\x81\xAB\xE5\xA4\xB1\xE6\x95\x97\xE3\x81\x97\xE3\x81\xBE"
+                                                       "\xE3\x81\x97\xE3\x81\x9F\xEF\xBC\x81\n"), // 「…」の読み込みに失敗しました！
+              std::string::npos);
+    EXPECT_EQ(SystemIni.FreeStage[0], 0);
+    EXPECT_EQ(g_bStageAtStart, 0);
+}
+
+TEST(Entry, StageAtStartWithoutStagePlayIsNamedInTheReport)
+{
+    tw_test::cTempGameFolder folder;
+    folder.WriteFile("System.ini", "Exit\n");
+    folder.WriteFile("data/stg4/a.stg4_834", "x");
+    tRun run = RunPlayer(1, 2, "data\\stg4\\a.stg4_834");
+    EXPECT_EQ(run.nExitCode, 0);
+    EXPECT_NE(folder.ReadFile("Report_Game.txt").find("data\\stg4\\a.stg4_834 : not played, there is no stage play"),
+              std::string::npos);
+}
+
+TEST(Entry, StageAtStartIsPlayedInItsNewestVersion)
+{
+    tw_test::cTempGameFolder folder;
+    folder.WriteFile("System.ini", "Exit\n");
+    folder.WriteFile("data/stg4/My Stage.stg4_001", "x");
+    folder.WriteFile("data/stg4/My Stage.stg4_834", "x");
+    std::string strStarted;
+    AppHooks.StartStageAtStart = [&](char* szName) {
+        strStarted = szName;
+        return 0; // the loader's box was shown: start-up fails
+    };
+    // The whole command line names the stage, spaces and all.
+    char szProgram[] = "tarnwick", szArg1[] = "data\\stg4\\my", szArg2[] = "STAGE.stg4_001";
+    char* argv[] = {szProgram, szArg1, szArg2, nullptr};
+    std::string strCmdLine = JoinCommandLine(3, argv);
+    EXPECT_EQ(strCmdLine, "data\\stg4\\my STAGE.stg4_001");
+    tRun run = RunPlayer(1, 1000, strCmdLine.c_str());
+    EXPECT_EQ(run.nExitCode, 0);
+    EXPECT_EQ(g_nFrames.load(), 0);
+    EXPECT_EQ(strStarted, "data\\stg4\\my STAGE.stg4_834");
 }
 
 TEST(WindowData, LoadKeepsThePlaceOnTheDesktop)

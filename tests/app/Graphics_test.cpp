@@ -106,7 +106,10 @@ TEST(Graphics, PlaceholderIsDrawnThroughTheLibraryAndPresentedAfterADeviceLoss)
 
         std::string strReport = folder.ReadFile("Report_Game.txt");
         EXPECT_EQ(strReport.find("Device HAL-HARD") != std::string::npos, mode.nDirect3D == 1);
-        EXPECT_NE(strReport.find("Display : "), std::string::npos);
+        // The display lines follow once the window shows.
+        bool bWindow = std::string(mode.szIni).find("WindowMode=1") != std::string::npos;
+        EXPECT_NE(strReport.find(bWindow ? "Mode : Window\nBpp : " : "Mode : Fullscreen\nBpp : "), std::string::npos);
+        EXPECT_EQ(strReport.find("VRAM Total : ") != std::string::npos, mode.nDirect3D == 0);
     }
 }
 

@@ -1,6 +1,8 @@
+#include "app/Input.h"
 #include "app/KeyConfig.h"
 
 #include "base/Log.h"
+#include "platform/input.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -111,37 +113,48 @@ TEST_F(KeyConfigTest, ShortFileLeavesMissingFieldsZero)
     EXPECT_EQ(config.aEntry[0].nDevice, 0);
 }
 
-TEST_F(KeyConfigTest, CorruptPartsFallBackOneByOne)
+TEST_F(KeyConfigTest, OddEntriesAreKeptAndNeverReadAsPressed)
 {
     tFileEntry entries[12];
     for (int i = 0; i < 12; ++i) entries[i] = kCustom[i];
-    entries[1] = {-3, 'L'};     // unknown device
-    entries[5] = {16, 1};       // unknown device (joysticks are 0 to 15)
-    entries[8] = {8, 0x1234};   // key code out of range
-    entries[9] = {9, 0x1234};   // a joystick's code is a button mask: kept
-    folder.WriteFile("user_data/KeyConfig.dat", KeyConfigBytes(entries, 40, -1, 1));
+    entries[0] = {-3, 0x25};    // left: no such device
+    entries[1] = {8, 0x1234};   // right: a key code past 255 (its low byte is '4')
+    entries[2] = {16, 256};     // up: joystick 16, past the 16 that exist
+    entries[3] = {8, 'K'};      // down
+    entries[4] = {8, 0x20};     // button 1: Space, read only when the count allows
+    // Two entries: the four directions still read, no buttons; 40 joysticks poll at most 16.
+    folder.WriteFile("user_data/KeyConfig.dat", KeyConfigBytes(entries, 2, 40, 1));
     ASSERT_EQ(ReadKeyConfig("user_data\\KeyConfig.dat", config), 1);
+    EXPECT_EQ(config.aEntry[0].nDevice, -3);
+    EXPECT_EQ(config.aEntry[1].wCode, 0x1234);
+    EXPECT_EQ(config.aEntry[2].nDevice, 16);
+    EXPECT_EQ(config.nEntryCount, 2);
+    EXPECT_EQ(config.nJoyCount, 40);
+    EXPECT_EQ(Log(), "");
 
-    EXPECT_EQ(config.aEntry[0].wCode, 'J');
-    EXPECT_EQ(config.aEntry[1].nDevice, 8);
-    EXPECT_EQ(config.aEntry[1].wCode, 39); // the default right arrow
-    EXPECT_EQ(config.aEntry[5].nDevice, 8);
-    EXPECT_EQ(config.aEntry[5].wCode, 88); // the default X
-    EXPECT_EQ(config.aEntry[8].wCode, 65); // the default A
-    EXPECT_EQ(config.aEntry[9].nDevice, 9);
-    EXPECT_EQ(config.aEntry[9].wCode, 0x1234);
-    EXPECT_EQ(config.nEntryCount, 12);
-    EXPECT_EQ(config.nJoyCount, 1);
-    EXPECT_EQ(config.bUseConfig, 1);
-
-    std::string log = Log();
-    for (const char* szLine : {"entry count 40", "joystick count -1", "right has unknown device -3",
-                               "button 2 has unknown device 16", "button 5 has key code 4660 out of range"})
-        EXPECT_NE(log.find(szLine), std::string::npos) << szLine << "\n" << log;
-    EXPECT_EQ(log.find("button 6"), std::string::npos) << log;
+    platform::test_input::ClearOverrides();
+    platform::ReleaseAllKeys();
+    platform::tJoyState joy; // every joystick at the far left with all buttons down
+    joy.dwXpos = 0;
+    joy.dwButtons = 0xFFFFFFFF;
+    for (int n = 0; n < 16; ++n) platform::test_input::SetJoystick(n, &joy);
+    for (int vk : {0x25, 0x27, int('4'), 0x20}) platform::test_input::SetKey(vk, true);
+    KEYCONFIG saved = KeyConfig;
+    KeyConfig = config;
+    cInputState ctl;
+    ctl.SetButtonMasks();
+    EXPECT_EQ(ctl.UpdateConfigured(1, 60), 1);
+    EXPECT_EQ(ctl.m_wDir, 0);
+    EXPECT_EQ(ctl.m_nDirNumber, 5);
+    EXPECT_EQ(ctl.m_wButton, 0);
+    platform::test_input::SetKey('K', true);
+    EXPECT_EQ(ctl.UpdateConfigured(1, 60), 1);
+    EXPECT_EQ(ctl.m_wDir, 8);
+    KeyConfig = saved;
+    platform::test_input::ClearOverrides();
 }
 
-TEST_F(KeyConfigTest, UnusedLayoutIsNotChecked)
+TEST_F(KeyConfigTest, UnusedLayoutIsKeptToo)
 {
     tFileEntry entries[12] = {};
     entries[0] = {-1, 0xFFFF};

@@ -219,7 +219,7 @@ TEST(StatusOpsTest, StatusOperationTwo)
         StatusOp2Cmd(*w.pMe, i);
         StatusOp2Cmd(*w.pMe, s);
         EXPECT_EQ(DefTransparent(w.pMe->m_Def), 1);
-        EXPECT_EQ(DefFixedDir(w.pMe->m_Def), 1);
+        EXPECT_EQ(DefFixedDirection(w.pMe->m_Def), 1);
         EXPECT_EQ(w.pMe->m_Def.m_bInvincible, 1);       // the low byte of 257
         EXPECT_EQ(DefScrollSync(w.pMe->m_Def), 44);     // the low byte of 300
         EXPECT_EQ(w.pMe->m_bAutoScrollSync, 44);

@@ -141,6 +141,20 @@ TEST(BlurMosaic, BlurMatchesDirectWindow)
     }
 }
 
+TEST(BlurMosaic, LargeRadiusBetweenTwoSurfacesIsDrawnInFull)
+{
+    cModeEnv env(eMode::D3D32);
+    ASSERT_TRUE(env.Ok());
+    tSysPicture src(300, 1), dst(300, 1);
+    // Blue 0 in columns 0-149, blue 200 in columns 150-299.
+    for (int x = 0; x < 300; ++x) src.Put(x, 0, 0xFF000000u | (x < 150 ? 0 : 200));
+    DDBlur(&dst.sd, 0, 0, 300, 1, 200, 200, &src.sd, 0, 0, 0);
+    // Column 0: window columns 0-199, 50 of them at 200: 10000 / 200 = 50.
+    EXPECT_EQ(dst.Get(0, 0), 0xFF000032u);
+    // Column 299: window columns 99-299, 150 of 201 at 200: 30000 / 201 = 149.
+    EXPECT_EQ(dst.Get(299, 0), 0xFF000095u);
+}
+
 TEST(BlurMosaic, BlurOntoItselfAndEightBit)
 {
     cModeEnv env(eMode::D3D32);

@@ -5,6 +5,7 @@
 #include "platform/present.h"
 #include "platform/report.h"
 
+#include <climits>
 #include <fstream>
 #include <sstream>
 
@@ -415,6 +416,21 @@ TEST(GfxDevice, SetUpFailuresAndFallback)
     EXPECT_EQ(DDRandom(4, 4), 4);
 }
 
+TEST(GfxRandom, RunTimeGeneratorWithTheFullRange)
+{
+    // srand(1); rand() gives 41, 18467, 6334, 26500: over 0..32767 the value is rand() itself.
+    DDSeedRandom(1);
+    for (int32_t n : {41, 18467, 6334, 26500}) EXPECT_EQ(DDRandom(32767, 0), n);
+    // 19169 % 6 = 5, 15724 % 6 = 4.
+    EXPECT_EQ(DDRandom(-3, 2), 2);
+    EXPECT_EQ(DDRandom(2, -3), 1);
+    // The full int32 range spans 2^32 and must not trap: INT_MIN + the next value (11478).
+    EXPECT_EQ(DDRandom(INT_MIN, INT_MAX), INT_MIN + 11478);
+    EXPECT_EQ(DDRandom(INT_MAX, INT_MIN), INT_MIN + 29358);
+    DDSeedRandom(1);
+    EXPECT_EQ(DDRandom(0, 32767), 41); // seeding again restarts the sequence
+}
+
 TEST(GfxSurfaces, TextureSizeRulesAndVideoMemoryFallback)
 {
     {
@@ -536,11 +552,16 @@ TEST(GfxPalette, BlendTableTransmitRgbAndFade)
         std::memset(BlendTable, 0, sizeof BlendTable);
         EXPECT_TRUE(DDLoadBlendTable(BlendTable, "bmp\\hbt\\hbt00.dat"));
         EXPECT_EQ(BlendTable[3 * 256 + 5], uint8_t((3 * 256 + 5) * 7));
-        EXPECT_FALSE(DDLoadBlendTable(BlendTable, "bmp\\hbt\\hbt01.dat"));
-        EXPECT_FALSE(DDLoadBlendTable(BlendTable, "bmp\\hbt\\hbt02.dat"));
-        EXPECT_FALSE(DDLoadBlendTable(BlendTable, "bmp\\hbt\\hbt03.dat"));
-        EXPECT_EQ(BlendTable[0], 0);
-        EXPECT_EQ(BlendTable[1], 7); // the refused files left the table alone
+        // A short file loads what it has and keeps the rest of the table.
+        EXPECT_TRUE(DDLoadBlendTable(BlendTable, "bmp\\hbt\\hbt01.dat"));
+        EXPECT_EQ(BlendTable[999], 'x');
+        EXPECT_EQ(BlendTable[1000], uint8_t(1000 * 7));
+        EXPECT_EQ(BlendTable[65535], uint8_t(65535 * 7));
+        EXPECT_FALSE(DDLoadBlendTable(BlendTable, "bmp\\hbt\\hbt03.dat")); // missing: the table stays
+        EXPECT_EQ(BlendTable[1000], uint8_t(1000 * 7));
+        // A long file gives its first 65,536 bytes.
+        EXPECT_TRUE(DDLoadBlendTable(BlendTable, "bmp\\hbt\\hbt02.dat"));
+        EXPECT_EQ(BlendTable[65535], 'x');
     }
     {
         cModeEnv env(eMode::DD32);

@@ -126,7 +126,7 @@ TEST_F(StageObjTest, ClampPerClass)
     hero.m_dX = 100;
     hero.ClampX();
     EXPECT_EQ(hero.m_dX, 320);
-    hero.SetFlyMode(1);
+    hero.cStageObj::SetFlyMode(1);
     hero.m_dX = 100;
     hero.ClampX();
     EXPECT_EQ(hero.m_dX, 400);

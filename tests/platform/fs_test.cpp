@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <unistd.h>
 
@@ -141,6 +143,36 @@ TEST(AtomicFile, ReplacesWholeOrNotAtAll)
     EXPECT_FALSE(fs::exists(fs::path(game.Path()).parent_path() / "escape.dat"));
 }
 
+TEST(AtomicFile, StaleTemporaryFilesOfOurPatternAreRemoved)
+{
+    tw_test::cTempGameFolder game;
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    const struct {
+        std::string path;
+        bool bOld, bRemoved;
+    } cases[] = {
+        {".tw-save-q1W2e3", true, true},
+        {"user_data/.tw-save-abc123", true, true},
+        {"user_data/rpl4/.tw-save-Zz9999", true, true},
+        {"user_data/.tw-save-fresh1", false, false},     // a save under way
+        {"user_data/.tw-save-toolong1", true, false},    // not our pattern
+        {"user_data/.tw-save-ab_123", true, false},
+        {"user_data/save.dat", true, false},
+        {"data/.tw-save-abc123", true, false},           // not a folder the player writes
+        {"user_data/a/b/c/d/e/f/g/h/i/.tw-save-abc123", true, false}, // deeper than the sweep
+    };
+    for (const auto& c : cases) {
+        game.WriteFile(c.path, "half");
+        if (c.bOld) fs::last_write_time(game.Path() + "/" + c.path, old);
+    }
+    // A link of the pattern is never followed nor removed.
+    ASSERT_EQ(::symlink((game.Path() + "/user_data/save.dat").c_str(), (game.Path() + "/user_data/.tw-save-link00").c_str()), 0);
+    EXPECT_EQ(platform::RemoveStaleSaveFiles("", 0) + platform::RemoveStaleSaveFiles("USER_DATA", 8), 3);
+    for (const auto& c : cases) EXPECT_EQ(game.Exists(c.path), !c.bRemoved) << c.path;
+    EXPECT_TRUE(fs::is_symlink(game.Path() + "/user_data/.tw-save-link00"));
+    EXPECT_EQ(game.ReadFile("user_data/save.dat"), "half");
+}
+
 TEST(Directories, CreateCopyAndRemove)
 {
     tw_test::cTempGameFolder game;
@@ -185,6 +217,71 @@ TEST(Directories, CreateCopyAndRemove)
     EXPECT_FALSE(platform::FileExists("data\\System.dat"));
     ASSERT_TRUE(platform::RemoveTree("default"));
     EXPECT_TRUE(fs::exists(outside + "/keep")); // the link was removed, never followed
+    fs::remove_all(outside);
+}
+
+// Links carried by a game folder: followed only while they stay inside it.
+TEST(Resolver, LinksThatLeaveTheGameFolderAreRefused)
+{
+    tw_test::cTempGameFolder game;
+    game.OpenReport();
+    std::string outside = fs::temp_directory_path() / "tarnwick-outside-XXXXXX";
+    ASSERT_TRUE(mkdtemp(outside.data()));
+    std::fclose(std::fopen((outside + "/secret.txt").c_str(), "wb"));
+    fs::create_directory(outside + "/dir");
+    game.WriteFile("data/x.dat", "x");
+    const std::string& g = game.Path();
+    ASSERT_EQ(::symlink("/", (g + "/lnk_root").c_str()), 0);
+    ASSERT_EQ(::symlink(outside.c_str(), (g + "/Lnk_Out").c_str()), 0);              // a folder outside
+    ASSERT_EQ(::symlink((outside + "/secret.txt").c_str(), (g + "/file_out.dat").c_str()), 0); // a file outside
+    ASSERT_EQ(::symlink("../..", (g + "/data/up").c_str()), 0);                       // a parent above the folder
+    ASSERT_EQ(::symlink("nothing/here", (g + "/dangling").c_str()), 0);               // a link to nothing
+    ASSERT_EQ(::symlink("..", (g + "/data/self_up").c_str()), 0);                     // a parent inside
+    ASSERT_EQ(::symlink("data", (g + "/alias").c_str()), 0);                          // a folder inside
+    ASSERT_EQ(::symlink("data/x.dat", (g + "/alias_file.dat").c_str()), 0);           // a file inside
+
+    std::string strOutsideWin = outside;
+    for (char& c : strOutsideWin)
+        if (c == '/') c = '\\';
+    const std::string kRefused[] = {
+        "lnk_root\\etc\\passwd", "LNK_ROOT\\ETC\\passwd", "lnk_root" + strOutsideWin + "\\secret.txt",
+        "Lnk_Out\\secret.txt", "lnk_out\\SECRET.TXT", "LNK_OUT\\dir", "lnk_out\\new.dat",
+        "file_out.dat", "FILE_OUT.DAT", "data\\up\\tw-escaped", "DATA\\UP\\tw-escaped", "dangling", "DANGLING",
+    };
+    for (const std::string& path : kRefused) {
+        std::string host;
+        EXPECT_FALSE(platform::ResolvePath(path, host)) << path << " -> " << host;
+        EXPECT_FALSE(platform::FileExists(path)) << path;
+        EXPECT_FALSE(platform::OpenFile(path, "rb")) << path;
+        EXPECT_FALSE(platform::OpenFile(path, "ab")) << path;
+        EXPECT_FALSE(platform::AtomicWriteFile(path, "w", 1)) << path;
+        EXPECT_FALSE(platform::CreateDirectory(path + "\\made")) << path;
+        EXPECT_FALSE(platform::CreateDirectories(path + "\\a\\b")) << path;
+        EXPECT_FALSE(platform::RemoveTree(path)) << path;
+    }
+    // Nothing outside was read, written, made or removed.
+    std::vector<std::string> vLeft;
+    for (const auto& e : fs::recursive_directory_iterator(outside)) vLeft.push_back(e.path().filename().string());
+    std::sort(vLeft.begin(), vLeft.end());
+    EXPECT_EQ(vLeft, (std::vector<std::string>{"dir", "secret.txt"}));
+    EXPECT_EQ(fs::file_size(outside + "/secret.txt"), 0u);
+    EXPECT_FALSE(fs::exists(fs::path(g).parent_path() / "tw-escaped"));
+    EXPECT_NE(game.ReportText().find("refused path \"LNK_ROOT\\ETC\\passwd\": a link leads out of the game folder"),
+              std::string::npos) << game.ReportText();
+
+    // Links that stay inside work both ways, in any letter case.
+    std::vector<uint8_t> bytes;
+    for (const char* szPath : {"alias\\x.dat", "ALIAS\\X.DAT", "alias_file.dat", "data\\self_up\\data\\x.dat"}) {
+        EXPECT_TRUE(platform::ReadWholeFile(szPath, bytes, 10)) << szPath;
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "x") << szPath;
+    }
+    std::vector<std::string> vNames;
+    ASSERT_TRUE(platform::ListDirectory("", vNames, false));
+    EXPECT_EQ(vNames, (std::vector<std::string>{"Report_Game.txt", "alias", "alias_file.dat", "data"}));
+    ASSERT_TRUE(platform::AtomicWriteFile("Alias\\new.dat", "n", 1));
+    EXPECT_EQ(game.ReadFile("data/new.dat"), "n");
+    EXPECT_TRUE(platform::CreateDirectories("ALIAS\\made\\deep"));
+    EXPECT_TRUE(game.Exists("data/made/deep"));
     fs::remove_all(outside);
 }
 

@@ -34,6 +34,9 @@ TEST_F(InstanceTest, SecondLockSeesTheOwnerAndTakesOverAfterRelease)
     ASSERT_EQ(first.Acquire("user_data\\Game.lock"), platform::eInstanceLock::Acquired);
     EXPECT_TRUE(std::filesystem::exists(m_strDir + "/user_data/Game.lock"));
     EXPECT_EQ(second.Acquire("user_data\\Game.lock"), platform::eInstanceLock::HeldByOther);
+    EXPECT_EQ(second.GetOwnerPid(), 0); // no window yet
+    first.MarkWindowExists();
+    EXPECT_EQ(second.AcquireWithin(0), platform::eInstanceLock::HeldByOther);
     EXPECT_EQ(second.GetOwnerPid(), platform::GetCurrentProcessId());
     first.Release();
     EXPECT_EQ(second.AcquireWithin(100), platform::eInstanceLock::Acquired);

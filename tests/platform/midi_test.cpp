@@ -189,7 +189,8 @@ TEST_F(MidiOutTest, NoSoundFontGivesOneReportLineAndSilence)
 TEST_F(MidiOutTest, SoundFontSearchOrder)
 {
     if (!std::filesystem::exists(kTimGM)) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
-    std::filesystem::create_symlink(kTimGM, folder.Path() + "/Game.SF2");
+    // A copy: a link in the game folder to a file outside it is refused like any path that leaves it.
+    std::filesystem::copy_file(kTimGM, folder.Path() + "/Game.SF2");
     std::filesystem::create_directory(folder.Path() + "/fonts"); // only the folder itself is searched
     std::string strSetting = folder.Path() + "/fonts/setting.sf2";
     std::filesystem::create_symlink(kTimGM, strSetting);

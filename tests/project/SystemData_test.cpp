@@ -1,4 +1,4 @@
-#include "project/SystemData.h"
+#include "project/Globals.h"
 
 #include <gtest/gtest.h>
 

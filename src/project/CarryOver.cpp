@@ -1,0 +1,133 @@
+// Carry-over of the hero's status from one stage to the next: which items the
+// project carries (m_CarryItems), which a miss drops again (m_CarryClear), and
+// the stored values in the play progress, so they survive a save and a restart.
+#include <algorithm>
+
+#include "base/Log.h"
+#include "project/SaveData.h"
+#include "project/Globals.h"
+#include "stagedata/Stage.h"
+
+namespace {
+
+template <class tList>
+bool SwitchOn(const tList& v, int32_t nItem)
+{
+    return static_cast<size_t>(nItem) < v.size() && v[static_cast<size_t>(nItem)] != 0;
+}
+
+// The definition fields of the items carried inside the definition, in one
+// direction: to = from. Where each status lives in the definition:
+//   transparent     member 18 (m_bItemIconHidden: a transparent character
+//                   also hides the icon of the item it carries)
+//   fixed direction member 31 (m_nSetting31)
+//   fly mode        member 30 (m_bSwitch30: the flying offset of the animation set)
+//   scroll sync     member 36 (m_nSetting36, from 210, when this item came in)
+void CopyDefItem(int32_t nItem, cEdChara& to, const cEdChara& from)
+{
+    switch (nItem) {
+    case cSaveData::CARRY_GRAPHIC:
+        to.m_nGraphic = from.m_nGraphic;
+        to.m_nGraphicKind = from.m_nGraphicKind;
+        to.m_nGraphicSub = from.m_nGraphicSub;
+        break;
+    case cSaveData::CARRY_ANIMSET: to.m_nAnimSet = from.m_nAnimSet; break;
+    case cSaveData::CARRY_LAYER: to.m_nDrawLayer = from.m_nDrawLayer; break;
+    case cSaveData::CARRY_TRANSPARENT: to.m_bItemIconHidden = from.m_bItemIconHidden; break;
+    case cSaveData::CARRY_EFFECT:
+        to.m_nCharaEffect = from.m_nCharaEffect;
+        to.m_nEffectOption1 = from.m_nEffectOption1;
+        to.m_nEffectOption2 = from.m_nEffectOption2;
+        break;
+    case cSaveData::CARRY_FIXED_DIR: to.m_nSetting31 = from.m_nSetting31; break;
+    case cSaveData::CARRY_FLY: to.m_bSwitch30 = from.m_bSwitch30; break;
+    case cSaveData::CARRY_INVINCIBLE: to.m_bInvincible = from.m_bInvincible; break;
+    case cSaveData::CARRY_SCALE: to.m_nScale = from.m_nScale; break;
+    case cSaveData::CARRY_SCROLL_SYNC: to.m_nSetting36 = from.m_nSetting36; break;
+    case cSaveData::CARRY_SIGHT:
+        to.m_nSightShape = from.m_nSightShape;
+        to.m_nSight = from.m_nSight;
+        break;
+    case cSaveData::CARRY_MAX_HP: to.m_nMaxHP = from.m_nMaxHP; break;
+    case cSaveData::CARRY_MAX_SP: to.m_nMaxSP = from.m_nMaxSP; break;
+    case cSaveData::CARRY_HIT_RANGE: to.m_nBoxType = from.m_nBoxType; break;
+    case cSaveData::CARRY_POWER: to.m_nPower = from.m_nPower; break;
+    case cSaveData::CARRY_IMPACT: to.m_nImpact = from.m_nImpact; break;
+    case cSaveData::CARRY_DEFENCE: to.m_nDefence = from.m_nDefence; break;
+    case cSaveData::CARRY_IMPACT_RESIST: to.m_nImpactResist = from.m_nImpactResist; break;
+    case cSaveData::CARRY_STOP: to.m_nStop = from.m_nStop; break;
+    case cSaveData::CARRY_FLOWS: to.m_vFlow = from.m_vFlow; break;
+    default: break;
+    }
+}
+
+} // namespace
+
+void cSaveData::StoreCarryOver(int32_t nHero, const cEdChara& def, int32_t nHp, int32_t nSp, int16_t nEffect,
+                               int32_t nEffectValue, int8_t nEffectFlag, int32_t nTimeLeft, int32_t nLives,
+                               int32_t nBgm)
+{
+    if (nHero < 0 || nHero >= kMaxHeroes) {
+        LogReport("carry-over: hero %d has no record", nHero);
+        return;
+    }
+    m_bCarryValid = 1;
+    if (m_vCarry.size() <= static_cast<size_t>(nHero)) m_vCarry.resize(static_cast<size_t>(nHero) + 1);
+    if (m_vCarryFlag.size() < kCarryItems) m_vCarryFlag.resize(kCarryItems, 0);
+    cCarryRec& rec = m_vCarry[static_cast<size_t>(nHero)];
+    for (int32_t nItem = 0; nItem < kCarryItems; ++nItem) {
+        if (!SwitchOn(SystemData.m_CarryItems, nItem)) continue;
+        switch (nItem) {
+        case CARRY_EFFECT:
+            // The running effect goes where the definition keeps its initial one.
+            rec.m_Chara.m_nCharaEffect = nEffect;
+            rec.m_Chara.m_nEffectOption1 = static_cast<int8_t>(nEffectValue);
+            rec.m_Chara.m_nEffectOption2 = nEffectFlag;
+            break;
+        case CARRY_HP: rec.m_nHp = nHp; break;
+        case CARRY_SP: rec.m_nSp = nSp; break;
+        case CARRY_TIME: rec.m_nTimeLeft = nTimeLeft; break;
+        case CARRY_LIVES: rec.m_nLives = nLives; break;
+        case CARRY_BGM: rec.m_nBgm = nBgm; break;
+        default: CopyDefItem(nItem, rec.m_Chara, def); break;
+        }
+        m_vCarryFlag[static_cast<size_t>(nItem)] = 1;
+    }
+}
+
+void cSaveData::RestoreCarryOver(int32_t nHero, cEdChara& def, cStage& stage)
+{
+    if (m_bCarryValid != 1) return;
+    if (nHero < 0 || static_cast<size_t>(nHero) >= m_vCarry.size()) return;
+    const cCarryRec& rec = m_vCarry[static_cast<size_t>(nHero)];
+    for (int32_t nItem = 0; nItem < kCarryItems; ++nItem) {
+        if (nItem == CARRY_HP || nItem == CARRY_SP) continue;
+        if (!SwitchOn(SystemData.m_CarryItems, nItem) || !SwitchOn(m_vCarryFlag, nItem)) continue;
+        switch (nItem) {
+        case CARRY_GRAPHIC:
+            CopyDefItem(nItem, def, rec.m_Chara);
+            if (def.m_nGraphic == 0) def.m_nGraphic = 1;
+            break;
+        case CARRY_TIME: stage.m_nTimeLimit = rec.m_nTimeLeft; break;
+        case CARRY_LIVES: m_nLives = rec.m_nLives; break;
+        case CARRY_BGM: stage.m_nBgm = rec.m_nBgm; break;
+        default: CopyDefItem(nItem, def, rec.m_Chara); break;
+        }
+    }
+}
+
+void cSaveData::RestoreCarryOver2(int32_t nHero, int32_t& nHp, int32_t& nSp)
+{
+    if (m_bCarryValid != 1) return;
+    if (nHero < 0 || static_cast<size_t>(nHero) >= m_vCarry.size()) return;
+    const cCarryRec& rec = m_vCarry[static_cast<size_t>(nHero)];
+    if (SwitchOn(SystemData.m_CarryItems, CARRY_HP) && SwitchOn(m_vCarryFlag, CARRY_HP)) nHp = rec.m_nHp;
+    if (SwitchOn(SystemData.m_CarryItems, CARRY_SP) && SwitchOn(m_vCarryFlag, CARRY_SP)) nSp = rec.m_nSp;
+}
+
+void cSaveData::ClearCarryFlags()
+{
+    const size_t nItems = std::min<size_t>(m_vCarryFlag.size(), kCarryItems);
+    for (size_t i = 0; i < nItems; ++i)
+        if (SwitchOn(SystemData.m_CarryClear, static_cast<int32_t>(i))) m_vCarryFlag[i] = 0;
+}

@@ -1,0 +1,408 @@
+#include "project/SaveData.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/Log.h"
+#include "base/Text.h"
+#include "project/Globals.h"
+#include "project/WorldMap.h"
+
+namespace {
+
+// Scores add up as the original's 32-bit integers do: wrapping, never undefined.
+int32_t Add32(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+// A list of plain int32 values: count, then the values; the list becomes
+// exactly what the file holds.
+int LoadIntList(cDataFile* pFile, cCheckedVector<int32_t>& v)
+{
+    int32_t nCount = 0;
+    if (!pFile->ReadCount(nCount, 4)) return 0;
+    v.assign(static_cast<size_t>(nCount), 0);
+    for (int32_t& n : v)
+        if (!pFile->ReadInt32(n)) return 0;
+    return 1;
+}
+
+void SaveIntList(cDataFile* pFile, const cCheckedVector<int32_t>& v)
+{
+    pFile->WriteInt32(static_cast<int32_t>(v.size()));
+    for (int32_t n : v) pFile->WriteInt32(n);
+}
+
+template <class T>
+void PadTo(cCheckedVector<T>& v, size_t nSize)
+{
+    if (v.size() < nSize) v.resize(nSize);
+}
+
+// Switch nIndex of a list of project switches; a short list reads 0.
+template <class tList>
+int32_t SwitchOf(const tList& v, int32_t nIndex)
+{
+    return nIndex >= 0 && static_cast<size_t>(nIndex) < v.size() && v[static_cast<size_t>(nIndex)] != 0;
+}
+
+} // namespace
+
+// ---- cCarryRec ----
+
+cCarryRec::cCarryRec()
+{
+    SetupMembers(DATA_VERSION);
+    Clear();
+}
+
+void cCarryRec::SetupMembers(int32_t)
+{
+    ResetMembers();
+    AddMember(&m_nHp);
+    AddMember(&m_nSp);
+    AddMember(&m_nTimeLeft);
+    AddMember(&m_nLives);
+    AddMember(&m_nBgm);
+}
+
+int cCarryRec::Load(cDataFile* pFile)
+{
+    int bOk = cDataRec::Load(pFile);
+    return m_Chara.Load(pFile) && bOk;
+}
+
+int cCarryRec::Save(cDataFile* pFile) { return cDataRec::Save(pFile) && m_Chara.Save(pFile); }
+
+// ---- cScoreEntry ----
+
+cScoreEntry::cScoreEntry()
+{
+    SetupMembers(DATA_VERSION);
+    Clear();
+}
+
+void cScoreEntry::SetupMembers(int32_t nVersion)
+{
+    ResetMembers();
+    if (nVersion >= 759) {
+        AddMember(&m_bCourse);
+        AddMember(&m_nCourse);
+        AddMember(&m_nCoursePart);
+    }
+    AddMember(&m_nBest);
+    AddString(&m_strName);
+    if (nVersion >= 759) AddString(&m_strKey);
+}
+
+int cScoreEntry::Load(cDataFile* pFile)
+{
+    const int32_t v = nFileVersion;
+    int bOk = cDataRec::Load(pFile);
+    if (v < 759) m_strKey = m_strName;
+    return bOk;
+}
+
+// ---- cChallengeRec ----
+
+cChallengeRec::cChallengeRec()
+{
+    SetupMembers(DATA_VERSION);
+    Clear();
+}
+
+void cChallengeRec::SetupMembers(int32_t)
+{
+    ResetMembers();
+    AddMember(&m_bCleared);
+    AddMember(&m_nBest);
+}
+
+// ---- cSaveData ----
+
+cSaveData::cSaveData()
+{
+    SetupMembers(DATA_VERSION);
+    ResetForNewGame();
+}
+
+void cSaveData::SetupMembers(int32_t nVersion)
+{
+    ResetMembers();
+    AddMember(&m_bCarryValid);
+    AddMember(&m_nMapX);
+    AddMember(&m_nMapY);
+    AddMember(&m_nMapNodeWord);
+    AddMember(&m_nResetCount);
+    AddString(&m_strStage);
+    if (nVersion > 723) AddString(&m_strRankKey);
+    if (nVersion > 757) {
+        AddMember(&m_bCourse);
+        AddMember(&m_nCourse);
+        AddMember(&m_nCoursePart);
+    }
+    AddMember(&m_nStageNo);
+    AddMember(&m_nStageSeq);
+    AddMember(&m_nLivesShown);
+    AddMember(&m_nLives);
+    AddMember(&m_nScore);
+    AddMember(&m_nGameScore);
+    AddMember(&m_nTotalScore);
+    AddMember(&m_nSumTimeLeft);
+    AddMember(&m_nSumPlayTime);
+    if (nVersion > 181) {
+        AddMember(&m_nSumHp);
+        AddMember(&m_nSumSp);
+    }
+    AddMember(&m_bNumbered);
+    AddMember(&m_nBgm);
+    if (nVersion > 165) AddMember(&m_nBgmValue);
+    if (nVersion >= 190) {
+        if (nVersion > 193) AddMember(&m_nMapState);
+        AddMember(&m_bMapReturn);
+        if (nVersion > 190) {
+            AddMember(&m_nMenuCol);
+            AddMember(&m_nMenuRow);
+        }
+    }
+    AddMember(&m_nChallengeOpen);
+    AddMember(&m_nSlot);
+    if (nVersion > 168) AddMember(&m_bAutoSave);
+    AddString(&m_strRankName);
+    AddMember(&m_bRankShown);
+    AddMember(&m_nRankGenre);
+    if (nVersion >= 678) {
+        AddMember(&m_bNextPos);
+        AddMember(&m_nNextX);
+        AddMember(&m_nNextY);
+        if (nVersion > 678) AddMember(&m_nNextDir);
+    }
+}
+
+void cSaveData::ResetForNewGame()
+{
+    Clear();
+    m_vCarryFlag.assign(kCarryItems, 0);
+    m_vCarry.assign(1, cCarryRec());
+    m_vStageClear.assign(kStageFlags, 0);
+    m_vStageClear[0] = 1;
+    m_vCommonVar.assign(kCommonVars, 0);
+    m_vScores.clear();
+    m_vChallenge.clear();
+    m_nChallengeOpen = 1;
+    m_nSlot = -1;
+    m_strRankName = "aaa";
+    m_pMapNode = nullptr;
+    m_SaveTime = SYSTEMTIME();
+}
+
+int cSaveData::Load(cDataFile* pFile)
+{
+    const int32_t v = nFileVersion;
+    int bOk = cDataRec::Load(pFile);
+    SYSTEMTIME time;
+    if (bOk && pFile->Read(&time, sizeof time)) m_SaveTime = time;
+    else bOk = 0;
+    if (bOk && v > 500) {
+        // The file's count of flags; missing entries stay 0 (padded below).
+        bOk = LoadIntList(pFile, m_vCarryFlag);
+    }
+    bOk = bOk && LoadRecordList(pFile, m_vCarry);
+    bOk = bOk && LoadRecordList(pFile, m_vScores);
+    bOk = bOk && LoadRecordList(pFile, m_vChallenge);
+    bOk = bOk && LoadIntList(pFile, m_vStageClear);
+    bOk = bOk && LoadIntList(pFile, m_vCommonVar);
+    // What a loaded word pointed at in the writer's memory means nothing here.
+    m_pMapNode = nullptr;
+
+    if (v < DATA_VERSION) {
+        if (v < 166) m_nBgmValue = 1;
+        if (v < 169) m_bAutoSave = 0;
+        if (v < 182) m_nSumHp = m_nSumSp = 0;
+        if (v < 190) m_bMapReturn = 0;
+        if (v <= 190) m_nMenuCol = m_nMenuRow = 0;
+        if (v < 194) m_nMapState = 0;
+        // Old files carry every item.
+        if (v <= 500) m_vCarryFlag.assign(kCarryItems, 1);
+        if (v < 754) {
+            m_vCommonVar.resize(1000);
+            m_vCommonVarStart.assign(1000, 0);
+        }
+        if (v < 804) {
+            PadTo(m_vStageClear, 1);
+            m_vStageClear[0] = 1;
+        }
+    }
+    // Later code indexes these lists by item, hero, stage and variable number:
+    // a short or crafted file never leaves them shorter than a new game's.
+    PadTo(m_vCarryFlag, kCarryItems);
+    PadTo(m_vCarry, 1);
+    PadTo(m_vStageClear, kStageFlags);
+    PadTo(m_vCommonVar, kCommonVars);
+    Normalize();
+    return bOk;
+}
+
+int cSaveData::Save(cDataFile* pFile)
+{
+    Normalize();
+    // The file's map-node word has no meaning to a reader.
+    m_nMapNodeWord = 0;
+    if (!cDataRec::Save(pFile)) return 0;
+    pFile->Write(&m_SaveTime, sizeof m_SaveTime);
+    SaveIntList(pFile, m_vCarryFlag);
+    if (!SaveRecordList(pFile, m_vCarry) || !SaveRecordList(pFile, m_vScores) ||
+        !SaveRecordList(pFile, m_vChallenge))
+        return 0;
+    SaveIntList(pFile, m_vStageClear);
+    SaveIntList(pFile, m_vCommonVar);
+    return pFile->Failed() ? 0 : 1;
+}
+
+void cSaveData::Normalize()
+{
+    // 1. The token on the map (negative positions too, compared unsigned).
+    if (static_cast<uint32_t>(m_nMapX) >= static_cast<uint32_t>(WorldMap.m_Width)) m_nMapX = WorldMap.m_StartX;
+    if (static_cast<uint32_t>(m_nMapY) >= static_cast<uint32_t>(WorldMap.m_Height)) m_nMapY = WorldMap.m_StartY;
+    if (static_cast<uint32_t>(m_nMenuCol) >= static_cast<uint32_t>(WorldMap.m_Width)) m_nMenuCol = WorldMap.m_StartX;
+    if (static_cast<uint32_t>(m_nMenuRow) >= static_cast<uint32_t>(WorldMap.m_Height))
+        m_nMenuRow = WorldMap.m_StartY;
+    // 2, 3. One record per challenge stage; the progress never beyond the course.
+    const int32_t nCount = std::clamp(SystemData.m_ChallengeCount, 0, kMaxChallenge);
+    m_vChallenge.resize(static_cast<size_t>(nCount));
+    if (nCount < m_nChallengeOpen) m_nChallengeOpen = nCount;
+    if (m_nChallengeOpen < 1) m_nChallengeOpen = nCount > 0 ? 1 : 0;
+    // Numbers that index lists elsewhere.
+    if (m_nStageNo < 0 || static_cast<size_t>(m_nStageNo) >= m_vStageClear.size()) m_nStageNo = 0;
+    if (m_nRankGenre < 0 || m_nRankGenre >= kRankGenres) m_nRankGenre = 0;
+    if (m_nSlot < -1 || m_nSlot >= 99) m_nSlot = -1;
+}
+
+void AppendCourseSuffix(std::string& strKey, int32_t bCourse, int32_t nCourse, int32_t nPart)
+{
+    if (!bCourse) return;
+    const bool bDot = !strKey.empty() && strKey.back() == '.';
+    if (bDot) strKey.pop_back();
+    std::string strCourse, strPart;
+    FormatNumber(strCourse, nCourse, 3, 1, 0);
+    FormatStr(strPart, "%d", nPart);
+    strKey += "_c" + strCourse + "_" + strPart;
+    if (bDot) strKey += '.';
+}
+
+void cSaveData::SetCurrentStage(const char* szName, int32_t bCourse, int32_t nCourse, int32_t nPart)
+{
+    m_strStage = szName ? szName : "";
+    m_bCourse = bCourse;
+    m_nCourse = nCourse;
+    m_nCoursePart = nPart;
+    m_bNumbered = 0;
+    // Only the character right after the hyphen is tested: "-12" counts as "-1".
+    const size_t nPair = m_strStage.rfind("-1");
+    if (nPair != std::string::npos) {
+        m_bNumbered = 1;
+        m_strStage.resize(nPair);
+        m_strStage += '.';
+    } else {
+        const size_t nDot = m_strStage.rfind('.');
+        if (nDot == std::string::npos) m_strStage.clear();
+        else m_strStage.resize(nDot + 1);
+    }
+    m_strRankKey = m_strStage;
+    AppendCourseSuffix(m_strRankKey, m_bCourse, m_nCourse, m_nCoursePart);
+}
+
+void cSaveData::UpdateBestScore(const std::string& strName, const std::string& strKey, int32_t bCourse,
+                                int32_t nCourse, int32_t nPart, int32_t nScore)
+{
+    for (cScoreEntry& e : m_vScores) {
+        if (e.m_strKey != strKey) continue;
+        if (e.m_nBest < nScore) {
+            m_nTotalScore = Add32(m_nTotalScore, static_cast<int32_t>(static_cast<uint32_t>(nScore) -
+                                                                      static_cast<uint32_t>(e.m_nBest)));
+            e.m_nBest = nScore;
+        }
+        return;
+    }
+    cScoreEntry e;
+    e.m_nBest = nScore;
+    e.m_strName = strName;
+    e.m_strKey = strKey;
+    e.m_bCourse = bCourse;
+    e.m_nCourse = nCourse;
+    e.m_nCoursePart = nPart;
+    m_vScores.push_back(e);
+    m_nTotalScore = Add32(m_nTotalScore, nScore);
+}
+
+int32_t cSaveData::GetBestScore(const std::string& strKey) const
+{
+    for (const cScoreEntry& e : m_vScores)
+        if (e.m_strKey == strKey) return e.m_nBest;
+    return 0;
+}
+
+void cSaveData::RecalcTotalScore()
+{
+    m_nTotalScore = 0;
+    for (const cScoreEntry& e : m_vScores)
+        if (WorldMap.IsStageOnMap(e.m_strName, e.m_bCourse, e.m_nCourse, e.m_nCoursePart))
+            m_nTotalScore = Add32(m_nTotalScore, e.m_nBest);
+}
+
+void cSaveData::StoreStageStart()
+{
+    m_vCommonVarStart = m_vCommonVar;
+    m_nLivesStart = m_nLives;
+    m_nGameScoreStart = m_nGameScore;
+}
+
+void cSaveData::RestoreStageStart(int32_t bAll, int32_t nGameMode, int32_t bStageAtStart)
+{
+    bool bVars = bAll != 0;
+    if (!bAll) {
+        if (bStageAtStart) bVars = SystemData.m_StartStageRestoreVars != 0;
+        else if (nGameMode == 0) bVars = SystemData.m_StoryRestoreVars != 0;
+        else if (nGameMode == 1) bVars = SystemData.m_ChallengeRestoreVars != 0;
+        else if (nGameMode == 2) bVars = SystemData.m_FreeRestoreVars != 0;
+        else if (nGameMode == 3) bVars = true;
+    }
+    if (bVars) {
+        m_vCommonVar = m_vCommonVarStart;
+        // A retry before any stage start has no copy: the variables keep their count.
+        PadTo(m_vCommonVar, kCommonVars);
+    }
+    if (bAll) m_nLives = m_nLivesStart;
+    m_nGameScore = m_nGameScoreStart;
+}
+
+void cSaveData::ResetProgress()
+{
+    m_nResetCount = Add32(m_nResetCount, 1);
+    std::fill(m_vStageClear.begin(), m_vStageClear.end(), 0);
+    PadTo(m_vStageClear, 1);
+    m_vStageClear[0] = 1;
+    m_nMapX = WorldMap.m_StartX;
+    m_nMapY = WorldMap.m_StartY;
+}
+
+void cSaveData::StepRankGenre(int32_t nGameMode, int32_t nSteps)
+{
+    if (nGameMode < 0 || static_cast<size_t>(nGameMode) >= SystemData.m_RankRules.size()) return;
+    const auto& vGenres = SystemData.m_RankRules[static_cast<size_t>(nGameMode)].m_Genres;
+    int32_t nOn = 0;
+    for (int32_t g = 0; g < kRankGenres; ++g) nOn += SwitchOf(vGenres, g);
+    if (nOn == 0) return;
+    if (m_nRankGenre < 0 || m_nRankGenre >= kRankGenres) m_nRankGenre = 0;
+    // A step moves to the next switched-on genre, so the steps repeat after nOn.
+    const int32_t nStep = nSteps > 0 ? 1 : -1;
+    int32_t nCount = nSteps % nOn;
+    if (nCount < 0) nCount = -nCount;
+    if (nSteps != 0 && nCount == 0) nCount = nOn;
+    for (int32_t i = 0; i < nCount; ++i) {
+        do m_nRankGenre = (m_nRankGenre + nStep + kRankGenres) % kRankGenres;
+        while (!SwitchOf(vGenres, m_nRankGenre));
+    }
+    while (!SwitchOf(vGenres, m_nRankGenre)) m_nRankGenre = (m_nRankGenre + 1) % kRankGenres;
+}

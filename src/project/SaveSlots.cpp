@@ -1,0 +1,186 @@
+#include "project/SaveSlots.h"
+
+#include <algorithm>
+
+#include "base/Log.h"
+#include "base/Text.h"
+#include "platform/clock.h"
+#include "project/Globals.h"
+#include "project/PathTable.h"
+
+namespace {
+
+SYSTEMTIME LocalTimeNow()
+{
+    platform::tLocalTime t{};
+    platform::GetLocalTime(t);
+    SYSTEMTIME st;
+    st.wYear = t.nYear;
+    st.wMonth = t.nMonth;
+    st.wDayOfWeek = t.nDayOfWeek;
+    st.wDay = t.nDay;
+    st.wHour = t.nHour;
+    st.wMinute = t.nMinute;
+    st.wSecond = t.nSecond;
+    st.wMilliseconds = t.nMilliseconds;
+    return st;
+}
+
+template <class tList>
+int32_t EntryOf(const tList& v, int32_t nIndex)
+{
+    return nIndex >= 0 && static_cast<size_t>(nIndex) < v.size() ? v[static_cast<size_t>(nIndex)] : 0;
+}
+
+// Reads a whole progress file into a fresh record; the caller's record
+// changes only when everything was there, so a broken file never leaves a
+// game half old and half new.
+int LoadWhole(cSaveData& rec, const char* szName)
+{
+    cSaveData scratch;
+    if (!scratch.LoadFile(szName)) {
+        LogReport("%s was not loaded", szName);
+        return 0;
+    }
+    rec = scratch;
+    return 1;
+}
+
+} // namespace
+
+cSaveSlot::cSaveSlot()
+{
+    SetupMembers(DATA_VERSION);
+    Clear();
+}
+
+void cSaveSlot::SetupMembers(int32_t)
+{
+    ResetMembers();
+    AddMember(&m_bPresent);
+}
+
+void cSaveSlot::SetFrom(const cSaveData& rec)
+{
+    m_bPresent = 1;
+    m_Time = rec.m_SaveTime;
+}
+
+int MakeStoryFileName(std::string& strName, int32_t nSlot)
+{
+    strName.clear();
+    if (nSlot < 0 || nSlot >= kSaveSlots) {
+        LogReport("save slot %d does not exist", nSlot);
+        return 0;
+    }
+    std::string strNumber;
+    FormatNumber(strNumber, nSlot + 1, 2, 1, 0);
+    FormatStr(strName, "%s%s.dat", GetPath(PATH_STORY_SAVE), strNumber.c_str());
+    return 1;
+}
+
+void ScanSaveSlots(cCheckedVector<cSaveSlot>& vSlots)
+{
+    cSaveData scratch;
+    for (size_t i = 0; i < vSlots.size(); ++i) {
+        cSaveSlot& slot = vSlots[i];
+        slot.m_bPresent = 0;
+        slot.m_Time = SYSTEMTIME();
+        std::string strName;
+        if (!MakeStoryFileName(strName, static_cast<int32_t>(i))) continue;
+        cDataFile* pFile = OpenDataFileRead(strName.c_str());
+        if (!pFile) continue;
+        // Each file on a fresh record: a short one must not show the time of the one before.
+        scratch.ResetForNewGame();
+        int bOk = scratch.Load(pFile);
+        bOk = CloseDataFile(pFile) && bOk;
+        if (bOk) slot.SetFrom(scratch);
+        else LogReport("%s is broken; the slot is shown empty", strName.c_str());
+    }
+}
+
+void cSaveData::ApplyLivesRule(int32_t nMode)
+{
+    if (EntryOf(SystemData.m_InfiniteLives, nMode)) {
+        m_nLivesShown = m_nLives = kUnlimitedLives;
+    } else if (m_nLives == kUnlimitedLives) {
+        m_nLives = EntryOf(SystemData.m_StartLives, nMode);
+    }
+}
+
+int cSaveData::SaveToSlot(int32_t nSlot)
+{
+    std::string strName;
+    if (!MakeStoryFileName(strName, nSlot)) return 0;
+    m_SaveTime = LocalTimeNow();
+    if (!SaveFile(strName.c_str())) return 0;
+    // Shown as saved only once the file holds the game.
+    if (static_cast<size_t>(nSlot) < SaveSlots.size()) SaveSlots[static_cast<size_t>(nSlot)].SetFrom(*this);
+    return 1;
+}
+
+int cSaveData::LoadFromSlot(int32_t nSlot)
+{
+    std::string strName;
+    if (!MakeStoryFileName(strName, nSlot) || !LoadWhole(*this, strName.c_str())) return 0;
+    ApplyLivesRule(0);
+    return 1;
+}
+
+int cSaveData::LoadChallenge()
+{
+    if (!LoadWhole(*this, GetPath(PATH_CHALLENGE_SAVE))) return 0;
+    ApplyLivesRule(1);
+    return 1;
+}
+
+int cSaveData::SaveChallenge() { return SaveFile(GetPath(PATH_CHALLENGE_SAVE)); }
+
+void LayoutSaveSlots(tPanelOps& vOps, int32_t x, int32_t y, const cCheckedVector<cSaveSlot>& vSlots, int32_t nFirst,
+                     int32_t nCount)
+{
+    // Rows beyond the list are never drawn, so a huge count costs nothing.
+    nCount = std::clamp(nCount, 0, kSaveSlots * 2);
+    tPanelOp window;
+    window.eOp = tPanelOp::WINDOW;
+    window.x = x;
+    window.y = y;
+    window.w = 320;
+    window.h = nCount * 16;
+    vOps.push_back(window);
+    for (int32_t r = 0; r < nCount; ++r) {
+        const int32_t yRow = y + 16 * r;
+        if (r != nCount - 1) {
+            tPanelOp line;
+            line.eOp = tPanelOp::LINE;
+            line.x = x;
+            line.y = yRow + 15;
+            line.w = 320;
+            line.h = 1;
+            vOps.push_back(line);
+        }
+        const int64_t nEntry = static_cast<int64_t>(nFirst) + r;
+        if (nEntry >= static_cast<int64_t>(vSlots.size())) break;
+        if (nEntry < 0) continue;
+        const cSaveSlot& slot = vSlots[static_cast<size_t>(nEntry)];
+        tPanelOp text;
+        text.eOp = tPanelOp::TEXT;
+        text.x = x + 16;
+        text.y = yRow;
+        FormatStr(text.strText, "%d", static_cast<int32_t>(nEntry) + 1);
+        vOps.push_back(text);
+        if (!slot.m_bPresent) continue;
+        const SYSTEMTIME& t = slot.m_Time;
+        text.x = x + 64;
+        FormatStr(text.strText, "%04d/%02d/%02d %02d:%02d\n", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute);
+        vOps.push_back(text);
+    }
+}
+
+void DrawSaveSlots(DDSURFACEDATA* lpSD, int32_t x, int32_t y, const cCheckedVector<cSaveSlot>& vSlots,
+                   int32_t nFirst, int32_t nCount)
+{
+    tPanelOps vOps;
+    LayoutSaveSlots(vOps, x, y, vSlots, nFirst, nCount);
+    DrawPanelOps(lpSD, vOps);
+}

@@ -1,0 +1,143 @@
+// The single-instance rule between real processes: the player itself and a
+// lock holder that has not made its window yet.
+#include "app/Entry.h"
+#include "platform/clock.h"
+#include "platform/instance.h"
+#include "platform/msgbox.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// A child process in the game folder, headless: no display, dummy SDL drivers.
+class cChild {
+public:
+    cChild(const std::string& strFolder, std::vector<std::string> vArgs)
+    {
+        std::vector<std::string> vEnv;
+        for (char** p = environ; *p; ++p) {
+            std::string e = *p;
+            if (e.rfind("DISPLAY=", 0) == 0 || e.rfind("WAYLAND_DISPLAY=", 0) == 0 || e.rfind("SDL_", 0) == 0) continue;
+            vEnv.push_back(e);
+        }
+        vEnv.push_back("SDL_VIDEODRIVER=dummy");
+        vEnv.push_back("SDL_AUDIODRIVER=dummy");
+        std::vector<char*> argv, envp;
+        for (auto& a : vArgs) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& e : vEnv) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, strFolder.c_str());
+        if (posix_spawn(&m_nPid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) m_nPid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~cChild()
+    {
+        if (m_nPid > 0 && !m_bDone) {
+            kill(m_nPid, SIGKILL);
+            waitpid(m_nPid, nullptr, 0);
+        }
+    }
+    int Pid() const { return m_nPid; }
+    bool Running()
+    {
+        if (m_bDone) return false;
+        if (waitpid(m_nPid, &m_nStatus, WNOHANG) == m_nPid) m_bDone = true;
+        return !m_bDone;
+    }
+    // Waits up to nMs for the end; the exit code, -1 while it runs or after a signal.
+    int Wait(int nMs)
+    {
+        for (int t = 0; t < nMs && Running(); t += 10) platform::Sleep(10);
+        if (!m_bDone) return -1;
+        return WIFEXITED(m_nStatus) ? WEXITSTATUS(m_nStatus) : -1;
+    }
+    bool Signalled() const { return m_bDone && WIFSIGNALED(m_nStatus); }
+
+private:
+    pid_t m_nPid = -1;
+    int m_nStatus = 0;
+    bool m_bDone = false;
+};
+
+bool WaitFor(const std::function<bool()>& ready, int nMs)
+{
+    for (int t = 0; t < nMs; t += 10) {
+        if (ready()) return true;
+        platform::Sleep(10);
+    }
+    return ready();
+}
+
+std::string LockText(const tw_test::cTempGameFolder& folder)
+{
+    return folder.Exists("user_data/Game.lock") ? folder.ReadFile("user_data/Game.lock") : "";
+}
+
+TEST(SingleInstanceProcesses, SecondStartWithNobodyToAskLeavesTheRunningPlayerAlone)
+{
+    tw_test::cTempGameFolder folder;
+    folder.WriteFile("System.ini", "Exit\n");
+    cChild first(folder.Path(), {TARNWICK_EXE});
+    ASSERT_GT(first.Pid(), 0);
+    // The first player's id is in the lock once its window exists.
+    ASSERT_TRUE(WaitFor([&] { return LockText(folder) == std::to_string(first.Pid()) + "\n"; }, 20000))
+        << LockText(folder);
+
+    cChild second(folder.Path(), {TARNWICK_EXE});
+    EXPECT_EQ(second.Wait(20000), 0); // answered No: it ends at once
+    EXPECT_TRUE(first.Running());
+
+    kill(first.Pid(), SIGTERM); // closes as if its window were closed
+    EXPECT_EQ(first.Wait(20000), 0);
+}
+
+TEST(SingleInstanceProcesses, YesWhileTheFirstHasNoWindowEndsNothing)
+{
+    tw_test::cTempGameFolder folder;
+    cChild holder(folder.Path(), {TARNWICK_INSTANCE_HOLDER, folder.Path(), "nowindow"});
+    ASSERT_TRUE(WaitFor([&] { return folder.Exists("holder.ready"); }, 20000));
+    EXPECT_EQ(LockText(folder), ""); // no window, no id
+
+    tw_test::TakeBoxes();
+    tw_test::QueueBoxAnswer(platform::IDYES);
+    platform::cInstanceLock lock;
+    EXPECT_TRUE(CheckSingleInstance(lock, kInstanceLockPath)); // both run
+    EXPECT_FALSE(lock.IsOwned());
+    EXPECT_EQ(tw_test::TakeBoxes().size(), 1u);
+    platform::Sleep(100);
+    EXPECT_TRUE(holder.Running());
+}
+
+TEST(SingleInstanceProcesses, YesEndsTheRunningPlayerAndTakesItsLock)
+{
+    tw_test::cTempGameFolder folder;
+    folder.WriteFile("System.ini", "Exit\n");
+    cChild first(folder.Path(), {TARNWICK_EXE});
+    ASSERT_TRUE(WaitFor([&] { return LockText(folder) == std::to_string(first.Pid()) + "\n"; }, 20000));
+
+    tw_test::TakeBoxes();
+    tw_test::QueueBoxAnswer(platform::IDYES);
+    platform::cInstanceLock lock;
+    EXPECT_TRUE(CheckSingleInstance(lock, kInstanceLockPath));
+    EXPECT_TRUE(lock.IsOwned());
+    first.Wait(5000);
+    EXPECT_FALSE(first.Running()); // it has ended (closed, or killed after 400 ms)
+    lock.MarkWindowExists();
+    EXPECT_EQ(LockText(folder), std::to_string(platform::GetCurrentProcessId()) + "\n");
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+#include "project/SaveSlots.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "PlayerBytes.h"
+#include "RecIo.h"
+#include "SaveKillRecords.h"
+#include "platform/clock.h"
+#include "platform/fs.h"
+#include "project/PathTable.h"
+#include "project/Globals.h"
+#include "support/ChildProcess.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+using player_bytes::SaveFile;
+using player_bytes::tSave;
+
+class SaveSlotsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_vInfinite = SystemData.m_InfiniteLives;
+        m_vStart = SystemData.m_StartLives;
+        platform::tLocalTime t{2024, 2, 4, 29, 23, 59, 58, 7};
+        platform::SetLocalTimeOverride(&t);
+        SaveSlots.assign(kSaveSlots, cSaveSlot());
+        CreateStartupFolders();
+    }
+    void TearDown() override
+    {
+        SystemData.m_InfiniteLives = m_vInfinite;
+        SystemData.m_StartLives = m_vStart;
+        platform::SetLocalTimeOverride(nullptr);
+        platform::SetAtomicCommitFailHook(nullptr);
+        SaveSlots.assign(kSaveSlots, cSaveSlot());
+    }
+    tw_test::cTempGameFolder m_folder;
+
+private:
+    decltype(SystemData.m_InfiniteLives) m_vInfinite;
+    decltype(SystemData.m_StartLives) m_vStart;
+};
+
+TEST_F(SaveSlotsTest, FileNames)
+{
+    struct {
+        int32_t nSlot;
+        const char* szName;
+    } const kCases[] = {
+        {0, "user_data\\story\\Story01.dat"}, {4, "user_data\\story\\Story05.dat"},
+        {98, "user_data\\story\\Story99.dat"}, {99, ""}, {-1, ""},
+    };
+    for (const auto& c : kCases) {
+        std::string strName = "old";
+        EXPECT_EQ(MakeStoryFileName(strName, c.nSlot), *c.szName ? 1 : 0) << c.nSlot;
+        EXPECT_EQ(strName, c.szName);
+    }
+}
+
+TEST_F(SaveSlotsTest, SaveToSlotWritesTheFileAndMarksTheSlot)
+{
+    cSaveData rec;
+    rec.m_nScore = 42;
+    ASSERT_EQ(rec.SaveToSlot(4), 1);
+    EXPECT_TRUE(m_folder.Exists("user_data/story/Story05.dat"));
+    EXPECT_EQ(SaveSlots[4].m_bPresent, 1);
+    EXPECT_EQ(SaveSlots[4].m_Time.wYear, 2024);
+    EXPECT_EQ(SaveSlots[4].m_Time.wMinute, 59);
+    EXPECT_EQ(SaveSlots[3].m_bPresent, 0);
+    // The file is the record as written, its time the local time of the save.
+    const std::string bytes = m_folder.ReadFile("user_data/story/Story05.dat");
+    cSaveData back;
+    ASSERT_EQ(rec_io::LoadBytes(back, bytes), 1);
+    EXPECT_EQ(back.m_nScore, 42);
+    EXPECT_EQ(back.m_SaveTime, (SYSTEMTIME{2024, 2, 4, 29, 23, 59, 58, 7}));
+    EXPECT_EQ(rec.SaveToSlot(99), 0);
+}
+
+TEST_F(SaveSlotsTest, FailedWriteKeepsTheOldFileAndIsNotShownAsSaved)
+{
+    cSaveData first;
+    first.m_nScore = 1;
+    ASSERT_EQ(first.SaveToSlot(2), 1);
+    const std::string old = m_folder.ReadFile("user_data/story/Story03.dat");
+    SaveSlots[2].m_bPresent = 0;
+    platform::SetAtomicCommitFailHook([] { return true; });
+    cSaveData second;
+    second.m_nScore = 2;
+    EXPECT_EQ(second.SaveToSlot(2), 0);
+    EXPECT_EQ(SaveSlots[2].m_bPresent, 0);
+    EXPECT_EQ(second.SaveToSlot(6), 0);
+    EXPECT_EQ(SaveSlots[6].m_bPresent, 0);
+    platform::SetAtomicCommitFailHook(nullptr);
+    EXPECT_EQ(m_folder.ReadFile("user_data/story/Story03.dat"), old);
+    EXPECT_FALSE(m_folder.Exists("user_data/story/Story07.dat"));
+}
+
+TEST_F(SaveSlotsTest, ScanOverMissingNewerAndTruncatedFiles)
+{
+    tSave a;
+    a.anTime[0] = 2001, a.anTime[1] = 5, a.anTime[3] = 6, a.anTime[4] = 7, a.anTime[5] = 8;
+    tSave b = a;
+    b.anTime[0] = 2002;
+    const std::string fileA = SaveFile(834, a);
+    m_folder.WriteFile("user_data/story/Story01.dat", fileA);
+    m_folder.WriteFile("user_data/story/Story03.dat", SaveFile(834, b));
+    // Newer than this player: refused.
+    std::string newer = SaveFile(834, b);
+    newer[0] = static_cast<char>(0x43); // version 835
+    newer[1] = 0x03;
+    m_folder.WriteFile("user_data/story/Story04.dat", newer);
+    // Ends inside the common variables: a broken game, shown absent.
+    m_folder.WriteFile("user_data/story/Story05.dat", fileA.substr(0, fileA.size() - 3000));
+    // Ends inside its time: it must not take the time of the slot before.
+    m_folder.WriteFile("user_data/story/Story06.dat", fileA.substr(0, 170));
+    m_folder.WriteFile("user_data/story/Story99.dat", SaveFile(500, b));
+    SaveSlots[1].m_bPresent = 1; // whatever the list held before
+    ScanSaveSlots(SaveSlots);
+    ASSERT_EQ(SaveSlots.size(), 99u);
+    for (size_t i = 0; i < 99; ++i) {
+        const bool bPresent = i == 0 || i == 2 || i == 98;
+        EXPECT_EQ(SaveSlots[i].m_bPresent, bPresent ? 1 : 0) << i;
+        if (!bPresent) {
+            EXPECT_EQ(SaveSlots[i].m_Time, SYSTEMTIME()) << i;
+        }
+    }
+    EXPECT_EQ(SaveSlots[0].m_Time.wYear, 2001);
+    EXPECT_EQ(SaveSlots[0].m_Time.wMinute, 8);
+    EXPECT_EQ(SaveSlots[2].m_Time.wYear, 2002);
+    EXPECT_EQ(SaveSlots[98].m_Time.wYear, 2002);
+
+    // No slot files at all: every entry absent.
+    std::filesystem::remove_all(m_folder.Path() + "/user_data");
+    ScanSaveSlots(SaveSlots);
+    for (const cSaveSlot& s : SaveSlots) EXPECT_EQ(s.m_bPresent, 0);
+}
+
+TEST_F(SaveSlotsTest, TruncatedSlotDoesNotMixWithTheGameInMemory)
+{
+    tSave s;
+    s.nScore = 77;
+    s.vCommonVar[9] = 9;
+    const std::string file = SaveFile(834, s);
+    m_folder.WriteFile("user_data/story/Story01.dat", file.substr(0, file.size() - 100));
+    m_folder.WriteFile("user_data/challenge/Challenge.dat", file.substr(0, 120));
+    cSaveData rec;
+    rec.m_nScore = 5;
+    rec.m_vCommonVar[9] = 1;
+    EXPECT_EQ(rec.LoadFromSlot(0), 0);
+    EXPECT_EQ(rec.LoadChallenge(), 0);
+    EXPECT_EQ(rec.m_nScore, 5);
+    EXPECT_EQ(rec.m_vCommonVar[9], 1);
+    EXPECT_EQ(rec.LoadFromSlot(1), 0); // missing
+    EXPECT_EQ(rec.m_nScore, 5);
+
+    m_folder.WriteFile("user_data/story/Story01.dat", file);
+    ASSERT_EQ(rec.LoadFromSlot(0), 1);
+    EXPECT_EQ(rec.m_nScore, 77);
+    EXPECT_EQ(rec.m_vCommonVar[9], 9);
+}
+
+TEST_F(SaveSlotsTest, LivesRuleAfterLoading)
+{
+    struct {
+        int32_t nMode, bInfinite, nStart, nLives, nShown, nLivesAfter, nShownAfter;
+    } const kCases[] = {
+        {0, 1, 5, 3, 4, 999999, 999999}, // unlimited switched on after the save
+        {0, 0, 5, 999999, 999999, 5, 999999}, // switched off again: the mode's start lives
+        {0, 0, 5, 3, 4, 3, 4},
+        {1, 1, 5, 3, 4, 999999, 999999},
+        {1, 0, 6, 999999, 999999, 6, 999999},
+    };
+    for (const auto& c : kCases) {
+        SystemData.m_InfiniteLives.assign(4, 0);
+        SystemData.m_StartLives.assign(4, 9);
+        SystemData.m_InfiniteLives[static_cast<size_t>(c.nMode)] = c.bInfinite;
+        SystemData.m_StartLives[static_cast<size_t>(c.nMode)] = c.nStart;
+        tSave s;
+        s.nLives = c.nLives;
+        s.nLivesShown = c.nShown;
+        m_folder.WriteFile("user_data/story/Story01.dat", SaveFile(834, s));
+        m_folder.WriteFile("user_data/challenge/Challenge.dat", SaveFile(834, s));
+        cSaveData rec;
+        ASSERT_EQ(c.nMode == 0 ? rec.LoadFromSlot(0) : rec.LoadChallenge(), 1);
+        EXPECT_EQ(rec.m_nLives, c.nLivesAfter) << c.nMode << " " << c.bInfinite << " " << c.nLives;
+        EXPECT_EQ(rec.m_nLivesShown, c.nShownAfter) << c.nMode << " " << c.bInfinite << " " << c.nLives;
+    }
+}
+
+TEST_F(SaveSlotsTest, ChallengeFileRoundTrip)
+{
+    cSaveData rec;
+    rec.m_nChallengeOpen = 3;
+    rec.m_nStageNo = 2;
+    ASSERT_EQ(rec.SaveChallenge(), 1);
+    EXPECT_TRUE(m_folder.Exists("user_data/challenge/Challenge.dat"));
+    cSaveData back;
+    ASSERT_EQ(back.LoadChallenge(), 1);
+    EXPECT_EQ(back.m_nChallengeOpen, 3);
+    EXPECT_EQ(back.m_nStageNo, 2);
+}
+
+#ifdef TW_SAVEKILL_HELPER
+// A process killed at any moment of a save leaves the old game or the new
+// one in the slot, never a mix and never a broken file. The helper forks
+// each writer; the test kills it with SIGKILL after a random delay.
+TEST_F(SaveSlotsTest, KilledSaveLeavesTheOldOrTheNewFile)
+{
+    platform::SetLocalTimeOverride(nullptr);
+    cSaveData first;
+    save_kill::MakeGame(first, 1);
+    ASSERT_EQ(first.SaveToSlot(0), 1);
+    int nInFile = 1;
+    tw_test::cChildProcess helper;
+    ASSERT_TRUE(helper.Start({TW_SAVEKILL_HELPER, m_folder.Path()}));
+    std::mt19937 rng(20);
+    int nOld = 0, nNew = 0;
+    for (int i = 0; i < 200; ++i) {
+        // The writer saves the game the slot does not hold first, then the two in turn.
+        std::string strPid, strSignal;
+        ASSERT_TRUE(helper.WriteLine("0 " + std::to_string(3 - nInFile)));
+        ASSERT_TRUE(helper.ReadLine(strPid)) << "the helper ended";
+        tw_test::SleepMicroseconds(std::uniform_int_distribution<unsigned>(0, 8000)(rng));
+        tw_test::KillProcess(std::stoi(strPid));
+        ASSERT_TRUE(helper.ReadLine(strSignal));
+        ASSERT_EQ(strSignal, "9") << "the writer ended before it was killed";
+        cSaveData rec;
+        ASSERT_EQ(rec.LoadFromSlot(0), 1) << "kill " << i;
+        const int n = save_kill::WhichGame(rec);
+        ASSERT_NE(n, 0) << "kill " << i << ": a game that is neither";
+        (n == nInFile ? nOld : nNew) += 1;
+        nInFile = n;
+    }
+    EXPECT_GT(nOld, 0);
+    EXPECT_GT(nNew, 0);
+    // Temporary files of writes cut short lie beside the slot; the slot itself is whole.
+    int nCut = 0;
+    for (const auto& e : std::filesystem::directory_iterator(m_folder.Path() + "/user_data/story"))
+        nCut += e.path().filename().string().rfind(".tw-save-", 0) == 0;
+    std::printf("200 kills: %d left the old game, %d a new one; %d writes cut short\n", nOld, nNew, nCut);
+}
+#endif
+
+} // namespace
