@@ -10,6 +10,7 @@
 #include "objects/PlayWorld.h"
 #include "objects/Units.h"
 #include "project/Globals.h"
+#include "stagedata/FlowCmd.h"
 #include "stagedata/Stage.h"
 
 namespace {
@@ -425,3 +426,5 @@ int32_t EvalCode(const std::string& strText, cCharaBase& chara)
     if (chara.m_nSp != nSp) chara.ShowSpGauge(WrapInt32(int64_t{chara.m_nSp} - nSp));
     return 1;
 }
+
+void CodeCmd(cCharaBase& chara, cFlowCmd& cmd) { EvalCode(cmd.m_strText, chara); }

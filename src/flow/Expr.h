@@ -18,11 +18,15 @@
 #include "flow/StatusOps.h"
 
 class cCharaBase;
+class cFlowCmd;
 class cPlayWorld;
 
 // Runs a line for the character: 0 when an error ended it, else 1. A change of
 // the character's HP or SP shows its gauge.
 int32_t EvalCode(const std::string& strText, cCharaBase& chara);
+
+// Code command (kind 37, hero numbering 22): the command's text for the character.
+void CodeCmd(cCharaBase& chara, cFlowCmd& cmd);
 
 // The length of a text.
 int32_t StrLength(const std::string& str);

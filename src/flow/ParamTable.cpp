@@ -376,13 +376,13 @@ void ArrangeCmd(cCharaBase& chara, cFlowCmd& cmd)
     if (world.m_pCurFlowRun) world.m_pCurFlowRun->m_lArrange.push_back(cmd.m_vParam);
 }
 
-void ApplyArrangeList(cFlowCmd& cmd, cCharaBase& chara, cFlowRun* pRun)
+void ApplyArrangeList(cFlowCmd& cmd, cCharaBase* pChara, cFlowRun* pRun)
 {
-    if (!pRun) return;
-    for (const cArrangeEntry& entry : pRun->m_lArrange) ChangeParam(cmd, entry, chara);
+    if (!pRun || !pChara) return;
+    for (const cArrangeEntry& entry : pRun->m_lArrange) ChangeParam(cmd, entry, *pChara);
 }
 
-void ApplyHeroArrangeList(cFlowCmd& cmd, cHero& hero)
+void ApplyHeroArrangeList(cHero& hero, cFlowCmd& cmd)
 {
     for (const cArrangeEntry& entry : hero.m_ArrangeList) ChangeParam(cmd, entry, hero);
 }

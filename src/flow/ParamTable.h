@@ -44,10 +44,12 @@ cValueRef ArrangeParamPlace(cFlowCmd& cmd, int32_t nKind, int32_t nIndex);
 // current flow run, or on the player's hero for a command list run on the hero.
 void ArrangeCmd(cCharaBase& chara, cFlowCmd& cmd);
 
-// Every queued entry of the flow run, in queue order (nothing without a run);
-// the caller empties the list afterwards.
-void ApplyArrangeList(cFlowCmd& cmd, cCharaBase& chara, cFlowRun* pRun);
-// The same over the hero's own list.
-void ApplyHeroArrangeList(cFlowCmd& cmd, cHero& hero);
+// Every queued entry of the flow run, in queue order, for the character whose
+// flow it is (nothing without a run or a character); the caller empties the
+// list afterwards.
+void ApplyArrangeList(cFlowCmd& cmd, cCharaBase* pChara, cFlowRun* pRun);
+// The same over the hero's own list, for the next command of a list run on
+// the hero.
+void ApplyHeroArrangeList(cHero& hero, cFlowCmd& cmd);
 // One entry: {kind, parameter index, operator, operand source, operand index}.
 void ChangeParam(cFlowCmd& cmd, const cArrangeEntry& entry, cCharaBase& chara);

@@ -3,6 +3,9 @@
 #include <climits>
 #include <type_traits>
 
+#include "flow/CmdTable.h"
+#include "flow/Expr.h"
+#include "flow/ParamTable.h"
 #include "flow/Progress.h"
 #include "objects/CharaBase.h"
 #include "objects/CharaDef.h"
@@ -11,6 +14,7 @@
 #include "objects/PlayWorld.h"
 #include "objects/Units.h"
 #include "project/Globals.h"
+#include "stagedata/Cond.h"
 #include "stagedata/FlowCmd.h"
 #include "stagedata/Stage.h"
 
@@ -375,4 +379,73 @@ void StatusOp2Cmd(cCharaBase& chara, cFlowCmd& cmd)
         break;
     default: break;
     }
+}
+
+int32_t EvalStatusCond(cCond& cond, cCharaBase& chara)
+{
+    cPlayWorld& world = chara.World();
+    int32_t v = 0;
+    switch (cond.m_nRightSource) {
+    case 0: v = cond.m_nValue; break;
+    case 1: v = world.DDRandom(cond.m_nRandLow, cond.m_nRandHigh); break;
+    case 2:
+        if (!ReadOwnerValue(chara, cond.m_nRightSubject, cond.m_nRightItem, cond.m_nRightIndex, v)) return 0;
+        break;
+    case 3: v = VarList(world, cond.m_nRightVarKind).At(cond.m_nRightIndex); break;
+    default: return 0; // no such value
+    }
+    cond.m_nValue = v;
+    const int32_t nOp = cond.m_nOperator;
+    const bool bPercent = cond.m_nPercentMode != 0;
+
+    // A common or stage variable; a percentage of nothing is 0.
+    if (cond.m_nLeftKind == 1)
+        return CompareByOp(VarList(world, cond.m_nLeftVarKind).At(cond.m_nIndex), bPercent ? 0 : v, nOp);
+
+    if (cond.m_nSubject == kOwnerSystem) {
+        int32_t s = 0, nMin = 0, nMax = 0;
+        switch (cond.m_nItem) {
+        case SYSVAL_TIME: nMax = 999; break;
+        case SYSVAL_SCRLX:
+        case SYSVAL_SCRLY: nMin = -480; nMax = 480; break;
+        case SYSVAL_SCORE: nMax = 999999; break;
+        case SYSVAL_LIFE:
+            // Unlimited lives count as 100, or never hold in projects made before that rule.
+            if (GameLives() == kUnlimitedLives && SystemData.m_Legacy819) return 0;
+            nMax = 99;
+            break;
+        default: return 1;
+        }
+        if (cond.m_nItem == SYSVAL_LIFE) s = GameLives() == kUnlimitedLives ? 100 : GameLives();
+        else ReadSystemValue(world, cond.m_nItem, s);
+        return CompareByOp(s, bPercent ? ClampValue(0, nMin, nMax) : v, nOp);
+    }
+
+    cCharaBase* pObj = OwnerObject(chara, cond.m_nSubject);
+    if (!pObj) return 0;
+    const int32_t nStatus = cond.m_nItem;
+    if (nStatus < 0 || nStatus >= STATUS_COUNT) return 1;
+    const cValueRef ref = StatusField(*pObj, nStatus, cond.m_nIndex);
+    int32_t c = v;
+    if (bPercent) {
+        // Only hit and skill points have a base; the others compare with the
+        // low end of their range, or 0 when it lies inside.
+        const int32_t nBase = nStatus == STATUS_HP ? pObj->m_Def.m_nMaxHP
+                              : nStatus == STATUS_SP ? pObj->m_Def.m_nMaxSP
+                                                     : 0;
+        c = ClampValue(PercentOf<int32_t>(v, nBase), kOpRange[nStatus].nMin, kOpRange[nStatus].nMax);
+    }
+    switch (ref.m_nWidth) {
+    case 1: return CompareStatus<int8_t>(FieldOf<int8_t>(ref), Narrow<int8_t>(c), nOp);
+    case 2: return CompareStatus<int16_t>(FieldOf<int16_t>(ref), Narrow<int16_t>(c), nOp);
+    default: return CompareStatus<int32_t>(FieldOf<int32_t>(ref), c, nOp);
+    }
+}
+
+void RegisterStatusCmds(cActionCmdTable& table)
+{
+    table.SetCmdHandler(22, StatusOpCmd);
+    table.SetCmdHandler(23, StatusOp2Cmd);
+    table.SetCmdHandler(37, CodeCmd);
+    table.SetCmdHandler(38, ArrangeCmd);
 }

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "base/Trunc.h"
+#include "objects/CompareOp.h"
 
 class cCharaBase;
 class cCond;
@@ -88,6 +89,19 @@ T PercentOf(T nValue, T nBase)
 
 // Value limited to nLow .. nHigh: below nLow nLow, else at most nHigh.
 int32_t ClampValue(int32_t n, int32_t nLow, int32_t nHigh);
+
+// The comparison by operator code in a status's width: both sides as 8-, 16-
+// or 32-bit values.
+template <class T>
+int32_t CompareStatus(T a, T b, int32_t nOp)
+{
+    return CompareByOp(a, b, nOp);
+}
+
+// The status condition (condition kind 4) for the character whose conditions
+// are evaluated: 1 when it holds. The value it compares with is stored into
+// the condition's constant.
+int32_t EvalStatusCond(cCond& cond, cCharaBase& chara);
 
 // Command handlers: status operation (kind 22, hero numbering 7) and status
 // operation 2 (kind 23, hero numbering 8), for the character whose flow or

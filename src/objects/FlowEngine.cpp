@@ -1,6 +1,11 @@
 #include "objects/FlowEngine.h"
 
+#include <set>
+#include <string>
+
+#include "base/Log.h"
 #include "objects/FlowRun.h"
+#include "objects/PlayWorld.h"
 #include "objects/ProjectLink.h"
 
 void cFlowEngine::StartFlow(cFlowRun&) { ReportMissing("flow interpreter: StartFlow"); }
@@ -25,6 +30,12 @@ void cFlowEngine::SetupCmdRun(cFlowCmdRun& cmdRun, cFlowCmd& cmd, cCharaBase&)
     cmdRun.m_pCmd = &cmd;
 }
 
+int32_t cFlowEngine::FlowPass(cCharaBase&, int32_t)
+{
+    ReportMissing("flow interpreter: flows pass");
+    return 0;
+}
+
 void cFlowEngine::ApplyHeroArrangeList(cHero&, cFlowCmd&) { ReportMissing("flow interpreter: arrange entries of the hero"); }
 
 int32_t cFlowEngine::RunHeroCmd(cHero&, cFlowCmd&)
@@ -39,4 +50,35 @@ cFlowEngine& NullFlowEngine()
 {
     static cFlowEngine engine;
     return engine;
+}
+
+cFlowNest::cFlowNest(cPlayWorld& world) : m_World(world)
+{
+    m_bOk = m_World.m_nFlowDepth < kMaxDepth;
+    if (m_bOk) ++m_World.m_nFlowDepth;
+    else ReportFlowOnce("flows: runs nested more than 16 deep (flows that start each other); the inner run is skipped");
+}
+
+cFlowNest::~cFlowNest()
+{
+    if (m_bOk) --m_World.m_nFlowDepth;
+}
+
+cFlowContext::cFlowContext(cPlayWorld& world)
+    : m_World(world), m_pObj(world.m_pCurObj), m_pFlowRun(world.m_pCurFlowRun), m_pCmdRun(world.m_pCurCmdRun)
+{
+}
+
+cFlowContext::~cFlowContext()
+{
+    m_World.m_pCurObj = m_pObj;
+    m_World.m_pCurFlowRun = m_pFlowRun;
+    m_World.m_pCurCmdRun = m_pCmdRun;
+}
+
+void ReportFlowOnce(const char* szText)
+{
+    static std::set<std::string> reported;
+    if (!reported.insert(szText).second) return;
+    LogReportText(szText);
 }

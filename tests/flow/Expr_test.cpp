@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "FlowTestWorld.h"
+#include "StatusTestPlay.h"
 #include "base/Random.h"
 #include "stagedata/Stage.h"
 
@@ -33,7 +33,7 @@ std::string E7(const std::string& s) // 0除算が行われました！(s)
     return "0\x8F\x9C\x8EZ\x82\xAA\x8Ds\x82\xED\x82\xEA\x82\xDC\x82\xB5\x82\xBD\x81I(" + s + ")";
 }
 
-using tProbe = std::function<int32_t(cFlowTestWorld&)>;
+using tProbe = std::function<int32_t(cStatusTestPlay&)>;
 
 struct tCase {
     const char* szText;
@@ -42,14 +42,14 @@ struct tCase {
     std::string strBox;   // the one box expected, empty for none
     tProbe probe = nullptr;
     int32_t nProbe = 0;   // what the probe reads afterwards
-    std::function<void(cFlowTestWorld&)> setup = nullptr;
+    std::function<void(cStatusTestPlay&)> setup = nullptr;
 };
 
 int32_t& C(int32_t n) { return CommonVars()[static_cast<size_t>(n)]; }
 
 TEST(ExprTest, TableOfLinesWithTheirValuesAndErrors)
 {
-    const tProbe c1 = [](cFlowTestWorld&) { return C(1); };
+    const tProbe c1 = [](cStatusTestPlay&) { return C(1); };
     const tCase kCases[] = {
         // Precedence and parentheses.
         {"C1 = 3 + 4 * 2", 11, false, "", c1, 11},
@@ -62,48 +62,48 @@ TEST(ExprTest, TableOfLinesWithTheirValuesAndErrors)
         {"(2 + 3) * (1 + 1)", 10, false, ""},
         {"((2))", 2, false, ""},
         {"( C1 = 5 ) + 1", 6, false, "", c1, 5},   // assignments inside parentheses count
-        {"C1 = C2 = 4", 0, true, kE6, c1, 9, [](cFlowTestWorld&) { C(2) = 9; }}, // C1 = C2 first, then "9 = 4"
+        {"C1 = C2 = 4", 0, true, kE6, c1, 9, [](cStatusTestPlay&) { C(2) = 9; }}, // C1 = C2 first, then "9 = 4"
         {"", 0, false, ""},
         {"   7   ", 7, false, ""},
         {"5 7", 7, false, ""},                      // no operator: the last token
         // Words: operators must stand apart.
-        {"C1=5", 9, false, "", c1, 9, [](cFlowTestWorld&) { C(1) = 9; }}, // reads variable 1
+        {"C1=5", 9, false, "", c1, 9, [](cStatusTestPlay&) { C(1) = 9; }}, // reads variable 1
         {"abc", 0, false, ""},
         {"12abc", 12, false, ""},
         // Clamping and widths.
-        {"my.z = 12", 7, false, "", [](cFlowTestWorld& w) { return int32_t{w.pMe->m_Def.m_nDrawLayer}; }, 7},
-        {"my.imp = -50", -20, false, "", [](cFlowTestWorld& w) { return int32_t{w.pMe->m_Def.m_nImpact}; }, -20},
-        {"my.hp = 100000", 100, false, "", [](cFlowTestWorld& w) { return w.pMe->m_nHp; }, 100},
-        {"my.cid = 300", 99, false, "", [](cFlowTestWorld& w) { return int32_t{w.pMe->m_Def.m_nCharaId}; }, 99},
-        {"my.mark = 70000", 119, false, "", [](cFlowTestWorld& w) { return int32_t{w.pMe->m_Def.m_nMarkIcon}; }, 119},
-        {"my.stop = -5", 0, false, "", [](cFlowTestWorld& w) { return int32_t{w.pMe->m_Def.m_nStop}; }, 0},
-        {"my.v3 = 1234567", 999999, false, "", [](cFlowTestWorld& w) { return w.pMe->m_Vars[3]; }, 999999},
+        {"my.z = 12", 7, false, "", [](cStatusTestPlay& w) { return int32_t{w.pMe->m_Def.m_nDrawLayer}; }, 7},
+        {"my.imp = -50", -20, false, "", [](cStatusTestPlay& w) { return int32_t{w.pMe->m_Def.m_nImpact}; }, -20},
+        {"my.hp = 100000", 100, false, "", [](cStatusTestPlay& w) { return w.pMe->m_nHp; }, 100},
+        {"my.cid = 300", 99, false, "", [](cStatusTestPlay& w) { return int32_t{w.pMe->m_Def.m_nCharaId}; }, 99},
+        {"my.mark = 70000", 119, false, "", [](cStatusTestPlay& w) { return int32_t{w.pMe->m_Def.m_nMarkIcon}; }, 119},
+        {"my.stop = -5", 0, false, "", [](cStatusTestPlay& w) { return int32_t{w.pMe->m_Def.m_nStop}; }, 0},
+        {"my.v3 = 1234567", 999999, false, "", [](cStatusTestPlay& w) { return w.pMe->m_Vars[3]; }, 999999},
         {"C1 = -5000000", -999999, false, "", c1, -999999},
-        {"S7 = 12", 12, false, "", [](cFlowTestWorld& w) { return w.t.world.m_StageVars[7]; }, 12},
-        {"tg.power = my.hp * 2", 160, false, "", [](cFlowTestWorld& w) { return w.pFoe->m_Def.m_nPower; }, 160},
-        {"pl.sp = 99", 10, false, "", [](cFlowTestWorld& w) { return w.pHero->m_nSp; }, 10},
+        {"S7 = 12", 12, false, "", [](cStatusTestPlay& w) { return w.t.world.m_StageVars[7]; }, 12},
+        {"tg.power = my.hp * 2", 160, false, "", [](cStatusTestPlay& w) { return w.pFoe->m_Def.m_nPower; }, 160},
+        {"pl.sp = 99", 10, false, "", [](cStatusTestPlay& w) { return w.pHero->m_nSp; }, 10},
         {"C1 = tg1.mhp + my.msp", 90, false, "", c1, 90},
-        {"my.mhp = 50", 50, false, "", [](cFlowTestWorld& w) { return w.pMe->m_nHp; }, 50},     // HP brought down
-        {"my.mhp = 0", 1, false, "", [](cFlowTestWorld& w) { return w.pMe->m_nHp; }, 1},        // at least 1
-        {"my.msp = 5", 5, false, "", [](cFlowTestWorld& w) { return w.pMe->m_nSp; }, 5},
-        {"tg.hp = 0", 0, false, "", [](cFlowTestWorld& w) { return w.t.world.m_bStatusChanged; }, 1},
-        {"my.hp = 0", 0, false, "", [](cFlowTestWorld& w) { return w.t.world.m_bStatusChanged; }, 0},
+        {"my.mhp = 50", 50, false, "", [](cStatusTestPlay& w) { return w.pMe->m_nHp; }, 50},     // HP brought down
+        {"my.mhp = 0", 1, false, "", [](cStatusTestPlay& w) { return w.pMe->m_nHp; }, 1},        // at least 1
+        {"my.msp = 5", 5, false, "", [](cStatusTestPlay& w) { return w.pMe->m_nSp; }, 5},
+        {"tg.hp = 0", 0, false, "", [](cStatusTestPlay& w) { return w.t.world.m_bStatusChanged; }, 1},
+        {"my.hp = 0", 0, false, "", [](cStatusTestPlay& w) { return w.t.world.m_bStatusChanged; }, 0},
         // System values.
-        {"time = 5000", 999, false, "", [](cFlowTestWorld& w) { return w.t.world.m_nTimeLeft; }, 999},
-        {"score = score + 250", 250, false, "", [](cFlowTestWorld&) { return GameScore(); }, 250},
-        {"life = 200", 99, false, "", [](cFlowTestWorld&) { return GameLives(); }, 99},
-        {"life = 3", 999999, false, "", [](cFlowTestWorld&) { return GameLives(); }, 999999,
-         [](cFlowTestWorld&) { GameLives() = kUnlimitedLives; }},
-        {"C1 = life", 100, false, "", c1, 100, [](cFlowTestWorld&) { GameLives() = kUnlimitedLives; }},
+        {"time = 5000", 999, false, "", [](cStatusTestPlay& w) { return w.t.world.m_nTimeLeft; }, 999},
+        {"score = score + 250", 250, false, "", [](cStatusTestPlay&) { return GameScore(); }, 250},
+        {"life = 200", 99, false, "", [](cStatusTestPlay&) { return GameLives(); }, 99},
+        {"life = 3", 999999, false, "", [](cStatusTestPlay&) { return GameLives(); }, 999999,
+         [](cStatusTestPlay&) { GameLives() = kUnlimitedLives; }},
+        {"C1 = life", 100, false, "", c1, 100, [](cStatusTestPlay&) { GameLives() = kUnlimitedLives; }},
         {"C1 = life", 0, false, "", c1, 0,
-         [](cFlowTestWorld&) {
+         [](cStatusTestPlay&) {
              GameLives() = kUnlimitedLives;
              SystemData.m_Legacy819 = 1;
          }},
-        {"sys.scrlx = -1000", -480, false, "", [](cFlowTestWorld& w) { return w.t.stage.m_nAutoScrollSpeedX; }, -480},
+        {"sys.scrlx = -1000", -480, false, "", [](cStatusTestPlay& w) { return w.t.stage.m_nAutoScrollSpeedX; }, -480},
         // The older rule keeps the right operand after the result.
-        {"1 + 2 + 3", 5, false, "", nullptr, 0, [](cFlowTestWorld&) { SystemData.m_Legacy752 = 1; }},
-        {"C1 = 3", 3, false, "", c1, 3, [](cFlowTestWorld&) { SystemData.m_Legacy752 = 1; }},
+        {"1 + 2 + 3", 5, false, "", nullptr, 0, [](cStatusTestPlay&) { SystemData.m_Legacy752 = 1; }},
+        {"C1 = 3", 3, false, "", c1, 3, [](cStatusTestPlay&) { SystemData.m_Legacy752 = 1; }},
         // The errors with boxes; nothing is assigned after them.
         {"C1 = ( 3 + 4 * 2", 0, true, kE1, c1, 0},
         {"C1 = rand(1,2", 0, true, E2("rand"), c1, 0},
@@ -116,7 +116,7 @@ TEST(ExprTest, TableOfLinesWithTheirValuesAndErrors)
         {"5 = 3", 0, true, kE6},
         {"C1 = C2 / 0", 0, true, E7("C1 = C2 / 0"), c1, 0},
         {"C1 = 5 % ( 2 - 2 )", 0, true, E7("C1 = 5 % 0"), c1, 0},
-        {"C2 = 4 + ( 1 / 0 )", 0, true, E7(" 1 / 0 "), [](cFlowTestWorld&) { return C(2); }, 0},
+        {"C2 = 4 + ( 1 / 0 )", 0, true, E7(" 1 / 0 "), [](cStatusTestPlay&) { return C(2); }, 0},
         {"( C1 = 6 ) / 0", 0, true, E7("6 / 0"), c1, 6},   // what was assigned stays
         // Errors without a box: an empty slot, a missing operand, no object.
         {"tg2.hp = 0", 0, true, ""},
@@ -135,7 +135,7 @@ TEST(ExprTest, TableOfLinesWithTheirValuesAndErrors)
         {"-2147483648 % -1", 0, false, ""},
         {"99999999999", INT32_MAX, false, ""},
         {"-99999999999", INT32_MIN, false, ""},
-        {"C99999999999999999999 = 3", 3, false, "", [](cFlowTestWorld&) { return C(0); }, 3}, // checked access: variable 0
+        {"C99999999999999999999 = 3", 3, false, "", [](cStatusTestPlay&) { return C(0); }, 3}, // checked access: variable 0
         // Names that are not functions stay text and never loop the scan.
         {"foo(1,2) + 3", 3, false, ""},
         {"foo(", 0, false, ""},
@@ -146,7 +146,7 @@ TEST(ExprTest, TableOfLinesWithTheirValuesAndErrors)
 
     for (const tCase& test : kCases) {
         SCOPED_TRACE(test.szText);
-        cFlowTestWorld w;
+        cStatusTestPlay w;
         if (test.setup) test.setup(w);
         cExprEval eval(*w.pMe);
         EXPECT_EQ(eval.ExpandCalls(test.szText), test.nValue);
@@ -169,7 +169,7 @@ TEST(ExprTest, TableOfLinesWithTheirValuesAndErrors)
 
 TEST(ExprTest, RandDrawsFromThePlayGeneratorInEitherOrder)
 {
-    cFlowTestWorld w;
+    cStatusTestPlay w;
     cRandom expect(w.t.world.m_Random.State());
     // rand(5,2): 2 + next % 4; rand over the whole int32 range: the span in 64 bits.
     const int32_t n1 = 2 + expect.Next() % 4;
@@ -190,7 +190,7 @@ TEST(ExprTest, RandDrawsFromThePlayGeneratorInEitherOrder)
 
 TEST(ExprTest, NestingHasACapAndNoFixedBuffer)
 {
-    cFlowTestWorld w;
+    cStatusTestPlay w;
     std::string strDeep(cExprEval::kMaxDepth - 1, '(');
     strDeep += "7" + std::string(cExprEval::kMaxDepth - 1, ')');
     cExprEval ok(*w.pMe);
@@ -213,7 +213,7 @@ TEST(ExprTest, NestingHasACapAndNoFixedBuffer)
 
 TEST(ExprTest, EvalCodeShowsTheGaugesOfTheCharacterThatRunsIt)
 {
-    cFlowTestWorld w;
+    cStatusTestPlay w;
     // HP 80 of 100 down by 30: length 50 x 50 / 100 = 25, change -30 x 50 / 100 = -15 units.
     EXPECT_EQ(EvalCode("my.hp = my.hp - 30", *w.pMe), 1);
     EXPECT_EQ(w.pMe->m_nHp, 50);
@@ -228,7 +228,7 @@ TEST(ExprTest, EvalCodeShowsTheGaugesOfTheCharacterThatRunsIt)
     // Another character's change shows no gauge here; an error shows none at all.
     EXPECT_EQ(EvalCode("tg.hp = 1", *w.pMe), 1);
     EXPECT_EQ(w.pFoe->m_HpGauge.m_nFrames, 0);
-    cFlowTestWorld w2;
+    cStatusTestPlay w2;
     EXPECT_EQ(EvalCode("( my.hp = 10 ) / 0", *w2.pMe), 0);
     EXPECT_EQ(w2.pMe->m_nHp, 10);
     EXPECT_EQ(w2.pMe->m_HpGauge.m_nFrames, 0);
@@ -236,7 +236,7 @@ TEST(ExprTest, EvalCodeShowsTheGaugesOfTheCharacterThatRunsIt)
 
 TEST(ExprTest, SideEffectsOfSightAndScroll)
 {
-    cFlowTestWorld w;
+    cStatusTestPlay w;
     // The hero's sight: radius in dots, and the mask rebuilt; another character's only stored.
     EXPECT_EQ(EvalCode("pl.sight = 5", *w.pMe), 1);
     EXPECT_EQ(w.pHero->m_nSightDots, 80);
@@ -258,7 +258,7 @@ TEST(ExprTest, SideEffectsOfSightAndScroll)
 
 TEST(ExprTest, NoHeroIsTheSilentError)
 {
-    cFlowTestWorld w(false);
+    cStatusTestPlay w(false);
     cExprEval eval(*w.pMe);
     EXPECT_EQ(eval.ExpandCalls("pl.hp = 1"), 0);
     EXPECT_TRUE(eval.HasError());
@@ -270,7 +270,7 @@ TEST(ExprTest, NoHeroIsTheSilentError)
 // run goes on.
 TEST(ExprTest, AStormOfErrorsIsAnsweredBoxByBox)
 {
-    cFlowTestWorld w;
+    cStatusTestPlay w;
     constexpr int kPasses = 5000;
     for (int i = 0; i < kPasses; ++i) EXPECT_EQ(EvalCode("C1 = C1 + 1 / 0", *w.pMe), 0);
     const auto vBoxes = tw_test::TakeBoxes();

@@ -1,71 +1,78 @@
-// A small play for flow tests: a 20 x 15 stage at speed level 2, the player's
-// hero, a computer-controlled character "me" that runs the commands and a
-// second one "foe" in me's target slot 0 (slots 1..3 empty). The play progress,
-// the legacy switches and the recorded boxes start fresh for every test.
+// A small play world with the flow interpreter installed, characters built
+// from definitions in memory, and a condition gate of flows as the play scene
+// has it, for tests of the interpreter.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
-#include "../objects/ObjTestWorld.h"
-#include "flow/Progress.h"
+#include "flow/CondEngine.h"
+#include "flow/FlowInterp.h"
 #include "objects/Chara.h"
-#include "objects/Hero.h"
+#include "objects/ObjTestWorld.h"
 #include "objects/PlayServices.h"
-#include "project/Globals.h"
-#include "support/TestEnv.h"
+#include "stagedata/FlowCmd.h"
 
-class cCountingServices : public cPlayServices {
+// The play scene's flow gate: the flow's conditions with the stay-true latch.
+class cFlowTestServices : public cPlayServices {
 public:
-    void BuildSightMask() override { ++nSightMasks; }
-    int nSightMasks = 0;
+    explicit cFlowTestServices(cPlayWorld& world) : m_World(world) {}
+    int32_t CheckFlowConds(cCharaBase& chara, cFlowRun& run) override
+    {
+        if (!run.m_pFlow || run.m_pFlow->m_vCond.empty()) return 1;
+        if (run.m_pFlow->m_bStayTrue && run.m_bCondLatched) return 1;
+        if (!CheckCondList(m_World, run.m_pFlow->m_vCond, run.m_pFlow->m_nCondMode, &chara)) return 0;
+        run.m_bCondLatched = 1;
+        return 1;
+    }
+
+private:
+    cPlayWorld& m_World;
 };
 
-struct cFlowTestWorld {
-    cObjTestWorld t{20, 15, 2};
-    cCountingServices services;
-    cHero* pHero = nullptr;
-    cChara* pMe = nullptr;
-    cChara* pFoe = nullptr;
+// A command of a kind; p0 carries a tag the recorders log.
+inline cFlowCmd MakeCmd(int32_t nKind, int32_t nTag, int32_t bNoWait = 0, int32_t nTime = 0)
+{
+    cFlowCmd cmd;
+    cmd.m_nKind = static_cast<int8_t>(nKind);
+    cmd.m_vParam.assign(20, 0);
+    cmd.m_vParam[0] = nTag;
+    cmd.m_bNoWait = static_cast<int8_t>(bNoWait);
+    cmd.m_nTime = static_cast<int16_t>(nTime);
+    return cmd;
+}
 
-    explicit cFlowTestWorld(bool bHero = true)
-    {
-        t.world.m_pServices = &services;
-        t.world.m_Random.Seed(1);
-        SystemData.m_Legacy752 = 0;
-        SystemData.m_Legacy819 = 0;
-        SystemData.m_Legacy831 = 0;
-        CommonVars().assign(1001, 0);
-        GameScore() = 0;
-        GameLives() = 3;
-        if (bHero) {
-            pHero = &t.world.m_Heroes.Emplace(t.world);
-            cEdChara def;
-            def.m_nMaxHP = 30;
-            def.m_nMaxSP = 10;
-            pHero->Setup(&def, 400, 400, 0);
-            pHero->cStageObj::Setup(0, 0, 0, 0, 0, nullptr, 0, 0, 0, 32, 32, 32, 32, 1, 0, 0);
-        }
-        pMe = &MakeChara(1, 100, 50);
-        pMe->m_nHp = 80;
-        pMe->m_nSp = 20;
-        pFoe = &MakeChara(2, 40, 0);
-        pMe->SetTargetSlot(0, pFoe, 1);
-        tw_test::TakeBoxes();
-    }
-    ~cFlowTestWorld()
-    {
-        SystemData.m_Legacy752 = 0;
-        SystemData.m_Legacy819 = 0;
-        SystemData.m_Legacy831 = 0;
-    }
+inline cFlow MakeFlow(int32_t nTrigger, std::initializer_list<cFlowCmd> cmds)
+{
+    cFlow flow;
+    flow.m_nTrigger = static_cast<int8_t>(nTrigger);
+    for (const cFlowCmd& cmd : cmds) flow.m_vCmd.push_back(cmd);
+    return flow;
+}
 
-    cChara& MakeChara(int32_t nId, int32_t nMaxHp, int32_t nMaxSp)
+struct cFlowTestWorld : cObjTestWorld {
+    cFlowTestServices services{world};
+    cFlowInterp& engine;
+
+    explicit cFlowTestWorld(int32_t nWidth = 20, int32_t nHeight = 15, int32_t nSpeedLevel = 1)
+        : cObjTestWorld(nWidth, nHeight, nSpeedLevel), engine(InstallFlowEngine(world))
+    {
+        world.m_pServices = &services;
+    }
+    ~cFlowTestWorld() { world.m_pServices = &NullPlayServices(); }
+
+    // A character of the world with these flows installed.
+    cChara& AddChara(std::initializer_list<cFlow> flows, int32_t nId = 1)
     {
         cEdChara def;
-        def.m_nMaxHP = nMaxHp;
-        def.m_nMaxSP = nMaxSp;
-        cChara& c = t.world.m_Charas.Emplace(t.world);
-        c.Setup(&def, 500, 500, 0);
-        c.cStageObj::Setup(nId, 1, 0, 0, 0, nullptr, 0, 0, 0, 32, 32, 32, 32, 1, 0, 0);
-        return c;
+        def.m_vFlow.clear();
+        for (const cFlow& flow : flows) def.m_vFlow.push_back(flow);
+        cChara& chara = world.m_Charas.Emplace(world);
+        chara.Setup(&def, 0, 0, 0);
+        chara.m_nId = nId;
+        chara.m_nControl = 1;
+        chara.SetFlows(chara.m_Def.m_vFlow, 0, -1);
+        return chara;
     }
 };

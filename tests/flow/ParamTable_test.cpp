@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "FlowTestWorld.h"
+#include "StatusTestPlay.h"
 #include "stagedata/FlowCmd.h"
 
 namespace {
@@ -130,7 +130,7 @@ TEST_F(ParamTableTest, ChangeParamTable)
 
     for (const tArrangeCase& test : kCases) {
         SCOPED_TRACE(test.szName);
-        cFlowTestWorld w;
+        cStatusTestPlay w;
         w.t.world.m_StageVars[5] = 300;
         w.t.world.m_StageVars[7] = 3;
         w.t.world.m_StageVars[8] = 50;
@@ -146,7 +146,7 @@ TEST_F(ParamTableTest, ChangeParamTable)
 
 TEST_F(ParamTableTest, MovementFieldsAndAnIndexOutsideTheGroup)
 {
-    cFlowTestWorld w;
+    cStatusTestPlay w;
     w.t.world.m_StageVars[1] = 700;
     cFlowCmd cmd = PlainCmd(6, {});
     cmd.m_pMove = std::make_shared<cEdMove>();
@@ -163,7 +163,7 @@ TEST_F(ParamTableTest, MovementFieldsAndAnIndexOutsideTheGroup)
 
 TEST_F(ParamTableTest, QueueAndApplyInOrder)
 {
-    cFlowTestWorld w;
+    cStatusTestPlay w;
     w.t.world.m_StageVars[1] = 10;
     w.t.world.m_StageVars[2] = 3;
     cFlowRun run;
@@ -178,12 +178,12 @@ TEST_F(ParamTableTest, QueueAndApplyInOrder)
     ArrangeCmd(*w.pMe, mul);
     ASSERT_EQ(run.m_lArrange.size(), 2u);
     cFlowCmd shot = ShotCmd(0, 5);
-    ApplyArrangeList(shot, *w.pMe, &run);
+    ApplyArrangeList(shot, w.pMe, &run);
     EXPECT_EQ(shot.m_pShot->m_nPower, 45);
     // A wait command does not match: nothing changes (the caller then empties the list).
     cFlowCmd wait = PlainCmd(1, {});
-    ApplyArrangeList(wait, *w.pMe, &run);
-    ApplyArrangeList(shot, *w.pMe, nullptr);
+    ApplyArrangeList(wait, w.pMe, &run);
+    ApplyArrangeList(shot, w.pMe, nullptr);
     EXPECT_EQ(shot.m_pShot->m_nPower, 45);
 
     // In the hero numbering the entry goes to the hero's own list, whatever flow runs.
@@ -193,7 +193,7 @@ TEST_F(ParamTableTest, QueueAndApplyInOrder)
     EXPECT_EQ(run.m_lArrange.size(), 2u);
     ASSERT_EQ(w.pHero->m_ArrangeList.size(), 1u);
     cFlowCmd heroShot = ShotCmd(0, 5);
-    ApplyHeroArrangeList(heroShot, *w.pHero);
+    ApplyHeroArrangeList(*w.pHero, heroShot);
     EXPECT_EQ(heroShot.m_pShot->m_nPower, 15);
 }
 

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "FlowTestWorld.h"
+#include "StatusTestPlay.h"
 #include "base/Random.h"
 #include "objects/CharaDef.h"
 #include "objects/Units.h"
@@ -70,8 +70,8 @@ TEST(StatusOpsTest, OperatorsInEachWidth)
 struct tOpCase {
     const char* szName;
     std::initializer_list<std::pair<int, int32_t>> params;
-    std::function<void(cFlowTestWorld&)> setup;
-    std::function<int32_t(cFlowTestWorld&)> probe;
+    std::function<void(cStatusTestPlay&)> setup;
+    std::function<int32_t(cStatusTestPlay&)> probe;
     int32_t nExpect;
 };
 
@@ -80,108 +80,108 @@ TEST(StatusOpsTest, StatusOperationTable)
     // p0 what (0 status, 1 variable), p1 variable kind, p2 index, p3 owner, p4 status,
     // p5 operator, p6 source, p7 constant, p8/p9 random bounds, p10..p13 status or
     // variable source, p14 percent, p15 hp/sp base, p16 gauge, p17 not when invincible.
-    auto Me = [](cFlowTestWorld& w) -> cChara& { return *w.pMe; };
-    auto Foe = [](cFlowTestWorld& w) -> cChara& { return *w.pFoe; };
+    auto Me = [](cStatusTestPlay& w) -> cChara& { return *w.pMe; };
+    auto Foe = [](cStatusTestPlay& w) -> cChara& { return *w.pFoe; };
     const tOpCase kCases[] = {
         // Hit points: -5 on 3 leaves 0 (a change of -3); another character is marked.
         {"hp of foe down to 0", {{3, 1}, {4, STATUS_HP}, {5, OP_ADD}, {7, -5}},
-         [&](cFlowTestWorld& w) { Foe(w).m_nHp = 3; }, [&](cFlowTestWorld& w) { return Foe(w).m_nHp; }, 0},
+         [&](cStatusTestPlay& w) { Foe(w).m_nHp = 3; }, [&](cStatusTestPlay& w) { return Foe(w).m_nHp; }, 0},
         {"status changed for foe", {{3, 1}, {4, STATUS_HP}, {5, OP_ADD}, {7, -5}},
-         [&](cFlowTestWorld& w) { Foe(w).m_nHp = 3; }, [](cFlowTestWorld& w) { return w.t.world.m_bStatusChanged; }, 1},
+         [&](cStatusTestPlay& w) { Foe(w).m_nHp = 3; }, [](cStatusTestPlay& w) { return w.t.world.m_bStatusChanged; }, 1},
         {"not for itself", {{4, STATUS_HP}, {5, OP_ADD}, {7, -500}}, nullptr,
-         [](cFlowTestWorld& w) { return w.t.world.m_bStatusChanged; }, 0},
+         [](cStatusTestPlay& w) { return w.t.world.m_bStatusChanged; }, 0},
         {"hp set to half the maximum", {{4, STATUS_HP}, {5, OP_SET}, {7, 50}, {15, 1}}, nullptr,
-         [&](cFlowTestWorld& w) { return Me(w).m_nHp; }, 50},
+         [&](cStatusTestPlay& w) { return Me(w).m_nHp; }, 50},
         // 50 % of the current 80 is 40; the raise is limited to the maximum 100.
         {"hp up by half the current", {{4, STATUS_HP}, {5, OP_ADD}, {7, 50}, {15, 2}}, nullptr,
-         [&](cFlowTestWorld& w) { return Me(w).m_nHp; }, 100},
+         [&](cStatusTestPlay& w) { return Me(w).m_nHp; }, 100},
         {"hp forced on an invincible character", {{4, STATUS_HP}, {5, OP_SUB}, {7, 30}},
-         [&](cFlowTestWorld& w) { Me(w).m_Def.m_bInvincible = 1; }, [&](cFlowTestWorld& w) { return Me(w).m_nHp; }, 50},
+         [&](cStatusTestPlay& w) { Me(w).m_Def.m_bInvincible = 1; }, [&](cStatusTestPlay& w) { return Me(w).m_nHp; }, 50},
         {"nothing while invincible with p17", {{4, STATUS_HP}, {5, OP_SUB}, {7, 30}, {17, 1}},
-         [&](cFlowTestWorld& w) { Me(w).m_nInvincible = 5; }, [&](cFlowTestWorld& w) { return Me(w).m_nHp; }, 80},
+         [&](cStatusTestPlay& w) { Me(w).m_nInvincible = 5; }, [&](cStatusTestPlay& w) { return Me(w).m_nHp; }, 80},
         {"gauge when asked", {{4, STATUS_HP}, {5, OP_SUB}, {7, 30}, {16, 1}}, nullptr,
-         [&](cFlowTestWorld& w) { return Me(w).m_HpGauge.m_nFrames; }, 120},
+         [&](cStatusTestPlay& w) { return Me(w).m_HpGauge.m_nFrames; }, 120},
         {"sp limited by its maximum", {{4, STATUS_SP}, {5, OP_ADD}, {7, 1000}}, nullptr,
-         [&](cFlowTestWorld& w) { return Me(w).m_nSp; }, 50},
-        {"mhp lowers hp", {{4, STATUS_MHP}, {5, OP_SET}, {7, 10}}, [&](cFlowTestWorld& w) { Me(w).m_nHp = 15; },
-         [&](cFlowTestWorld& w) { return Me(w).m_nHp; }, 10},
+         [&](cStatusTestPlay& w) { return Me(w).m_nSp; }, 50},
+        {"mhp lowers hp", {{4, STATUS_MHP}, {5, OP_SET}, {7, 10}}, [&](cStatusTestPlay& w) { Me(w).m_nHp = 15; },
+         [&](cStatusTestPlay& w) { return Me(w).m_nHp; }, 10},
         {"mhp of foe to 0 marks it", {{3, 1}, {4, STATUS_MHP}, {5, OP_SET}, {7, 0}}, nullptr,
-         [](cFlowTestWorld& w) { return w.t.world.m_bStatusChanged; }, 1},
-        {"msp lowers sp", {{4, STATUS_MSP}, {5, OP_SUB}, {7, 45}}, nullptr, [&](cFlowTestWorld& w) { return Me(w).m_nSp; }, 5},
+         [](cStatusTestPlay& w) { return w.t.world.m_bStatusChanged; }, 1},
+        {"msp lowers sp", {{4, STATUS_MSP}, {5, OP_SUB}, {7, 45}}, nullptr, [&](cStatusTestPlay& w) { return Me(w).m_nSp; }, 5},
         // Percent of the status's own value: 50 % of 200 added.
         {"power up by half", {{4, STATUS_POWER}, {5, OP_ADD}, {7, 50}, {14, 1}},
-         [&](cFlowTestWorld& w) { Me(w).m_Def.m_nPower = 200; }, [&](cFlowTestWorld& w) { return Me(w).m_Def.m_nPower; }, 300},
+         [&](cStatusTestPlay& w) { Me(w).m_Def.m_nPower = 200; }, [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; }, 300},
         {"cid wraps in 8 bits", {{4, STATUS_CID}, {5, OP_ADD}, {7, 100}},
-         [&](cFlowTestWorld& w) { Me(w).m_Def.m_nCharaId = 50; }, [&](cFlowTestWorld& w) { return int32_t{Me(w).m_Def.m_nCharaId}; }, 0},
+         [&](cStatusTestPlay& w) { Me(w).m_Def.m_nCharaId = 50; }, [&](cStatusTestPlay& w) { return int32_t{Me(w).m_Def.m_nCharaId}; }, 0},
         {"imp takes the value's low byte", {{4, STATUS_IMP}, {5, OP_ADD}, {7, 250}},
-         [&](cFlowTestWorld& w) { Me(w).m_Def.m_nImpact = 10; }, [&](cFlowTestWorld& w) { return int32_t{Me(w).m_Def.m_nImpact}; }, 4},
+         [&](cStatusTestPlay& w) { Me(w).m_Def.m_nImpact = 10; }, [&](cStatusTestPlay& w) { return int32_t{Me(w).m_Def.m_nImpact}; }, 4},
         {"mark in 16 bits", {{4, STATUS_MARK}, {5, OP_SET}, {7, 65536 + 7}}, nullptr,
-         [&](cFlowTestWorld& w) { return int32_t{Me(w).m_Def.m_nMarkIcon}; }, 7},
-        {"z limited", {{4, STATUS_Z}, {5, OP_SET}, {7, 9}}, nullptr, [&](cFlowTestWorld& w) { return int32_t{Me(w).m_Def.m_nDrawLayer}; }, 7},
-        {"def percent half away", {{4, STATUS_DEF}, {5, OP_PERCENT}, {7, 50}}, [&](cFlowTestWorld& w) { Me(w).m_Def.m_nDefence = 3; },
-         [&](cFlowTestWorld& w) { return Me(w).m_Def.m_nDefence; }, 2},
+         [&](cStatusTestPlay& w) { return int32_t{Me(w).m_Def.m_nMarkIcon}; }, 7},
+        {"z limited", {{4, STATUS_Z}, {5, OP_SET}, {7, 9}}, nullptr, [&](cStatusTestPlay& w) { return int32_t{Me(w).m_Def.m_nDrawLayer}; }, 7},
+        {"def percent half away", {{4, STATUS_DEF}, {5, OP_PERCENT}, {7, 50}}, [&](cStatusTestPlay& w) { Me(w).m_Def.m_nDefence = 3; },
+         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nDefence; }, 2},
         {"getsc multiply saturates", {{4, STATUS_GETSC}, {5, OP_MUL}, {7, 5000}},
-         [&](cFlowTestWorld& w) { Me(w).m_Def.m_nScore = 500000; }, [&](cFlowTestWorld& w) { return Me(w).m_Def.m_nScore; }, 999999},
+         [&](cStatusTestPlay& w) { Me(w).m_Def.m_nScore = 500000; }, [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nScore; }, 999999},
         {"character variable", {{2, 4}, {4, STATUS_VAR}, {5, OP_SUB}, {7, 2000000}}, nullptr,
-         [&](cFlowTestWorld& w) { return Me(w).m_Vars[4]; }, -999999},
+         [&](cStatusTestPlay& w) { return Me(w).m_Vars[4]; }, -999999},
         {"stop refreshes the stopping step", {{4, STATUS_STOP}, {5, OP_SET}, {7, 40}}, nullptr,
-         [&](cFlowTestWorld& w) { return Me(w).m_dDecel == PercentAccelToStep(w.t.stage, 40) ? 1 : 0; }, 1},
+         [&](cStatusTestPlay& w) { return Me(w).m_dDecel == PercentAccelToStep(w.t.stage, 40) ? 1 : 0; }, 1},
         // Sight: the hero's only, radius in dots and the mask rebuilt.
         {"sight of another character: nothing", {{4, STATUS_SIGHT}, {5, OP_SET}, {7, 6}}, nullptr,
-         [&](cFlowTestWorld& w) { return int32_t{Me(w).m_Def.m_nSight} + w.services.nSightMasks; }, 0},
+         [&](cStatusTestPlay& w) { return int32_t{Me(w).m_Def.m_nSight} + w.services.nSightMasks; }, 0},
         {"sight of the hero", {{3, 2}, {4, STATUS_SIGHT}, {5, OP_SET}, {7, 60}},
-         [](cFlowTestWorld& w) { w.pMe->SetTargetSlot(1, w.pHero, 1); },
-         [](cFlowTestWorld& w) { return w.pHero->m_nSightDots * 10 + w.services.nSightMasks; }, 6401},
+         [](cStatusTestPlay& w) { w.pMe->SetTargetSlot(1, w.pHero, 1); },
+         [](cStatusTestPlay& w) { return w.pHero->m_nSightDots * 10 + w.services.nSightMasks; }, 6401},
         // Owners: an empty slot does nothing.
         {"empty slot", {{3, 2}, {4, STATUS_POWER}, {5, OP_SET}, {7, 9}}, nullptr,
-         [&](cFlowTestWorld& w) { return Me(w).m_Def.m_nPower + Foe(w).m_Def.m_nPower; }, 0},
+         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower + Foe(w).m_Def.m_nPower; }, 0},
         // Value sources: random, a status, a variable.
         {"random value", {{4, STATUS_POWER}, {6, 1}, {8, 9}, {9, 3}}, nullptr,
-         [&](cFlowTestWorld& w) {
+         [&](cStatusTestPlay& w) {
              cRandom r(1);
              return Me(w).m_Def.m_nPower == 3 + r.Next() % 7 ? 1 : 0;
          }, 1},
         {"value from foe's hp", {{4, STATUS_POWER}, {6, 2}, {12, 1}, {13, STATUS_HP}}, nullptr,
-         [&](cFlowTestWorld& w) { return Me(w).m_Def.m_nPower; }, 40},
-        {"value from an empty slot: nothing", {{4, STATUS_POWER}, {6, 2}, {7, 5}, {12, 3}, {13, STATUS_HP}}, [&](cFlowTestWorld& w) { Me(w).m_Def.m_nPower = 77; },
-         [&](cFlowTestWorld& w) { return Me(w).m_Def.m_nPower; }, 77},
-        {"value from a non-hero's sight: nothing", {{4, STATUS_POWER}, {6, 2}, {7, 5}, {12, 1}, {13, STATUS_SIGHT}}, [&](cFlowTestWorld& w) { Me(w).m_Def.m_nPower = 77; },
-         [&](cFlowTestWorld& w) { return Me(w).m_Def.m_nPower; }, 77},
+         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; }, 40},
+        {"value from an empty slot: nothing", {{4, STATUS_POWER}, {6, 2}, {7, 5}, {12, 3}, {13, STATUS_HP}}, [&](cStatusTestPlay& w) { Me(w).m_Def.m_nPower = 77; },
+         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; }, 77},
+        {"value from a non-hero's sight: nothing", {{4, STATUS_POWER}, {6, 2}, {7, 5}, {12, 1}, {13, STATUS_SIGHT}}, [&](cStatusTestPlay& w) { Me(w).m_Def.m_nPower = 77; },
+         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; }, 77},
         {"value from the score", {{4, STATUS_POWER}, {6, 2}, {12, kOwnerSystem}, {13, SYSVAL_SCORE}},
-         [](cFlowTestWorld&) { GameScore() = 1234; }, [&](cFlowTestWorld& w) { return Me(w).m_Def.m_nPower; }, 1234},
+         [](cStatusTestPlay&) { GameScore() = 1234; }, [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; }, 1234},
         {"unlimited lives read as 100", {{4, STATUS_POWER}, {6, 2}, {12, kOwnerSystem}, {13, SYSVAL_LIFE}},
-         [](cFlowTestWorld&) { GameLives() = kUnlimitedLives; }, [&](cFlowTestWorld& w) { return Me(w).m_Def.m_nPower; }, 100},
+         [](cStatusTestPlay&) { GameLives() = kUnlimitedLives; }, [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; }, 100},
         {"no time limit reads as 0", {{4, STATUS_POWER}, {6, 2}, {7, 5}, {12, kOwnerSystem}, {13, SYSVAL_TIME}},
-         [](cFlowTestWorld& w) {
+         [](cStatusTestPlay& w) {
              w.t.world.m_nTimeLeft = 999;
              w.t.world.m_bNoTimeLimit = 1;
              w.pMe->m_Def.m_nPower = 77;
          },
-         [&](cFlowTestWorld& w) { return Me(w).m_Def.m_nPower; }, 0},
+         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; }, 0},
         {"value from a stage variable", {{4, STATUS_POWER}, {6, 3}, {10, 1}, {11, 12}},
-         [](cFlowTestWorld& w) { w.t.world.m_StageVars[12] = -77; }, [&](cFlowTestWorld& w) { return Me(w).m_Def.m_nPower; }, -77},
-        {"unknown source: nothing", {{4, STATUS_POWER}, {6, 4}, {7, 5}}, [&](cFlowTestWorld& w) { Me(w).m_Def.m_nPower = 77; },
-         [&](cFlowTestWorld& w) { return Me(w).m_Def.m_nPower; }, 77},
+         [](cStatusTestPlay& w) { w.t.world.m_StageVars[12] = -77; }, [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; }, -77},
+        {"unknown source: nothing", {{4, STATUS_POWER}, {6, 4}, {7, 5}}, [&](cStatusTestPlay& w) { Me(w).m_Def.m_nPower = 77; },
+         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; }, 77},
         // Common and stage variables.
-        {"common variable", {{0, 1}, {1, 0}, {2, 5}, {5, OP_ADD}, {7, 7}}, [](cFlowTestWorld&) { CommonVars()[5] = 3; },
-         [](cFlowTestWorld&) { return CommonVars()[5]; }, 10},
+        {"common variable", {{0, 1}, {1, 0}, {2, 5}, {5, OP_ADD}, {7, 7}}, [](cStatusTestPlay&) { CommonVars()[5] = 3; },
+         [](cStatusTestPlay&) { return CommonVars()[5]; }, 10},
         {"stage variable as a percentage", {{0, 1}, {1, 1}, {2, 5}, {5, OP_ADD}, {7, 10}, {14, 1}},
-         [](cFlowTestWorld& w) { w.t.world.m_StageVars[5] = 300; }, [](cFlowTestWorld& w) { return w.t.world.m_StageVars[5]; }, 330},
+         [](cStatusTestPlay& w) { w.t.world.m_StageVars[5] = 300; }, [](cStatusTestPlay& w) { return w.t.world.m_StageVars[5]; }, 330},
         // System values.
         {"time", {{3, kOwnerSystem}, {4, SYSVAL_TIME}, {5, OP_ADD}, {7, 5000}}, nullptr,
-         [](cFlowTestWorld& w) { return w.t.world.m_nTimeLeft; }, 999},
-        {"score", {{3, kOwnerSystem}, {4, SYSVAL_SCORE}, {5, OP_SUB}, {7, 10}}, nullptr, [](cFlowTestWorld&) { return GameScore(); }, 0},
-        {"lives", {{3, kOwnerSystem}, {4, SYSVAL_LIFE}, {5, OP_ADD}, {7, 200}}, nullptr, [](cFlowTestWorld&) { return GameLives(); }, 99},
+         [](cStatusTestPlay& w) { return w.t.world.m_nTimeLeft; }, 999},
+        {"score", {{3, kOwnerSystem}, {4, SYSVAL_SCORE}, {5, OP_SUB}, {7, 10}}, nullptr, [](cStatusTestPlay&) { return GameScore(); }, 0},
+        {"lives", {{3, kOwnerSystem}, {4, SYSVAL_LIFE}, {5, OP_ADD}, {7, 200}}, nullptr, [](cStatusTestPlay&) { return GameLives(); }, 99},
         {"unlimited lives stay", {{3, kOwnerSystem}, {4, SYSVAL_LIFE}, {5, OP_SET}, {7, 2}},
-         [](cFlowTestWorld&) { GameLives() = kUnlimitedLives; }, [](cFlowTestWorld&) { return GameLives(); }, kUnlimitedLives},
+         [](cStatusTestPlay&) { GameLives() = kUnlimitedLives; }, [](cStatusTestPlay&) { return GameLives(); }, kUnlimitedLives},
         {"scroll speed", {{3, kOwnerSystem}, {4, SYSVAL_SCRLX}, {5, OP_SET}, {7, 900}},
-         [](cFlowTestWorld& w) { w.t.stage.m_bAutoScrollX = 1; },
-         [](cFlowTestWorld& w) { return w.t.world.m_ScrollX.m_dAutoSpeed == 480 * 0.1 / 2.0 ? w.t.stage.m_nAutoScrollSpeedX : 0; }, 480},
+         [](cStatusTestPlay& w) { w.t.stage.m_bAutoScrollX = 1; },
+         [](cStatusTestPlay& w) { return w.t.world.m_ScrollX.m_dAutoSpeed == 480 * 0.1 / 2.0 ? w.t.stage.m_nAutoScrollSpeedX : 0; }, 480},
     };
 
     for (const tOpCase& test : kCases) {
         SCOPED_TRACE(test.szName);
-        cFlowTestWorld w;
+        cStatusTestPlay w;
         if (test.setup) test.setup(w);
         cFlowCmd cmd = MakeCmd(22, test.params);
         StatusOpCmd(*w.pMe, cmd);
@@ -193,7 +193,7 @@ TEST(StatusOpsTest, StatusOperationTwo)
 {
     // p0 owner, p1 what, p2 value, p3/p4 fly-mode extras.
     {
-        cFlowTestWorld w;
+        cStatusTestPlay w;
         cFlowCmd vanish = MakeCmd(23, {{0, 1}, {1, 0}});
         StatusOp2Cmd(*w.pMe, vanish);
         EXPECT_EQ(w.pFoe->m_bVanished, 1);
@@ -211,7 +211,7 @@ TEST(StatusOpsTest, StatusOperationTwo)
         StatusOp2Cmd(*w.pMe, empty);
     }
     {
-        cFlowTestWorld w;
+        cStatusTestPlay w;
         cFlowCmd t = MakeCmd(23, {{1, 1}, {2, 1}}), d = MakeCmd(23, {{1, 2}, {2, 1}}),
                  i = MakeCmd(23, {{1, 4}, {2, 257}}), s = MakeCmd(23, {{1, 6}, {2, 300}});
         StatusOp2Cmd(*w.pMe, t);
@@ -233,13 +233,13 @@ TEST(StatusOpsTest, StatusOperationTwo)
     {
         // Size 1 to 2: the box doubles and the two-pass grace starts; older
         // projects have no grace.
-        cFlowTestWorld w;
+        cStatusTestPlay w;
         cFlowCmd giant = MakeCmd(23, {{1, 5}, {2, 2}});
         StatusOp2Cmd(*w.pMe, giant);
         EXPECT_EQ(w.pMe->m_Def.m_nScale, 2);
         EXPECT_EQ(w.pMe->m_nBoxW, 64);
         EXPECT_EQ(w.pMe->m_nRideAux, 2);
-        cFlowTestWorld old;
+        cStatusTestPlay old;
         SystemData.m_Legacy831 = 1;
         StatusOp2Cmd(*old.pMe, giant);
         EXPECT_EQ(old.pMe->m_Def.m_nScale, 2);
@@ -247,7 +247,7 @@ TEST(StatusOpsTest, StatusOperationTwo)
     }
     {
         // The screen's automatic scroll with the stored speed: 60 tenths over 2 sub-steps.
-        cFlowTestWorld w;
+        cStatusTestPlay w;
         w.t.stage.m_nAutoScrollSpeedY = 60;
         cFlowCmd on = MakeCmd(23, {{0, kOwnerSystem}, {1, 1}, {2, 1}});
         StatusOp2Cmd(*w.pMe, on);
