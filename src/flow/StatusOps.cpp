@@ -444,6 +444,9 @@ int32_t EvalStatusCond(cCond& cond, cCharaBase& chara)
 
 void RegisterStatusCmds(cActionCmdTable& table)
 {
+    // Start-up builds the table; an interpreter made without it (a tool, a
+    // test) builds it here, so that arrange entries find their limits.
+    if (ParamTable.empty()) InitParamTable();
     table.SetCmdHandler(22, StatusOpCmd);
     table.SetCmdHandler(23, StatusOp2Cmd);
     table.SetCmdHandler(37, CodeCmd);

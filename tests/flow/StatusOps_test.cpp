@@ -11,6 +11,7 @@
 #include "base/Random.h"
 #include "objects/CharaDef.h"
 #include "objects/Units.h"
+#include "stagedata/Cond.h"
 #include "stagedata/FlowCmd.h"
 #include "stagedata/Stage.h"
 
@@ -229,6 +230,15 @@ TEST(StatusOpsTest, StatusOperationTwo)
         StatusOp2Cmd(*w.pMe, fly);
         EXPECT_EQ(DefFlyMode(w.pMe->m_Def), nFly);
         EXPECT_EQ(w.pMe->m_bFlying, 0);
+        // On the hero: its fly mode with the position kept (p3) and restored on a
+        // death in the grace (p4).
+        w.pMe->SetTargetSlot(1, w.pHero, 1);
+        cFlowCmd heroFly = MakeCmd(23, {{0, 2}, {1, 3}, {2, 2}, {3, 1}, {4, 1}});
+        StatusOp2Cmd(*w.pMe, heroFly);
+        EXPECT_EQ(DefFlyMode(w.pHero->m_Def), 2);
+        EXPECT_EQ(w.pHero->m_bFlying, 1);
+        EXPECT_EQ(w.pHero->m_bPosSaved, 1);
+        EXPECT_EQ(w.pHero->m_bRestoreOnDeath, 1);
     }
     {
         // Size 1 to 2: the box doubles and the two-pass grace starts; older
@@ -258,6 +268,99 @@ TEST(StatusOpsTest, StatusOperationTwo)
         EXPECT_EQ(w.t.world.m_ScrollY.m_bAutoOn, 0);
         EXPECT_EQ(w.t.stage.m_nAutoScrollSpeedY, 60);
     }
+}
+
+} // namespace
+
+namespace {
+
+// One status condition: its fields, the play it is tested in, and whether it holds.
+struct tCondCase {
+    const char* szName;
+    std::function<void(cCond&)> fill;
+    std::function<void(cStatusTestPlay&)> setup;
+    int32_t bHolds;
+};
+
+TEST(StatusOpsTest, StatusConditionTable)
+{
+    const tCondCase kCases[] = {
+        // Percent of the maximum: hp at least 50 % of 30 compares with 15.
+        {"hp at least half of 30, with 15", [](cCond& c) { c.m_nItem = STATUS_HP; c.m_nOperator = 2; c.m_nValue = 50; c.m_nPercentMode = 1; },
+         [](cStatusTestPlay& w) { w.pMe->m_Def.m_nMaxHP = 30; w.pMe->m_nHp = 15; }, 1},
+        {"hp at least half of 30, with 14", [](cCond& c) { c.m_nItem = STATUS_HP; c.m_nOperator = 2; c.m_nValue = 50; c.m_nPercentMode = 1; },
+         [](cStatusTestPlay& w) { w.pMe->m_Def.m_nMaxHP = 30; w.pMe->m_nHp = 14; }, 0},
+        // Other statuses have no base: the constant is 0 (inside their ranges).
+        {"power above a percentage", [](cCond& c) { c.m_nItem = STATUS_POWER; c.m_nOperator = 4; c.m_nValue = 50; c.m_nPercentMode = 1; },
+         [](cStatusTestPlay& w) { w.pMe->m_Def.m_nPower = 1; }, 1},
+        // Widths: the constant's low byte (261 -> 5), its low 16 bits (65541 -> 5).
+        {"cid as a byte", [](cCond& c) { c.m_nItem = STATUS_CID; c.m_nValue = 261; },
+         [](cStatusTestPlay& w) { w.pMe->m_Def.m_nCharaId = 5; }, 1},
+        {"mark in 16 bits", [](cCond& c) { c.m_nItem = STATUS_MARK; c.m_nValue = 65541; },
+         [](cStatusTestPlay& w) { w.pMe->m_Def.m_nMarkIcon = 5; }, 1},
+        {"power in 32 bits", [](cCond& c) { c.m_nItem = STATUS_POWER; c.m_nValue = 261; },
+         [](cStatusTestPlay& w) { w.pMe->m_Def.m_nPower = 5; }, 0},
+        {"character variable divisible", [](cCond& c) { c.m_nItem = STATUS_VAR; c.m_nIndex = 2; c.m_nOperator = 6; c.m_nValue = 3; },
+         [](cStatusTestPlay& w) { w.pMe->m_Vars[2] = -9; }, 1},
+        {"sight of another character compares", [](cCond& c) { c.m_nItem = STATUS_SIGHT; c.m_nValue = 4; },
+         [](cStatusTestPlay& w) { w.pMe->m_Def.m_nSight = 4; }, 1},
+        {"status index outside the table", [](cCond& c) { c.m_nItem = 15; c.m_nValue = 4; }, nullptr, 1},
+        {"empty slot", [](cCond& c) { c.m_nSubject = 2; c.m_nItem = 15; }, nullptr, 0},
+        {"target slot 1", [](cCond& c) { c.m_nSubject = 1; c.m_nItem = STATUS_HP; c.m_nValue = 40; }, nullptr, 1},
+        // Variables: a percentage of nothing is 0.
+        {"common variable", [](cCond& c) { c.m_nLeftKind = 1; c.m_nIndex = 3; c.m_nValue = 10; },
+         [](cStatusTestPlay&) { CommonVars()[3] = 10; }, 1},
+        {"common variable as a percentage", [](cCond& c) { c.m_nLeftKind = 1; c.m_nIndex = 3; c.m_nValue = 10; c.m_nPercentMode = 1; },
+         [](cStatusTestPlay&) { CommonVars()[3] = 10; }, 0},
+        {"stage variable", [](cCond& c) { c.m_nLeftKind = 1; c.m_nLeftVarKind = 1; c.m_nIndex = 3; c.m_nOperator = 5; c.m_nValue = 0; },
+         [](cStatusTestPlay& w) { w.t.world.m_StageVars[3] = -1; }, 1},
+        // System values.
+        {"unlimited lives count as 100", [](cCond& c) { c.m_nSubject = kOwnerSystem; c.m_nItem = SYSVAL_LIFE; c.m_nValue = 100; },
+         [](cStatusTestPlay&) { GameLives() = kUnlimitedLives; }, 1},
+        {"unlimited lives in older projects", [](cCond& c) { c.m_nSubject = kOwnerSystem; c.m_nItem = SYSVAL_LIFE; c.m_nOperator = 1; c.m_nValue = 3; },
+         [](cStatusTestPlay&) {
+             GameLives() = kUnlimitedLives;
+             SystemData.m_Legacy819 = 1;
+         }, 0},
+        {"no time limit reads as 0", [](cCond& c) { c.m_nSubject = kOwnerSystem; c.m_nItem = SYSVAL_TIME; c.m_nValue = 0; },
+         [](cStatusTestPlay& w) { w.t.world.m_nTimeLeft = 999; w.t.world.m_bNoTimeLimit = 1; }, 1},
+        {"score against a percentage", [](cCond& c) { c.m_nSubject = kOwnerSystem; c.m_nItem = SYSVAL_SCORE; c.m_nValue = 50; c.m_nPercentMode = 1; },
+         [](cStatusTestPlay&) { GameScore() = 0; }, 1},
+        // Value sources.
+        {"value from foe's hp", [](cCond& c) { c.m_nItem = STATUS_HP; c.m_nOperator = 4; c.m_nRightSource = 2; c.m_nRightSubject = 1; c.m_nRightItem = STATUS_HP; },
+         nullptr, 1},
+        {"value from an empty slot", [](cCond& c) { c.m_nItem = 15; c.m_nRightSource = 2; c.m_nRightSubject = 3; c.m_nRightItem = STATUS_HP; }, nullptr, 0},
+        {"value from a non-hero's sight", [](cCond& c) { c.m_nItem = 15; c.m_nRightSource = 2; c.m_nRightSubject = 1; c.m_nRightItem = STATUS_SIGHT; }, nullptr, 0},
+        {"value from a variable", [](cCond& c) { c.m_nItem = STATUS_HP; c.m_nRightSource = 3; c.m_nRightVarKind = 0; c.m_nRightIndex = 9; },
+         [](cStatusTestPlay&) { CommonVars()[9] = 80; }, 1},
+        {"unknown value source", [](cCond& c) { c.m_nItem = 15; c.m_nRightSource = 4; }, nullptr, 0},
+    };
+    for (const tCondCase& test : kCases) {
+        SCOPED_TRACE(test.szName);
+        cStatusTestPlay w;
+        if (test.setup) test.setup(w);
+        cCond cond;
+        test.fill(cond);
+        EXPECT_EQ(EvalStatusCond(cond, *w.pMe), test.bHolds);
+    }
+}
+
+TEST(StatusOpsTest, StatusConditionStoresItsValue)
+{
+    cStatusTestPlay w;
+    cCond cond;
+    cond.m_nItem = STATUS_HP;
+    cond.m_nRightSource = 2;
+    cond.m_nRightSubject = 1;
+    cond.m_nRightItem = STATUS_HP;
+    EvalStatusCond(cond, *w.pMe);
+    EXPECT_EQ(cond.m_nValue, 40); // foe's hit points
+    cRandom expect(w.t.world.m_Random.State());
+    cond.m_nRightSource = 1;
+    cond.m_nRandLow = 10;
+    cond.m_nRandHigh = 1;
+    EvalStatusCond(cond, *w.pMe);
+    EXPECT_EQ(cond.m_nValue, 1 + expect.Next() % 10);
 }
 
 } // namespace
