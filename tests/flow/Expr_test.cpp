@@ -14,10 +14,12 @@ namespace {
 
 // Box texts, Shift-JIS.
 const std::string kCaption = "\x83G\x83\x89\x81["; // エラー
-const std::string kE1 = "\")\"\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81I"; // ")"が見つかりません！
+const std::string kE1 =
+    "\")\"\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81I"; // ")"が見つかりません！
 std::string E2(const std::string& s) // 関数 s で")"が見つかりません！
 {
-    return "\x8A\xD6\x90\x94 " + s + " \x82\xC5\")\"\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81I";
+    return "\x8A\xD6\x90\x94 " + s +
+           " \x82\xC5\")\"\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81I";
 }
 std::string E3(const std::string& s) // 関数 s の引数が不正です！
 {
@@ -25,7 +27,11 @@ std::string E3(const std::string& s) // 関数 s の引数が不正です！
 }
 std::string E4(const std::string& s) // オブジェクト "s." が認識できません！
 {
-    return "\x83I\x83u\x83W\x83""F\x83N\x83g \"" + s + ".\" \x82\xAA\x94""F\x8E\xAF\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81I";
+    return "\x83I\x83u\x83W\x83"
+           "F\x83N\x83g \"" +
+           s +
+           ".\" \x82\xAA\x94"
+           "F\x8E\xAF\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81I";
 }
 const std::string kE6 = "\x91\xE3\x93\xFC\x90\xE6\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7\x81I"; // 代入先が不正です！
 std::string E7(const std::string& s) // 0除算が行われました！(s)
@@ -37,11 +43,11 @@ using tProbe = std::function<int32_t(cStatusTestPlay&)>;
 
 struct tCase {
     const char* szText;
-    int32_t nValue;       // what ExpandCalls returns
-    bool bError;          // the error flag afterwards
-    std::string strBox;   // the one box expected, empty for none
+    int32_t nValue;     // what ExpandCalls returns
+    bool bError;        // the error flag afterwards
+    std::string strBox; // the one box expected, empty for none
     tProbe probe = nullptr;
-    int32_t nProbe = 0;   // what the probe reads afterwards
+    int32_t nProbe = 0; // what the probe reads afterwards
     std::function<void(cStatusTestPlay&)> setup = nullptr;
 };
 
@@ -55,17 +61,17 @@ TEST(ExprTest, TableOfLinesWithTheirValuesAndErrors)
         {"C1 = 3 + 4 * 2", 11, false, "", c1, 11},
         {"C1 = ( 3 + 4 ) * 2", 14, false, "", c1, 14},
         {"1 + 2 + 3", 6, false, ""},
-        {"10 - 4 - 3", 3, false, ""},               // left to right
+        {"10 - 4 - 3", 3, false, ""}, // left to right
         {"7 / 2 * 2", 6, false, ""},
-        {"-7 / 2", -3, false, ""},                  // toward zero
-        {"-7 % 3", -1, false, ""},                  // sign of the dividend
+        {"-7 / 2", -3, false, ""}, // toward zero
+        {"-7 % 3", -1, false, ""}, // sign of the dividend
         {"(2 + 3) * (1 + 1)", 10, false, ""},
         {"((2))", 2, false, ""},
-        {"( C1 = 5 ) + 1", 6, false, "", c1, 5},   // assignments inside parentheses count
+        {"( C1 = 5 ) + 1", 6, false, "", c1, 5}, // assignments inside parentheses count
         {"C1 = C2 = 4", 0, true, kE6, c1, 9, [](cStatusTestPlay&) { C(2) = 9; }}, // C1 = C2 first, then "9 = 4"
         {"", 0, false, ""},
         {"   7   ", 7, false, ""},
-        {"5 7", 7, false, ""},                      // no operator: the last token
+        {"5 7", 7, false, ""}, // no operator: the last token
         // Words: operators must stand apart.
         {"C1=5", 9, false, "", c1, 9, [](cStatusTestPlay&) { C(1) = 9; }}, // reads variable 1
         {"abc", 0, false, ""},
@@ -83,8 +89,8 @@ TEST(ExprTest, TableOfLinesWithTheirValuesAndErrors)
         {"tg.power = my.hp * 2", 160, false, "", [](cStatusTestPlay& w) { return w.pFoe->m_Def.m_nPower; }, 160},
         {"pl.sp = 99", 10, false, "", [](cStatusTestPlay& w) { return w.pHero->m_nSp; }, 10},
         {"C1 = tg1.mhp + my.msp", 90, false, "", c1, 90},
-        {"my.mhp = 50", 50, false, "", [](cStatusTestPlay& w) { return w.pMe->m_nHp; }, 50},     // HP brought down
-        {"my.mhp = 0", 1, false, "", [](cStatusTestPlay& w) { return w.pMe->m_nHp; }, 1},        // at least 1
+        {"my.mhp = 50", 50, false, "", [](cStatusTestPlay& w) { return w.pMe->m_nHp; }, 50}, // HP brought down
+        {"my.mhp = 0", 1, false, "", [](cStatusTestPlay& w) { return w.pMe->m_nHp; }, 1},    // at least 1
         {"my.msp = 5", 5, false, "", [](cStatusTestPlay& w) { return w.pMe->m_nSp; }, 5},
         {"tg.hp = 0", 0, false, "", [](cStatusTestPlay& w) { return w.t.world.m_bStatusChanged; }, 1},
         {"my.hp = 0", 0, false, "", [](cStatusTestPlay& w) { return w.t.world.m_bStatusChanged; }, 0},
@@ -112,16 +118,16 @@ TEST(ExprTest, TableOfLinesWithTheirValuesAndErrors)
         {"C1 = rand(1,2,3)", 0, true, E3("rand"), c1, 0},
         {"foo.hp = 1", 0, true, E4("foo")},
         {"C1 = 0.5", 0, true, E4("0")},
-        {"%s%n.hp = 1", 0, true, E4("%s%n")},        // the user's text is never a format
+        {"%s%n.hp = 1", 0, true, E4("%s%n")}, // the user's text is never a format
         {"5 = 3", 0, true, kE6},
         {"C1 = C2 / 0", 0, true, E7("C1 = C2 / 0"), c1, 0},
         {"C1 = 5 % ( 2 - 2 )", 0, true, E7("C1 = 5 % 0"), c1, 0},
         {"C2 = 4 + ( 1 / 0 )", 0, true, E7(" 1 / 0 "), [](cStatusTestPlay&) { return C(2); }, 0},
-        {"( C1 = 6 ) / 0", 0, true, E7("6 / 0"), c1, 6},   // what was assigned stays
+        {"( C1 = 6 ) / 0", 0, true, E7("6 / 0"), c1, 6}, // what was assigned stays
         // Errors without a box: an empty slot, a missing operand, no object.
         {"tg2.hp = 0", 0, true, ""},
         {"C1 = tg4.hp", 0, true, "", c1, 0},
-        {"tg2.5", 0, true, ""},                          // the slot is fetched for any operand
+        {"tg2.5", 0, true, ""}, // the slot is fetched for any operand
         {"sys.hp = 1", 0, true, ""},
         {"= 5", 0, true, ""},
         {"5 +", 0, true, ""},
@@ -135,13 +141,14 @@ TEST(ExprTest, TableOfLinesWithTheirValuesAndErrors)
         {"-2147483648 % -1", 0, false, ""},
         {"99999999999", INT32_MAX, false, ""},
         {"-99999999999", INT32_MIN, false, ""},
-        {"C99999999999999999999 = 3", 3, false, "", [](cStatusTestPlay&) { return C(0); }, 3}, // checked access: variable 0
+        {"C99999999999999999999 = 3", 3, false, "", [](cStatusTestPlay&) { return C(0); },
+         3}, // checked access: variable 0
         // Names that are not functions stay text and never loop the scan.
         {"foo(1,2) + 3", 3, false, ""},
         {"foo(", 0, false, ""},
         {"foo(bar(rand(1,2) + 1", 1, false, ""},
-        {"C1 = 1 ) + 2", 1, false, "", c1, 1},        // ")" reads as 0: C1 = 1, then 0 + 2 is left over
-        {"rand (1,6)", 1, false, ""},                  // a blank before the "(": a parenthesis, read as "1,6"
+        {"C1 = 1 ) + 2", 1, false, "", c1, 1}, // ")" reads as 0: C1 = 1, then 0 + 2 is left over
+        {"rand (1,6)", 1, false, ""},          // a blank before the "(": a parenthesis, read as "1,6"
     };
 
     for (const tCase& test : kCases) {
@@ -205,7 +212,8 @@ TEST(ExprTest, NestingHasACapAndNoFixedBuffer)
 
     // A long line of many words and values longer than the parentheses they replace.
     std::string strLong = "C1 = 0";
-    for (int i = 0; i < 1500; ++i) strLong += " + (1)";
+    for (int i = 0; i < 1500; ++i)
+        strLong += " + (1)";
     EXPECT_EQ(EvalCode(strLong, *w.pMe), 1);
     EXPECT_EQ(C(1), 1500);
     EXPECT_TRUE(tw_test::TakeBoxes().empty());
@@ -272,7 +280,8 @@ TEST(ExprTest, AStormOfErrorsIsAnsweredBoxByBox)
 {
     cStatusTestPlay w;
     constexpr int kPasses = 5000;
-    for (int i = 0; i < kPasses; ++i) EXPECT_EQ(EvalCode("C1 = C1 + 1 / 0", *w.pMe), 0);
+    for (int i = 0; i < kPasses; ++i)
+        EXPECT_EQ(EvalCode("C1 = C1 + 1 / 0", *w.pMe), 0);
     const auto vBoxes = tw_test::TakeBoxes();
     ASSERT_EQ(vBoxes.size(), static_cast<size_t>(kPasses));
     EXPECT_EQ(vBoxes.back().strCaption, kCaption);
@@ -285,7 +294,7 @@ TEST(ExprTest, StrMidAndStrLength)
     EXPECT_EQ(StrMid("abcdef", 1, 3), "bcd");
     EXPECT_EQ(StrMid("abcdef", 2, -1), "cdef");
     EXPECT_EQ(StrMid("abcdef", 4, 10), "ef");
-    EXPECT_EQ(StrMid("abcdef", -2, 4), "ab");  // shortened by the negative start
+    EXPECT_EQ(StrMid("abcdef", -2, 4), "ab"); // shortened by the negative start
     EXPECT_EQ(StrMid("abcdef", -9, 4), "");
     EXPECT_EQ(StrMid("abcdef", -2, -1), "abcdef");
     EXPECT_EQ(StrMid("abcdef", 6, 1), "");

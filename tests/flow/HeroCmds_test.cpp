@@ -14,6 +14,7 @@
 #include "flow/StatusOps.h"
 #include "objects/Hero.h"
 #include "project/Globals.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ cFlowCmd HeroCmd(int32_t nByte, std::initializer_list<std::pair<int, int32_t>> p
     cFlowCmd cmd = MakeCmd(nByte + cFlowCmd::kShortKindOffset, 0);
     cmd.m_nKind = static_cast<int8_t>(nByte);
     cmd.m_nNumbering = cFlowCmd::kShortNumbering;
-    for (const auto& [n, v] : params) cmd.m_vParam[static_cast<size_t>(n)] = v;
+    for (const auto& [n, v] : params)
+        cmd.m_vParam[static_cast<size_t>(n)] = v;
     return cmd;
 }
 
@@ -82,7 +84,8 @@ struct HeroCmds : ::testing::Test {
     std::vector<int32_t> FlowIds() const
     {
         std::vector<int32_t> v;
-        for (const cFlow& flow : hero.m_Def.m_vFlow) v.push_back(flow.m_nID);
+        for (const cFlow& flow : hero.m_Def.m_vFlow)
+            v.push_back(flow.m_nID);
         return v;
     }
 };
@@ -209,11 +212,31 @@ TEST(StatusCmdsInFlows, CodeAndArrangeRunFromAFlow)
     tw.world.m_pCurObj = &chara;
     tw.engine.StartFlow(chara.m_FlowRuns[0]);
     tw.world.m_pCurObj = nullptr;
-    for (int i = 0; i < 4; ++i) tw.engine.FlowPass(chara, 0);
+    for (int i = 0; i < 4; ++i)
+        tw.engine.FlowPass(chara, 0);
     EXPECT_EQ(CommonVars()[1], 5);
     EXPECT_EQ(chara.m_Def.m_nPower, 12);
     EXPECT_EQ(chara.m_FlowRuns[0].m_vCmdRuns[3].m_pCmd->m_vParam[8], 12);
     EXPECT_TRUE(chara.m_FlowRuns[0].m_lArrange.empty());
+}
+
+// A flow that runs a broken line in every pass for a long time: each pass
+// shows its box, which the hook answers at once as headless and scripted runs
+// do, and the flow keeps running.
+TEST(StatusCmdsInFlows, AnErrorInEveryPassDoesNotStopThePlay)
+{
+    cFlowTestWorld tw;
+    cFlowCmd code = MakeCmd(37, 0, 0, 999); // 99.9 s
+    code.m_strText = "C1 = C1 / 0";
+    cChara& chara = tw.AddChara({MakeFlow(22, {code})});
+    tw.world.m_pCurObj = &chara;
+    tw.engine.StartFlow(chara.m_FlowRuns[0]);
+    tw.world.m_pCurObj = nullptr;
+    tw_test::TakeBoxes();
+    constexpr int kPasses = 2000;
+    for (int i = 0; i < kPasses; ++i) tw.engine.FlowPass(chara, 0);
+    EXPECT_EQ(tw_test::TakeBoxes().size(), static_cast<size_t>(kPasses));
+    EXPECT_TRUE(chara.m_FlowRuns[0].m_bRunning);
 }
 
 } // namespace

@@ -20,8 +20,9 @@ TEST_F(ParamTableTest, GroupsPerKind)
 {
     ASSERT_EQ(ParamTable.size(), 40u);
     const std::vector<size_t> vSizes = {0, 0, 6, 0, 0, 6, 6, 0, 0, 0, 0, 29, 4, 6, 8, 7, 0, 5, 0, 5,
-                                        6, 3, 2, 0, 1, 0, 2, 0, 0, 5, 0, 0, 6, 4, 1, 0, 0, 0, 0, 0};
-    for (size_t k = 0; k < 40; ++k) EXPECT_EQ(ParamTable[k].size(), vSizes[k]) << "kind " << k;
+                                        6, 3, 2, 0, 1, 0, 2, 0, 0, 5, 0, 0,  6, 4, 1, 0, 0, 0, 0, 0};
+    for (size_t k = 0; k < 40; ++k)
+        EXPECT_EQ(ParamTable[k].size(), vSizes[k]) << "kind " << k;
     EXPECT_EQ(ParamTable[11][18].m_strName, "\x91\xAC\x93x"); // 速度
     EXPECT_EQ(ParamTable[11][18].m_nMin, -200);
     EXPECT_EQ(ParamTable[11][18].m_nMax, 200);
@@ -96,36 +97,104 @@ TEST_F(ParamTableTest, ChangeParamTable)
         {"other kind: discarded", [] { return ShotCmd(50, 0); }, {12, 18, 1, 1, 5}, Speed, 50},
         {"short entry: nothing", [] { return ShotCmd(50, 0); }, {11, 18, 1, 1}, Speed, 50},
         // The pattern's own limits: "落雷" parameters are 0..40, 1..50, 0..40; "直進A" has one.
-        {"pattern parameter 1", [] { return ShotCmd(0, 0, 3); }, {11, 2, 0, 1, 5}, [](cFlowCmd& c) { return int32_t{c.m_pShot->m_nKindParam[0]}; }, 40},
-        {"pattern parameter 2", [] { return ShotCmd(0, 0, 3); }, {11, 3, 0, 1, 6}, [](cFlowCmd& c) { return int32_t{c.m_pShot->m_nKindParam[1]}; }, 1},
-        {"absent pattern parameter", [] { return ShotCmd(0, 0, 0); }, {11, 4, 0, 1, 5}, [](cFlowCmd& c) { return int32_t{c.m_pShot->m_nKindParam[2]}; }, 0},
-        {"pattern outside its table", [] { return ShotCmd(0, 0, 9); }, {11, 2, 0, 1, 5}, [](cFlowCmd& c) { return int32_t{c.m_pShot->m_nKindParam[0]}; }, 300},
+        {"pattern parameter 1",
+         [] { return ShotCmd(0, 0, 3); },
+         {11, 2, 0, 1, 5},
+         [](cFlowCmd& c) { return int32_t{c.m_pShot->m_nKindParam[0]}; },
+         40},
+        {"pattern parameter 2",
+         [] { return ShotCmd(0, 0, 3); },
+         {11, 3, 0, 1, 6},
+         [](cFlowCmd& c) { return int32_t{c.m_pShot->m_nKindParam[1]}; },
+         1},
+        {"absent pattern parameter",
+         [] { return ShotCmd(0, 0, 0); },
+         {11, 4, 0, 1, 5},
+         [](cFlowCmd& c) { return int32_t{c.m_pShot->m_nKindParam[2]}; },
+         0},
+        {"pattern outside its table",
+         [] { return ShotCmd(0, 0, 9); },
+         {11, 2, 0, 1, 5},
+         [](cFlowCmd& c) { return int32_t{c.m_pShot->m_nKindParam[0]}; },
+         300},
         // "ウェーブ" movement: 0..100 for its first parameter.
-        {"movement parameter", [] { return ShotCmd(0, 0, 0, 8); }, {11, 15, 0, 1, 5}, [](cFlowCmd& c) { return int32_t{c.m_pShot->m_nMoveParam[0]}; }, 100},
-        {"summon pattern parameter", [] {
+        {"movement parameter",
+         [] { return ShotCmd(0, 0, 0, 8); },
+         {11, 15, 0, 1, 5},
+         [](cFlowCmd& c) { return int32_t{c.m_pShot->m_nMoveParam[0]}; },
+         100},
+        {"summon pattern parameter",
+         [] {
              cFlowCmd c = ShotCmd(0, 0, 5);
              c.m_nKind = 13;
              return c;
-         }, {13, 0, 0, 1, 5}, [](cFlowCmd& c) { return int32_t{c.m_pShot->m_nKindParam[0]}; }, 40},
-        {"count 8-bit", [] { return ShotCmd(0, 0); }, {11, 5, 0, 1, 5}, [](cFlowCmd& c) { return int32_t{c.m_pShot->m_nShots}; }, 127},
+         },
+         {13, 0, 0, 1, 5},
+         [](cFlowCmd& c) { return int32_t{c.m_pShot->m_nKindParam[0]}; },
+         40},
+        {"count 8-bit",
+         [] { return ShotCmd(0, 0); },
+         {11, 5, 0, 1, 5},
+         [](cFlowCmd& c) { return int32_t{c.m_pShot->m_nShots}; },
+         127},
         // Plain parameters.
-        {"screen colour strength", [] { return PlainCmd(33, {0, 0, 0, 10, 0, 0, 0, 0}); }, {33, 3, 1, 1, 5}, P(3), 100},
+        {"screen colour strength",
+         [] {
+             return PlainCmd(33, {0, 0, 0, 10, 0, 0, 0, 0});
+         },
+         {33, 3, 1, 1, 5},
+         P(3),
+         100},
         {"random bounds", [] { return PlainCmd(22, std::vector<int32_t>(18, 0)); }, {22, 1, 0, 1, 5}, P(9), 300},
         {"message id", [] { return PlainCmd(19, std::vector<int32_t>(16, 0)); }, {19, 0, 0, 1, 5}, P(13), 300},
         {"stage clear number", [] { return PlainCmd(17, std::vector<int32_t>(10, 0)); }, {17, 0, 0, 1, 5}, P(1), 99},
         // The stage's own bitmaps (kind 4) keep the graphic inside their list, empty here.
-        {"own bitmap graphic", [] { return PlainCmd(26, {4, 50, 0}); }, {26, 0, 1, 1, 7}, P(1), 1},
-        {"sheet graphic", [] { return PlainCmd(26, {1, 50, 0}); }, {26, 0, 1, 1, 5}, P(1), 119},
-        {"graphic offset", [] { return PlainCmd(26, {4, 50, 0}); }, {26, 1, 0, 1, 7}, P(2), 3},
+        {"own bitmap graphic",
+         [] {
+             return PlainCmd(26, {4, 50, 0});
+         },
+         {26, 0, 1, 1, 7},
+         P(1),
+         1},
+        {"sheet graphic",
+         [] {
+             return PlainCmd(26, {1, 50, 0});
+         },
+         {26, 0, 1, 1, 5},
+         P(1),
+         119},
+        {"graphic offset",
+         [] {
+             return PlainCmd(26, {4, 50, 0});
+         },
+         {26, 1, 0, 1, 7},
+         P(2),
+         3},
         // Kinds with nothing to arrange, and a command without its movement part.
-        {"kind 3", [] { return PlainCmd(3, {5, 5}); }, {3, 0, 0, 1, 5}, P(0), 5},
-        {"kind 1", [] { return PlainCmd(1, {5, 5}); }, {1, 0, 0, 1, 5}, P(0), 5},
+        {"kind 3",
+         [] {
+             return PlainCmd(3, {5, 5});
+         },
+         {3, 0, 0, 1, 5},
+         P(0),
+         5},
+        {"kind 1",
+         [] {
+             return PlainCmd(1, {5, 5});
+         },
+         {1, 0, 0, 1, 5},
+         P(0),
+         5},
         {"movement without its part", [] { return PlainCmd(2, {5}); }, {2, 0, 0, 1, 5}, P(0), 5},
-        {"hero numbering", [] {
+        {"hero numbering",
+         [] {
              cFlowCmd c = PlainCmd(7, std::vector<int32_t>(18, 0));
              c.m_nNumbering = cFlowCmd::kShortNumbering;
              return c;
-         }, {22, 0, 0, 1, 7}, P(8), 3},
+         },
+         {22, 0, 0, 1, 7},
+         P(8),
+         3},
     };
 
     for (const tArrangeCase& test : kCases) {

@@ -23,14 +23,15 @@ cFlowCmd MakeCmd(int8_t nKind, std::initializer_list<std::pair<int, int32_t>> pa
     cFlowCmd cmd;
     cmd.m_nKind = nKind;
     cmd.m_vParam.assign(18, 0);
-    for (const auto& [n, v] : params) cmd.m_vParam[static_cast<size_t>(n)] = v;
+    for (const auto& [n, v] : params)
+        cmd.m_vParam[static_cast<size_t>(n)] = v;
     return cmd;
 }
 
 TEST(StatusOpsTest, OperatorsInEachWidth)
 {
     // Set, add, subtract wrap in the width, then the limits.
-    EXPECT_EQ(ApplyStatusOp<int8_t>(50, 100, OP_ADD, 0, 99), 0);        // 150 wraps to -106, raised to 0
+    EXPECT_EQ(ApplyStatusOp<int8_t>(50, 100, OP_ADD, 0, 99), 0); // 150 wraps to -106, raised to 0
     EXPECT_EQ(ApplyStatusOp<int16_t>(30000, 10000, OP_ADD, -40000, 40000), -25536);
     EXPECT_EQ(ApplyStatusOp<int32_t>(INT32_MAX, 1, OP_ADD, INT32_MIN, INT32_MAX), INT32_MIN);
     EXPECT_EQ(ApplyStatusOp<int32_t>(5, -7, OP_SUB, -100, 100), 12);
@@ -41,7 +42,7 @@ TEST(StatusOpsTest, OperatorsInEachWidth)
     EXPECT_EQ(ApplyStatusOp<int32_t>(-500000, 5000, OP_MUL, -999999, 999999), -999999);
     EXPECT_EQ(ApplyStatusOp<int32_t>(-500000, -5000, OP_MUL, -999999, 999999), 999999);
     EXPECT_EQ(ApplyStatusOp<int32_t>(65536, 65536, OP_MUL, -999999, 999999), 0); // wraps to 0: kept
-    EXPECT_EQ(ApplyStatusOp<int8_t>(20, 10, OP_MUL, -128, 127), 127);             // 200 wraps to -56
+    EXPECT_EQ(ApplyStatusOp<int8_t>(20, 10, OP_MUL, -128, 127), 127);            // 200 wraps to -56
     EXPECT_EQ(ApplyStatusOp<int32_t>(-3, 0, OP_MUL, -10, 10), 0);
     // Divide and remainder: by 0 unchanged, toward zero, the remainder with the target's sign.
     EXPECT_EQ(ApplyStatusOp<int32_t>(-7, 0, OP_DIV, -10, 10), -7);
@@ -62,7 +63,7 @@ TEST(StatusOpsTest, OperatorsInEachWidth)
     EXPECT_EQ(ApplyStatusOp<int32_t>(300, 1, -1, 0, 400), 300);
 
     EXPECT_EQ(PercentOf<int32_t>(50, 30), 15);
-    EXPECT_EQ(PercentOf<int32_t>(-25, 10), -3);   // -2.5 -> -3
+    EXPECT_EQ(PercentOf<int32_t>(-25, 10), -3); // -2.5 -> -3
     EXPECT_EQ(PercentOf<int8_t>(50, 100), 50);
     EXPECT_EQ(PercentOf<int32_t>(INT32_MAX, INT32_MAX), 0); // the product wraps to 1 in 32 bits
 }
@@ -85,99 +86,222 @@ TEST(StatusOpsTest, StatusOperationTable)
     auto Foe = [](cStatusTestPlay& w) -> cChara& { return *w.pFoe; };
     const tOpCase kCases[] = {
         // Hit points: -5 on 3 leaves 0 (a change of -3); another character is marked.
-        {"hp of foe down to 0", {{3, 1}, {4, STATUS_HP}, {5, OP_ADD}, {7, -5}},
-         [&](cStatusTestPlay& w) { Foe(w).m_nHp = 3; }, [&](cStatusTestPlay& w) { return Foe(w).m_nHp; }, 0},
-        {"status changed for foe", {{3, 1}, {4, STATUS_HP}, {5, OP_ADD}, {7, -5}},
-         [&](cStatusTestPlay& w) { Foe(w).m_nHp = 3; }, [](cStatusTestPlay& w) { return w.t.world.m_bStatusChanged; }, 1},
-        {"not for itself", {{4, STATUS_HP}, {5, OP_ADD}, {7, -500}}, nullptr,
-         [](cStatusTestPlay& w) { return w.t.world.m_bStatusChanged; }, 0},
-        {"hp set to half the maximum", {{4, STATUS_HP}, {5, OP_SET}, {7, 50}, {15, 1}}, nullptr,
-         [&](cStatusTestPlay& w) { return Me(w).m_nHp; }, 50},
+        {"hp of foe down to 0",
+         {{3, 1}, {4, STATUS_HP}, {5, OP_ADD}, {7, -5}},
+         [&](cStatusTestPlay& w) { Foe(w).m_nHp = 3; },
+         [&](cStatusTestPlay& w) { return Foe(w).m_nHp; },
+         0},
+        {"status changed for foe",
+         {{3, 1}, {4, STATUS_HP}, {5, OP_ADD}, {7, -5}},
+         [&](cStatusTestPlay& w) { Foe(w).m_nHp = 3; },
+         [](cStatusTestPlay& w) { return w.t.world.m_bStatusChanged; },
+         1},
+        {"not for itself",
+         {{4, STATUS_HP}, {5, OP_ADD}, {7, -500}},
+         nullptr,
+         [](cStatusTestPlay& w) { return w.t.world.m_bStatusChanged; },
+         0},
+        {"hp set to half the maximum",
+         {{4, STATUS_HP}, {5, OP_SET}, {7, 50}, {15, 1}},
+         nullptr,
+         [&](cStatusTestPlay& w) { return Me(w).m_nHp; },
+         50},
         // 50 % of the current 80 is 40; the raise is limited to the maximum 100.
-        {"hp up by half the current", {{4, STATUS_HP}, {5, OP_ADD}, {7, 50}, {15, 2}}, nullptr,
-         [&](cStatusTestPlay& w) { return Me(w).m_nHp; }, 100},
-        {"hp forced on an invincible character", {{4, STATUS_HP}, {5, OP_SUB}, {7, 30}},
-         [&](cStatusTestPlay& w) { Me(w).m_Def.m_bInvincible = 1; }, [&](cStatusTestPlay& w) { return Me(w).m_nHp; }, 50},
-        {"nothing while invincible with p17", {{4, STATUS_HP}, {5, OP_SUB}, {7, 30}, {17, 1}},
-         [&](cStatusTestPlay& w) { Me(w).m_nInvincible = 5; }, [&](cStatusTestPlay& w) { return Me(w).m_nHp; }, 80},
-        {"gauge when asked", {{4, STATUS_HP}, {5, OP_SUB}, {7, 30}, {16, 1}}, nullptr,
-         [&](cStatusTestPlay& w) { return Me(w).m_HpGauge.m_nFrames; }, 120},
-        {"sp limited by its maximum", {{4, STATUS_SP}, {5, OP_ADD}, {7, 1000}}, nullptr,
-         [&](cStatusTestPlay& w) { return Me(w).m_nSp; }, 50},
-        {"mhp lowers hp", {{4, STATUS_MHP}, {5, OP_SET}, {7, 10}}, [&](cStatusTestPlay& w) { Me(w).m_nHp = 15; },
-         [&](cStatusTestPlay& w) { return Me(w).m_nHp; }, 10},
-        {"mhp of foe to 0 marks it", {{3, 1}, {4, STATUS_MHP}, {5, OP_SET}, {7, 0}}, nullptr,
-         [](cStatusTestPlay& w) { return w.t.world.m_bStatusChanged; }, 1},
-        {"msp lowers sp", {{4, STATUS_MSP}, {5, OP_SUB}, {7, 45}}, nullptr, [&](cStatusTestPlay& w) { return Me(w).m_nSp; }, 5},
+        {"hp up by half the current",
+         {{4, STATUS_HP}, {5, OP_ADD}, {7, 50}, {15, 2}},
+         nullptr,
+         [&](cStatusTestPlay& w) { return Me(w).m_nHp; },
+         100},
+        {"hp forced on an invincible character",
+         {{4, STATUS_HP}, {5, OP_SUB}, {7, 30}},
+         [&](cStatusTestPlay& w) { Me(w).m_Def.m_bInvincible = 1; },
+         [&](cStatusTestPlay& w) { return Me(w).m_nHp; },
+         50},
+        {"nothing while invincible with p17",
+         {{4, STATUS_HP}, {5, OP_SUB}, {7, 30}, {17, 1}},
+         [&](cStatusTestPlay& w) { Me(w).m_nInvincible = 5; },
+         [&](cStatusTestPlay& w) { return Me(w).m_nHp; },
+         80},
+        {"gauge when asked",
+         {{4, STATUS_HP}, {5, OP_SUB}, {7, 30}, {16, 1}},
+         nullptr,
+         [&](cStatusTestPlay& w) { return Me(w).m_HpGauge.m_nFrames; },
+         120},
+        {"sp limited by its maximum",
+         {{4, STATUS_SP}, {5, OP_ADD}, {7, 1000}},
+         nullptr,
+         [&](cStatusTestPlay& w) { return Me(w).m_nSp; },
+         50},
+        {"mhp lowers hp",
+         {{4, STATUS_MHP}, {5, OP_SET}, {7, 10}},
+         [&](cStatusTestPlay& w) { Me(w).m_nHp = 15; },
+         [&](cStatusTestPlay& w) { return Me(w).m_nHp; },
+         10},
+        {"mhp of foe to 0 marks it",
+         {{3, 1}, {4, STATUS_MHP}, {5, OP_SET}, {7, 0}},
+         nullptr,
+         [](cStatusTestPlay& w) { return w.t.world.m_bStatusChanged; },
+         1},
+        {"msp lowers sp",
+         {{4, STATUS_MSP}, {5, OP_SUB}, {7, 45}},
+         nullptr,
+         [&](cStatusTestPlay& w) { return Me(w).m_nSp; },
+         5},
         // Percent of the status's own value: 50 % of 200 added.
-        {"power up by half", {{4, STATUS_POWER}, {5, OP_ADD}, {7, 50}, {14, 1}},
-         [&](cStatusTestPlay& w) { Me(w).m_Def.m_nPower = 200; }, [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; }, 300},
-        {"cid wraps in 8 bits", {{4, STATUS_CID}, {5, OP_ADD}, {7, 100}},
-         [&](cStatusTestPlay& w) { Me(w).m_Def.m_nCharaId = 50; }, [&](cStatusTestPlay& w) { return int32_t{Me(w).m_Def.m_nCharaId}; }, 0},
-        {"imp takes the value's low byte", {{4, STATUS_IMP}, {5, OP_ADD}, {7, 250}},
-         [&](cStatusTestPlay& w) { Me(w).m_Def.m_nImpact = 10; }, [&](cStatusTestPlay& w) { return int32_t{Me(w).m_Def.m_nImpact}; }, 4},
-        {"mark in 16 bits", {{4, STATUS_MARK}, {5, OP_SET}, {7, 65536 + 7}}, nullptr,
-         [&](cStatusTestPlay& w) { return int32_t{Me(w).m_Def.m_nMarkIcon}; }, 7},
-        {"z limited", {{4, STATUS_Z}, {5, OP_SET}, {7, 9}}, nullptr, [&](cStatusTestPlay& w) { return int32_t{Me(w).m_Def.m_nDrawLayer}; }, 7},
-        {"def percent half away", {{4, STATUS_DEF}, {5, OP_PERCENT}, {7, 50}}, [&](cStatusTestPlay& w) { Me(w).m_Def.m_nDefence = 3; },
-         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nDefence; }, 2},
-        {"getsc multiply saturates", {{4, STATUS_GETSC}, {5, OP_MUL}, {7, 5000}},
-         [&](cStatusTestPlay& w) { Me(w).m_Def.m_nScore = 500000; }, [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nScore; }, 999999},
-        {"character variable", {{2, 4}, {4, STATUS_VAR}, {5, OP_SUB}, {7, 2000000}}, nullptr,
-         [&](cStatusTestPlay& w) { return Me(w).m_Vars[4]; }, -999999},
-        {"stop refreshes the stopping step", {{4, STATUS_STOP}, {5, OP_SET}, {7, 40}}, nullptr,
-         [&](cStatusTestPlay& w) { return Me(w).m_dDecel == PercentAccelToStep(w.t.stage, 40) ? 1 : 0; }, 1},
+        {"power up by half",
+         {{4, STATUS_POWER}, {5, OP_ADD}, {7, 50}, {14, 1}},
+         [&](cStatusTestPlay& w) { Me(w).m_Def.m_nPower = 200; },
+         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; },
+         300},
+        {"cid wraps in 8 bits",
+         {{4, STATUS_CID}, {5, OP_ADD}, {7, 100}},
+         [&](cStatusTestPlay& w) { Me(w).m_Def.m_nCharaId = 50; },
+         [&](cStatusTestPlay& w) { return int32_t{Me(w).m_Def.m_nCharaId}; },
+         0},
+        {"imp takes the value's low byte",
+         {{4, STATUS_IMP}, {5, OP_ADD}, {7, 250}},
+         [&](cStatusTestPlay& w) { Me(w).m_Def.m_nImpact = 10; },
+         [&](cStatusTestPlay& w) { return int32_t{Me(w).m_Def.m_nImpact}; },
+         4},
+        {"mark in 16 bits",
+         {{4, STATUS_MARK}, {5, OP_SET}, {7, 65536 + 7}},
+         nullptr,
+         [&](cStatusTestPlay& w) { return int32_t{Me(w).m_Def.m_nMarkIcon}; },
+         7},
+        {"z limited",
+         {{4, STATUS_Z}, {5, OP_SET}, {7, 9}},
+         nullptr,
+         [&](cStatusTestPlay& w) { return int32_t{Me(w).m_Def.m_nDrawLayer}; },
+         7},
+        {"def percent half away",
+         {{4, STATUS_DEF}, {5, OP_PERCENT}, {7, 50}},
+         [&](cStatusTestPlay& w) { Me(w).m_Def.m_nDefence = 3; },
+         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nDefence; },
+         2},
+        {"getsc multiply saturates",
+         {{4, STATUS_GETSC}, {5, OP_MUL}, {7, 5000}},
+         [&](cStatusTestPlay& w) { Me(w).m_Def.m_nScore = 500000; },
+         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nScore; },
+         999999},
+        {"character variable",
+         {{2, 4}, {4, STATUS_VAR}, {5, OP_SUB}, {7, 2000000}},
+         nullptr,
+         [&](cStatusTestPlay& w) { return Me(w).m_Vars[4]; },
+         -999999},
+        {"stop refreshes the stopping step",
+         {{4, STATUS_STOP}, {5, OP_SET}, {7, 40}},
+         nullptr,
+         [&](cStatusTestPlay& w) { return Me(w).m_dDecel == PercentAccelToStep(w.t.stage, 40) ? 1 : 0; },
+         1},
         // Sight: the hero's only, radius in dots and the mask rebuilt.
-        {"sight of another character: nothing", {{4, STATUS_SIGHT}, {5, OP_SET}, {7, 6}}, nullptr,
-         [&](cStatusTestPlay& w) { return int32_t{Me(w).m_Def.m_nSight} + w.services.nSightMasks; }, 0},
-        {"sight of the hero", {{3, 2}, {4, STATUS_SIGHT}, {5, OP_SET}, {7, 60}},
+        {"sight of another character: nothing",
+         {{4, STATUS_SIGHT}, {5, OP_SET}, {7, 6}},
+         nullptr,
+         [&](cStatusTestPlay& w) { return int32_t{Me(w).m_Def.m_nSight} + w.services.nSightMasks; },
+         0},
+        {"sight of the hero",
+         {{3, 2}, {4, STATUS_SIGHT}, {5, OP_SET}, {7, 60}},
          [](cStatusTestPlay& w) { w.pMe->SetTargetSlot(1, w.pHero, 1); },
-         [](cStatusTestPlay& w) { return w.pHero->m_nSightDots * 10 + w.services.nSightMasks; }, 6401},
+         [](cStatusTestPlay& w) { return w.pHero->m_nSightDots * 10 + w.services.nSightMasks; },
+         6401},
         // Owners: an empty slot does nothing.
-        {"empty slot", {{3, 2}, {4, STATUS_POWER}, {5, OP_SET}, {7, 9}}, nullptr,
-         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower + Foe(w).m_Def.m_nPower; }, 0},
+        {"empty slot",
+         {{3, 2}, {4, STATUS_POWER}, {5, OP_SET}, {7, 9}},
+         nullptr,
+         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower + Foe(w).m_Def.m_nPower; },
+         0},
         // Value sources: random, a status, a variable.
-        {"random value", {{4, STATUS_POWER}, {6, 1}, {8, 9}, {9, 3}}, nullptr,
+        {"random value",
+         {{4, STATUS_POWER}, {6, 1}, {8, 9}, {9, 3}},
+         nullptr,
          [&](cStatusTestPlay& w) {
              cRandom r(1);
              return Me(w).m_Def.m_nPower == 3 + r.Next() % 7 ? 1 : 0;
-         }, 1},
-        {"value from foe's hp", {{4, STATUS_POWER}, {6, 2}, {12, 1}, {13, STATUS_HP}}, nullptr,
-         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; }, 40},
-        {"value from an empty slot: nothing", {{4, STATUS_POWER}, {6, 2}, {7, 5}, {12, 3}, {13, STATUS_HP}}, [&](cStatusTestPlay& w) { Me(w).m_Def.m_nPower = 77; },
-         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; }, 77},
-        {"value from a non-hero's sight: nothing", {{4, STATUS_POWER}, {6, 2}, {7, 5}, {12, 1}, {13, STATUS_SIGHT}}, [&](cStatusTestPlay& w) { Me(w).m_Def.m_nPower = 77; },
-         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; }, 77},
-        {"value from the score", {{4, STATUS_POWER}, {6, 2}, {12, kOwnerSystem}, {13, SYSVAL_SCORE}},
-         [](cStatusTestPlay&) { GameScore() = 1234; }, [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; }, 1234},
-        {"unlimited lives read as 100", {{4, STATUS_POWER}, {6, 2}, {12, kOwnerSystem}, {13, SYSVAL_LIFE}},
-         [](cStatusTestPlay&) { GameLives() = kUnlimitedLives; }, [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; }, 100},
-        {"no time limit reads as 0", {{4, STATUS_POWER}, {6, 2}, {7, 5}, {12, kOwnerSystem}, {13, SYSVAL_TIME}},
+         },
+         1},
+        {"value from foe's hp",
+         {{4, STATUS_POWER}, {6, 2}, {12, 1}, {13, STATUS_HP}},
+         nullptr,
+         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; },
+         40},
+        {"value from an empty slot: nothing",
+         {{4, STATUS_POWER}, {6, 2}, {7, 5}, {12, 3}, {13, STATUS_HP}},
+         [&](cStatusTestPlay& w) { Me(w).m_Def.m_nPower = 77; },
+         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; },
+         77},
+        {"value from a non-hero's sight: nothing",
+         {{4, STATUS_POWER}, {6, 2}, {7, 5}, {12, 1}, {13, STATUS_SIGHT}},
+         [&](cStatusTestPlay& w) { Me(w).m_Def.m_nPower = 77; },
+         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; },
+         77},
+        {"value from the score",
+         {{4, STATUS_POWER}, {6, 2}, {12, kOwnerSystem}, {13, SYSVAL_SCORE}},
+         [](cStatusTestPlay&) { GameScore() = 1234; },
+         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; },
+         1234},
+        {"unlimited lives read as 100",
+         {{4, STATUS_POWER}, {6, 2}, {12, kOwnerSystem}, {13, SYSVAL_LIFE}},
+         [](cStatusTestPlay&) { GameLives() = kUnlimitedLives; },
+         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; },
+         100},
+        {"no time limit reads as 0",
+         {{4, STATUS_POWER}, {6, 2}, {7, 5}, {12, kOwnerSystem}, {13, SYSVAL_TIME}},
          [](cStatusTestPlay& w) {
              w.t.world.m_nTimeLeft = 999;
              w.t.world.m_bNoTimeLimit = 1;
              w.pMe->m_Def.m_nPower = 77;
          },
-         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; }, 0},
-        {"value from a stage variable", {{4, STATUS_POWER}, {6, 3}, {10, 1}, {11, 12}},
-         [](cStatusTestPlay& w) { w.t.world.m_StageVars[12] = -77; }, [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; }, -77},
-        {"unknown source: nothing", {{4, STATUS_POWER}, {6, 4}, {7, 5}}, [&](cStatusTestPlay& w) { Me(w).m_Def.m_nPower = 77; },
-         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; }, 77},
+         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; },
+         0},
+        {"value from a stage variable",
+         {{4, STATUS_POWER}, {6, 3}, {10, 1}, {11, 12}},
+         [](cStatusTestPlay& w) { w.t.world.m_StageVars[12] = -77; },
+         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; },
+         -77},
+        {"unknown source: nothing",
+         {{4, STATUS_POWER}, {6, 4}, {7, 5}},
+         [&](cStatusTestPlay& w) { Me(w).m_Def.m_nPower = 77; },
+         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; },
+         77},
         // Common and stage variables.
-        {"common variable", {{0, 1}, {1, 0}, {2, 5}, {5, OP_ADD}, {7, 7}}, [](cStatusTestPlay&) { CommonVars()[5] = 3; },
-         [](cStatusTestPlay&) { return CommonVars()[5]; }, 10},
-        {"stage variable as a percentage", {{0, 1}, {1, 1}, {2, 5}, {5, OP_ADD}, {7, 10}, {14, 1}},
-         [](cStatusTestPlay& w) { w.t.world.m_StageVars[5] = 300; }, [](cStatusTestPlay& w) { return w.t.world.m_StageVars[5]; }, 330},
+        {"common variable",
+         {{0, 1}, {1, 0}, {2, 5}, {5, OP_ADD}, {7, 7}},
+         [](cStatusTestPlay&) { CommonVars()[5] = 3; },
+         [](cStatusTestPlay&) { return CommonVars()[5]; },
+         10},
+        {"stage variable as a percentage",
+         {{0, 1}, {1, 1}, {2, 5}, {5, OP_ADD}, {7, 10}, {14, 1}},
+         [](cStatusTestPlay& w) { w.t.world.m_StageVars[5] = 300; },
+         [](cStatusTestPlay& w) { return w.t.world.m_StageVars[5]; },
+         330},
         // System values.
-        {"time", {{3, kOwnerSystem}, {4, SYSVAL_TIME}, {5, OP_ADD}, {7, 5000}}, nullptr,
-         [](cStatusTestPlay& w) { return w.t.world.m_nTimeLeft; }, 999},
-        {"score", {{3, kOwnerSystem}, {4, SYSVAL_SCORE}, {5, OP_SUB}, {7, 10}}, nullptr, [](cStatusTestPlay&) { return GameScore(); }, 0},
-        {"lives", {{3, kOwnerSystem}, {4, SYSVAL_LIFE}, {5, OP_ADD}, {7, 200}}, nullptr, [](cStatusTestPlay&) { return GameLives(); }, 99},
-        {"unlimited lives stay", {{3, kOwnerSystem}, {4, SYSVAL_LIFE}, {5, OP_SET}, {7, 2}},
-         [](cStatusTestPlay&) { GameLives() = kUnlimitedLives; }, [](cStatusTestPlay&) { return GameLives(); }, kUnlimitedLives},
-        {"scroll speed", {{3, kOwnerSystem}, {4, SYSVAL_SCRLX}, {5, OP_SET}, {7, 900}},
+        {"time",
+         {{3, kOwnerSystem}, {4, SYSVAL_TIME}, {5, OP_ADD}, {7, 5000}},
+         nullptr,
+         [](cStatusTestPlay& w) { return w.t.world.m_nTimeLeft; },
+         999},
+        {"score",
+         {{3, kOwnerSystem}, {4, SYSVAL_SCORE}, {5, OP_SUB}, {7, 10}},
+         nullptr,
+         [](cStatusTestPlay&) { return GameScore(); },
+         0},
+        {"lives",
+         {{3, kOwnerSystem}, {4, SYSVAL_LIFE}, {5, OP_ADD}, {7, 200}},
+         nullptr,
+         [](cStatusTestPlay&) { return GameLives(); },
+         99},
+        {"unlimited lives stay",
+         {{3, kOwnerSystem}, {4, SYSVAL_LIFE}, {5, OP_SET}, {7, 2}},
+         [](cStatusTestPlay&) { GameLives() = kUnlimitedLives; },
+         [](cStatusTestPlay&) { return GameLives(); },
+         kUnlimitedLives},
+        {"scroll speed",
+         {{3, kOwnerSystem}, {4, SYSVAL_SCRLX}, {5, OP_SET}, {7, 900}},
          [](cStatusTestPlay& w) { w.t.stage.m_bAutoScrollX = 1; },
-         [](cStatusTestPlay& w) { return w.t.world.m_ScrollX.m_dAutoSpeed == 480 * 0.1 / 2.0 ? w.t.stage.m_nAutoScrollSpeedX : 0; }, 480},
+         [](cStatusTestPlay& w) {
+             return w.t.world.m_ScrollX.m_dAutoSpeed == 480 * 0.1 / 2.0 ? w.t.stage.m_nAutoScrollSpeedX : 0;
+         },
+         480},
     };
 
     for (const tOpCase& test : kCases) {
@@ -221,8 +345,8 @@ TEST(StatusOpsTest, StatusOperationTwo)
         StatusOp2Cmd(*w.pMe, s);
         EXPECT_EQ(DefTransparent(w.pMe->m_Def), 1);
         EXPECT_EQ(DefFixedDirection(w.pMe->m_Def), 1);
-        EXPECT_EQ(w.pMe->m_Def.m_bInvincible, 1);       // the low byte of 257
-        EXPECT_EQ(DefScrollSync(w.pMe->m_Def), 44);     // the low byte of 300
+        EXPECT_EQ(w.pMe->m_Def.m_bInvincible, 1);   // the low byte of 257
+        EXPECT_EQ(DefScrollSync(w.pMe->m_Def), 44); // the low byte of 300
         EXPECT_EQ(w.pMe->m_bAutoScrollSync, 44);
         // Fly mode only for the hero.
         const int8_t nFly = DefFlyMode(w.pMe->m_Def);
@@ -286,54 +410,195 @@ TEST(StatusOpsTest, StatusConditionTable)
 {
     const tCondCase kCases[] = {
         // Percent of the maximum: hp at least 50 % of 30 compares with 15.
-        {"hp at least half of 30, with 15", [](cCond& c) { c.m_nItem = STATUS_HP; c.m_nOperator = 2; c.m_nValue = 50; c.m_nPercentMode = 1; },
-         [](cStatusTestPlay& w) { w.pMe->m_Def.m_nMaxHP = 30; w.pMe->m_nHp = 15; }, 1},
-        {"hp at least half of 30, with 14", [](cCond& c) { c.m_nItem = STATUS_HP; c.m_nOperator = 2; c.m_nValue = 50; c.m_nPercentMode = 1; },
-         [](cStatusTestPlay& w) { w.pMe->m_Def.m_nMaxHP = 30; w.pMe->m_nHp = 14; }, 0},
+        {"hp at least half of 30, with 15",
+         [](cCond& c) {
+             c.m_nItem = STATUS_HP;
+             c.m_nOperator = 2;
+             c.m_nValue = 50;
+             c.m_nPercentMode = 1;
+         },
+         [](cStatusTestPlay& w) {
+             w.pMe->m_Def.m_nMaxHP = 30;
+             w.pMe->m_nHp = 15;
+         },
+         1},
+        {"hp at least half of 30, with 14",
+         [](cCond& c) {
+             c.m_nItem = STATUS_HP;
+             c.m_nOperator = 2;
+             c.m_nValue = 50;
+             c.m_nPercentMode = 1;
+         },
+         [](cStatusTestPlay& w) {
+             w.pMe->m_Def.m_nMaxHP = 30;
+             w.pMe->m_nHp = 14;
+         },
+         0},
         // Other statuses have no base: the constant is 0 (inside their ranges).
-        {"power above a percentage", [](cCond& c) { c.m_nItem = STATUS_POWER; c.m_nOperator = 4; c.m_nValue = 50; c.m_nPercentMode = 1; },
+        {"power above a percentage",
+         [](cCond& c) {
+             c.m_nItem = STATUS_POWER;
+             c.m_nOperator = 4;
+             c.m_nValue = 50;
+             c.m_nPercentMode = 1;
+         },
          [](cStatusTestPlay& w) { w.pMe->m_Def.m_nPower = 1; }, 1},
         // Widths: the constant's low byte (261 -> 5), its low 16 bits (65541 -> 5).
-        {"cid as a byte", [](cCond& c) { c.m_nItem = STATUS_CID; c.m_nValue = 261; },
+        {"cid as a byte",
+         [](cCond& c) {
+             c.m_nItem = STATUS_CID;
+             c.m_nValue = 261;
+         },
          [](cStatusTestPlay& w) { w.pMe->m_Def.m_nCharaId = 5; }, 1},
-        {"mark in 16 bits", [](cCond& c) { c.m_nItem = STATUS_MARK; c.m_nValue = 65541; },
+        {"mark in 16 bits",
+         [](cCond& c) {
+             c.m_nItem = STATUS_MARK;
+             c.m_nValue = 65541;
+         },
          [](cStatusTestPlay& w) { w.pMe->m_Def.m_nMarkIcon = 5; }, 1},
-        {"power in 32 bits", [](cCond& c) { c.m_nItem = STATUS_POWER; c.m_nValue = 261; },
+        {"power in 32 bits",
+         [](cCond& c) {
+             c.m_nItem = STATUS_POWER;
+             c.m_nValue = 261;
+         },
          [](cStatusTestPlay& w) { w.pMe->m_Def.m_nPower = 5; }, 0},
-        {"character variable divisible", [](cCond& c) { c.m_nItem = STATUS_VAR; c.m_nIndex = 2; c.m_nOperator = 6; c.m_nValue = 3; },
+        {"character variable divisible",
+         [](cCond& c) {
+             c.m_nItem = STATUS_VAR;
+             c.m_nIndex = 2;
+             c.m_nOperator = 6;
+             c.m_nValue = 3;
+         },
          [](cStatusTestPlay& w) { w.pMe->m_Vars[2] = -9; }, 1},
-        {"sight of another character compares", [](cCond& c) { c.m_nItem = STATUS_SIGHT; c.m_nValue = 4; },
+        {"sight of another character compares",
+         [](cCond& c) {
+             c.m_nItem = STATUS_SIGHT;
+             c.m_nValue = 4;
+         },
          [](cStatusTestPlay& w) { w.pMe->m_Def.m_nSight = 4; }, 1},
-        {"status index outside the table", [](cCond& c) { c.m_nItem = 15; c.m_nValue = 4; }, nullptr, 1},
-        {"empty slot", [](cCond& c) { c.m_nSubject = 2; c.m_nItem = 15; }, nullptr, 0},
-        {"target slot 1", [](cCond& c) { c.m_nSubject = 1; c.m_nItem = STATUS_HP; c.m_nValue = 40; }, nullptr, 1},
+        {"status index outside the table",
+         [](cCond& c) {
+             c.m_nItem = 15;
+             c.m_nValue = 4;
+         },
+         nullptr, 1},
+        {"empty slot",
+         [](cCond& c) {
+             c.m_nSubject = 2;
+             c.m_nItem = 15;
+         },
+         nullptr, 0},
+        {"target slot 1",
+         [](cCond& c) {
+             c.m_nSubject = 1;
+             c.m_nItem = STATUS_HP;
+             c.m_nValue = 40;
+         },
+         nullptr, 1},
         // Variables: a percentage of nothing is 0.
-        {"common variable", [](cCond& c) { c.m_nLeftKind = 1; c.m_nIndex = 3; c.m_nValue = 10; },
+        {"common variable",
+         [](cCond& c) {
+             c.m_nLeftKind = 1;
+             c.m_nIndex = 3;
+             c.m_nValue = 10;
+         },
          [](cStatusTestPlay&) { CommonVars()[3] = 10; }, 1},
-        {"common variable as a percentage", [](cCond& c) { c.m_nLeftKind = 1; c.m_nIndex = 3; c.m_nValue = 10; c.m_nPercentMode = 1; },
+        {"common variable as a percentage",
+         [](cCond& c) {
+             c.m_nLeftKind = 1;
+             c.m_nIndex = 3;
+             c.m_nValue = 10;
+             c.m_nPercentMode = 1;
+         },
          [](cStatusTestPlay&) { CommonVars()[3] = 10; }, 0},
-        {"stage variable", [](cCond& c) { c.m_nLeftKind = 1; c.m_nLeftVarKind = 1; c.m_nIndex = 3; c.m_nOperator = 5; c.m_nValue = 0; },
+        {"stage variable",
+         [](cCond& c) {
+             c.m_nLeftKind = 1;
+             c.m_nLeftVarKind = 1;
+             c.m_nIndex = 3;
+             c.m_nOperator = 5;
+             c.m_nValue = 0;
+         },
          [](cStatusTestPlay& w) { w.t.world.m_StageVars[3] = -1; }, 1},
         // System values.
-        {"unlimited lives count as 100", [](cCond& c) { c.m_nSubject = kOwnerSystem; c.m_nItem = SYSVAL_LIFE; c.m_nValue = 100; },
+        {"unlimited lives count as 100",
+         [](cCond& c) {
+             c.m_nSubject = kOwnerSystem;
+             c.m_nItem = SYSVAL_LIFE;
+             c.m_nValue = 100;
+         },
          [](cStatusTestPlay&) { GameLives() = kUnlimitedLives; }, 1},
-        {"unlimited lives in older projects", [](cCond& c) { c.m_nSubject = kOwnerSystem; c.m_nItem = SYSVAL_LIFE; c.m_nOperator = 1; c.m_nValue = 3; },
+        {"unlimited lives in older projects",
+         [](cCond& c) {
+             c.m_nSubject = kOwnerSystem;
+             c.m_nItem = SYSVAL_LIFE;
+             c.m_nOperator = 1;
+             c.m_nValue = 3;
+         },
          [](cStatusTestPlay&) {
              GameLives() = kUnlimitedLives;
              SystemData.m_Legacy819 = 1;
-         }, 0},
-        {"no time limit reads as 0", [](cCond& c) { c.m_nSubject = kOwnerSystem; c.m_nItem = SYSVAL_TIME; c.m_nValue = 0; },
-         [](cStatusTestPlay& w) { w.t.world.m_nTimeLeft = 999; w.t.world.m_bNoTimeLimit = 1; }, 1},
-        {"score against a percentage", [](cCond& c) { c.m_nSubject = kOwnerSystem; c.m_nItem = SYSVAL_SCORE; c.m_nValue = 50; c.m_nPercentMode = 1; },
+         },
+         0},
+        {"no time limit reads as 0",
+         [](cCond& c) {
+             c.m_nSubject = kOwnerSystem;
+             c.m_nItem = SYSVAL_TIME;
+             c.m_nValue = 0;
+         },
+         [](cStatusTestPlay& w) {
+             w.t.world.m_nTimeLeft = 999;
+             w.t.world.m_bNoTimeLimit = 1;
+         },
+         1},
+        {"score against a percentage",
+         [](cCond& c) {
+             c.m_nSubject = kOwnerSystem;
+             c.m_nItem = SYSVAL_SCORE;
+             c.m_nValue = 50;
+             c.m_nPercentMode = 1;
+         },
          [](cStatusTestPlay&) { GameScore() = 0; }, 1},
         // Value sources.
-        {"value from foe's hp", [](cCond& c) { c.m_nItem = STATUS_HP; c.m_nOperator = 4; c.m_nRightSource = 2; c.m_nRightSubject = 1; c.m_nRightItem = STATUS_HP; },
+        {"value from foe's hp",
+         [](cCond& c) {
+             c.m_nItem = STATUS_HP;
+             c.m_nOperator = 4;
+             c.m_nRightSource = 2;
+             c.m_nRightSubject = 1;
+             c.m_nRightItem = STATUS_HP;
+         },
          nullptr, 1},
-        {"value from an empty slot", [](cCond& c) { c.m_nItem = 15; c.m_nRightSource = 2; c.m_nRightSubject = 3; c.m_nRightItem = STATUS_HP; }, nullptr, 0},
-        {"value from a non-hero's sight", [](cCond& c) { c.m_nItem = 15; c.m_nRightSource = 2; c.m_nRightSubject = 1; c.m_nRightItem = STATUS_SIGHT; }, nullptr, 0},
-        {"value from a variable", [](cCond& c) { c.m_nItem = STATUS_HP; c.m_nRightSource = 3; c.m_nRightVarKind = 0; c.m_nRightIndex = 9; },
+        {"value from an empty slot",
+         [](cCond& c) {
+             c.m_nItem = 15;
+             c.m_nRightSource = 2;
+             c.m_nRightSubject = 3;
+             c.m_nRightItem = STATUS_HP;
+         },
+         nullptr, 0},
+        {"value from a non-hero's sight",
+         [](cCond& c) {
+             c.m_nItem = 15;
+             c.m_nRightSource = 2;
+             c.m_nRightSubject = 1;
+             c.m_nRightItem = STATUS_SIGHT;
+         },
+         nullptr, 0},
+        {"value from a variable",
+         [](cCond& c) {
+             c.m_nItem = STATUS_HP;
+             c.m_nRightSource = 3;
+             c.m_nRightVarKind = 0;
+             c.m_nRightIndex = 9;
+         },
          [](cStatusTestPlay&) { CommonVars()[9] = 80; }, 1},
-        {"unknown value source", [](cCond& c) { c.m_nItem = 15; c.m_nRightSource = 4; }, nullptr, 0},
+        {"unknown value source",
+         [](cCond& c) {
+             c.m_nItem = 15;
+             c.m_nRightSource = 4;
+         },
+         nullptr, 0},
     };
     for (const tCondCase& test : kCases) {
         SCOPED_TRACE(test.szName);
