@@ -1,5 +1,6 @@
 #include "flow/FlowInterp.h"
 
+#include <functional>
 #include <memory>
 
 #include "base/Log.h"
@@ -23,52 +24,6 @@ bool IsKeyWaitMessage(cFlowCmd* pCmd)
 {
     return pCmd && pCmd->m_nKind == kMessageKind && pCmd->m_vParam.At(15) == 0 && pCmd->m_vParam.At(6) == 0;
 }
-
-// Whether a character is still one of the world's, without touching it: a
-// command may have held the game in a loop whose drawing removed it. The slot
-// it had is looked at first; slots stay put while a list is being walked.
-template <class T>
-bool InList(const cObjList<T>& list, const cCharaBase* p, size_t& nSlot)
-{
-    if (nSlot < list.Size() && static_cast<const cCharaBase*>(list[nSlot]) == p) return true;
-    for (size_t i = 0; i < list.Size(); ++i) {
-        if (static_cast<const cCharaBase*>(list[i]) == p) {
-            nSlot = i;
-            return true;
-        }
-    }
-    return false;
-}
-
-// A character of a world, watched across calls that may remove it. A
-// character that belongs to none of the world's lists (tests, tools) is taken
-// to live as long as the caller holds it.
-class cOwnerWatch {
-public:
-    cOwnerWatch(cPlayWorld& world, cCharaBase* p) : m_World(world), m_p(p)
-    {
-        if (!p) return;
-        m_nId = p->m_nId;
-        m_bListed = InList(world.m_Charas, p, m_nSlot) || InList(world.m_Heroes, p, m_nSlot);
-    }
-
-    cCharaBase* Get() { return Alive() ? m_p : nullptr; }
-
-    bool Alive()
-    {
-        if (!m_p) return false;
-        if (!m_bListed) return true;
-        if (!InList(m_World.m_Charas, m_p, m_nSlot) && !InList(m_World.m_Heroes, m_p, m_nSlot)) return false;
-        return m_p->m_nId == m_nId;
-    }
-
-private:
-    cPlayWorld& m_World;
-    cCharaBase* m_p;
-    int32_t m_nId = 0;
-    bool m_bListed = false;
-    size_t m_nSlot = 0;
-};
 
 const char* const kImpossible = // "使用時間0なので、ここにくることはあり得ないはず！"
     "\x8Eg\x97p\x8E\x9E\x8A\xD4"
@@ -95,7 +50,8 @@ struct cFlowInterp::cRunRef {
         cCharaBase* p = world.m_pCurObj;
         if (!p || p->m_FlowRuns.empty()) return nullptr;
         const cFlowRun* pFirst = p->m_FlowRuns.data();
-        return &run >= pFirst && &run < pFirst + p->m_FlowRuns.size() ? p : nullptr;
+        const std::less<const cFlowRun*> Before;
+        return !Before(&run, pFirst) && Before(&run, pFirst + p->m_FlowRuns.size()) ? p : nullptr;
     }
 
     cFlowRun* Find()
@@ -114,7 +70,7 @@ struct cFlowInterp::cRunRef {
         return nullptr;
     }
 
-    cOwnerWatch m_Owner;
+    cCharaWatch m_Owner;
     cFlowRun* m_pLoose;
     bool m_bOwned = false;
     size_t m_nIndex = 0;
@@ -351,6 +307,7 @@ int32_t cFlowInterp::FlowPass(cCharaBase& chara, int32_t bDying)
     cCharaBase* const pOuterObj = m_World.m_pCurObj;
     cFlowRun* const pOuterRun = m_World.m_pCurFlowRun;
     cFlowCmdRun* const pOuterCmd = m_World.m_pCurCmdRun;
+    const int32_t bOuterStatus = m_World.m_bStatusChanged;
     auto Clear = [this]() {
         m_World.m_pCurObj = nullptr;
         m_World.m_pCurFlowRun = nullptr;
@@ -362,13 +319,15 @@ int32_t cFlowInterp::FlowPass(cCharaBase& chara, int32_t bDying)
             m_World.m_pCurObj = pOuterObj;
             m_World.m_pCurFlowRun = pOuterRun;
             m_World.m_pCurCmdRun = pOuterCmd;
+            // A status change the outer pass made is still to be looked at.
+            m_World.m_bStatusChanged |= bOuterStatus;
         }
         return nResult;
     };
 
     m_World.m_pCurObj = &chara;
     m_World.m_bStatusChanged = 0;
-    cOwnerWatch owner(m_World, &chara);
+    cCharaWatch owner(m_World, &chara);
     cHero* const pHero = dynamic_cast<cHero*>(&chara);
     for (size_t i = 0; i < chara.m_FlowRuns.size(); ++i) {
         cFlowRun& run = chara.m_FlowRuns[i];

@@ -447,6 +447,7 @@ void cCharaBase::FireTriggerEx(int32_t n, cCharaBase* pPartner, int32_t nFlowId)
     // The run that fired the trigger (if any) goes on afterwards with its own
     // context; at the top level this leaves the context empty.
     cFlowContext context(world);
+    cCharaWatch self(world, this);
     world.m_pCurObj = this;
     const int32_t bEarlyOnce = SystemData.m_Legacy744 == 1 && SystemData.m_Legacy525 == 0;
     const int32_t bLateOnce = SystemData.m_Legacy744 == 0 && SystemData.m_Legacy525 == 0;
@@ -479,8 +480,10 @@ void cCharaBase::FireTriggerEx(int32_t n, cCharaBase* pPartner, int32_t nFlowId)
         }
         if (const cInputState* pInput = StartController(*this)) run.m_nStartInput = FirstPressedKey(*pInput);
         // A flow of trigger 21 runs to its end inside StartFlow and may change
-        // the runs; nothing of this run is used after it.
+        // the runs, or hold the game and lose this character; nothing of this
+        // run is used after it.
         world.FlowEngine().StartFlow(run);
+        if (!self.Alive()) return;
     }
 }
 

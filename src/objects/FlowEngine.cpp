@@ -4,7 +4,9 @@
 #include <string>
 
 #include "base/Log.h"
+#include "objects/Chara.h"
 #include "objects/FlowRun.h"
+#include "objects/Hero.h"
 #include "objects/PlayWorld.h"
 #include "objects/ProjectLink.h"
 
@@ -74,6 +76,41 @@ cFlowContext::~cFlowContext()
     m_World.m_pCurObj = m_pObj;
     m_World.m_pCurFlowRun = m_pFlowRun;
     m_World.m_pCurCmdRun = m_pCmdRun;
+}
+
+namespace {
+// The slot it had is looked at first; slots stay put while a list is walked.
+template <class T>
+bool InList(const cObjList<T>& list, const cCharaBase* p, size_t& nSlot)
+{
+    if (nSlot < list.Size() && static_cast<const cCharaBase*>(list[nSlot]) == p) return true;
+    for (size_t i = 0; i < list.Size(); ++i) {
+        if (static_cast<const cCharaBase*>(list[i]) == p) {
+            nSlot = i;
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+cCharaWatch::cCharaWatch(cPlayWorld& world, cCharaBase* p) : m_World(world), m_p(p)
+{
+    if (!p) return;
+    m_nId = p->m_nId;
+    m_bListed = Listed();
+}
+
+bool cCharaWatch::Listed()
+{
+    return InList(m_World.m_Charas, m_p, m_nSlot) || InList(m_World.m_Heroes, m_p, m_nSlot);
+}
+
+bool cCharaWatch::Alive()
+{
+    if (!m_p) return false;
+    if (!m_bListed) return true;
+    return Listed() && m_p->m_nId == m_nId;
 }
 
 void ReportFlowOnce(const char* szText)

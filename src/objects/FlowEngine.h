@@ -10,6 +10,7 @@
 // context of the outer one (cFlowContext) and counts the nesting (cFlowNest),
 // so that flows that start each other end instead of exhausting the stack.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 class cCharaBase;
@@ -83,6 +84,27 @@ private:
     cCharaBase* m_pObj;
     cFlowRun* m_pFlowRun;
     cFlowCmdRun* m_pCmdRun;
+};
+
+// A character of a world, watched across a call that may remove it (a
+// command that holds the game in a loop whose drawing removes objects):
+// Alive() looks for it among the world's heroes and characters without
+// touching it, then checks its id. A character in none of the world's lists
+// (tests, tools) counts as alive for as long as its owner keeps it.
+class cCharaWatch {
+public:
+    cCharaWatch(cPlayWorld& world, cCharaBase* p);
+    bool Alive();
+    cCharaBase* Get() { return Alive() ? m_p : nullptr; }
+
+private:
+    bool Listed();
+
+    cPlayWorld& m_World;
+    cCharaBase* m_p;
+    int32_t m_nId = 0;
+    bool m_bListed = false;
+    size_t m_nSlot = 0;
 };
 
 // Writes a line to the report log, once per text for the whole run.
