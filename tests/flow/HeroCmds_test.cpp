@@ -109,6 +109,36 @@ TEST_F(HeroCmds, ResultsOfAList)
     EXPECT_EQ(Run({}), 2);
 }
 
+// Every kind byte of the hero numbering against the kind whose handler it
+// reaches (-1 none) and the entry's result.
+TEST_F(HeroCmds, NumberingTable)
+{
+    std::vector<int32_t> vCalled;
+    cActionCmdTable& table = tw.engine.Table();
+    for (int32_t k = 18; k < 40; ++k)
+        if (cActionCmdTable::CallOf(k) == cActionCmdTable::eCall::Cmd)
+            table.SetCmdHandler(k, [&vCalled, k](cCharaBase&, cFlowCmd&) { vCalled.push_back(k); });
+    table.SetClearHandler([&](cCharaBase&, cFlowCmd&) {
+        vCalled.push_back(17);
+        return 1;
+    });
+    table.SetMessageHandler([&](cCharaBase&, cFlowCmd&, int32_t) { vCalled.push_back(19); });
+    table.SetSoundHandler([&](cFlowCmd&, cCharaBase&) { vCalled.push_back(35); });
+    table.SetMusicHandler([&](cFlowCmd&) { vCalled.push_back(36); });
+
+    const int32_t kExpect[kFlowCmdTableSize] = {-1, -1, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
+                                                28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, -1};
+    for (int32_t nByte = 0; nByte < kFlowCmdTableSize; ++nByte) {
+        SCOPED_TRACE(nByte);
+        vCalled.clear();
+        cFlowCmd cmd = HeroCmd(nByte, {{0, 7}});
+        EXPECT_EQ(RunHeroCmd(table, hero, cmd), nByte == 2 ? 1 : 0);
+        EXPECT_EQ(vCalled, kExpect[nByte] < 0 ? std::vector<int32_t>{} : std::vector<int32_t>{kExpect[nByte]});
+    }
+    // Kind byte 1 is the flow change: p0 7 is no operation, so the flows stay.
+    EXPECT_EQ(FlowIds(), (std::vector<int32_t>{5, 6, 5}));
+}
+
 TEST_F(HeroCmds, HeroNumberingReachesTheSameHandlers)
 {
     // Kind byte 22 is the code command, 8 status operation 2; a byte outside
