@@ -64,6 +64,15 @@ int32_t ParseInt(const char* p)
     return static_cast<int32_t>(n);
 }
 
+// Whether str[nFrom, nTo) is a name of the function table; compared in place,
+// so that a long word with many "(" in it costs no copies.
+bool IsFunctionName(const std::string& str, size_t nFrom, size_t nTo)
+{
+    for (const char* szName : kFunctions)
+        if (nTo - nFrom == std::strlen(szName) && str.compare(nFrom, nTo - nFrom, szName) == 0) return true;
+    return false;
+}
+
 // The index of the ")" that closes the "(" at nOpen, or npos.
 size_t FindClose(const std::string& str, size_t nOpen)
 {
@@ -169,10 +178,11 @@ int32_t cExprEval::ExpandCalls(const std::string& strText)
             ++i;
             continue;
         }
-        const size_t nClose = FindClose(str, i);
+        size_t nClose = std::string::npos;
         int32_t nValue = 0;
         if (i == nWord) {
             // A parenthesised part: evaluated on its own, assignments included.
+            nClose = FindClose(str, i);
             if (nClose == std::string::npos) {
                 ShowUnclosedParen();
                 return Fail();
@@ -180,12 +190,14 @@ int32_t cExprEval::ExpandCalls(const std::string& strText)
             nValue = ExpandCalls(StrMid(str, static_cast<int32_t>(i + 1), static_cast<int32_t>(nClose - i - 1)));
             if (m_bError) return 0;
         } else {
-            const std::string strName = StrMid(str, static_cast<int32_t>(nWord), static_cast<int32_t>(i - nWord));
-            if (Find(kFunctions, strName) < 0) {
-                // Not a function: the text stays as it is (and reads as a number).
+            // The word's text before the "(" names the function; a name that is
+            // none stays in the text as it is (and reads as a number).
+            const std::string strName = IsFunctionName(str, nWord, i) ? str.substr(nWord, i - nWord) : std::string();
+            if (strName.empty()) {
                 ++i;
                 continue;
             }
+            nClose = FindClose(str, i);
             if (nClose == std::string::npos) {
                 ShowUnclosedCall(strName);
                 return Fail();
