@@ -102,8 +102,10 @@ struct cPlay {
             const cEdChara& d = c->m_Def;
             In(d.m_nMaxHP, 1, 999999);
             In(d.m_nMaxSP, 1, 999999);
-            In(c->m_nHp, 0, d.m_nMaxHP);
-            In(c->m_nSp, 0, d.m_nMaxSP);
+            // A token keeps the range it was read with, so "mhp = 1 hp = 80"
+            // leaves 80 hit points over a maximum of 1, as it always has.
+            In(c->m_nHp, 0, 999999);
+            In(c->m_nSp, 0, 999999);
             In(d.m_nCharaId, 0, 99);
             In(d.m_nDrawLayer, 0, 7);
             In(d.m_nMarkIcon, 0, 119);

@@ -92,6 +92,8 @@ TEST(ExprTest, TableOfLinesWithTheirValuesAndErrors)
         {"my.mhp = 50", 50, false, "", [](cStatusTestPlay& w) { return w.pMe->m_nHp; }, 50}, // HP brought down
         {"my.mhp = 0", 1, false, "", [](cStatusTestPlay& w) { return w.pMe->m_nHp; }, 1},    // at least 1
         {"my.msp = 5", 5, false, "", [](cStatusTestPlay& w) { return w.pMe->m_nSp; }, 5},
+        // A token keeps the range it was read with: the maximum of 100 still holds for "hp".
+        {"my.mhp = 1 my.hp = 80", 80, false, "", [](cStatusTestPlay& w) { return w.pMe->m_nHp; }, 80},
         {"tg.hp = 0", 0, false, "", [](cStatusTestPlay& w) { return w.t.world.m_bStatusChanged; }, 1},
         {"my.hp = 0", 0, false, "", [](cStatusTestPlay& w) { return w.t.world.m_bStatusChanged; }, 0},
         // System values.
