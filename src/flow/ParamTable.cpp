@@ -6,6 +6,7 @@
 #include "objects/CharaBase.h"
 #include "objects/Hero.h"
 #include "objects/PlayWorld.h"
+#include "objects/ShotDef.h"
 #include "project/Globals.h"
 #include "stagedata/FlowCmd.h"
 #include "stagedata/Vocab.h"
@@ -193,20 +194,13 @@ cValueRef MoveTarget(cEdMove& move, int32_t n)
     }
 }
 
-// Fields of the shot part named by meaning. The Z layer, the acceleration with
-// its step and the vanish value are members the record calls settings.
-cValueRef ShotZ(cEdShot& shot) { return Field(shot.m_nSetting70); }
-cValueRef ShotAccel(cEdShot& shot) { return Field(shot.m_nSetting92); }
-cValueRef ShotAccelStep(cEdShot& shot) { return Field(shot.m_nSetting94); }
-cValueRef ShotVanish(cEdShot& shot) { return Field(shot.m_nSetting109); }
-
 cValueRef ShotPlace(cEdShot& s, int32_t nKind, int32_t i)
 {
     switch (nKind) {
     case 11:
         switch (i) {
         case 0: return Field(s.m_nGraphic);
-        case 1: return ShotZ(s);
+        case 1: return Field(ShotZLayer(s));
         case 2: case 3: case 4: return Field(s.m_nKindParam[i - 2]);
         case 5: return Field(s.m_nShots);
         case 6: return Field(s.m_nVolleys);
@@ -221,13 +215,13 @@ cValueRef ShotPlace(cEdShot& s, int32_t nKind, int32_t i)
         case 15: case 16: case 17: return Field(s.m_nMoveParam[i - 15]);
         case 18: return Field(s.m_nSpeed);
         case 19: return Field(s.m_nSpeedStep);
-        case 20: return ShotAccel(s);
-        case 21: return ShotAccelStep(s);
+        case 20: return Field(ShotAccel(s));
+        case 21: return Field(ShotAccelStep(s));
         case 22: return Field(s.m_nValueA);
         case 23: return Field(s.m_nValueAStep);
         case 24: return Field(s.m_nValueB);
         case 25: return Field(s.m_nValueBStep);
-        case 26: return ShotVanish(s);
+        case 26: return Field(ShotVanishValue(s));
         case 27: return Field(s.m_nPower);
         case 28: return Field(s.m_nImpact);
         default: return {};
@@ -235,7 +229,7 @@ cValueRef ShotPlace(cEdShot& s, int32_t nKind, int32_t i)
     case 12:
         switch (i) {
         case 0: return Field(s.m_nFaction);
-        case 1: return ShotZ(s);
+        case 1: return Field(ShotZLayer(s));
         case 2: return Field(s.m_nPower);
         case 3: return Field(s.m_nImpact);
         default: return {};

@@ -165,8 +165,14 @@ void cCharaBase::Unlink()
     // Shots that home on it or that it owns.
     for (const cShotLink& link : m_ShotLinks) {
         if (!link.m_pShot) continue;
-        if (link.m_nKind == 0 && link.m_pShot->m_pTarget == this) link.m_pShot->m_pTarget = nullptr;
-        else if (link.m_nKind == kParentSlot && link.m_pShot->m_pShooter == this) link.m_pShot->m_pShooter = nullptr;
+        cShot& shot = *link.m_pShot;
+        if (link.m_nKind == 0 && shot.m_pTarget == this) {
+            shot.m_pTarget = nullptr;
+            shot.LinkPos(0) = -1;
+        } else if (link.m_nKind == kParentSlot && shot.m_pShooter == this) {
+            shot.m_pShooter = nullptr;
+            shot.LinkPos(kParentSlot) = -1;
+        }
     }
     m_ShotLinks.clear();
 }
@@ -191,9 +197,33 @@ void cCharaBase::SetTargetSlot(int32_t nSlot, cCharaBase* pObj, int32_t bReplace
 
 cCharaBase* cCharaBase::Target(int32_t nSlot) const { return m_Targets.At(nSlot); }
 
-void cCharaBase::AddShotLink(cShot* pShot, int32_t nKind) { m_ShotLinks.push_back({pShot, nKind}); }
+// The shot keeps where its link stands (cShot::LinkPos), so a link is found
+// without a search and a second one is never added. The order of the links is
+// not kept: the last one fills the gap of a removed one. Nothing that walks them
+// (unlinking, vanishing a character's shots) depends on their order.
+void cCharaBase::AddShotLink(cShot* pShot, int32_t nKind)
+{
+    if (!pShot) return;
+    int32_t& nPos = pShot->LinkPos(nKind);
+    if (nPos >= 0) return;
+    nPos = static_cast<int32_t>(m_ShotLinks.size());
+    m_ShotLinks.push_back({pShot, nKind});
+}
 
-void cCharaBase::RemoveShotLink(cShot* pShot, int32_t nKind) { std::erase(m_ShotLinks, cShotLink{pShot, nKind}); }
+void cCharaBase::RemoveShotLink(cShot* pShot, int32_t nKind)
+{
+    if (!pShot) return;
+    int32_t& nPos = pShot->LinkPos(nKind);
+    if (nPos < 0) return;
+    const size_t i = static_cast<size_t>(nPos);
+    if (i >= m_ShotLinks.size() || m_ShotLinks[i] != cShotLink{pShot, nKind}) return;
+    nPos = -1;
+    if (i + 1 < m_ShotLinks.size()) {
+        m_ShotLinks[i] = m_ShotLinks.back();
+        m_ShotLinks[i].m_pShot->LinkPos(m_ShotLinks[i].m_nKind) = static_cast<int32_t>(i);
+    }
+    m_ShotLinks.pop_back();
+}
 
 void cCharaBase::CopyState(const cCharaBase& other)
 {

@@ -189,7 +189,11 @@ public:
     cCharaBase* Target(int32_t nSlot) const;
     cCharaBase* Parent() const { return m_pParent; }
     const std::vector<cBackLink>& BackLinks() const { return m_BackLinks; }
+    // Shot links (kind 0 the shot homes on this character, 4 it owns the shot),
+    // kept by the shot's own link calls (cShot::SetLinks, LinkTarget, ...).
+    // Their order is not kept; copy them before removing shots while walking.
     const std::vector<cShotLink>& ShotLinks() const { return m_ShotLinks; }
+    // Adds the link unless the shot has it already.
     void AddShotLink(cShot* pShot, int32_t nKind);
     void RemoveShotLink(cShot* pShot, int32_t nKind);
 

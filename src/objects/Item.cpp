@@ -2,6 +2,13 @@
 
 #include "base/StateHash.h"
 #include "base/Trunc.h"
+#include "gfx/Blit.h"
+#include "objects/BoxSettings.h"
+#include "objects/PlayWorld.h"
+#include "objects/ProjectLink.h"
+#include "project/FixedTables.h"
+#include "stagedata/FlowCmd.h"
+#include "stagedata/Stage.h"
 
 cItem::cItem(cPlayWorld& world) : cStageObj(world)
 {
@@ -12,11 +19,84 @@ cItem::cItem(cPlayWorld& world) : cStageObj(world)
 
 cItem::~cItem() = default;
 
+void cItem::CopyItem(const cItem& other)
+{
+    if (&other == this) return;
+    CopyFrom(other);
+    m_Def = other.m_Def;
+    m_bCarried = other.m_bCarried;
+}
+
+int32_t cItem::Setup(int32_t nIndex, cEdItem& def, int32_t bCarried)
+{
+    if (def.m_nScale == 0) def.m_nScale = 1;
+    m_Def = def;
+    const cBoxSize box = ItemHitBox(Stage());
+    cStageObj::Setup(nIndex, 0, 0, 0, m_Def.m_nGraphic, ItemAnimTables, 0,
+                     WrapInt32(int64_t{16} - (box.m_nWidth >> 1)), WrapInt32(int64_t{16} - (box.m_nHeight >> 1)),
+                     box.m_nWidth, box.m_nHeight, 32, 32, 0, 1, 0);
+    m_bAutoScrollSync = 0;
+    m_bCarried = bCarried;
+    if (m_bCarried) m_bActive = 1;
+    else SetScale(m_Def.m_nScale, 1, 1);
+    // The pick-up commands run as flows do, with their loops unrolled.
+    for (const cFlowCmd& cmd : m_Def.m_vCmd) {
+        if (cmd.FullKind() == 39) {
+            ReportMissing("flows: loop unrolling of item command lists (loops are left as they are)");
+            break;
+        }
+    }
+    return 0;
+}
+
+void cItem::SetCell(int32_t nColumn, int32_t nRow, int32_t nFlag)
+{
+    const cPlayWorld& world = World();
+    m_dX = static_cast<double>((int64_t{nColumn} + world.m_ScrollX.m_nMargin) * 32 + m_nBaseDrawOffX) + 0.5;
+    m_dY = static_cast<double>((int64_t{nRow} + world.m_ScrollY.m_nMargin) * 32 + m_nBaseDrawOffY);
+    AdjustForScale(m_Def.m_nScale, 1, nFlag);
+    ClampToStageX(2);
+    ClampToStageY(2);
+}
+
 int32_t cItem::AdjustYForScale(int32_t nNew, int32_t nOld, int32_t)
 {
     if (nNew == nOld) return nNew;
     m_dY -= WrapInt32((int64_t{nNew} - nOld) * WrapInt32(int64_t{m_nBaseBoxH} + m_nBaseDrawOffY));
     return ClampToStageY(2);
+}
+
+void cItem::Draw(DDSURFACEDATA* lpTarget, int32_t bHold)
+{
+    if (m_Def.m_bHidden) return;
+    const int32_t nFrame = bHold ? m_Anim.CurrentFrame() : m_Anim.Advance();
+    if (!lpTarget) return;
+    // The item sheet (kind 2): picture g at column g / 15 of two cells, row
+    // g % 15, the animation frame picking the cell. Its own scale is 1.
+    if (m_Def.m_nGraphicKind != 2) {
+        ReportMissing("character drawing: items drawn from sheets other than the item sheet");
+        return;
+    }
+    const int32_t g = m_nGraphic;
+    const int32_t sx = WrapInt32(int64_t{g / 15} * 64 + int64_t{nFrame} * 32);
+    const int32_t sy = WrapInt32(int64_t{g % 15} * 32);
+    const int32_t x = m_rcDraw.left;
+    const int32_t y = m_rcDraw.top;
+    const bool bScaled = m_Def.m_nScale > 1;
+    if (bScaled)
+        DDStretchBlt(lpTarget, x, y, m_nDrawW, m_nDrawH, &Off_Fixed[41], sx, sy, m_nBaseDrawW, m_nBaseDrawH, 1);
+    else
+        DDBlt(lpTarget, x, y, m_nDrawW, m_nDrawH, &Off_Fixed[40], sx, sy, 1);
+    if (m_Def.m_bMarkShown == 1) {
+        // Overlay icons, 15 to a column of the icon sheet.
+        const int32_t n = m_Def.m_nMarkIcon;
+        const int32_t ix = WrapInt32(int64_t{n / 15} * 32);
+        const int32_t iy = WrapInt32(int64_t{n % 15} * 32);
+        if (bScaled)
+            DDStretchBlt(lpTarget, x, y, m_nDrawW, m_nDrawH, &Off_Fixed[44], ix, iy, m_nBaseDrawW, m_nBaseDrawH, 1);
+        else
+            DDBlt(lpTarget, x, y, 32, 32, &Off_Fixed[43], ix, iy, 1);
+    }
 }
 
 void cItem::HashState(cStateHash& hash) const

@@ -36,6 +36,7 @@
 #include "base/Trunc.h"
 #include "objects/ObjList.h"
 #include "objects/ScrollAxis.h"
+#include "objects/ShotList.h"
 #include "stagedata/EdBlock.h"
 
 class cCharaBase;
@@ -116,9 +117,9 @@ public:
     cObjList<cHero> m_Heroes;   // element 0 is the player's hero
     cObjList<cChara> m_Charas;
     cObjList<cItem> m_Items;
-    cObjList<cShot> m_Shots;
+    cObjList<cShot> m_Shots;    // add and erase through cShotList (objects/ShotList.h)
     cCheckedVector<std::list<cCharaBase*>> m_Layers;   // 8 draw layers; not owning
-    cCheckedVector<std::list<cShot*>> m_ShotFactions;  // 8 factions; not owning
+    cCheckedVector<cShotFaction> m_ShotFactions;       // 8 factions; not owning (objects/ShotList.h)
     cCheckedVector<cBlockCell> m_BlockMap;             // column + (row << m_ScrollX.m_nShift)
 
     // View.

@@ -160,6 +160,10 @@ public:
 
     void HashState(cStateHash& hash) const;
 
+    // Serial number in the owning list (cObjList sets it); not part of the
+    // object's state, so never copied or hashed.
+    uint64_t m_nListSeq = 0;
+
 private:
     cPlayWorld* m_pWorld;
 };

@@ -1,0 +1,68 @@
+#include "objects/ShotList.h"
+
+#include <algorithm>
+
+#include "base/CheckedContainer.h"
+#include "objects/PlayWorld.h"
+#include "objects/Shot.h"
+
+void cShotFaction::Append(cShot& shot)
+{
+    // Shots come in the order of the shot list, so this is nearly always the end.
+    const auto it = std::upper_bound(m_vSeq.begin(), m_vSeq.end(), shot.m_nListSeq);
+    const auto nAt = it - m_vSeq.begin();
+    m_vSeq.insert(it, shot.m_nListSeq);
+    m_vShots.insert(m_vShots.begin() + nAt, &shot);
+}
+
+bool cShotFaction::Remove(const cShot& shot)
+{
+    const auto it = std::lower_bound(m_vSeq.begin(), m_vSeq.end(), shot.m_nListSeq);
+    if (it == m_vSeq.end() || *it != shot.m_nListSeq) return false;
+    cShot*& pSlot = m_vShots[static_cast<size_t>(it - m_vSeq.begin())];
+    if (pSlot != &shot) return false;
+    pSlot = nullptr;
+    ++m_nHoles;
+    if (m_nHoles > 16 && m_nHoles * 2 > m_vShots.size()) Compact();
+    return true;
+}
+
+void cShotFaction::Compact()
+{
+    size_t n = 0;
+    for (size_t i = 0; i < m_vShots.size(); ++i) {
+        if (!m_vShots[i]) continue;
+        m_vShots[n] = m_vShots[i];
+        m_vSeq[n] = m_vSeq[i];
+        ++n;
+    }
+    m_vShots.resize(n);
+    m_vSeq.resize(n);
+    m_nHoles = 0;
+}
+
+cShot& cShotList::Add(cPlayWorld& world, std::unique_ptr<cShot> pShot)
+{
+    cShot& shot = world.m_Shots.Add(std::move(pShot));
+    const int32_t nFaction = shot.m_nBlockGroup;
+    if (nFaction >= 0 && static_cast<size_t>(nFaction) < world.m_ShotFactions.size()) {
+        world.m_ShotFactions[static_cast<size_t>(nFaction)].Append(shot);
+        shot.m_nFactionList = nFaction;
+    } else {
+        // As the checked list access reports it (and the application closes);
+        // the shot then meets nobody, as in the spare list it would go to.
+        checked_detail::ReportBadIndex('L', nFaction, world.m_ShotFactions.size(), sizeof(cShotFaction));
+        shot.m_nFactionList = -1;
+    }
+    return shot;
+}
+
+bool cShotList::Erase(cPlayWorld& world, cShot& shot)
+{
+    if (shot.m_nFactionList >= 0 && static_cast<size_t>(shot.m_nFactionList) < world.m_ShotFactions.size())
+        world.m_ShotFactions[static_cast<size_t>(shot.m_nFactionList)].Remove(shot);
+    shot.m_nFactionList = -1;
+    return world.m_Shots.Erase(shot);
+}
+
+int32_t cShotList::HasRoom(const cPlayWorld& world) { return world.m_Shots.Count() < kMaxShots ? 1 : 0; }
