@@ -8,6 +8,7 @@
 // index with its size read anew, and no reference into it is kept across a
 // call into the interpreter.
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 #include "app/Input.h"
@@ -27,10 +28,41 @@ namespace {
 // Loops of loops multiply a command list; past this many commands a loop
 // repeats only as often as still fits. The editor's flows stay far below it.
 constexpr size_t kMaxUnrolledCmds = 10000;
+// A loop whose body is only another loop brings that loop back each time it
+// is unrolled (two loops of one command each unroll into themselves for
+// ever). Past this many unrolled loops the remaining ones are dropped.
+constexpr size_t kMaxUnrollSteps = 10000;
 
 bool IsLoopCmd(const cFlowCmd& cmd)
 {
     return (cmd.m_nNumbering == 0 && cmd.m_nKind == 39) || (cmd.m_nNumbering == 1 && cmd.m_nKind == 24);
+}
+
+// How many copies of a loop's body go in: p0 - 1, as far as they fit
+// beside the nTotal commands of the list.
+size_t LoopCopies(int32_t nRepeat, size_t nLen, size_t nTotal)
+{
+    if (nLen == 0 || nRepeat <= 1) return 0;
+    size_t nCopies = static_cast<size_t>(nRepeat) - 1;
+    const size_t nRoom = nTotal < kMaxUnrolledCmds ? (kMaxUnrolledCmds - nTotal) / nLen : 0;
+    if (nCopies > nRoom) {
+        ReportFlowOnce("flows: a loop would make a flow longer than 10000 commands; it repeats less often");
+        nCopies = nRoom;
+    }
+    return nCopies;
+}
+
+// The loop's repetitions (p0) and body length (p1); a loop with fewer than
+// two parameters is reported by the checked access.
+void LoopParams(cFlowCmd& loop, int32_t& nRepeat, int32_t& nBody)
+{
+    nRepeat = loop.m_vParam.At(0);
+    nBody = loop.m_vParam.At(1);
+}
+
+size_t BodyLength(int32_t nBody, size_t nAfter)
+{
+    return nBody <= 0 ? 0 : std::min<size_t>(static_cast<size_t>(nBody), nAfter);
 }
 
 // One unrolling step on a list of positions into vCmds, so that unrolling
@@ -40,28 +72,51 @@ int32_t UnrollFirstLoopAt(std::vector<int32_t>& vList, cCheckedVector<cFlowCmd>&
     size_t j = 0;
     while (j < vList.size() && !IsLoopCmd(vCmds[static_cast<size_t>(vList[j])])) ++j;
     if (j == vList.size()) return 0;
-    cFlowCmd& loop = vCmds[static_cast<size_t>(vList[j])];
-    // A loop with fewer than two parameters is reported by the checked access.
-    const int32_t nRepeat = loop.m_vParam.At(0);
-    const int32_t nBody = loop.m_vParam.At(1);
-    const size_t nAfter = vList.size() - j - 1;
-    const size_t nLen = nBody <= 0 ? 0 : std::min<size_t>(static_cast<size_t>(nBody), nAfter);
-    if (nLen > 0 && nRepeat > 1) {
-        size_t nCopies = static_cast<size_t>(nRepeat) - 1;
-        const size_t nRoom = vList.size() < kMaxUnrolledCmds ? (kMaxUnrolledCmds - vList.size()) / nLen : 0;
-        if (nCopies > nRoom) {
-            ReportFlowOnce("flows: a loop would make a flow longer than 10000 commands; it repeats less often");
-            nCopies = nRoom;
-        }
-        std::vector<int32_t> vCopies;
-        vCopies.reserve(nCopies * nLen);
-        for (size_t k = 0; k < nCopies; ++k)
-            vCopies.insert(vCopies.end(), vList.begin() + static_cast<std::ptrdiff_t>(j + 1),
-                           vList.begin() + static_cast<std::ptrdiff_t>(j + 1 + nLen));
-        vList.insert(vList.begin() + static_cast<std::ptrdiff_t>(j + 1), vCopies.begin(), vCopies.end());
-    }
+    int32_t nRepeat = 0;
+    int32_t nBody = 0;
+    LoopParams(vCmds[static_cast<size_t>(vList[j])], nRepeat, nBody);
+    const size_t nLen = BodyLength(nBody, vList.size() - j - 1);
+    const size_t nCopies = LoopCopies(nRepeat, nLen, vList.size());
+    std::vector<int32_t> vCopies;
+    vCopies.reserve(nCopies * nLen);
+    for (size_t k = 0; k < nCopies; ++k)
+        vCopies.insert(vCopies.end(), vList.begin() + static_cast<std::ptrdiff_t>(j + 1),
+                       vList.begin() + static_cast<std::ptrdiff_t>(j + 1 + nLen));
+    vList.insert(vList.begin() + static_cast<std::ptrdiff_t>(j + 1), vCopies.begin(), vCopies.end());
     vList.erase(vList.begin() + static_cast<std::ptrdiff_t>(j));
     return 1;
+}
+
+// Every loop, as repeated first-loop steps would unroll them, in time that
+// grows with the length of the result: nothing before the first loop ever
+// holds a loop again, so the list is finished from the front, and the rest
+// is only touched where a loop grows it.
+std::vector<int32_t> UnrollAllAt(std::vector<int32_t> vList, cCheckedVector<cFlowCmd>& vCmds)
+{
+    std::vector<int32_t> vOut;
+    std::deque<int32_t> qRest(vList.begin(), vList.end());
+    size_t nSteps = 0;
+    while (!qRest.empty()) {
+        const int32_t n = qRest.front();
+        qRest.pop_front();
+        if (!IsLoopCmd(vCmds[static_cast<size_t>(n)])) {
+            vOut.push_back(n);
+            continue;
+        }
+        if (++nSteps > kMaxUnrollSteps) {
+            ReportFlowOnce("flows: loops that unroll into themselves; the loops left are dropped");
+            continue;
+        }
+        int32_t nRepeat = 0;
+        int32_t nBody = 0;
+        LoopParams(vCmds[static_cast<size_t>(n)], nRepeat, nBody);
+        const size_t nLen = BodyLength(nBody, qRest.size());
+        const size_t nCopies = LoopCopies(nRepeat, nLen, vOut.size() + 1 + qRest.size());
+        if (nCopies == 0) continue; // the body stays once, where it is
+        const std::vector<int32_t> vBody(qRest.begin(), qRest.begin() + static_cast<std::ptrdiff_t>(nLen));
+        for (size_t k = 0; k < nCopies; ++k) qRest.insert(qRest.begin(), vBody.begin(), vBody.end());
+    }
+    return vOut;
 }
 
 void Materialize(const std::vector<int32_t>& vList, cCheckedVector<cFlowCmd>& vCmds)
@@ -257,10 +312,10 @@ int32_t UnrollFirstLoop(cCheckedVector<cFlowCmd>& vCmds)
 
 void UnrollLoops(cCheckedVector<cFlowCmd>& vCmds)
 {
-    std::vector<int32_t> vList = Positions(vCmds);
-    bool bChanged = false;
-    while (UnrollFirstLoopAt(vList, vCmds)) bChanged = true;
-    if (bChanged) Materialize(vList, vCmds);
+    bool bAny = false;
+    for (const cFlowCmd& cmd : vCmds) bAny = bAny || IsLoopCmd(cmd);
+    if (!bAny) return;
+    Materialize(UnrollAllAt(Positions(vCmds), vCmds), vCmds);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // animations scheduled), removing, triggers and key conditions.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,23 @@ TEST(UnrollLoops, RepeatsTheBodyInPlace)
     EXPECT_EQ(Tags(v), (std::vector<int32_t>{1, 1, 2, 2}));
 }
 
+TEST(UnrollLoops, LoopsThatUnrollIntoThemselvesEnd)
+{
+    // The first loop's body is the second loop alone: unrolling it leaves
+    // two copies of that loop, of which the first unrolls the same way, and
+    // so on for ever. The unrolling ends, without loops, the command after
+    // them kept.
+    cCheckedVector<cFlowCmd> v = List({Loop(2, 1), Loop(2, 1), MakeCmd(1, 1)});
+    cCheckedVector<cFlowCmd> once = v;
+    EXPECT_EQ(UnrollFirstLoop(once), 1);
+    EXPECT_EQ(once.size(), 3u);
+    EXPECT_EQ(once[0].m_nKind, 39);
+    UnrollLoops(v);
+    ASSERT_FALSE(v.empty());
+    for (const cFlowCmd& cmd : v) EXPECT_NE(cmd.m_nKind, 39);
+    EXPECT_EQ(v.back().m_vParam[0], 1);
+}
+
 TEST(UnrollLoops, HugeRepetitionsAreBounded)
 {
     // Loops of loops from hostile data stop growing at 10,000 commands.
@@ -73,6 +91,37 @@ TEST(UnrollLoops, HugeRepetitionsAreBounded)
     EXPECT_LE(v.size(), 10000u);
     EXPECT_GT(v.size(), 1000u);
     for (const cFlowCmd& cmd : v) EXPECT_NE(cmd.m_nKind, 39);
+}
+
+TEST(UnrollLoops, AllAtOnceIsFirstLoopAfterFirstLoop)
+{
+    // The whole unrolling against its definition, one first loop at a time,
+    // on seeded random lists of loops within loops.
+    std::mt19937 rng(25);
+    int32_t nCompared = 0;
+    for (int32_t nCase = 0; nCase < 300; ++nCase) {
+        cCheckedVector<cFlowCmd> v;
+        const int32_t n = 1 + static_cast<int32_t>(rng() % 9);
+        for (int32_t i = 0; i < n; ++i) {
+            if (rng() % 3 == 0) {
+                cFlowCmd loop = Loop(static_cast<int32_t>(rng() % 3), static_cast<int32_t>(rng() % 8) - 1, rng() % 2);
+                loop.m_vParam[2] = 1000 + i;
+                v.push_back(loop);
+            } else {
+                v.push_back(MakeCmd(1, i));
+            }
+        }
+        // Lists whose loops unroll into themselves never end step by step;
+        // they are the next test's.
+        cCheckedVector<cFlowCmd> vStepwise = v;
+        int32_t nSteps = 0;
+        while (nSteps < 200 && UnrollFirstLoop(vStepwise)) ++nSteps;
+        if (nSteps == 200) continue;
+        UnrollLoops(v);
+        ASSERT_EQ(Tags(v), Tags(vStepwise)) << "case " << nCase;
+        ++nCompared;
+    }
+    EXPECT_GT(nCompared, 250);
 }
 
 struct CharaFlows : ::testing::Test {
