@@ -15,6 +15,7 @@
 #include "app/SystemIni.h"
 #include "app/Threads.h"
 #include "base/Log.h"
+#include "flow/ParamTable.h"
 #include "gfx/Device.h"
 #include "gfx/DisplayReport.h"
 #include "gfx/Palette.h"
@@ -321,6 +322,7 @@ void InstallAppServices()
     InstallGraphics();
     InstallPlayHooks();
     AppHooks.SeedRandom = DDSeedRandom;
+    AppHooks.InitParamTable = InitParamTable;
     AppHooks.UpdateControllerInput = [] { UpdateControllerInput(); };
     AppHooks.ReleaseInput = [] { platform::ShutdownInput(); };
     AppHooks.InitMusic = InitMusic;

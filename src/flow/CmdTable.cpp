@@ -189,6 +189,7 @@ void cActionCmdTable::Setup(cFlowCmdRun& run, cFlowCmd& cmd, cCharaBase& chara) 
 void BuildActionCmdTable(cActionCmdTable& table)
 {
     RegisterMoveCmds(table);
+    RegisterStatusCmds(table);
     // Further groups register here, one line each, e.g. the shot, sword and
     // summon commands (kinds 11..15).
 }

@@ -89,3 +89,6 @@ void BuildActionCmdTable(cActionCmdTable& table);
 // Kinds 0, 1 and 39 (nothing, wait, loop) and 2..10 (movement, direction,
 // jump): flow/MoveCmds.cpp.
 void RegisterMoveCmds(cActionCmdTable& table);
+// Kinds 22 and 23 (status operations), 37 (code) and 38 (arrange):
+// flow/StatusOps.cpp.
+void RegisterStatusCmds(cActionCmdTable& table);

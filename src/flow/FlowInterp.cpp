@@ -396,7 +396,7 @@ int32_t cFlowInterp::FlowPass(cCharaBase& chara, int32_t bDying)
 
 void cFlowInterp::ApplyHeroArrangeList(cHero& hero, cFlowCmd& cmd) { ::ApplyHeroArrangeList(hero, cmd); }
 
-int32_t cFlowInterp::RunHeroCmd(cHero& hero, cFlowCmd& cmd) { return ::RunHeroCmd(hero, cmd); }
+int32_t cFlowInterp::RunHeroCmd(cHero& hero, cFlowCmd& cmd) { return ::RunHeroCmd(m_Table, hero, cmd); }
 
 void cFlowInterp::ChangeFlows(cHero& hero, cFlowCmd& cmd) { ::ChangeFlows(hero, cmd, 1); }
 
