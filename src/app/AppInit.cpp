@@ -6,6 +6,7 @@
 #include "app/SystemIni.h"
 #include "base/Log.h"
 #include "base/Paths.h"
+#include "flow/ParamTable.h"
 #include "project/Globals.h"
 #include "project/PathTable.h"
 #include "stagedata/StageLoad.h"
@@ -60,6 +61,7 @@ bool AppInit(const char* szCmdLine, int nShowCmd)
 {
     platform::BeginTimerPeriod(1);
     if (AppHooks.SeedRandom) AppHooks.SeedRandom(platform::GetTicks());
+    InitParamTable();
 
     CreateStartupFolders();
     InstallProjectPalettes();

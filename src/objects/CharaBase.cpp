@@ -113,6 +113,10 @@ void cCharaBase::Setup(const cEdChara* pDef, double dHomeX, double dHomeY, int32
     m_AnimOverrides.clear();
     m_bActsForParent = 0;
     m_nParentFlowId = 0;
+    m_bWallContact = 0;
+    m_nWallObjId = -1;
+    m_dWallObjX = 0.0;
+    m_nLastDirX = 0;
 }
 
 void cCharaBase::AddBackLinkOnce(cCharaBase* pHolder, int32_t nSlot)
@@ -765,4 +769,8 @@ void cCharaBase::HashState(cStateHash& hash) const
     hash.Add(m_bAppearFlag);
     hash.Add(m_nSightDots);
     hash.Add(m_bHiddenThisFrame);
+    hash.Add(m_bWallContact);
+    hash.Add(m_nWallObjId);
+    hash.Add(m_dWallObjX);
+    hash.Add(m_nLastDirX);
 }

@@ -16,6 +16,7 @@
 
 class cAnimSet;
 class cBlockCell;
+class cCond;
 class cFlow;
 class cFlowSub;
 class cInputState;
@@ -137,6 +138,16 @@ struct cCharaBaseState {
     int32_t m_bHiddenThisFrame = 0;
     cHitArea m_BodyArea;           // touching, body attacks, hit effects
     cHitArea m_ShotArea;           // shots
+    // Set by the block rules when a wall or a block character stopped the
+    // character from the side, with the block character met (its id, -1 for
+    // a wall of the map, and its x then); the ground turn-back movement turns
+    // on it and clears it.
+    int32_t m_bWallContact = 0;
+    int32_t m_nWallObjId = -1;
+    double m_dWallObjX = 0.0;
+    // The last horizontal direction the character went or was pushed: 0 left,
+    // 1 right (the direction command's choices 10 and 11).
+    int32_t m_nLastDirX = 0;
 };
 
 class cCharaBase : public cStageObj, public cCharaBaseState {
@@ -250,22 +261,53 @@ public:
     int32_t MoveTowardY(cFlowCmdRun& run, cStageObj* pMover, double dToY, int32_t bKeepSynced, int32_t bArrive);
 
     // Flows (objects/CharaFlows.cpp).
-    // Installs flows (the definition copy's own list without bInsert); the
-    // number of flows given.
+    // Installs flows with their loops unrolled and their runs and animations
+    // prepared. Without bInsert vFlows is the definition copy's own list and
+    // replaces every run; with it copies of vFlows go before flow nAt, or after
+    // the last one when nAt is not an index. The number of flows given.
     int32_t SetFlows(cCheckedVector<cFlow>& vFlows, int32_t bInsert, int32_t nAt);
+    // Stops flow i, drops its animations and takes the flow and its run out.
     void RemoveFlow(int32_t i);
-    // Once per flows pass: the scheduled flow animations whose pass has come.
-    void StartFlowAnims();
-    // One key condition against the newest entries of the controller only.
-    int32_t KeyCondNow(const cInputState& input, const cFlowSub& cond) const;
-    void FireTrigger(int32_t n);
-    void FireTriggerEx(int32_t n, cCharaBase* pPartner, int32_t nFlowId);
+    // Every flow with that ID (8-bit), or every flow for ID 0; the index of the
+    // first one removed (0 for ID 0), -1 when none had it.
+    int32_t RemoveFlowsById(int32_t nId);
     void AssignFlowRuns(const cCheckedVector<cFlowRun>& vRuns);
     void RelinkFlowRuns();
+
+    // Triggers. The index 0..9 of the first direction slot pressed now.
+    static int32_t FirstPressedKey(const cInputState& input);
+    // Once per play frame: the offered and started flags of the runs and groups.
+    void ResetTriggerFlags();
+    void FireTrigger(int32_t n);
+    // Offers every idle flow of trigger n; the partner goes into the flow's
+    // target slot when it asks for it, and a flow ID of 1 or more lets only
+    // the flows of that ID start.
+    void FireTriggerEx(int32_t n, cCharaBase* pPartner, int32_t nFlowId);
+
+    // Key conditions, on the command buffers of the player's hero.
+    // 1 when the flow may start (with the edge latch of the run).
+    int32_t KeyCondGate(cFlowRun& run);
+    int32_t KeyCondsMatch(cFlowRun& run, const std::vector<cFlowSub*>& vConds, int32_t nGap);
+    // One key condition against the newest entries of the controller only.
+    int32_t KeyCondNow(const cInputState& input, const cFlowSub& cond) const;
+
+    // Conditions about a character, for the condition engine
+    // (objects/CharaConds.cpp).
+    int32_t CheckStatusCond(const cCond& cond);
+    int32_t CheckStateCond(const cCond& cond);
+    int32_t CheckAreaCond(const cCond& cond);
+
+    // Animations started by flows, by the run id of the flow.
+    // Once per flows pass: the scheduled flow animations whose pass has come.
+    void StartFlowAnims();
+    void DeleteFlowAnims(int32_t nRunId);
+    void PauseFlowAnims(int32_t nRunId);
+    void ResumeFlowAnims(int32_t nRunId);
 
     void HashState(cStateHash& hash) const;
 
 private:
+    void ScheduleFlowAnims(cFlowRun& run);
     void RemoveBackLink(cCharaBase* pHolder, int32_t nSlot);
     void AddBackLinkOnce(cCharaBase* pHolder, int32_t nSlot);
     int32_t SettingFor(int32_t nHero, int32_t nChara) const { return m_nControl == 0 ? nHero : nChara; }
@@ -275,6 +317,11 @@ private:
     std::vector<cBackLink> m_BackLinks;
     std::vector<cShotLink> m_ShotLinks;
 };
+
+// Loop commands of a command list (kind 39, or 24 in the hero numbering)
+// unrolled: the first one (0 when there is none), and all of them.
+int32_t UnrollFirstLoop(cCheckedVector<cFlowCmd>& vCmds);
+void UnrollLoops(cCheckedVector<cFlowCmd>& vCmds);
 
 // Builds a character's base animation from an animation set: one looping
 // sequence per animation, every step locked, times in ticks (tenths x 6).

@@ -43,3 +43,18 @@ inline int8_t DefWakeMode(const cEdChara& def) { return def.m_nWakeMode; }
 // In-view mode: 0 on screen, 1 horizontal position only, 2 vertical position
 // only, 3 anywhere (member 53, the wake option).
 inline int8_t DefInViewMode(const cEdChara& def) { return def.m_nWakeOption; }
+
+// Open mapping, as the two above: the record names no member for these two
+// statuses. The carried statuses (draw layer, transparent, effect, fixed
+// direction, fly mode, invincible) follow the inheritance groups of the record
+// (draw layer 17, member 18, effects, mark, members 31 and 30, invincible 32);
+// with 27 and 31 already read as fly mode and control, these are the members
+// left in those places.
+// Transparent: the character is not drawn (member 18, documented as hiding
+// the icon of its carried item, which a character that is not drawn never shows).
+inline int8_t& DefTransparent(cEdChara& def) { return def.m_bItemIconHidden; }
+inline int8_t DefTransparent(const cEdChara& def) { return def.m_bItemIconHidden; }
+// Fixed direction: movement commands do not turn the character, the direction
+// command does (member 30).
+inline int8_t& DefFixedDirection(cEdChara& def) { return def.m_bSwitch30; }
+inline int8_t DefFixedDirection(const cEdChara& def) { return def.m_bSwitch30; }

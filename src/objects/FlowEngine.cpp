@@ -1,6 +1,13 @@
 #include "objects/FlowEngine.h"
 
+#include <set>
+#include <string>
+
+#include "base/Log.h"
+#include "objects/Chara.h"
 #include "objects/FlowRun.h"
+#include "objects/Hero.h"
+#include "objects/PlayWorld.h"
 #include "objects/ProjectLink.h"
 
 void cFlowEngine::StartFlow(cFlowRun&) { ReportMissing("flow interpreter: StartFlow"); }
@@ -25,6 +32,12 @@ void cFlowEngine::SetupCmdRun(cFlowCmdRun& cmdRun, cFlowCmd& cmd, cCharaBase&)
     cmdRun.m_pCmd = &cmd;
 }
 
+int32_t cFlowEngine::FlowPass(cCharaBase&, int32_t)
+{
+    ReportMissing("flow interpreter: flows pass");
+    return 0;
+}
+
 void cFlowEngine::ApplyHeroArrangeList(cHero&, cFlowCmd&) { ReportMissing("flow interpreter: arrange entries of the hero"); }
 
 int32_t cFlowEngine::RunHeroCmd(cHero&, cFlowCmd&)
@@ -45,4 +58,70 @@ cFlowEngine& NullFlowEngine()
 {
     static cFlowEngine engine;
     return engine;
+}
+
+cFlowNest::cFlowNest(cPlayWorld& world) : m_World(world)
+{
+    m_bOk = m_World.m_nFlowDepth < kMaxDepth;
+    if (m_bOk) ++m_World.m_nFlowDepth;
+    else ReportFlowOnce("flows: runs nested more than 16 deep (flows that start each other); the inner run is skipped");
+}
+
+cFlowNest::~cFlowNest()
+{
+    if (m_bOk) --m_World.m_nFlowDepth;
+}
+
+cFlowContext::cFlowContext(cPlayWorld& world)
+    : m_World(world), m_pObj(world.m_pCurObj), m_pFlowRun(world.m_pCurFlowRun), m_pCmdRun(world.m_pCurCmdRun)
+{
+}
+
+cFlowContext::~cFlowContext()
+{
+    m_World.m_pCurObj = m_pObj;
+    m_World.m_pCurFlowRun = m_pFlowRun;
+    m_World.m_pCurCmdRun = m_pCmdRun;
+}
+
+namespace {
+// The slot it had is looked at first; slots stay put while a list is walked.
+template <class T>
+bool InList(const cObjList<T>& list, const cCharaBase* p, size_t& nSlot)
+{
+    if (nSlot < list.Size() && static_cast<const cCharaBase*>(list[nSlot]) == p) return true;
+    for (size_t i = 0; i < list.Size(); ++i) {
+        if (static_cast<const cCharaBase*>(list[i]) == p) {
+            nSlot = i;
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+cCharaWatch::cCharaWatch(cPlayWorld& world, cCharaBase* p) : m_World(world), m_p(p)
+{
+    if (!p) return;
+    m_nId = p->m_nId;
+    m_bListed = Listed();
+}
+
+bool cCharaWatch::Listed()
+{
+    return InList(m_World.m_Charas, m_p, m_nSlot) || InList(m_World.m_Heroes, m_p, m_nSlot);
+}
+
+bool cCharaWatch::Alive()
+{
+    if (!m_p) return false;
+    if (!m_bListed) return true;
+    return Listed() && m_p->m_nId == m_nId;
+}
+
+void ReportFlowOnce(const char* szText)
+{
+    static std::set<std::string> reported;
+    if (!reported.insert(szText).second) return;
+    LogReportText(szText);
 }

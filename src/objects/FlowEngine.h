@@ -1,8 +1,16 @@
 // The interpreter (flow/) as a character's flows (objects/) call it. The flow
-// subsystem installs its engine in the world (cPlayWorld::m_pFlowEngine);
-// objects never include flow/. Each operation has a body that reports the step
-// as not connected.
+// subsystem installs its engine in the world (cPlayWorld::m_pFlowEngine,
+// InstallFlowEngine in flow/FlowInterp.h); objects never include flow/. Each
+// operation has a body that reports the step as not connected.
+//
+// Flows run inside other flows: a trigger fired by a command, a flow of
+// trigger 21 started by a command runs at once, a death runs the dying
+// character's flows, an item's commands run on the hero. All of it nests on
+// the one game thread. Whoever starts such a nested run keeps the interpreter
+// context of the outer one (cFlowContext) and counts the nesting (cFlowNest),
+// so that flows that start each other end instead of exhausting the stack.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 class cCharaBase;
@@ -10,6 +18,7 @@ class cFlowCmd;
 class cFlowCmdRun;
 class cFlowRun;
 class cHero;
+class cPlayWorld;
 
 class cFlowEngine {
 public:
@@ -23,6 +32,12 @@ public:
     // Arms a command's run state when a flow is installed on a character
     // (total passes, movement work fields, the kind's preparation).
     virtual void SetupCmdRun(cFlowCmdRun& cmdRun, cFlowCmd& cmd, cCharaBase& chara);
+    // The flow part of a character's flows pass (after the character's own
+    // resets and StartFlowAnims): every running flow stepped once, then the
+    // hero's queued flow changes, the delete requests and the queued group
+    // stops. 1 when the pass ended early because the character is finished
+    // (vanished, or out of hit points outside its death flows).
+    virtual int32_t FlowPass(cCharaBase& chara, int32_t bDying);
 
     // Commands run on the hero (an item's pick-up list, the item-get command):
     // the hero's queued arrange entries applied to a command, the handler of
@@ -39,3 +54,62 @@ public:
 };
 
 cFlowEngine& NullFlowEngine();
+
+// One level of flows running inside flows. Past kMaxDepth levels Ok() is
+// false and the caller skips its nested run (reported once): a flow that keeps
+// starting itself, or two that start each other, end there.
+class cFlowNest {
+public:
+    static constexpr int32_t kMaxDepth = 16;
+
+    explicit cFlowNest(cPlayWorld& world);
+    ~cFlowNest();
+    cFlowNest(const cFlowNest&) = delete;
+    cFlowNest& operator=(const cFlowNest&) = delete;
+
+    bool Ok() const { return m_bOk; }
+
+private:
+    cPlayWorld& m_World;
+    bool m_bOk = false;
+};
+
+// Keeps the interpreter context (current object, flow run, command run) of
+// the run that is interrupted and gives it back when the nested run is over.
+class cFlowContext {
+public:
+    explicit cFlowContext(cPlayWorld& world);
+    ~cFlowContext();
+    cFlowContext(const cFlowContext&) = delete;
+    cFlowContext& operator=(const cFlowContext&) = delete;
+
+private:
+    cPlayWorld& m_World;
+    cCharaBase* m_pObj;
+    cFlowRun* m_pFlowRun;
+    cFlowCmdRun* m_pCmdRun;
+};
+
+// A character of a world, watched across a call that may remove it (a
+// command that holds the game in a loop whose drawing removes objects):
+// Alive() looks for it among the world's heroes and characters without
+// touching it, then checks its id. A character in none of the world's lists
+// (tests, tools) counts as alive for as long as its owner keeps it.
+class cCharaWatch {
+public:
+    cCharaWatch(cPlayWorld& world, cCharaBase* p);
+    bool Alive();
+    cCharaBase* Get() { return Alive() ? m_p : nullptr; }
+
+private:
+    bool Listed();
+
+    cPlayWorld& m_World;
+    cCharaBase* m_p;
+    int32_t m_nId = 0;
+    bool m_bListed = false;
+    size_t m_nSlot = 0;
+};
+
+// Writes a line to the report log, once per text for the whole run.
+void ReportFlowOnce(const char* szText);

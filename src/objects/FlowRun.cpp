@@ -52,4 +52,13 @@ void cFlowRun::HashState(cStateHash& hash) const
     hash.Add(static_cast<int64_t>(m_lArrange.size()));
     hash.Add(static_cast<int64_t>(m_vCmdRuns.size()));
     for (const cFlowCmdRun& run : m_vCmdRuns) run.HashState(hash);
+    hash.Add(static_cast<int64_t>(m_vAnimSchedule.size()));
+    for (const cFlowAnimEntry& entry : m_vAnimSchedule) {
+        hash.Add(entry.m_nStart);
+        hash.Add(entry.m_nAnim);
+        hash.Add(entry.m_nSkip);
+        hash.Add(entry.m_nShow);
+        hash.Add(entry.m_nHold);
+        hash.Add(entry.m_bHold);
+    }
 }

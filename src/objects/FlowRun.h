@@ -52,6 +52,18 @@ public:
 // Parameters of one queued arrange command.
 using cArrangeEntry = cCheckedVector<int32_t>;
 
+// An animation a command of the flow shows, placed when the flow is installed
+// so that it ends where its command starts: started when the run's pass count
+// reaches m_nStart, with m_nSkip frames of it already played.
+struct cFlowAnimEntry {
+    int32_t m_nStart = 0;
+    int16_t m_nAnim = 0;
+    int16_t m_nSkip = 0;
+    int16_t m_nShow = 0;  // frames left to show
+    int16_t m_nHold = 0;  // the command's time x 6
+    int32_t m_bHold = 0;  // the locked step lasts the hold (not for jumps and swords)
+};
+
 class cFlowRun {
 public:
     void HashState(cStateHash& hash) const;
@@ -76,4 +88,5 @@ public:
     int32_t m_bMessageShown = 0;
     int32_t m_bAbortPass = 0;
     std::list<cArrangeEntry> m_lArrange;
+    std::vector<cFlowAnimEntry> m_vAnimSchedule;
 };

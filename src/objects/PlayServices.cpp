@@ -49,6 +49,8 @@ int32_t cPlayServices::IsPositionBlocked(cStageObj&)
     return 0;
 }
 
+void cPlayServices::BuildSightMask() { ReportMissing("play scene: sight mask"); }
+
 cPlayServices& NullPlayServices()
 {
     static cPlayServices services;

@@ -51,6 +51,10 @@ public:
     virtual int32_t SpawnBlock(int32_t x, int32_t y, const cEdShot& params, const cEdBlock& def);
     // 1 when the object's box touches a solid or deadly cell or a live block character.
     virtual int32_t IsPositionBlocked(cStageObj& obj);
+
+    // Rebuilds the sight mask of the play screen around hero 0's sight radius
+    // (after a status change of the hero's sight).
+    virtual void BuildSightMask();
 };
 
 // Services of a world that has no play scene: every call reports the step as

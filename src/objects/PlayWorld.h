@@ -27,6 +27,7 @@
 #pragma once
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,7 @@ public:
     cStage* m_pStage = nullptr;
     cPlayServices* m_pServices = nullptr;   // never null: a stand-in until the play scene sets itself
     cFlowEngine* m_pFlowEngine = nullptr;   // never null: a stand-in until the interpreter is installed
+    std::unique_ptr<cFlowEngine> m_pFlowEngineOwner; // the installed interpreter (InstallFlowEngine)
 
     // Objects.
     cObjList<cHero> m_Heroes;   // element 0 is the player's hero
@@ -133,12 +135,14 @@ public:
     cFlowRun* m_pCurFlowRun = nullptr;
     cFlowCmdRun* m_pCurCmdRun = nullptr;
     int32_t m_bHeroCmd = 0;        // set by the hero and item command handlers
+    int32_t m_nFlowDepth = 0;      // flow runs nested inside one another now (cFlowNest)
 
     // Requests and flags of the play frame.
     int32_t m_nEndRequest = 0;     // 0 none, 1 stage cleared, 2 hero died
     int32_t m_bStatusChanged = 0;  // a status changed during a flow pass
     int32_t m_bContactPass = 0;    // the object-versus-object contact pass runs
     int32_t m_nNextStageNo = 0;    // named by the stage-clear command, 0 none
+    int32_t m_nPlaybackVersion = 0; // data version of the replay being played back, 0 live play
     std::string m_strNextStage;    // file named by the stage-clear command, with "." appended
     cWaitRec m_Wait;
 

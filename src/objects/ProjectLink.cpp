@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "base/CheckedContainer.h"
 #include "base/Log.h"
 #include "project/Database.h"
 #include "project/EffectTables.h"
@@ -18,6 +19,15 @@ const cAnimSet* GetAnimSetEntry(int32_t n)
 {
     if (Database.m_vAnimSet.empty()) return nullptr;
     return &Database.m_vAnimSet.At(n);
+}
+
+// The play progress is not part of the build yet: its variables live here,
+// all 0 as in a new game, until it is.
+int32_t& CommonVar(int32_t n)
+{
+    static cCheckedVector<int32_t> vVars(1001, 0);
+    ReportMissing("play progress (common variables are kept for this run only)");
+    return vVars.At(n);
 }
 
 // The play progress is not part of the build yet.

@@ -17,6 +17,11 @@ void ReportMissing(const char* szWhat);
 // the database has no entry at all.
 const cAnimSet* GetAnimSetEntry(int32_t n);
 
+// Common variable n of the current game (the play progress keeps 1,001); an
+// index outside them is reported by the checked access, which hands out
+// variable 0.
+int32_t& CommonVar(int32_t n);
+
 // Adds to the current game's score (play progress), clamped to 0..999999.
 void AddGameScore(int32_t nScore);
 

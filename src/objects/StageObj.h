@@ -140,6 +140,16 @@ public:
     // search (objects/TargetSearch.cpp).
     cCharaBase* FindNearestFromCentre(const std::list<cCharaBase*>& list) const;
 
+    // Area conditions (objects/CharaConds.cpp). The range along one axis that
+    // an area of nBelow dots toward the low side and nAbove toward the high
+    // side covers from the own edge and size (bBoth: the area spreads both ways),
+    // and whether another object's draw range [low + offset, high - offset]
+    // meets it.
+    static void JudgeRange(int32_t nEdge, int32_t nSize, int32_t nBelow, int32_t nAbove, int32_t bBoth,
+                           int64_t& nLow, int64_t& nHigh);
+    int32_t JudgeArea(int32_t nEdge, int32_t nSize, int32_t nOtherLow, int32_t nOtherHigh, int32_t nOtherOff,
+                      int32_t nBelow, int32_t nAbove, int32_t bBoth, int32_t bVertical, const cStageObj& other) const;
+
     // The box as a rectangle (x, y, right, bottom).
     cRectD BoxRect() const { return {m_dX, m_dY, m_dRight, m_dBottom}; }
 
