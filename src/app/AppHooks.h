@@ -14,6 +14,9 @@ struct tAppHooks {
     std::function<void()> UpdateControllerInput; // frame step 4: controller 0 from keyboard and joysticks
     std::function<int()> RestoreLostSurfaces;    // DirectDraw: 0 when a lost surface cannot be restored
     std::function<int()> PresentFrame;           // the graphics library's present; 0 when the device was lost
+    // The start of every frame, the nested frames of the play's hold included
+    // (headless runs count frames and feed scripted keys here); false skips the frame.
+    std::function<bool()> BeginFrame;
     // Frame-rate text "FPS%2d(%2d)" onto the back buffer: mode 2 small text, else a text window.
     std::function<void(int32_t nShowFps, const char* szText)> DrawFps;
     std::function<void(const void* pSheet, int x, int y, const char* szText)> PrintBmpText;

@@ -20,6 +20,7 @@
 #include "sound/Bgm.h"
 #include "sound/SoundEffect.h"
 #include "project/Globals.h"
+#include "play/PlayScene.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/fs.h"
@@ -319,6 +320,7 @@ void InstallAppServices()
 {
     InstallDialogs();
     InstallGraphics();
+    InstallPlayHooks();
     AppHooks.SeedRandom = DDSeedRandom;
     AppHooks.InitInput = InitInput;
     AppHooks.UpdateControllerInput = [] { UpdateControllerInput(); };

@@ -67,6 +67,7 @@ int cSceneManager::RunFrame()
 {
     // The suspension gate: a modal dialog on the window thread holds the frame here.
     platform::WaitWhileSuspended();
+    if (AppHooks.BeginFrame && !AppHooks.BeginFrame()) return 1;
     WaitFrame();
     RestartTimer();
     if (g_nBackEnd == BACKEND_DIRECTDRAW && !RestoreLostSurfaces()) return 0;

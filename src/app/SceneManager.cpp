@@ -9,6 +9,7 @@
 #include "base/Text.h"
 #include "gfx/Fill.h"
 #include "platform/messages.h"
+#include "play/PlayScene.h"
 
 #include <new>
 #include <vector>
@@ -22,6 +23,7 @@ tSceneFactory g_factory;
 cScene* CreateScene(int32_t nType)
 {
     if (g_factory) return g_factory(nType);
+    if (nType == SCENE_PLAY) return new (std::nothrow) cPlayScene();
     return new (std::nothrow) cPlaceholderScene(nType);
 }
 

@@ -61,8 +61,9 @@ extern cScene* lpPlayScene;
 // Deletes every scene of another type, then creates the requested one when missing.
 void SwitchScene(int32_t nType);
 
-// How a scene of a type is made. Until the front-end and play scenes are
-// built, every type gets the placeholder scene; tests install their own.
+// How a scene of a type is made: the play scene for type 4; until the
+// front-end scenes are built, the other types get the placeholder scene.
+// Tests install their own.
 using tSceneFactory = std::function<cScene*(int32_t nType)>;
 void SetSceneFactory(tSceneFactory factory);
 

@@ -10,11 +10,14 @@ public:
 
     void Seed(uint32_t nSeed) { m_nState = nSeed; }
     uint32_t State() const { return m_nState; }
+    // Values drawn since construction; headless runs report it to compare plays.
+    uint64_t Draws() const { return m_nDraws; }
 
     // 0..32767, as rand() of that run-time library: state = state * 214013 + 2531011
     // (modulo 2^32), value = bits 16..30 of the new state.
     int32_t Next()
     {
+        ++m_nDraws;
         m_nState = m_nState * 214013u + 2531011u;
         return static_cast<int32_t>((m_nState >> 16) & 0x7FFF);
     }
@@ -31,4 +34,5 @@ public:
 
 private:
     uint32_t m_nState;
+    uint64_t m_nDraws = 0;
 };

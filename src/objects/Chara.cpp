@@ -335,4 +335,5 @@ void cChara::HashState(cStateHash& hash) const
     hash.Add(m_bSkipViewX);
     hash.Add(m_bSkipViewY);
     hash.Add(m_bAwake);
+    hash.Add(m_bActing);
 }

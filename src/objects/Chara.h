@@ -57,6 +57,7 @@ public:
     int32_t m_bSkipViewX = 0;
     int32_t m_bSkipViewY = 0;
     int32_t m_bAwake = 0;
+    int32_t m_bActing = 0;   // active and awake in this sub-step (the play frame's appearance step)
 };
 
 // 1 when the object's box and the rectangle overlap, edges included.

@@ -104,6 +104,7 @@ struct cCharaBaseState {
     // Not links: set by the block and ride rules every sub-step, and reset by
     // the set-up. A block-map cell and the ridden object.
     cBlockCell* m_pFootBlock = nullptr;
+    int32_t m_nLandCell = -1;      // block-map index of the cell last landed on, -1 none
     cStageObj* m_pRide = nullptr;
     cStageObj* m_pRideAux = nullptr;
     int32_t m_nRideAux = 0;

@@ -67,6 +67,9 @@ public:
         return -1;
     }
     bool Contains(const T* p) const { return IndexOf(p) >= 0; }
+    // Objects removed from this list so far: a walker that keeps a pointer
+    // across a call re-checks it only when this count moved.
+    uint64_t Removals() const { return m_nRemovals; }
 
     // Destroys the object; false when it is not in the list. The pointer is
     // only compared, so it may be one that was destroyed already.
@@ -99,6 +102,7 @@ public:
             m_vSlots.pop_back();
             m_vSeq.pop_back();
             if (!pGone) --m_nHoles;
+            else ++m_nRemovals;
             pGone.reset();
         }
         m_nHoles = 0;
@@ -133,6 +137,7 @@ private:
         // Taken out of its slot before it is destroyed: its destructor may walk
         // this list and must not meet a half-destroyed object.
         std::unique_ptr<T> pGone = std::move(m_vSlots[i]);
+        ++m_nRemovals;
         if (m_nWalks == 0 && !bLeaveEmpty) {
             m_vSlots.erase(m_vSlots.begin() + static_cast<std::ptrdiff_t>(i));
             m_vSeq.erase(m_vSeq.begin() + static_cast<std::ptrdiff_t>(i));
@@ -162,4 +167,5 @@ private:
     uint64_t m_nLastSeq = 0;
     size_t m_nHoles = 0;          // empty slots
     int32_t m_nWalks = 0;
+    uint64_t m_nRemovals = 0;
 };

@@ -14,6 +14,12 @@ void Sleep(uint32_t nMs); // Sleep(0) yields
 void BeginTimerPeriod(uint32_t nMs);
 void EndTimerPeriod(uint32_t nMs);
 
+// A clock of the calling thread alone that moves only when that thread sleeps:
+// GetTicks64 answers nStartMs plus every Sleep since, and Sleep returns at once.
+// Headless runs use it so that pacing costs no time and the time-based seed of
+// a play is the same in every run. Other threads keep the real clock.
+void UseVirtualClock(uint64_t nStartMs);
+void UseRealClock();
 // The local wall-clock time in the fields GetLocalTime fills (month 1-12,
 // day of week 0 = Sunday).
 struct tLocalTime {

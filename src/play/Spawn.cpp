@@ -1,0 +1,191 @@
+// Run-time spawning for the summon commands: characters, items and block-map
+// cells; and the position test of summons and warps.
+#include "play/PlayScene.h"
+
+#include <memory>
+
+#include "base/Trunc.h"
+#include "objects/Chara.h"
+#include "objects/CharaDef.h"
+#include "objects/Hero.h"
+#include "objects/Item.h"
+#include "play/BlockRules.h"
+#include "play/PlayLinks.h"
+#include "project/Globals.h"
+#include "stagedata/EdShot.h"
+
+// Summon settings of the shot record: the lifetime switch and value B are the
+// limited life; settings 135 and 136 forbid placing a block over the hero and
+// over characters; settings 139 and 140 are the parent-attack switch and byte.
+
+namespace {
+int32_t SubSteps()
+{
+    return Stage.m_nSubSteps < 1 ? 1 : Stage.m_nSubSteps;
+}
+
+// Life in tenths of a second as sub-steps: six frames a tenth, N sub-steps a frame.
+int32_t LifeSteps(int32_t nTenths) { return WrapInt32(int64_t{nTenths} * SubSteps() * 6); }
+} // namespace
+
+int32_t cPlayScene::IsPositionBlocked(cStageObj& obj)
+{
+    if (obj.m_bFlying && obj.m_nFlyBlockMode == 0) return 0;
+    const int32_t nCell = StrongestCorner(m_World, obj.m_dX, obj.m_dY, obj.m_dRight, obj.m_dBottom, obj.m_nBlockGroup);
+    if (CellHitType(m_World, nCell, obj.m_nBlockGroup) != 0) return 1;
+    if (cCharaBase* pChara = dynamic_cast<cCharaBase*>(&obj)) return IsOverlappingBlockChara(m_World, *pChara);
+    return 0;
+}
+
+void cPlayScene::SpawnChara(int32_t x, int32_t y, int32_t nValue, int32_t nFacing, const cEdShot& params,
+                            const cEdChara& def, cCharaBase* pParent)
+{
+    cPlayWorld& w = m_World;
+    cEdChara copy = def;
+    SetPlacementFacing(copy, nFacing);
+    copy.m_nGroupNumber = static_cast<int8_t>(nValue);
+    const int32_t nMembers = PlacementMembers(copy);
+    for (int32_t i = 0; i <= nMembers; ++i) {
+        auto pNew = std::make_unique<cChara>(w);
+        cChara& c = *pNew;
+        CharaSpawn(c, w.m_nNextCharaId, copy, nullptr, x + 16, y + 16, i);
+        c.m_dX = x + c.m_nDrawOffX;
+        c.m_dY = y + c.m_nDrawOffY;
+        c.m_dRight = c.m_dX + c.m_nBoxW - 1;
+        c.m_dBottom = c.m_dY + c.m_nBoxH - 1;
+        const double dx = copy.GetOffsetX(i, nFacing), dy = copy.GetOffsetY(i, nFacing);
+        c.m_dX += dx;
+        c.m_dRight += dx;
+        c.m_dY += dy;
+        c.m_dBottom += dy;
+        if (!SystemData.m_Legacy768) {
+            c.m_dHomeX += dx;
+            c.m_dHomeY += dy;
+        }
+        if (!c.IsInsideStage(1)) continue;
+        c.ClampX();
+        c.ClampY();
+        cChara* p = &w.m_Charas.Add(std::move(pNew));
+        // A summon into a wall tries one dot up, down-left, then up again.
+        if (IsPositionBlocked(*p)) {
+            p->m_dY -= 1;
+            p->ClampY();
+            if (IsPositionBlocked(*p)) {
+                p->m_dY += 1;
+                p->ClampY();
+                p->m_dX -= 1;
+                p->ClampX();
+                if (IsPositionBlocked(*p)) {
+                    p->m_dY -= 1;
+                    p->ClampY();
+                    if (IsPositionBlocked(*p)) {
+                        w.m_Charas.Remove(p);
+                        continue;
+                    }
+                }
+            }
+        }
+        p->InitLinks(pParent);
+        if (params.m_bLifetimeLimit) p->m_nLifeFrames = LifeSteps(params.m_nValueB);
+        p->m_bActsForParent = params.m_nSetting139;
+        p->m_nParentFlowId = params.m_nSetting140;
+        w.m_Layers.At(p->m_Def.m_nDrawLayer).push_back(p);
+        ++w.m_nNextCharaId;
+    }
+}
+
+void cPlayScene::SpawnItem(int32_t x, int32_t y, const cEdShot& params, const cEdItem& def)
+{
+    cPlayWorld& w = m_World;
+    cEdItem copy = def;
+    auto pNew = std::make_unique<cItem>(w);
+    cItem& item = *pNew;
+    ItemSetup(item, w.m_nNextItemId, copy, 0);
+    item.m_dX = x + ItemDefOffsetX(copy);
+    item.m_dY = y + ItemDefOffsetY(copy);
+    item.m_dRight = item.m_dX + item.m_nBoxW - 1;
+    item.m_dBottom = item.m_dY + item.m_nBoxH - 1;
+    if (!item.IsInsideStage(1)) return;
+    item.ClampToStageX(2);
+    item.ClampToStageY(2);
+    if (params.m_bLifetimeLimit) item.m_nLifeFrames = LifeSteps(params.m_nValueB);
+    w.m_Items.Add(std::move(pNew));
+    ++w.m_nNextItemId;
+}
+
+namespace {
+
+// The block-map cell of a summon: the cell under the middle of the 32 x 32 box.
+int32_t SummonCell(const cPlayWorld& w, int32_t x, int32_t y, int32_t& nColumn, int32_t& nRow)
+{
+    nColumn = TruncToInt(x + 16.5) >> 5;
+    nRow = TruncToInt(y + 16.5) >> 5;
+    if (nColumn < 0 || nRow < 0 || nColumn >= w.m_ScrollX.m_nStride || nRow >= w.m_ScrollY.m_nExtent) return -1;
+    const int64_t nCell = nColumn + (int64_t{nRow} << w.m_ScrollX.m_nShift);
+    if (nCell >= static_cast<int64_t>(w.m_BlockMap.size())) return -1;
+    return static_cast<int32_t>(nCell);
+}
+
+} // namespace
+
+int32_t cPlayScene::SpawnBlock(int32_t x, int32_t y, const cEdShot& params, const cEdBlock& def)
+{
+    cPlayWorld& w = m_World;
+    int32_t nColumn = 0, nRow = 0;
+    const int32_t nCell = SummonCell(w, x, y, nColumn, nRow);
+    if (nCell < 0) return 0;
+    cBlockCell& cell = w.m_BlockMap[static_cast<size_t>(nCell)];
+    if (SystemData.m_Legacy637) {
+        if (cell.m_bProtected) return 0;
+    } else if (cell.m_nGraphic != 0 && CheckBlockCell(cell) && cell.m_bProtected) {
+        return 0;
+    }
+    const bool bGuard = params.m_nSetting135 || params.m_nSetting136;
+    auto Place = [&] {
+        const cBlockCell saved = cell;
+        cell = def;
+        cell.m_nLatch = 0;
+        if (BlockPlacedOverObjects(cell, nColumn, nRow, params) && bGuard) cell = saved;
+    };
+    auto Erase = [&] {
+        cell = Stage.m_vBlockPalette.At(0);
+        cell.m_nLatch = 0;
+    };
+    switch (params.m_nBlockSummonMode) {
+    case 0: Place(); break;
+    case 1: Erase(); break;
+    case 2: {
+        for (const cSummonPos& pos : w.m_SummonPositions)
+            if (pos.m_nX == nColumn && pos.m_nY == nRow) return 0;
+        if (cell.m_nGraphic != 0 && CheckBlockCell(cell)) Erase();
+        else Place();
+        w.m_SummonPositions.push_back({nColumn, nRow});
+        break;
+    }
+    default: break;
+    }
+    return 0;
+}
+
+int32_t cPlayScene::BlockPlacedOverObjects(cBlockCell& cell, int32_t nColumn, int32_t nRow, const cEdShot& params)
+{
+    cPlayWorld& w = m_World;
+    const cRectD box{nColumn * 32.0, nRow * 32.0, nColumn * 32.0 + 32 - 0.1, nRow * 32.0 + 32 - 0.1};
+    int32_t nResult = 0;
+    for (size_t i = 0; i < w.m_Heroes.Size(); ++i) {
+        cHero* h = w.m_Heroes[i];
+        if (!h || h->m_bDying || cell.GetHitType(h->m_nBlockGroup) != 1) continue;
+        if (!h->BoxRect().Overlaps(box)) continue;
+        SetBlockOverlap(*h, 2);
+        if (params.m_nSetting135) nResult = 1;
+    }
+    if (nResult) return 1;
+    for (size_t i = 0; i < w.m_Charas.Size(); ++i) {
+        cChara* c = w.m_Charas[i];
+        if (!c || !c->m_bActive || c->m_bDying || cell.GetHitType(c->m_nBlockGroup) != 1) continue;
+        if (!c->BoxRect().Overlaps(box)) continue;
+        SetBlockOverlap(*c, 2);
+        if (params.m_nSetting136) nResult = 1;
+    }
+    return nResult;
+}

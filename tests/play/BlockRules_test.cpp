@@ -1,0 +1,192 @@
+// Block collision: boxes against the block map and against block characters
+// (landing, riding, pushes, crushing, ceilings). Positions worked out from the
+// rules: a landing puts the bottom on the last dot above (y -= (bottom mod 32)
+// + 1), a wall moves x left by (right mod 32) + 1, a platform landing puts y
+// at the platform's top minus the height, a side push at the platform's edge
+// minus the width and 0.5 (or its right edge plus 1.5), a ceiling at its bottom + 1.
+#include "PlayTestEnv.h"
+
+#include "play/BlockRules.h"
+
+using namespace play_test;
+
+namespace {
+
+class BlockRulesTest : public cPlayTest {
+protected:
+    cPlayWorld& World()
+    {
+        if (!m_pScene) {
+            MakeStage(30, 20);
+            PlaceBlock(5, 5, 1);  // dots 480..511 both ways
+            PlaceBlock(7, 5, 2);  // deadly: x 544..575
+            Start();
+        }
+        return m_pScene->m_World;
+    }
+};
+
+} // namespace
+
+TEST_F(BlockRulesTest, MapFloorWallAndDeadlyBlocks)
+{
+    cPlayWorld& w = World();
+    struct tCase {
+        const char* szName;
+        double x, y, vx, vy;
+        int8_t nKind;   // 0 the hero's kind, 1 a placed character's
+        bool bVertical;
+        int32_t nResult;
+        double xAfter, yAfter;
+    };
+    const tCase cases[] = {
+        // Falling into the solid block: bottom 485 -> 485 mod 32 = 5, up by 6.
+        {"land", 488, 470, 0, 3, 1, true, 0, 488, 464},
+        // Moving right into it: right 485 -> left by 6.
+        {"wall", 470, 490, 3, 0, 1, false, 0, 464, 490},
+        // Walking into the solid block from the right: left 510 -> to the next boundary 512.
+        {"wall left", 510, 490, -3, 0, 1, false, 0, 512, 490},
+        // The deadly block kills the hero's kind, carries a placed character.
+        {"deadly hero", 552, 470, 0, 3, 0, true, 2, 552, 470},
+        {"deadly walker", 552, 470, 0, 3, 1, true, 0, 552, 464},
+        {"open air", 600, 470, 0, 3, 1, true, 0, 600, 470},
+    };
+    for (const tCase& c : cases) {
+        cChara& obj = AddChara(w, c.x, c.y, 16, 16, false);
+        obj.m_Def.m_nType = c.nKind;
+        obj.m_dVx = c.vx;
+        obj.m_dVy = c.vy;
+        const int32_t r = c.bVertical ? StageCheckBlocksY(w, obj) : StageCheckBlocksX(w, obj);
+        EXPECT_EQ(r, c.nResult) << c.szName;
+        EXPECT_EQ(obj.m_dX, c.xAfter) << c.szName;
+        EXPECT_EQ(obj.m_dY, c.yAfter) << c.szName;
+        w.m_Charas.Remove(&obj);
+    }
+}
+
+TEST_F(BlockRulesTest, LandingOnABlockSetsTheFootAndLandingCells)
+{
+    cPlayWorld& w = World();
+    cChara& obj = AddChara(w, 488, 470, 16, 16, false);
+    obj.m_dVy = 3;
+    ASSERT_EQ(StageCheckBlocksY(w, obj), 0);
+    const int32_t nCell = w.CellIndex(15, 15);
+    EXPECT_EQ(obj.m_pFootBlock, &w.m_BlockMap.At(nCell));
+    EXPECT_EQ(obj.m_nLandCell, nCell);
+    EXPECT_EQ(obj.m_dVy, 0.0);
+    EXPECT_EQ(obj.m_bHitBottom, 1);
+    EXPECT_EQ(obj.m_bInAir, 0);
+}
+
+// The platform fixtures: B the block character, O the object meeting it.
+TEST_F(BlockRulesTest, BlockCharacterContacts)
+{
+    cPlayWorld& w = World();
+    struct tCase {
+        const char* szName;
+        double bPrevX, bPrevY, bX, bY; // B, 64 x 16 (or 32 x 32 for the pushers)
+        int32_t bW, bH;
+        double oPrevX, oPrevY, oX, oY, oVy;
+        bool bRiding;
+        int32_t nResult;
+        double xAfter, yAfter;
+        int32_t bRidingAfter, bLeft, bRight, bTop, bBottom;
+    };
+    const tCase cases[] = {
+        // Falling onto a still platform's top: y = 400 - 16.
+        {"landing", 400, 400, 400, 400, 64, 16, 410, 383, 410, 386, 3, false, 0, 410, 384, 1, 0, 0, 0, 0},
+        // Riding a platform that rises 2 dots: carried up, pushed from below.
+        {"ride", 400, 402, 400, 400, 64, 16, 410, 386, 410, 386, 0, true, 0, 410, 384, 1, 0, 0, 0, 1},
+        // A wall that moves left into the object: x = 424 - 16 - 0.5.
+        {"push", 430, 380, 424, 380, 32, 32, 410, 390, 410, 390, 0, false, 0, 407.5, 390, 0, 0, 1, 0, 0},
+        // Jumping into a still platform's bottom: y = 415 + 1 (pushed only by one that descends).
+        {"ceiling", 400, 400, 400, 400, 64, 16, 410, 416, 410, 414, -2, false, 0, 410, 416, 0, 0, 0, 0, 0},
+    };
+    for (const tCase& c : cases) {
+        cChara& b = AddChara(w, c.bPrevX, c.bPrevY, c.bW, c.bH, true);
+        MoveBox(b, c.bX, c.bY);
+        cChara& o = AddChara(w, c.oPrevX, c.oPrevY, 16, 16, false);
+        MoveBox(o, c.oX, c.oY);
+        o.m_dVy = c.oVy;
+        if (c.bRiding) {
+            o.m_bRiding = 1;
+            o.m_nRideAux2 = b.m_nId;
+            o.m_rcRideRef = b.m_rcPrev;
+        }
+        EXPECT_EQ(MoveAgainstMap(w, o), c.nResult) << c.szName;
+        EXPECT_EQ(o.m_dX, c.xAfter) << c.szName;
+        EXPECT_EQ(o.m_dY, c.yAfter) << c.szName;
+        EXPECT_EQ(o.m_bRiding, c.bRidingAfter) << c.szName;
+        EXPECT_EQ(o.m_bHitLeft, c.bLeft) << c.szName;
+        EXPECT_EQ(o.m_bHitRight, c.bRight) << c.szName;
+        EXPECT_EQ(o.m_bHitTop, c.bTop) << c.szName;
+        EXPECT_EQ(o.m_bHitBottom, c.bBottom) << c.szName;
+        if (c.bRidingAfter) EXPECT_EQ(o.m_nRideAux2, b.m_nId) << c.szName;
+        w.m_Charas.Remove(&o);
+        w.m_Charas.Remove(&b);
+    }
+}
+
+// Two block characters closing in from both sides crush the object; so does
+// one pressing it down onto another.
+TEST_F(BlockRulesTest, CrushedBetweenBlockCharacters)
+{
+    cPlayWorld& w = World();
+    cChara& left = AddChara(w, 380, 380, 32, 32, true);
+    MoveBox(left, 384, 380);
+    cChara& right = AddChara(w, 430, 380, 32, 32, true);
+    MoveBox(right, 424, 380);
+    cChara& o = AddChara(w, 410, 390, 16, 16, false);
+    EXPECT_EQ(MoveAgainstMap(w, o), 2);
+    EXPECT_TRUE(o.m_bHitLeft && o.m_bHitRight);
+    w.m_Charas.Remove(&o);
+    w.m_Charas.Remove(&left);
+    w.m_Charas.Remove(&right);
+
+    cChara& floor = AddChara(w, 400, 420, 64, 16, true);
+    cChara& press = AddChara(w, 400, 380, 64, 16, true);
+    MoveBox(press, 400, 390);
+    cChara& o2 = AddChara(w, 410, 404, 16, 16, false);
+    MoveBox(o2, 410, 405);
+    o2.m_dVy = 1;
+    EXPECT_EQ(MoveAgainstMap(w, o2), 2);
+    EXPECT_TRUE(o2.m_bHitTop && o2.m_bHitBottom);
+    w.m_Charas.Remove(&o2);
+    w.m_Charas.Remove(&floor);
+    w.m_Charas.Remove(&press);
+}
+
+// Riding upkeep: a rider that the platform left by more than 5 dots lets go.
+TEST_F(BlockRulesTest, RideEndsWhenThePlatformIsGone)
+{
+    cPlayWorld& w = World();
+    cChara& b = AddChara(w, 400, 400, 64, 16, true);
+    cChara& o = AddChara(w, 410, 384, 16, 16, false);
+    o.m_bRiding = 1;
+    o.m_nRideAux2 = b.m_nId;
+    EXPECT_EQ(IsStillRiding(w, o), 1);
+    EXPECT_EQ(MoveAgainstMap(w, o), 0);
+    EXPECT_EQ(o.m_bRiding, 1);
+    MoveBox(b, 400, 406); // 1 + 5 dots below the rider's bottom: out of reach
+    EXPECT_EQ(IsStillRiding(w, o), 0);
+    EXPECT_EQ(MoveAgainstMap(w, o), 0);
+    EXPECT_EQ(o.m_bRiding, 0);
+    EXPECT_EQ(o.m_bLeftRide, 1);
+}
+
+// A flying object in block mode 0 passes through blocks and block characters.
+TEST_F(BlockRulesTest, BlockModeZeroPassesThrough)
+{
+    cPlayWorld& w = World();
+    cChara& b = AddChara(w, 380, 380, 64, 64, true);
+    MoveBox(b, 384, 380);
+    cChara& o = AddChara(w, 488, 470, 16, 16, false);
+    o.SetFlyMode(1);
+    o.m_nFlyBlockMode = 0;
+    o.m_dVy = 3;
+    EXPECT_EQ(StageCheckBlocksY(w, o), 0);
+    EXPECT_EQ(o.m_dY, 470.0);
+    MoveBox(o, 400, 400);
+    EXPECT_EQ(MoveAgainstMap(w, o), 0);
+    EXPECT_EQ(o.m_dX, 400.0);
+}

@@ -1,0 +1,201 @@
+// The play frame: time, sub-steps, timed removals, item pick-up and the
+// frames that end early.
+#include "PlayTestEnv.h"
+
+#include "app/FrameTimer.h"
+
+using namespace play_test;
+
+namespace {
+
+// A background layer that scrolls by itself one dot a frame: its offset counts
+// the frames the play screen was drawn.
+void AddFrameCountingLayer()
+{
+    cBgLayer layer;
+    layer.m_bAutoScrollX = 1;
+    layer.m_dFactorX = 1.0;
+    Stage.m_vLayer = {layer};
+    StageSnapshot.m_vLayer = Stage.m_vLayer;
+}
+
+double FramesDrawn() { return -Stage.m_vLayer[0].m_dOffsetX; }
+
+} // namespace
+
+// A time limit of 1 second: 59 frames play and are drawn; the 60th reaches 0,
+// kills the hero with sound 8 and draws nothing.
+TEST_F(cPlayTest, TimeOutKillsTheHeroAndDrawsNothing)
+{
+    MakeStage(20, 15);
+    Stage.m_bTimeLimit = 1;
+    Stage.m_nTimeLimit = 1;
+    AddFrameCountingLayer();
+    cPlayScene& scene = Start();
+    scene.m_nState = cPlayScene::STATE_PLAY;
+    cHero& hero = *scene.m_World.PlayerHero();
+    for (int i = 0; i < 59; ++i) scene.Run();
+    EXPECT_EQ(FramesDrawn(), 59.0);
+    EXPECT_EQ(scene.m_World.m_nTimeLeft, 1);
+    EXPECT_EQ(hero.m_bDying, 0);
+    scene.Run();
+    EXPECT_EQ(scene.m_World.m_nTimeLeft, 0);
+    EXPECT_EQ(hero.m_bDying, 1);
+    EXPECT_EQ(FramesDrawn(), 59.0);
+    EXPECT_EQ(scene.m_World.m_nSubStepCount, 59); // level 1: one sub-step a frame, none in the 60th
+    EXPECT_EQ(scene.m_nState, cPlayScene::STATE_PLAY);
+}
+
+// With 60 frames a second, a time limit of 100 reaches 0 after 6,000 frames;
+// the time left never exceeds 999 and play time stops at 599,999 hundredths.
+TEST_F(cPlayTest, TimeAndPlayTimeCounters)
+{
+    MakeStage(20, 15);
+    Stage.m_bTimeLimit = 1;
+    Stage.m_nTimeLimit = 100;
+    cPlayScene& scene = Start();
+    int nFirstZero = 0;
+    for (int i = 1; i <= 6000 && !nFirstZero; ++i)
+        if (scene.StepTimeLimit(-1)) nFirstZero = i;
+    EXPECT_EQ(nFirstZero, 6000);
+    EXPECT_EQ(scene.m_World.m_nTimeLeft, 0);
+
+    scene.m_World.m_nTimeLeft = 998;
+    FrameSkipCounter(0, 0);
+    for (int i = 0; i < 600; ++i) scene.StepTimeLimit(+1);
+    EXPECT_EQ(scene.m_World.m_nTimeLeft, 999);
+
+    // Play time = frames x 100 / 60 (integer division), at most 599,999.
+    scene.m_World.m_nPlayFrames = 0;
+    scene.m_World.m_nPlayTime = 0;
+    for (int i = 0; i < 7; ++i) scene.StepPlayTime();
+    EXPECT_EQ(scene.m_World.m_nPlayTime, 11); // 700 / 60
+    scene.m_World.m_nPlayFrames = 359998;
+    scene.StepPlayTime(); // 359,999 frames: 599,998
+    EXPECT_EQ(scene.m_World.m_nPlayTime, 599998);
+    scene.StepPlayTime(); // 360,000 frames: 600,000, held at 599,999
+    EXPECT_EQ(scene.m_World.m_nPlayTime, 599999);
+    scene.StepPlayTime();
+    EXPECT_EQ(scene.m_World.m_nPlayFrames, 360000);
+}
+
+// Level 13 runs 3 sub-steps a frame, as level 3 does.
+TEST_F(cPlayTest, SubStepsPerFrameFollowTheSpeedLevel)
+{
+    for (int32_t nLevel : {1, 3, 10, 13, 19}) {
+        MakeStage(20, 15, 2, 2, nLevel);
+        cPlayScene& scene = Start();
+        scene.m_nState = cPlayScene::STATE_PLAY;
+        scene.Run();
+        scene.Run();
+        const int32_t N = nLevel > 10 ? nLevel - 10 : nLevel;
+        EXPECT_EQ(scene.m_World.m_nSubStepCount, 2 * N) << nLevel;
+        EXPECT_EQ(scene.m_World.m_nSubStep, N) << nLevel;
+        EXPECT_EQ(scene.m_World.m_nFrameCount, 2) << nLevel;
+    }
+}
+
+// A character with a limited life loses one each sub-step and goes below 0
+// without dying; unlimited lives are never counted.
+TEST_F(cPlayTest, TimedRemovalCountsSubSteps)
+{
+    MakeStage(20, 15, 2, 2, 2);
+    cPlayScene& scene = Start();
+    scene.m_nState = cPlayScene::STATE_PLAY;
+    cPlayWorld& w = scene.m_World;
+    cChara& brief = AddChara(w, 500, 500, 16, 16, false);
+    brief.m_nLifeFrames = 2;
+    cChara& forever = AddChara(w, 600, 500, 16, 16, false);
+    forever.m_nLifeFrames = INT32_MAX;
+    w.m_Layers.At(brief.m_Def.m_nDrawLayer).push_back(&brief);
+    scene.Run(); // sub-steps 1 and 2: life 1, then 0
+    EXPECT_EQ(w.m_Charas.Count(), 2u);
+    scene.Run(); // sub-step 3: -1, removed
+    EXPECT_EQ(w.m_Charas.Count(), 1u);
+    EXPECT_EQ(w.m_Charas[0], &forever);
+    EXPECT_EQ(forever.m_nLifeFrames, INT32_MAX);
+    for (const auto& layer : w.m_Layers) EXPECT_EQ(layer.size(), layer == w.m_Layers.At(HeroDef.m_nDrawLayer) ? 1u : 0u);
+}
+
+namespace {
+
+cItem& AddItem(cPlayWorld& w, int32_t nId, int8_t nMode, double x, double y)
+{
+    cItem& item = w.m_Items.Emplace(w);
+    item.m_nId = nId;
+    item.m_Def.m_nPickUpMode = nMode;
+    item.m_bActive = 1;
+    item.m_nLifeFrames = INT32_MAX;
+    item.m_nBoxW = item.m_nBoxH = 16;
+    item.m_dX = x;
+    item.m_dY = y;
+    item.m_dRight = x + 15;
+    item.m_dBottom = y + 15;
+    return item;
+}
+
+void PlaceItemBox(cHero& hero, double x, double y)
+{
+    hero.m_ItemArea.m_dLeft = x;
+    hero.m_ItemArea.m_dTop = y;
+    hero.m_ItemArea.m_dRight = x + 15;
+    hero.m_ItemArea.m_dBottom = y + 15;
+}
+
+} // namespace
+
+// Mode 1 gives its commands once per touch: again only after the hero has
+// left it for a sub-step. Mode 0 gives them once and goes; mode 2 never.
+TEST_F(cPlayTest, ItemPickUpModes)
+{
+    MakeStage(20, 15);
+    cCountingScene& scene = Start();
+    cPlayWorld& w = scene.m_World;
+    cHero& hero = *w.PlayerHero();
+    AddItem(w, 7, 1, 500, 500);
+    PlaceItemBox(hero, 505, 505);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(scene.HeroTouchItems(hero), 0);
+    EXPECT_EQ(scene.m_nApplied, 1);
+    PlaceItemBox(hero, 540, 505); // off it for a sub-step
+    scene.HeroTouchItems(hero);
+    PlaceItemBox(hero, 505, 505);
+    scene.HeroTouchItems(hero);
+    scene.HeroTouchItems(hero);
+    EXPECT_EQ(scene.m_nApplied, 2);
+    EXPECT_EQ(w.m_Items.Count(), 1u);
+
+    AddItem(w, 8, 0, 510, 500);
+    AddItem(w, 9, 2, 500, 510);
+    scene.m_nApplied = 0;
+    scene.HeroTouchItems(hero);
+    EXPECT_EQ(scene.m_nApplied, 1);
+    EXPECT_EQ(scene.m_nLastItem, 8);
+    EXPECT_EQ(w.m_Items.Count(), 2u); // the mode-0 item is taken
+    scene.HeroTouchItems(hero);
+    EXPECT_EQ(scene.m_nApplied, 1);
+
+    // A result from the commands ends the pick-up at once and is returned.
+    AddItem(w, 10, 0, 500, 500);
+    scene.m_nItemResult = 1;
+    EXPECT_EQ(scene.HeroTouchItems(hero), 1);
+}
+
+// Through the play frame: a stage-clearing item ends the play with the
+// result state, and the frame that ends it draws nothing.
+TEST_F(cPlayTest, ItemThatClearsTheStageEndsTheFrame)
+{
+    MakeStage(20, 15);
+    AddFrameCountingLayer();
+    cCountingScene& scene = Start();
+    scene.m_nState = cPlayScene::STATE_PLAY;
+    cPlayWorld& w = scene.m_World;
+    scene.Run();
+    EXPECT_EQ(FramesDrawn(), 1.0);
+    const cRectD box = w.PlayerHero()->m_ItemArea.Rect();
+    AddItem(w, 1, 0, box.left, box.top);
+    scene.m_nItemResult = 1;
+    scene.Run();
+    EXPECT_EQ(scene.m_nState, cPlayScene::STATE_RESULT);
+    EXPECT_EQ(scene.m_nOutcome, OUTCOME_CLEAR);
+    EXPECT_EQ(FramesDrawn(), 1.0);
+}

@@ -1,0 +1,194 @@
+// Stage set-up: the block map's layout and cells, placements and their ids,
+// the contact sub-steps, the time limit and what a retry keeps.
+#include "PlayTestEnv.h"
+
+#include "objects/Chara.h"
+#include "objects/Item.h"
+
+using namespace play_test;
+
+namespace {
+
+struct tStrideCase {
+    int32_t nWidth;
+    int32_t nStride; // 2^k, k the bit length of width + 19
+};
+
+class StageSetupStride : public cPlayTest, public ::testing::WithParamInterface<tStrideCase> {};
+
+} // namespace
+
+// 12 + 19 = 31 has 5 bits: stride 32; 13 + 19 = 32 has 6: stride 64.
+TEST_P(StageSetupStride, RowStrideIsAPowerOfTwoAboveWidthPlusMargins)
+{
+    const tStrideCase& c = GetParam();
+    MakeStage(c.nWidth, 9);
+    PlaceBlock(c.nWidth - 1, 3);
+    cPlayScene& scene = Start();
+    const cPlayWorld& w = scene.m_World;
+    EXPECT_EQ(w.m_ScrollX.m_nStride, c.nStride);
+    EXPECT_EQ(1 << w.m_ScrollX.m_nShift, c.nStride);
+    EXPECT_EQ(w.m_BlockMap.size(), static_cast<size_t>((9 + 20) * c.nStride));
+    EXPECT_EQ(w.m_ScrollX.m_nExtent, c.nWidth + 20);
+    EXPECT_EQ(w.m_ScrollY.m_nExtent, 29);
+    // Base ranges: the margin of 10 cells, then the stage.
+    EXPECT_EQ(w.m_ScrollX.m_nBaseFirst, 320);
+    EXPECT_EQ(w.m_ScrollX.m_nBaseLast, (c.nWidth + 10) * 32);
+    EXPECT_EQ(w.m_ScrollY.m_nBaseLast, (9 + 10) * 32);
+    // The placed block sits at column + 10, row + 10, rows 2^k apart.
+    const size_t nCell = static_cast<size_t>((c.nWidth - 1 + 10) + ((3 + 10) * c.nStride));
+    EXPECT_EQ(w.m_BlockMap[nCell].m_nHitType, 1);
+    EXPECT_EQ(w.m_BlockMap[nCell].m_nGraphic, 1);
+    int32_t nBlocks = 0;
+    for (const cBlockCell& cell : w.m_BlockMap) nBlocks += cell.m_nGraphic != 0;
+    EXPECT_EQ(nBlocks, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, StageSetupStride,
+                         ::testing::Values(tStrideCase{12, 32}, tStrideCase{13, 64}, tStrideCase{1, 32},
+                                           tStrideCase{44, 64}, tStrideCase{45, 128}));
+
+// N sub-steps, C contact passes: which sub-steps test shots against characters.
+TEST(StageSetupContacts, ContactSubStepsSpreadOverTheFrame)
+{
+    struct tCase {
+        int32_t N, C;
+        std::vector<int32_t> vExpected;
+    };
+    const tCase cases[] = {
+        {5, 0, {1, 1, 1, 1, 1}},  // 0: every sub-step
+        {5, 2, {1, 0, 1, 0, 0}},  // 5 / 2 = 2.5: positions 0 and 2.5, truncated
+        {2, 5, {1, 1}},           // more passes than sub-steps: both, and the last
+        {4, 3, {1, 1, 1, 0}},     // 4 / 3: 0, 1.33, 2.67
+        {3, 1, {1, 0, 0}},
+        {10, 3, {1, 0, 0, 1, 0, 0, 1, 0, 0, 0}},
+    };
+    for (const tCase& c : cases) {
+        cCheckedVector<int32_t> v;
+        BuildContactSteps(v, c.N, c.C);
+        EXPECT_EQ(std::vector<int32_t>(v.begin(), v.end()), c.vExpected) << "N " << c.N << " C " << c.C;
+    }
+}
+
+TEST_F(cPlayTest, TimeLimitAndCountersStartFresh)
+{
+    MakeStage(20, 15);
+    Stage.m_bTimeLimit = 1;
+    Stage.m_nTimeLimit = 150;
+    cPlayScene& scene = Start();
+    EXPECT_EQ(scene.m_World.m_nTimeLeft, 150);
+    EXPECT_EQ(scene.m_World.m_bNoTimeLimit, 0);
+
+    Stage.m_bTimeLimit = 0;
+    StageSnapshot.m_bTimeLimit = 0;
+    scene.m_World.m_nSubStepCount = 77;
+    scene.m_World.m_StageVars[5] = 9;
+    scene.SetStage(1, 0);
+    EXPECT_EQ(scene.m_World.m_nTimeLeft, 999);
+    EXPECT_EQ(scene.m_World.m_bNoTimeLimit, 1);
+    EXPECT_EQ(scene.m_World.m_nSubStepCount, 0);
+    EXPECT_EQ(scene.m_World.m_StageVars[5], 0);
+    EXPECT_EQ(scene.m_World.m_StageVars.size(), 1000u);
+    EXPECT_EQ(SceneManager.m_nFrameRate, 60);
+}
+
+// A retry keeps the map's size and the latches of its cells: a block whose
+// conditions held once with the stay-true switch stays present.
+TEST_F(cPlayTest, RetryKeepsTheCellLatches)
+{
+    MakeStage(20, 15);
+    PlaceBlock(4, 4);
+    cEdBlock& placed = Stage.m_vBlock.back();
+    placed.m_vCond.resize(1);
+    placed.m_bStayOn = 1;
+    StageSnapshot = Stage;
+    cPlayScene& scene = Start();
+    cPlayWorld& w = scene.m_World;
+    const int32_t nCell = w.CellIndex(14, 14);
+    // The condition engine would have to say yes once; the latch says so here.
+    EXPECT_EQ(w.m_BlockMap.At(nCell).GetHitType(0), 0);
+    w.m_BlockMap.At(nCell).m_nLatch = 1;
+    EXPECT_EQ(w.m_BlockMap.At(nCell).GetHitType(0), 1);
+    scene.SetStage(1, 0);
+    EXPECT_EQ(w.m_BlockMap.At(nCell).m_nLatch, 1);
+    EXPECT_EQ(w.m_BlockMap.At(nCell).GetHitType(0), 1);
+    // A cell that held a block keeps nothing else of it: number, hit type and lock go.
+    Stage.m_vBlock.clear();
+    scene.SetStage(0, 0);
+    EXPECT_EQ(w.m_BlockMap.At(nCell).m_nGraphic, 0);
+    EXPECT_EQ(w.m_BlockMap.At(nCell).m_nHitType, 0);
+}
+
+// Ids: the hero first, then every member of a placement that lies inside the
+// stage; a member placed outside is dropped and its id goes to the next one.
+TEST_F(cPlayTest, PlacementMembersTakeConsecutiveIds)
+{
+    MakeStage(20, 15);
+    cEdChara group;
+    group.m_nType = 1;
+    group.m_nGraphic = 2;
+    group.m_nColumn = 0;
+    group.m_nRow = 5;
+    group.m_nSetting6 = 2; // three members
+    group.m_nOffsetStepX = -200; // the third lands left of the map
+    Stage.m_vChara.push_back(group);
+    cEdChara single = group;
+    single.m_nSetting6 = 0;
+    single.m_nOffsetStepX = 0;
+    single.m_nColumn = 8;
+    Stage.m_vChara.push_back(single);
+    StageSnapshot = Stage;
+    cPlayScene& scene = Start();
+    // Hero 0; members 1 and 2 (the third dropped); the single one 3.
+    EXPECT_EQ(scene.m_World.m_nNextCharaId, 4);
+}
+
+// An item carried by a placed character is not placed on its own.
+TEST_F(cPlayTest, CarriedItemsAreNotPlacedAgain)
+{
+    MakeStage(20, 15);
+    cEdItem a, b;
+    a.m_nColumn = 3;
+    b.m_nColumn = 6;
+    Stage.m_vItem = {a, b};
+    cEdChara carrier;
+    carrier.m_nType = 1;
+    carrier.m_nGraphic = 2;
+    carrier.m_nColumn = 5;
+    carrier.m_nRow = 5;
+    carrier.m_nCarriedItem = 0;
+    Stage.m_vChara.push_back(carrier);
+    StageSnapshot = Stage;
+    cPlayScene& scene = Start();
+    EXPECT_EQ(scene.m_World.m_Items.Count(), 1u);
+    // Ids: 0 for the carried item, 1 for the placed one.
+    EXPECT_EQ(scene.m_World.m_nNextItemId, 2);
+    // The hero is in the draw layer of its layer number.
+    EXPECT_EQ(scene.m_World.m_Layers.At(HeroDef.m_nDrawLayer).front(), scene.m_World.PlayerHero());
+}
+
+// The view starts centred on the hero, kept inside the scroll range.
+TEST_F(cPlayTest, ViewStartsInsideTheStage)
+{
+    MakeStage(40, 30, 2, 2);
+    cPlayScene& scene = Start();
+    EXPECT_EQ(scene.m_World.m_ScrollX.m_dPos, 320.0);
+    EXPECT_EQ(scene.m_World.m_ScrollY.m_dPos, 320.0);
+    EXPECT_EQ(scene.m_World.m_nHeroCount, 1);
+    EXPECT_EQ(scene.m_World.m_Heroes.Count(), 1u);
+}
+
+// A map too large to make fails the set-up with its box, never a crash.
+TEST_F(cPlayTest, HugeMapFailsWithItsBox)
+{
+    MakeStage(20, 15);
+    Stage.m_nWidth = 1 << 30;
+    Stage.m_nHeight = 1 << 30;
+    StageSnapshot = Stage;
+    tw_test::TakeBoxes();
+    cPlayScene& scene = Start();
+    const auto boxes = tw_test::TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].strText.find("\x83\x81\x83\x82\x83\x8A\x95\x73\x91\xAB"), std::string::npos); // メモリ不足
+    EXPECT_TRUE(scene.m_World.m_BlockMap.empty());
+}

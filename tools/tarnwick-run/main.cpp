@@ -1,0 +1,462 @@
+// tarnwick-run: the real player code headless, for tests and benchmarks. No
+// window, no sound, no pacing (the runner's thread runs on a virtual clock that
+// moves only when it sleeps, so every run of the same input is the same run).
+//
+//   tarnwick-run GAME_DIR [--stage FILE | --replay FILE] [--keys SCRIPT]
+//                [--frames N] [--shot FRAME:FILE.png]... [--record FILE] [--trace FILE]
+//
+// Without --stage or --replay it starts at the title as the player does. A key
+// script has lines "FROM[-TO] KEY[+KEY...]" (frames counted from 0, the nested
+// frames of the play's holds included; keys LEFT RIGHT UP DOWN Z X C V A S
+// SPACE ENTER ESCAPE F1 F2 F3, held during those frames; "#" starts a comment).
+// ESCAPE closes the player as the window's close does. At the end one JSON
+// object goes to standard output; --trace writes the play state's hash every
+// 60 frames; --shot writes the frame presented at FRAME as a PNG (the graphics
+// library is brought up only for shots).
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/AppHooks.h"
+#include "app/AppInit.h"
+#include "app/AppServices.h"
+#include "app/SceneManager.h"
+#include "app/Threads.h"
+#include "base/Log.h"
+#include "base/StateHash.h"
+#include "objects/Hero.h"
+#include "play/PlayLinks.h"
+#include "play/PlayScene.h"
+#include "platform/clock.h"
+#include "platform/fs.h"
+#include "platform/image.h"
+#include "platform/input.h"
+#include "platform/messages.h"
+#include "platform/msgbox.h"
+#include "platform/present.h"
+#include "platform/text.h"
+#include "platform/thread.h"
+#include "project/Database.h"
+#include "project/EffectTables.h"
+#include "project/Globals.h"
+#include "project/OptionData.h"
+#include "project/PathTable.h"
+#include "project/StepTables.h"
+#include "project/WorldMap.h"
+#include "stagedata/StageLoad.h"
+
+namespace {
+
+// The virtual clock starts here, as a player's clock a second after its start.
+constexpr uint64_t kClockStartMs = 1000;
+constexpr int kTraceEvery = 60;
+
+struct tKeyName {
+    const char* szName;
+    int nVk;
+};
+const tKeyName kKeys[] = {{"LEFT", 0x25},  {"RIGHT", 0x27}, {"UP", 0x26},     {"DOWN", 0x28},  {"Z", 0x5A},
+                          {"X", 0x58},     {"C", 0x43},     {"V", 0x56},      {"A", 0x41},     {"S", 0x53},
+                          {"SPACE", 0x20}, {"ENTER", 0x0D}, {"ESCAPE", 0x1B}, {"F1", 0x70},    {"F2", 0x71},
+                          {"F3", 0x72}};
+constexpr int kVkEscape = 0x1B;
+
+struct tKeyLine {
+    int64_t nFrom = 0;
+    int64_t nTo = 0;
+    std::vector<int> vKeys;
+};
+
+struct tShot {
+    int64_t nFrame = 0;
+    std::string strFile;
+    bool bWritten = false;
+};
+
+struct tOptions {
+    std::string strGameDir;
+    std::string strStage;
+    std::string strReplay;
+    std::string strKeys;
+    std::string strRecord;
+    std::string strTrace;
+    int64_t nFrames = 600;
+    std::vector<tShot> vShots;
+};
+
+// The run's shared state: the hooks below reach it.
+struct tRun {
+    tOptions opt;
+    std::vector<tKeyLine> vKeyLines;
+    int64_t nFrames = 0;     // frames begun
+    bool bClosed = false;
+    uint32_t nThreadId = 0;
+    std::FILE* pTrace = nullptr;
+    std::vector<uint32_t> vLastFrame;
+    bool bHaveFrame = false;
+} g_run;
+
+bool ParseKeyScript(const std::string& strFile, std::vector<tKeyLine>& vLines, std::string& strError)
+{
+    std::ifstream in(strFile);
+    if (!in) {
+        strError = "cannot open key script " + strFile;
+        return false;
+    }
+    std::string strLine;
+    int nLine = 0;
+    while (std::getline(in, strLine)) {
+        ++nLine;
+        if (const size_t nHash = strLine.find('#'); nHash != std::string::npos) strLine.erase(nHash);
+        std::istringstream ss(strLine);
+        std::string strRange, strKeys;
+        if (!(ss >> strRange)) continue;
+        if (!(ss >> strKeys)) {
+            strError = "key script line " + std::to_string(nLine) + ": no keys";
+            return false;
+        }
+        tKeyLine line;
+        char* pEnd = nullptr;
+        line.nFrom = std::strtoll(strRange.c_str(), &pEnd, 10);
+        line.nTo = line.nFrom;
+        if (*pEnd == '-') line.nTo = std::strtoll(pEnd + 1, &pEnd, 10);
+        if (*pEnd != 0 || line.nFrom < 0 || line.nTo < line.nFrom) {
+            strError = "key script line " + std::to_string(nLine) + ": bad frame range " + strRange;
+            return false;
+        }
+        std::istringstream keys(strKeys);
+        std::string strKey;
+        while (std::getline(keys, strKey, '+')) {
+            int nVk = 0;
+            for (const tKeyName& k : kKeys)
+                if (strKey == k.szName) nVk = k.nVk;
+            if (!nVk) {
+                strError = "key script line " + std::to_string(nLine) + ": unknown key " + strKey;
+                return false;
+            }
+            line.vKeys.push_back(nVk);
+        }
+        vLines.push_back(line);
+    }
+    return true;
+}
+
+bool ParseArgs(int argc, char** argv, tOptions& opt, std::string& strError)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string strArg = argv[i];
+        auto Next = [&](std::string& strOut) {
+            if (i + 1 >= argc) {
+                strError = strArg + " needs a value";
+                return false;
+            }
+            strOut = argv[++i];
+            return true;
+        };
+        std::string strValue;
+        if (strArg == "--stage") {
+            if (!Next(opt.strStage)) return false;
+        } else if (strArg == "--replay") {
+            if (!Next(opt.strReplay)) return false;
+        } else if (strArg == "--keys") {
+            if (!Next(opt.strKeys)) return false;
+        } else if (strArg == "--record") {
+            if (!Next(opt.strRecord)) return false;
+        } else if (strArg == "--trace") {
+            if (!Next(opt.strTrace)) return false;
+        } else if (strArg == "--frames") {
+            if (!Next(strValue)) return false;
+            opt.nFrames = std::strtoll(strValue.c_str(), nullptr, 10);
+            if (opt.nFrames < 0) opt.nFrames = 0;
+        } else if (strArg == "--shot") {
+            if (!Next(strValue)) return false;
+            const size_t nColon = strValue.find(':');
+            if (nColon == std::string::npos) {
+                strError = "--shot needs FRAME:FILE.png";
+                return false;
+            }
+            opt.vShots.push_back({std::strtoll(strValue.substr(0, nColon).c_str(), nullptr, 10),
+                                  strValue.substr(nColon + 1), false});
+        } else if (!strArg.empty() && strArg[0] == '-') {
+            strError = "unknown option " + strArg;
+            return false;
+        } else if (opt.strGameDir.empty()) {
+            opt.strGameDir = strArg;
+        } else {
+            strError = "more than one game folder";
+            return false;
+        }
+    }
+    if (opt.strGameDir.empty()) {
+        strError = "no game folder";
+        return false;
+    }
+    if (!opt.strStage.empty() && !opt.strReplay.empty()) {
+        strError = "--stage and --replay exclude each other";
+        return false;
+    }
+    return true;
+}
+
+uint64_t PlayHash()
+{
+    cStateHash hash;
+    if (cPlayScene* p = CurrentPlayScene()) p->HashState(hash);
+    hash.Add(SceneManager.m_nCurrentType);
+    return hash.Value();
+}
+
+// The start of every frame: the trace, the frame budget, the keys of the frame.
+bool BeginFrame()
+{
+    tRun& r = g_run;
+    if (r.bClosed || r.nFrames >= r.opt.nFrames) {
+        // Nested loops end at the quit; the outer loop stops on its own.
+        platform::PostThreadMessage(r.nThreadId, platform::WM_QUIT);
+        return false;
+    }
+    if (r.pTrace && r.nFrames % kTraceEvery == 0)
+        std::fprintf(r.pTrace, "%" PRId64 " %016" PRIx64 "\n", r.nFrames, PlayHash());
+    std::map<int, bool> held;
+    for (const tKeyName& k : kKeys) held[k.nVk] = false;
+    for (const tKeyLine& line : r.vKeyLines)
+        if (r.nFrames >= line.nFrom && r.nFrames <= line.nTo)
+            for (int nVk : line.vKeys) held[nVk] = true;
+    for (const auto& [nVk, bHeld] : held) platform::test_input::SetKey(nVk, bHeld);
+    ++r.nFrames;
+    if (held[kVkEscape]) {
+        // The window's close: a hold ends at once, the run ends after this frame.
+        r.bClosed = true;
+        if (cPlayScene* p = CurrentPlayScene()) p->m_bExitRequest = 1;
+        platform::PostThreadMessage(r.nThreadId, platform::WM_QUIT);
+    }
+    return true;
+}
+
+void WriteShots()
+{
+    tRun& r = g_run;
+    for (tShot& shot : r.opt.vShots) {
+        if (shot.bWritten || shot.nFrame != r.nFrames - 1) continue;
+        if (!r.bHaveFrame) continue;
+        std::vector<uint32_t> vPixels(r.vLastFrame.size());
+        for (size_t i = 0; i < vPixels.size(); ++i) vPixels[i] = r.vLastFrame[i] | 0xFF000000u;
+        std::vector<uint8_t> vPng;
+        if (!platform::EncodePng(vPixels.data(), 640, 480, vPng)) continue;
+        std::ofstream(shot.strFile, std::ios::binary).write(reinterpret_cast<const char*>(vPng.data()),
+                                                            static_cast<std::streamsize>(vPng.size()));
+        shot.bWritten = true;
+    }
+}
+
+void InstallRunHooks(bool bPixels)
+{
+    AppHooks.BeginFrame = BeginFrame;
+    // Headless: Direct3D without asking, no sound, no keyboard hook.
+    AppHooks.ChooseDrawMode = [] { return 1; };
+    AppHooks.InitSound = nullptr;
+    AppHooks.ReleaseSound = nullptr;
+    AppHooks.StopBgm = nullptr;
+    AppHooks.RemoveKeyboardHook = nullptr;
+    AppHooks.ReleaseInput = nullptr;
+    if (!bPixels) {
+        // The play's state updates run without the graphics library.
+        AppHooks.InitGraphics = nullptr;
+        AppHooks.ReleaseGraphics = nullptr;
+    }
+    auto present = AppHooks.PresentFrame;
+    AppHooks.PresentFrame = [present] {
+        const int nResult = present ? present() : 1;
+        WriteShots();
+        return nResult;
+    };
+    platform::SetFramePresenter([](const platform::tFrame& frame) {
+        tRun& r = g_run;
+        r.vLastFrame.resize(640 * 480);
+        for (int y = 0; y < 480 && y < frame.nHeight; ++y)
+            for (int x = 0; x < 640 && x < frame.nWidth; ++x)
+                r.vLastFrame[static_cast<size_t>(y) * 640 + x] = frame.pPixels[static_cast<size_t>(y) * frame.nPitch + x];
+        r.bHaveFrame = true;
+        return true;
+    });
+}
+
+// The project data that start-up does not read yet: the databases with their
+// run-time tables, the system record, the common palette, the options and the
+// world map. Each load that fails keeps the built-in data, with a report line.
+void LoadProjectData()
+{
+    LogReport("tarnwick-run: start-up does not read the project yet; the runner reads it");
+    if (!Database.LoadDatabases()) LogReport("tarnwick-run: the databases keep their built-in entries");
+    Database.MakeEffectWorkCopies();
+    BuildAnimTable(AnimSteps);
+    BuildEffectTable(EffectSteps);
+    BuildCharaEffectTables(CharaEffects.vForward, CharaEffects.vReversed);
+    BuildScrEffectTables(ScrEffects.vForward, ScrEffects.vReversed);
+    if (!SystemData.LoadFile(PathTable[PATH_SYSTEM])) LogReport("tarnwick-run: %s not read", PathTable[PATH_SYSTEM]);
+    if (!CommonPalette.LoadFile(PathTable[PATH_COMMON_PALETTE]))
+        LogReport("tarnwick-run: %s not read", PathTable[PATH_COMMON_PALETTE]);
+    if (!OptionData.LoadFile(PathTable[PATH_OPTION])) LogReport("tarnwick-run: %s not read", PathTable[PATH_OPTION]);
+    if (!WorldMap.LoadFile(PathTable[PATH_WORLD_MAP])) LogReport("tarnwick-run: %s not read", PathTable[PATH_WORLD_MAP]);
+}
+
+const char* OutcomeName(int32_t n)
+{
+    switch (n) {
+    case OUTCOME_CLEAR: return "clear";
+    case OUTCOME_END: return "end";
+    case OUTCOME_RETRY: return "miss";
+    case OUTCOME_CONTINUE: return "continue";
+    case OUTCOME_GAMEOVER: return "game_over";
+    case OUTCOME_REPLAY: return "replay_restart";
+    default: return "none";
+    }
+}
+
+std::string JsonString(const std::string& s)
+{
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (static_cast<unsigned char>(c) < 0x20) continue;
+        out += c;
+    }
+    return out + "\"";
+}
+
+void PrintOutcome(const char* szEnd, const std::string& strError)
+{
+    const cPlayScene* p = CurrentPlayScene();
+    const cHero* pHero = p ? p->m_World.PlayerHero() : nullptr;
+    std::printf("{\"scene\":%d,\"state\":%d,\"frames\":%" PRId64 ",\"end\":%s,\"outcome\":%s,",
+                static_cast<int>(SceneManager.m_nCurrentType), p ? static_cast<int>(p->m_nState) : -1, g_run.nFrames,
+                JsonString(szEnd).c_str(), JsonString(p ? OutcomeName(p->m_nOutcome) : "none").c_str());
+    if (pHero)
+        std::printf("\"hero\":{\"x\":%.17g,\"y\":%.17g,\"hp\":%d,\"sp\":%d,\"dying\":%d},", pHero->m_dX, pHero->m_dY,
+                    static_cast<int>(pHero->m_nHp), static_cast<int>(pHero->m_nSp), static_cast<int>(pHero->m_bDying));
+    else
+        std::printf("\"hero\":null,");
+    std::printf("\"score\":%d,\"game_score\":%d,\"lives\":%d,", static_cast<int>(ProgressScore()),
+                static_cast<int>(ProgressGameScore()), static_cast<int>(ProgressLives()));
+    if (p)
+        std::printf("\"time_left\":%d,\"play_time\":%d,\"characters\":%zu,\"shots\":%zu,\"random_draws\":%" PRIu64 ",",
+                    static_cast<int>(p->m_World.m_nTimeLeft), static_cast<int>(p->m_World.m_nPlayTime),
+                    p->m_World.m_Charas.Count(), p->m_World.m_Shots.Count(), p->m_World.m_Random.Draws());
+    std::printf("\"state_hash\":\"%016" PRIx64 "\"", PlayHash());
+    if (!strError.empty()) std::printf(",\"error\":%s", JsonString(strError).c_str());
+    std::printf("}\n");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    tRun& r = g_run;
+    std::string strError;
+    if (!ParseArgs(argc, argv, r.opt, strError)) {
+        std::fprintf(stderr, "tarnwick-run: %s\n", strError.c_str());
+        std::fprintf(stderr, "usage: tarnwick-run GAME_DIR [--stage FILE | --replay FILE] [--keys SCRIPT] [--frames N]\n"
+                             "                    [--shot FRAME:FILE.png]... [--record FILE] [--trace FILE]\n");
+        return 2;
+    }
+    if (!r.opt.strKeys.empty() && !ParseKeyScript(r.opt.strKeys, r.vKeyLines, strError)) {
+        std::fprintf(stderr, "tarnwick-run: %s\n", strError.c_str());
+        return 2;
+    }
+    std::error_code ec;
+    const std::filesystem::path gameDir = std::filesystem::absolute(r.opt.strGameDir, ec);
+    if (ec || !std::filesystem::is_directory(gameDir)) {
+        std::fprintf(stderr, "tarnwick-run: %s is not a folder\n", r.opt.strGameDir.c_str());
+        return 2;
+    }
+    // Shots and the trace are written where the caller asked, not into the game folder.
+    for (tShot& shot : r.opt.vShots) shot.strFile = std::filesystem::absolute(shot.strFile).string();
+    if (!r.opt.strTrace.empty()) {
+        r.pTrace = std::fopen(std::filesystem::absolute(r.opt.strTrace).string().c_str(), "w");
+        if (!r.pTrace) {
+            std::fprintf(stderr, "tarnwick-run: cannot write %s\n", r.opt.strTrace.c_str());
+            return 2;
+        }
+    }
+
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::SetGameFolder(gameDir.string());
+    // Boxes are answered with their default button and written to standard error.
+    platform::SetMessageBoxHook([](const std::string& text, const std::string& caption, uint32_t) {
+        std::fprintf(stderr, "tarnwick-run: box \"%s\": %s\n", platform::SjisToUtf8(caption).c_str(),
+                     platform::SjisToUtf8(text).c_str());
+        return platform::IDYES;
+    });
+    platform::UseVirtualClock(kClockStartMs);
+    r.nThreadId = platform::CreateThreadQueue();
+    platform::BindThreadQueue(r.nThreadId);
+
+    SetDebugLog(0, "EC_Game.txt");
+    const std::string strReport = (gameDir / "Report_Game.txt").string();
+    OpenReportLog(strReport.c_str());
+    LogReport("App : ver %s", "834");
+    LogReport("tarnwick-run: headless, no sound, no pacing");
+    bTestPlay = 0;
+
+    const bool bPixels = !r.opt.vShots.empty();
+    InstallAppServices();
+    InstallRunHooks(bPixels);
+    if (!r.opt.strRecord.empty()) LogReport("tarnwick-run: --record waits for replays; nothing is recorded");
+
+    const char* szEnd = "frames";
+    LoadProjectData();
+    // The stage goes in as the player's command line does.
+    bool bStarted = AppInit(r.opt.strStage.c_str(), 1);
+    if (!bStarted) {
+        szEnd = r.opt.strStage.empty() ? "startup_failed" : "stage_failed";
+    } else if (!r.opt.strReplay.empty()) {
+        LogReport("tarnwick-run: --replay waits for replays; nothing is played");
+        szEnd = "replay_not_connected";
+        bStarted = false;
+    } else if (!r.opt.strStage.empty() && SceneManager.m_nCurrentType != SCENE_PLAY) {
+        szEnd = "stage_failed";
+        bStarted = false;
+    }
+
+    if (bStarted) {
+        bActive = 1;
+        bRunning = 1;
+        for (;;) {
+            if (r.bClosed) {
+                szEnd = "close";
+                break;
+            }
+            if (r.nFrames >= r.opt.nFrames) break;
+            if (!SceneManager.RunFrame()) {
+                szEnd = "frame_failed";
+                break;
+            }
+            bool bClose = false;
+            for (const platform::tPostedMessage& msg : platform::TakeRecordedMessages())
+                if (msg.nMsg == platform::WM_CLOSE) bClose = true;
+            if (bClose || r.bClosed) {
+                szEnd = "close";
+                break;
+            }
+        }
+    }
+    if (r.pTrace) {
+        std::fprintf(r.pTrace, "%" PRId64 " %016" PRIx64 "\n", r.nFrames, PlayHash());
+        std::fclose(r.pTrace);
+    }
+    for (const tShot& shot : r.opt.vShots)
+        if (!shot.bWritten) std::fprintf(stderr, "tarnwick-run: no frame presented at %" PRId64 "\n", shot.nFrame);
+    PrintOutcome(szEnd, strError);
+    platform::UseRealClock();
+    AppExit();
+    return bStarted ? 0 : 1;
+}
