@@ -46,29 +46,8 @@ int32_t cPlayServices::IsPositionBlocked(cStageObj&)
     ReportMissing("play scene: position test (taken as free)");
     return 0;
 }
+
 void cPlayServices::ShowPopupIcon(cHero&, int32_t, int32_t, int32_t) { ReportMissing("play scene: pop-up icons"); }
-
-void cPlayServices::SpawnChara(int32_t, int32_t, int32_t, int32_t, const cEdShot&, const cEdChara&, cCharaBase*)
-{
-    ReportMissing("play scene: character summons");
-}
-
-void cPlayServices::SpawnItem(int32_t, int32_t, const cEdShot&, const cEdItem&)
-{
-    ReportMissing("play scene: item summons");
-}
-
-int32_t cPlayServices::SpawnBlock(int32_t, int32_t, const cEdShot&, const cEdBlock&)
-{
-    ReportMissing("play scene: block summons");
-    return 0;
-}
-
-int32_t cPlayServices::IsPositionBlocked(cStageObj&)
-{
-    ReportMissing("play scene: position test (taken as free)");
-    return 0;
-}
 
 void cPlayServices::BuildSightMask() { ReportMissing("play scene: sight mask"); }
 

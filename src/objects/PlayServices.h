@@ -47,20 +47,10 @@ public:
     virtual int32_t SpawnBlock(int32_t x, int32_t y, const cEdShot& params, const cEdBlock& def);
     // 1 when the object's box touches a solid or deadly cell or a live block character.
     virtual int32_t IsPositionBlocked(cStageObj& obj);
+
     // Pops an icon up above the hero for 30 frames (a timed message window
     // holding a picture of a sheet: kind, graphic, cell).
     virtual void ShowPopupIcon(cHero& hero, int32_t nKind, int32_t nGraphic, int32_t nCell);
-
-    // Run-time spawning of the summon commands, at (x, y) dots (the top-left of
-    // the 32 x 32 cell box): the characters of one summon facing nFacing, with
-    // nValue as their group; one item; one block-map cell placed, erased or
-    // toggled (the result is ignored by callers).
-    virtual void SpawnChara(int32_t x, int32_t y, int32_t nValue, int32_t nFacing, const cEdShot& params,
-                            const cEdChara& def, cCharaBase* pParent);
-    virtual void SpawnItem(int32_t x, int32_t y, const cEdShot& params, const cEdItem& def);
-    virtual int32_t SpawnBlock(int32_t x, int32_t y, const cEdShot& params, const cEdBlock& def);
-    // 1 when the object's box touches a solid or deadly cell or a live block character.
-    virtual int32_t IsPositionBlocked(cStageObj& obj);
 
     // Rebuilds the sight mask of the play screen around hero 0's sight radius
     // (after a status change of the hero's sight).

@@ -272,8 +272,7 @@ int32_t ShotHitsBlock(cShot&) { return 0; }
 void ShotErase(cPlayWorld& world, cShot* pShot)
 {
     if (!pShot) return;
-    for (auto& faction : world.m_ShotFactions) faction.remove(pShot);
-    world.m_Shots.Remove(pShot);
+    cShotList::Erase(world, *pShot);
 }
 
 int32_t ShotRemovedOnHit(const cShot&) { return 1; }
