@@ -159,6 +159,9 @@ struct cCmdTestWorld {
         : t(nWidth, nHeight, nSpeedLevel), world(t.world), services(t.world), engine(InstallFlowEngine(t.world))
     {
         world.m_pServices = &services;
+        // The view at the stage's top-left corner: dots 320..959 across, 320..799 down.
+        world.m_ScrollX.m_dPos = 320;
+        world.m_ScrollY.m_dPos = 320;
         // Bodies of 32 x 32 dots, so the box is the cell.
         for (int32_t i = 0; i < 4; ++i) t.stage.m_nCharaArea[i] = 32;
     }
