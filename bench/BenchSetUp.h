@@ -84,19 +84,43 @@ private:
     bool m_bUp = false;
 };
 
-// Seconds for one memcpy of nBytes, averaged over 200 runs timed one by one.
+// Seconds spent in f.
+template <class F>
+double Seconds(F&& f)
+{
+    auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// A memcpy of nBytes between two buffers, warmed up and then repeated like the blits it is
+// compared with: Copy() times one more copy.
+class cMemcpyPeer {
+public:
+    explicit cMemcpyPeer(size_t nBytes) : m_a(nBytes, 1), m_b(nBytes, 2)
+    {
+        for (int i = 0; i < 20; ++i) Copy();
+    }
+    double Copy()
+    {
+        return Seconds([&] {
+            std::memcpy(m_b.data(), m_a.data(), m_a.size());
+            benchmark::DoNotOptimize(m_b.data());
+            benchmark::ClobberMemory();
+        });
+    }
+
+private:
+    std::vector<uint8_t> m_a, m_b;
+};
+
+// Seconds for one memcpy of nBytes: warmed, then the mean of 200 copies.
 inline double MemcpySeconds(size_t nBytes)
 {
-    std::vector<uint8_t> a(nBytes, 1), b(nBytes, 2);
+    cMemcpyPeer peer(nBytes);
     double dTotal = 0;
     const int kRuns = 200;
-    for (int i = 0; i < kRuns; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        std::memcpy(b.data(), a.data(), nBytes);
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-        dTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
+    for (int i = 0; i < kRuns; ++i) dTotal += peer.Copy();
     return dTotal / kRuns;
 }
 

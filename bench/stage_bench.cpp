@@ -1,8 +1,9 @@
 // Loading a stage of 1,000 x 1,000 placed blocks, against reading the file's
-// bytes. Prints the ratio (goal: within 3x).
+// bytes in the same rounds. Prints the ratio (x_read; goal: within 3x).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -46,45 +47,52 @@ void MakeStageFile()
     SetCommonPalette(nullptr);
 }
 
-void BM_ReadBytes(benchmark::State& state)
-{
-    std::vector<uint8_t> vBytes;
-    for (auto _ : state) {
-        platform::ReadWholeFile(kFile, vBytes, size_t(1) << 31);
-        benchmark::DoNotOptimize(vBytes.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * vBytes.size()));
-}
-
+// Each round reads the file's bytes and loads the stage, one after the other, so that both see
+// the same machine; the read is warmed like the load (the file is in the page cache).
 void BM_LoadStage(benchmark::State& state)
 {
     cDefSet common;
     cStage stage;
     SetCommonPalette(&common);
     SetRunningStage(&stage);
+    std::vector<uint8_t> vBytes;
+    platform::ReadWholeFile(kFile, vBytes, size_t(1) << 31);
+    if (!stage.LoadFile(kFile)) state.SkipWithError("load failed");
+    // Processor time too: on a shared machine it does not count the time others had the core.
+    double dRead = 0, dLoad = 0, dReadCpu = 0, dLoadCpu = 0;
     for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        const std::clock_t c0 = std::clock();
+        platform::ReadWholeFile(kFile, vBytes, size_t(1) << 31);
+        benchmark::DoNotOptimize(vBytes.data());
+        auto t1 = std::chrono::steady_clock::now();
+        const std::clock_t c1 = std::clock();
         if (!stage.LoadFile(kFile)) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(stage.m_vBlock.data());
+        auto t2 = std::chrono::steady_clock::now();
+        const std::clock_t c2 = std::clock();
+        dRead += std::chrono::duration<double>(t1 - t0).count();
+        const double d = std::chrono::duration<double>(t2 - t1).count();
+        dLoad += d;
+        dReadCpu += double(c1 - c0) / CLOCKS_PER_SEC;
+        dLoadCpu += double(c2 - c1) / CLOCKS_PER_SEC;
+        state.SetIterationTime(d);
     }
+    const double n = double(state.iterations());
+    state.counters["read_ms"] = dRead / n * 1e3;
+    state.counters["load_ms"] = dLoad / n * 1e3;
+    state.counters["x_read"] = dLoad / dRead;
+    state.counters["x_read_cpu"] = dLoadCpu / dReadCpu;
+    state.counters["load_cpu_ms"] = dLoadCpu / n * 1e3;
+    state.counters["read_cpu_ms"] = dReadCpu / n * 1e3;
+    state.counters["ns_per_block"] = dLoad / n * 1e9 / (double(kSide) * kSide);
+    g_dReadNs = dRead / n * 1e9;
+    g_dLoadNs = dLoad / n * 1e9;
     SetRunningStage(nullptr);
     SetCommonPalette(nullptr);
 }
 
-BENCHMARK(BM_ReadBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadStage)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-class cRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& vRuns) override
-    {
-        for (const Run& run : vRuns) {
-            const double dNs = run.GetAdjustedRealTime() * 1e6; // reported in ms
-            if (run.benchmark_name().find("ReadBytes") != std::string::npos) g_dReadNs = dNs;
-            if (run.benchmark_name().find("LoadStage") != std::string::npos) g_dLoadNs = dNs;
-        }
-        ConsoleReporter::ReportRuns(vRuns);
-    }
-};
+BENCHMARK(BM_LoadStage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
@@ -96,8 +104,7 @@ int main(int argc, char** argv)
     MakeStageFile();
 
     benchmark::Initialize(&argc, argv);
-    cRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_dReadNs > 0 && g_dLoadNs > 0)
         std::printf("stage load / byte read: %.1fx (%d x %d placed blocks)\n", g_dLoadNs / g_dReadNs, kSide, kSide);

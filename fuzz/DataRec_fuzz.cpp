@@ -11,8 +11,6 @@
 
 namespace {
 
-int16_t g_nOldField; // pre-300 files carry an int16 here that is now dropped
-
 class cLeaf : public cDataRec {
 public:
     uint8_t m_bFlags[4];
@@ -86,7 +84,7 @@ public:
         ResetMembers();
         AddMember(m_nSmall, 3);
         AddMember(&m_nColor);
-        if (nVersion < 300) AddScratch(&g_nOldField);
+        if (nVersion < 300) AddDropped<int16_t>(); // pre-300 files carry an int16 here that is now dropped
         if (nVersion >= 300) AddMember(&m_nLater);
         AddMember(m_nValues, 8);
         AddString(&m_strTitle);

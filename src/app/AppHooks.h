@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/messages.h"
 
@@ -21,36 +22,56 @@ struct tAppHooks {
     std::function<void(int32_t nShowFps, const char* szText)> DrawFps;
     std::function<void(const void* pSheet, int x, int y, const char* szText)> PrintBmpText;
 
-    // Start-up and shutdown.
+    // Start-up and shutdown (the step numbers of AppInit.cpp).
     std::function<void(uint32_t nSeed)> SeedRandom;
-    // The start-up dialog when "Direct3D" is 2 or more (with its stored choice):
-    // 1 Direct3D, 0 DirectDraw, -1 cancelled (start-up fails without a further box).
+    std::function<void()> InitParamTable; // 3: the flow engine's parameter limits of the command kinds
+    // 11: the start-up dialog when "Direct3D" is 2 or more (with its stored
+    // choice): 1 Direct3D, 0 DirectDraw, -1 cancelled (start-up fails without a further box).
     std::function<int()> ChooseDrawMode;
-    // The stage named by "FreeStage" or the command line, an existing file in
-    // its newest numbered version: 1 started, 0 failed (its box was shown).
+    // 37: the stage named by "FreeStage" or the command line, an existing file
+    // in its newest numbered version, loaded for play (StartFreeStage with the
+    // at-start flag): 1 started, 0 failed (the loader's box was shown), 2 no
+    // such file after all (reported; the title follows).
     std::function<int(char* szFreeStage)> StartStageAtStart;
-    std::function<int()> InitGraphics;  // device, palette, fixed surfaces, fonts; 0 fails start-up
-    std::function<void()> ReleaseGraphics;
-    std::function<int()> InitInput;     // key repeat, button masks, key configuration
-    std::function<int()> InitSound;     // music manager and sound effects; 0 fails start-up
-    std::function<void()> ReleaseSound; // DirectSound and the music players
+    // 20-21: the device, Direct3D first when asked (a fallback shows the window
+    // with the show command); 0 fails start-up.
+    std::function<int(int nShowCmd)> InitGraphics;
+    std::function<void()> WriteDisplayReport; // 24
+    std::function<int()> LoadPalette;       // 25: palette and transparent colour; 0 fails start-up
+    std::function<int()> LoadFixedSurfaces; // 27: fixed surfaces 1 and 50; 0 fails start-up
+    std::function<int()> CreateFonts;       // 28: the three fonts and their digit strips; 0 fails start-up
+    std::function<void()> ReleaseGraphics;  // font report, fonts, digit strips, device
+    std::function<void()> InitMusic;        // 33: the music manager with its five built-in tunes
+    // 35: DirectSound and the sound table at a master volume; 0 fails start-up.
+    std::function<int(int32_t nVolume)> InitSound;
+    std::function<void()> ReleaseSound;     // DirectSound
+    std::function<void()> ReleaseMusic;     // the music players
     std::function<void()> RemoveKeyboardHook;
     std::function<void()> ReleaseInput; // joysticks and the key listener, before the window system ends
 
     // Window procedure.
     std::function<void(platform::WPARAM nEntry)> PlaySound;                       // UM_PLAY_SE
-    std::function<void(platform::WPARAM nSlot, platform::LPARAM nMusic)> ChangeBgm; // UM_BGM
     std::function<void()> StopBgm;                                                // closing sequence
     std::function<void()> RestoreDevice;                                          // UM_RESTORE_DEVICE
     std::function<void(int bOn)> SetDialogMode;                                   // DDSetDialogMode
-    // The dialog of UM_NAME_ENTRY .. UM_SAVE_REPLAY, run inside the modal frame:
-    // 1 chosen, 0 cancelled (or nothing to ask), -1 when it cannot be allocated.
-    std::function<int(uint32_t nMsg, platform::WPARAM wParam)> RunRequestDialog;
-    // The action after a chosen file (load a stage or replay, save a replay): the
-    // request's result; it posts WM_CLOSE itself when loading or saving fails.
-    std::function<int(uint32_t nMsg, platform::WPARAM wParam)> RunRequestAction;
+    // WM_PAINT under DirectDraw once the player runs: the frame shown last, again.
+    std::function<void()> RepaintFrame;
+    // WM_QUERYNEWPALETTE (and WM_PALETTECHANGED from another window) under
+    // DirectDraw: the palette is set on the primary surface again.
+    std::function<void()> RealizePalette;
+    // The dialog of UM_NAME_ENTRY .. UM_SAVE_REPLAY, run inside the modal frame,
+    // on the name or path it edits: 1 chosen, 0 cancelled, -1 when it cannot be allocated.
+    std::function<int(uint32_t nMsg, std::string* pText)> RunRequestDialog;
     std::function<void()> AbortPlay; // the play scene's abort flag, on WM_CLOSE while thPause runs
     std::function<int32_t()> GetStageFrameRate; // the running stage's rate while the play scene exists
+
+    // What the requests act on, in the front end and the play scene. A missing
+    // entry is reported when a request needs it (see MainWindow.cpp).
+    std::function<int32_t(const char* szPath)> StartFreeStage;       // UM_LOAD_STAGE, flag 0
+    std::function<int32_t(const char* szPath)> LoadReplayFile;       // UM_LOAD_REPLAY; the path becomes the play's file name
+    std::function<int32_t(const char* szPath, int bPrevious)> SaveReplayFile; // UM_SAVE_REPLAY
+    std::function<int32_t(std::string& strName)> MakeReplayFileName; // the suggested replay name
+    std::function<std::string*()> GetPlayRankName; // the play scene's ranking name (name entry outside the options)
 
     // Palettes of 8-bit DirectDraw and the blink colours.
     std::function<int(const char* szBlendFile)> LoadBlendTable;

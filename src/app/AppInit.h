@@ -8,8 +8,8 @@ enum {
     BACKEND_DIRECT3D = 2,
 };
 
-// The drawing back end in use. The graphics library will tell it from its
-// contexts once it lands; until then start-up sets it from "Direct3D".
+// The drawing back end in use: set from "Direct3D" before the graphics
+// library starts, then from the context it made.
 extern int32_t g_nBackEnd;
 extern int32_t g_nWindowMode;  // 1 window, 0 full screen
 extern int32_t g_nColorDepth;  // 8, 16 or 32
@@ -19,9 +19,18 @@ extern int32_t g_bStageAtStart;
 
 constexpr int32_t DATA_VERSION_APP = 834; // the data version written at the head of the report
 
+// Runs the 37 steps of start-up in order; false at the first that fails
+// (its box and report line were given). AppExit is safe after any of them.
 bool AppInit(const char* szCmdLine, int nShowCmd);
 void AppExit();
 
-// The game title shown by the main window and the start-up dialog (Shift-JIS);
-// the project's own title replaces it once its system record loads.
+// The number of start-up steps, and the step a failure is forced at (tests:
+// step n then fails as soon as it is reached; 0 forces nothing).
+constexpr int32_t kStartupSteps = 37;
+void SetStartupFailStep(int32_t nStep);
+// The step start-up reached last (its number; 0 before the first).
+int32_t GetStartupStep();
+
+// The game title shown by the main window and the start-up dialog: the
+// project's own (Shift-JIS), empty until its system record is loaded.
 const char* GetGameTitle();

@@ -4,6 +4,9 @@
 #include "app/AppInit.h"
 #include "ui/BootDialog.h"
 #include "ui/Dialog.h"
+#include "ui/FileDialog.h"
+#include "ui/NameEntryDialog.h"
+#include "ui/Window.h"
 #include "app/FrameTimer.h"
 #include "app/Input.h"
 #include "app/KeyConfig.h"
@@ -19,8 +22,11 @@
 #include "gfx/Shape.h"
 #include "sound/Bgm.h"
 #include "sound/SoundEffect.h"
+#include "project/FixedTables.h"
 #include "project/Globals.h"
+#include "flow/ParamTable.h"
 #include "play/PlayScene.h"
+#include "project/OptionData.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/fs.h"
@@ -28,34 +34,28 @@
 #include "platform/window.h"
 
 #include <cstring>
+#include <new>
+#include <string>
 
 bool GraphicsReady() { return lpDTCon != nullptr || lpDDCon != nullptr; }
 
 namespace {
 
-int InitInput()
+void InitMusic()
 {
-    for (unsigned i = 0; i < vController.Size(); ++i) {
-        vController.At(static_cast<int32_t>(i)).SetKeyRepeat(18, 6);
-        vController.At(static_cast<int32_t>(i)).SetButtonMasks();
-    }
-    if (!ReadKeyConfig(PathTable[PATH_KEY_CONFIG], KeyConfig)) SetDefaultKeyConfig(KeyConfig);
-    return 1;
-}
-
-int InitSound()
-{
-    // The music option comes with the player's options; until they load, music is on.
+    // Five built-in tunes from the title's entry on; the window's UM_BGM sets them from the project.
     Music.Init(1, BgmOggTable, BgmMidiTable, kBgmEntries);
-    // No box here: a failure to start DirectSound fails start-up quietly.
-    if (!DS_Init(nullptr, 22050, 8, 1)) return 0;
-    return 1;
 }
 
-void ReleaseSound()
+int InitSound(int32_t nVolume)
 {
-    DS_Release();
-    Music.Release();
+    // No box here: a failure to start DirectSound fails start-up quietly.
+    if (!DS_Init(nullptr, 22050, 8, 1)) {
+        LogReport("%s", "DirectSound : the sound device cannot be started");
+        return 0;
+    }
+    DS_LoadSounds(&SoundTable, &SoundDescs, nVolume);
+    return 1;
 }
 
 void PlaySound(platform::WPARAM nEntry)
@@ -67,76 +67,45 @@ void PlaySound(platform::WPARAM nEntry)
 
 // ---------------------------------------------------------------- graphics
 
-// A palette for a game folder without its palette picture: black (the
-// transparent colour) at 0, twelve colour families of 16 shades at 16-207,
-// a grey ramp at 208-239, a dark frame colour at 240 and white text at 241.
-// DirectDraw at 16 bits keeps each component at the display's own width, as
-// a palette read from the picture does there.
-void SetStandInPalette()
+// Palette and transparent colour from the palette picture, with the
+// project's transparent colour when its switch is on. Start-up fails here
+// without a box; the report log names the picture.
+int LoadPaletteAndTransmit()
 {
-    auto put = [](int i, int r, int g, int b) {
-        uint8_t nFlags = i >= 10 && i <= 245 ? PC_RESERVED : PC_EXPLICIT;
-        if (lpDDCon && DDMode.nBpp == 16) {
-            r = r * TexFormat.nRMax / 255;
-            g = g * TexFormat.nGMax / 255;
-            b = b * TexFormat.nBMax / 255;
-        }
-        MainPalette[i] = {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), nFlags};
-    };
-    static const uint8_t kBasic[16][3] = {{0, 0, 0}, {128, 0, 0}, {0, 128, 0}, {128, 128, 0}, {0, 0, 128},
-                                          {128, 0, 128}, {0, 128, 128}, {192, 192, 192}, {128, 128, 128},
-                                          {255, 0, 0}, {0, 255, 0}, {255, 255, 0}, {0, 0, 255}, {255, 0, 255},
-                                          {0, 255, 255}, {255, 255, 255}};
-    for (int i = 0; i < 16; ++i) put(i, kBasic[i][0], kBasic[i][1], kBasic[i][2]);
-    static const uint8_t kHue[12][3] = {{255, 64, 64}, {255, 160, 64}, {255, 255, 64}, {160, 255, 64},
-                                        {64, 255, 64}, {64, 255, 160}, {64, 255, 255}, {64, 160, 255},
-                                        {64, 64, 255}, {160, 64, 255}, {255, 64, 255}, {255, 64, 160}};
-    for (int g = 0; g < 12; ++g)
-        for (int k = 0; k < 16; ++k)
-            put(16 + g * 16 + k, kHue[g][0] * (k + 1) / 16, kHue[g][1] * (k + 1) / 16, kHue[g][2] * (k + 1) / 16);
-    for (int k = 0; k < 32; ++k) put(208 + k, k * 8 + 4, k * 8 + 4, k * 8 + 4);
-    put(240, 24, 24, 40);
-    put(241, 255, 255, 255);
-    for (int i = 242; i < 256; ++i) put(i, 255, 255, 255);
-    std::memcpy(WorkPalette, MainPalette, sizeof MainPalette);
-    if (lpDDCon && DDMode.nBpp == 8) {
-        DDSetWorkPalette();
-        dwTransmitKey = 0;
-    } else {
-        DDSetTransmitRGB(0, 0, 0);
-    }
-}
-
-// Palette and transparent colour from the palette picture (the project's
-// transparent-colour switch comes with its system record: off until then).
-bool LoadPaletteAndTransmit()
-{
+    if (!lpDTCon && !lpDD) return 1; // no DirectDraw palette object
     const char* szFile = Desc_Fixed[FIX_PALETTE].szFile;
-    if (!platform::FileExists(szFile)) {
-        LogReport("%s : not found, a built-in palette stands in", szFile);
-        SetStandInPalette();
-        return true;
-    }
-    // Start-up fails here without a box; the report log names the picture.
     if (!DDLoadPaletteFromFile(MainPalette, szFile, g_nWindowMode)) {
         LogReport("%s : the palette cannot be read from this picture", szFile);
-        return false;
+        return 0;
     }
     std::memcpy(WorkPalette, MainPalette, sizeof MainPalette);
-    if (!DDSetTransmit(szFile)) {
-        LogReport("%s : the transparent colour cannot be read from this picture", szFile);
-        return false;
+    const uint8_t r = SystemData.m_KeyColourR, g = SystemData.m_KeyColourG, b = SystemData.m_KeyColourB;
+    if (!SystemData.m_FullColour || g_nColorDepth == 16) {
+        if (!DDSetTransmit(szFile)) {
+            LogReport("%s : the transparent colour cannot be read from this picture", szFile);
+            return 0;
+        }
+        // At 16 bits the project's colour is the one that stands for transparency in the picture files.
+        if (SystemData.m_FullColour) {
+            RGBTRIPLE& src = lpDTCon ? lpDTCon->rgbTransmitSrc : lpDDCon->rgbTransmitSrc;
+            src.rgbtRed = r;
+            src.rgbtGreen = g;
+            src.rgbtBlue = b;
+        }
+        return 1;
     }
-    return true;
+    DDSetTransmitRGB(r, g, b);
+    return 1;
 }
 
-bool InitGraphicsDevice()
+bool InitGraphicsDevice(int nShowCmd)
 {
     bool bOk = DDInit(SystemIni.Direct3D, nullptr, 640, 480, g_nColorDepth, g_bVSync, g_nWindowMode, 1, 60, g_bVSync,
                       Off_Fixed, Desc_Fixed, kFixedSurfaces, 0);
     if (!bOk && SystemIni.Direct3D) {
         DDEnd();
         SystemIni.Direct3D = 0;
+        platform::ShowMainWindow(!g_nWindowMode || nShowCmd == 3, !g_nWindowMode);
         bOk = DDInit(0, nullptr, 640, 480, g_nColorDepth, g_bVSync, g_nWindowMode, 1, 60, g_bVSync, Off_Fixed,
                      Desc_Fixed, kFixedSurfaces, 0);
     }
@@ -147,33 +116,36 @@ bool InitGraphicsDevice()
     return true;
 }
 
-int InitGraphics()
+int InitGraphics(int nShowCmd)
 {
     // From the tables as a new run has them: start-up may run more than once in a process.
     InitSurfaceDescs();
     InitFontDescs();
     InitFontDigitDescs();
+    // Before the device: the DirectDraw loader makes its second copies from the links too.
     LinkSurfaceTable();
-    if (!InitGraphicsDevice()) return 0;
+    if (!InitGraphicsDevice(nShowCmd)) return 0;
     if (lpDTCon)
         // テクスチャの作成に失敗しました！\nビデオカードの性能が十分ではないかもしれません。\nSystem.iniファイルで「Direct3D=0」に変更してDirect3Dを無効にすれば改善される可能性があります。
         lpDTCon->strError = "\x83" "e\x83N\x83X\x83`\x83\x83\x82\xCC\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I\n\x83r\x83" "f\x83I\x83J\x81[\x83h\x82\xCC\x90\xAB\x94\\\x82\xAA\x8F\\\x95\xAA\x82\xC5\x82\xCD\x82\xC8\x82\xA2\x82\xA9\x82\xE0\x82\xB5\x82\xEA\x82\xDC\x82\xB9\x82\xF1\x81" "B\nSystem.ini\x83t\x83@\x83" "C\x83\x8B\x82\xC5\x81uDirect3D=0\x81v\x82\xC9\x95\xCF\x8DX\x82\xB5\x82\xC4" "Direct3D\x82\xF0\x96\xB3\x8C\xF8\x82\xC9\x82\xB7\x82\xEA\x82\xCE\x89\xFC\x91P\x82\xB3\x82\xEA\x82\xE9\x89\xC2\x94\\\x90\xAB\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "B";
-    // The display lines, before the palette's: placing and showing the window
-    // between them writes nothing.
-    WriteDisplayReport(1);
-    if ((lpDTCon || lpDD) && !LoadPaletteAndTransmit()) return 0;
+    return 1;
+}
 
-    // Debug.bmp and Symbol.bmp now; the scenes load the rest. A game folder
-    // without them (no project data yet) goes on without.
-    for (int32_t i : {FIX_DEBUG, FIX_SYMBOL}) {
-        if (!platform::FileExists(Desc_Fixed[i].szFile)) continue;
-        if (!DDLoadSurfaces(Off_Fixed, &i, 1)) return 0;
-    }
+// Debug.bmp and Symbol.bmp now; the scenes load the rest.
+int LoadFixedSurfaces()
+{
+    int32_t aEntries[] = {FIX_DEBUG, FIX_SYMBOL};
+    return DDLoadSurfaces(Off_Fixed, aEntries, 2) ? 1 : 0;
+}
 
-    int32_t nCache = lpDTCon ? SystemIni.D3D_FontCache : SystemIni.DD_FontCache;
-    for (cFontDesc& d : FontDescs)
-        if (d.nCacheMode == 2) d.nCacheMode = nCache;
+// The project's face and the font-cache setting of the back end, then the
+// second font's glyph and centring switches from the project.
+int CreateFonts()
+{
+    AdjustFontDescs(SystemData.m_FontFace, lpDTCon ? SystemIni.D3D_FontCache : SystemIni.DD_FontCache);
     if (!DDCreateFonts(Fonts, FontDescs, kFixedFonts)) return 0;
+    Fonts[1].bGlyph = SystemData.m_FontSwitch;
+    Fonts[1].bCentre = SystemData.m_FontSetting;
     if (!DDCreateDigitSurfaces(Off_FontDigits, Desc_FontDigits, kFixedFonts, Fonts, FontDescs)) return 0;
     return 1;
 }
@@ -246,7 +218,18 @@ PALETTEENTRY UnpackEntry(uint32_t n)
 void InstallGraphics()
 {
     AppHooks.InitGraphics = InitGraphics;
+    AppHooks.WriteDisplayReport = [] { WriteDisplayReport(1); };
+    AppHooks.LoadPalette = LoadPaletteAndTransmit;
+    AppHooks.LoadFixedSurfaces = LoadFixedSurfaces;
+    AppHooks.CreateFonts = CreateFonts;
     AppHooks.ReleaseGraphics = ReleaseGraphics;
+    // The primary shows the frame last presented; the back buffer may be half drawn by now.
+    AppHooks.RepaintFrame = [] {
+        if (lpDD && lpDD->Primary()) platform::RepaintMainWindow();
+    };
+    AppHooks.RealizePalette = [] {
+        if (lpDD && lpDD->Primary() && lpDD->PaletteAttached()) lpDD->AttachPalette(true);
+    };
     AppHooks.PresentFrame = PresentFrameDD;
     AppHooks.RestoreLostSurfaces = RestoreLostSurfacesDD;
     // Only a lost device is restored: a reactivation while the device works
@@ -316,19 +299,38 @@ static void InstallDialogs()
     AppHooks.RemoveKeyboardHook = UnhookKeyboard;
 }
 
+// The dialogs of the window's requests, on the name or path they edit.
+int RunRequestDialog(uint32_t nMsg, std::string* pText)
+{
+    cDialog* pDialog = nullptr;
+    switch (nMsg) {
+    case UM_NAME_ENTRY: pDialog = new (std::nothrow) cNameEntryDialog(102, nullptr, 1, &WindowList, pText); break;
+    case UM_LOAD_STAGE: pDialog = new (std::nothrow) cFileDialog(104, nullptr, 1, &WindowList, pText, 0); break;
+    case UM_LOAD_REPLAY: pDialog = new (std::nothrow) cFileDialog(104, nullptr, 1, &WindowList, pText, 1); break;
+    case UM_SAVE_REPLAY: pDialog = new (std::nothrow) cFileDialog(104, nullptr, 1, &WindowList, pText, 2); break;
+    default: return 0;
+    }
+    if (!pDialog) return -1;
+    platform::LRESULT nResult = pDialog->DoModal(0);
+    delete pDialog;
+    return nResult ? 1 : 0;
+}
+
 void InstallAppServices()
 {
     InstallDialogs();
     InstallGraphics();
     InstallPlayHooks();
+    AppHooks.InitParamTable = InitParamTable;
     AppHooks.SeedRandom = DDSeedRandom;
-    AppHooks.InitInput = InitInput;
     AppHooks.UpdateControllerInput = [] { UpdateControllerInput(); };
     AppHooks.ReleaseInput = [] { platform::ShutdownInput(); };
+    AppHooks.InitMusic = InitMusic;
     AppHooks.InitSound = InitSound;
-    AppHooks.ReleaseSound = ReleaseSound;
+    AppHooks.ReleaseSound = DS_Release;
+    AppHooks.ReleaseMusic = [] { Music.Release(); };
     AppHooks.PlaySound = PlaySound;
-    // The project's blink step and palette-cycle switch (a new project's until its record loads).
+    AppHooks.RunRequestDialog = RunRequestDialog;
     AppHooks.GetBlinkStep = [] { return SystemData.m_BlinkStep; };
     AppHooks.IsPaletteCycleOn = [] { return SystemData.m_PaletteBlink != 0; };
     AppHooks.StopBgm = [] {

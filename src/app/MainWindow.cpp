@@ -2,21 +2,26 @@
 
 #include "app/AppHooks.h"
 #include "app/AppInit.h"
+#include "app/SceneManager.h"
 #include "app/SystemIni.h"
 #include "app/Threads.h"
 #include "base/Log.h"
+#include "project/Database.h"
+#include "project/Globals.h"
+#include "project/OptionData.h"
 #include "project/PathTable.h"
+#include "project/SaveData.h"
 #include "platform/clock.h"
 #include "platform/editorlink.h"
 #include "platform/fs.h"
 #include "platform/window.h"
 
 #include <cstring>
+#include <string>
 
 std::atomic<int32_t> nNameEntryDone{0};
 std::atomic<int32_t> nFileDialogDone{0};
 std::atomic<int32_t> nFileDialogResult{0};
-std::atomic<int32_t> nStageBgmLoop{0};
 cWindowData WindowData;
 
 namespace {
@@ -52,12 +57,64 @@ void CloseSequence()
     DestroyMainWindow();
 }
 
+void ReportMissing(const char* szWhat) { LogReport("window: not connected: %s", szWhat); }
+
+// The string the name-entry dialog edits: the options' ranking name on the
+// options screen, else the play scene's. Null when there is none.
+std::string* NameEntryTarget()
+{
+    if (SceneManager.m_nTitleChoice == 5) return &OptionData.m_strRankName;
+    if (AppHooks.GetPlayRankName) return AppHooks.GetPlayRankName();
+    ReportMissing("the play scene's ranking name (the name entered is not kept)");
+    return nullptr;
+}
+
+// After a chosen file: load the stage or the replay, or save the replay.
+// A failed load or save closes the player (the loader or saver said why).
+void ActOnChosenFile(uint32_t nMsg, platform::WPARAM wParam, const std::string& strPath)
+{
+    int32_t bOk = 1;
+    switch (nMsg) {
+    case UM_LOAD_STAGE:
+        if (!AppHooks.StartFreeStage) return ReportMissing("starting a free stage (front end)");
+        bOk = AppHooks.StartFreeStage(strPath.c_str());
+        break;
+    case UM_LOAD_REPLAY:
+        if (!AppHooks.LoadReplayFile) return ReportMissing("loading a replay (play)");
+        bOk = AppHooks.LoadReplayFile(strPath.c_str());
+        break;
+    case UM_SAVE_REPLAY:
+        if (!AppHooks.SaveReplayFile) return ReportMissing("saving a replay (play)");
+        bOk = AppHooks.SaveReplayFile(strPath.c_str(), wParam != 0 ? 1 : 0);
+        break;
+    default: break;
+    }
+    if (!bOk) platform::PostMainWindowMessage(platform::WM_CLOSE);
+}
+
+// The modal frame shared by the four dialog requests, then the request's action.
 void RunDialogRequest(uint32_t nMsg, platform::WPARAM wParam)
 {
+    std::atomic<int32_t>& done = nMsg == UM_NAME_ENTRY ? nNameEntryDone : nFileDialogDone;
+    std::string strText;
+    std::string* pText = &strText;
+    if (nMsg == UM_NAME_ENTRY) {
+        pText = NameEntryTarget();
+    } else if (nMsg == UM_SAVE_REPLAY) {
+        // Without a name to offer there is no dialog.
+        if (!AppHooks.MakeReplayFileName) ReportMissing("the replay file name (play)");
+        if (!AppHooks.MakeReplayFileName || !AppHooks.MakeReplayFileName(strText)) {
+            nFileDialogResult = 0;
+            done = 1;
+            return;
+        }
+    }
+
     int nChosen = 0;
     if (AppHooks.SetDialogMode) AppHooks.SetDialogMode(1);
     SuspendWorkers();
-    if (AppHooks.RunRequestDialog) nChosen = AppHooks.RunRequestDialog(nMsg, wParam);
+    if (AppHooks.RunRequestDialog) nChosen = AppHooks.RunRequestDialog(nMsg, pText);
+    else ReportMissing("the dialogs of the requests");
     if (AppHooks.SetDialogMode) AppHooks.SetDialogMode(0);
     ResumeWorkers();
     if (nChosen < 0) {
@@ -68,10 +125,36 @@ void RunDialogRequest(uint32_t nMsg, platform::WPARAM wParam)
         nNameEntryDone = 1;
         return;
     }
-    int32_t nResult = 0;
-    if (nChosen > 0) nResult = AppHooks.RunRequestAction ? AppHooks.RunRequestAction(nMsg, wParam) : 1;
-    nFileDialogResult = nResult;
-    nFileDialogDone = 1;
+    if (nChosen > 0) ActOnChosenFile(nMsg, wParam, strText);
+    nFileDialogResult = nChosen > 0 ? 1 : 0;
+    done = 1;
+}
+
+// UM_BGM: the screen tunes (slots 0 to 3) from the project, the stage's tune
+// (slot 4) by its number. A music number outside the tune list follows the
+// checked-vector rule: reported, the player closes, and tune 0 stands in.
+void ChangeBgm(platform::WPARAM nSlot, platform::LPARAM lParam)
+{
+    // Without a started music manager (the music option is off) its calls do
+    // nothing and no tune is ever opened.
+    if (nSlot <= 3) {
+        const int32_t s = static_cast<int32_t>(nSlot);
+        const int32_t n = SystemData.m_SceneBgm.At(s);
+        if (n == 0) {
+            Music.Stop();
+            return;
+        }
+        const cBgmDef& bgm = Database.m_vBgm.At(n);
+        Music.SetEntry(s, bgm.m_strFile.c_str(), bgm.m_nVolume);
+        Music.Play(0, s, SystemData.m_SceneBgmKeep.At(s), 0, 1);
+        return;
+    }
+    const int32_t n = static_cast<int32_t>(lParam);
+    SaveData.m_nBgm = n;
+    const cBgmDef& bgm = Database.m_vBgm.At(n);
+    Music.SetEntry(4, bgm.m_strFile.c_str(), bgm.m_nVolume);
+    if (n == 0) Music.Stop();
+    else Music.Play(0, 4, SaveData.m_nBgmValue, 0, 1);
 }
 } // namespace
 
@@ -87,6 +170,27 @@ platform::LRESULT MainWndProc(uint32_t nMsg, platform::WPARAM wParam, platform::
         return 0;
     case WM_MOVE:
         GetMainWindowRect(g_rcClient);
+        return 0;
+    case WM_PAINT:
+        if (g_nBackEnd == BACKEND_DIRECT3D) return DefWindowProc(nMsg, wParam, lParam);
+        if (bRunning && AppHooks.RepaintFrame) AppHooks.RepaintFrame();
+        return 0;
+    case WM_GETMINMAXINFO:
+        if (g_nBackEnd == BACKEND_DIRECT3D) return DefWindowProc(nMsg, wParam, lParam);
+        if (tMinMaxInfo* pInfo = reinterpret_cast<tMinMaxInfo*>(lParam)) {
+            // The window's smallest and largest client areas.
+            pInfo->nMinTrackX = 100;
+            pInfo->nMinTrackY = 100;
+            pInfo->nMaxTrackX = 640;
+            pInfo->nMaxTrackY = 480;
+        }
+        return 0;
+    case WM_PALETTECHANGED:
+        // Sent because of this window (whose handle is null here): nothing to do.
+        if (wParam == 0) return 0;
+        [[fallthrough]];
+    case WM_QUERYNEWPALETTE:
+        if (g_nBackEnd == BACKEND_DIRECTDRAW && AppHooks.RealizePalette) AppHooks.RealizePalette();
         return 0;
     case WM_CLOSE:
         CloseSequence();
@@ -109,7 +213,7 @@ platform::LRESULT MainWndProc(uint32_t nMsg, platform::WPARAM wParam, platform::
         if (AppHooks.PlaySound) AppHooks.PlaySound(wParam);
         return 0;
     case UM_BGM:
-        if (wParam <= 4 && AppHooks.ChangeBgm) AppHooks.ChangeBgm(wParam, lParam);
+        if (wParam <= 4) ChangeBgm(wParam, lParam);
         return 0;
     case UM_RESTORE_DEVICE:
         if (AppHooks.RestoreDevice) AppHooks.RestoreDevice();
@@ -131,7 +235,7 @@ void PlayUserSE(int32_t k)
 
 void PlayBGM(int32_t nMusic, int32_t nLoop)
 {
-    nStageBgmLoop = nLoop;
+    SaveData.m_nBgmValue = nLoop;
     platform::SendMainWindowMessage(UM_BGM, 4, nMusic);
 }
 

@@ -20,8 +20,6 @@ constexpr uint32_t UM_RESTORE_DEVICE = platform::WM_USER + 100;
 extern std::atomic<int32_t> nNameEntryDone;
 extern std::atomic<int32_t> nFileDialogDone;
 extern std::atomic<int32_t> nFileDialogResult;
-// The stage's music loop flag (kept with the current play progress once it exists).
-extern std::atomic<int32_t> nStageBgmLoop;
 
 platform::LRESULT MainWndProc(uint32_t nMsg, platform::WPARAM wParam, platform::LPARAM lParam);
 

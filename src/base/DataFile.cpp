@@ -95,29 +95,17 @@ bool cDataFile::Fill(size_t nBytes)
     return true;
 }
 
-bool cDataFile::ReadCount(int32_t& nCount, size_t nMinElemBytes, int32_t nMax)
+void cDataFile::FailCount(int32_t n, int32_t nMax)
 {
-    int32_t n;
-    if (!ReadInt32(n)) return false;
-    if (n < 0 || n > nMax) {
-        Fail("count out of range");
-        return false;
-    }
-    // Every element takes at least one byte, so a count never outruns the file.
-    size_t nPer = nMinElemBytes ? nMinElemBytes : 1;
-    if (static_cast<size_t>(n) > Left() / nPer) {
-        Fail("count larger than the rest of the file");
-        return false;
-    }
-    nCount = n;
-    return true;
+    Fail(n < 0 || n > nMax ? "count out of range" : "count larger than the rest of the file");
 }
 
-bool cDataFile::ReadString(std::string& str)
+bool cDataFile::ReadLongString(std::string& str)
 {
     int32_t nL;
     if (!ReadInt32(nL)) return false;
-    if (nL < 1 || nL > kMaxStringL) {
+    // Any length the file holds: only saving cuts strings to the format's buffer.
+    if (nL < 1) {
         Fail("string length out of range");
         return false;
     }
@@ -173,22 +161,6 @@ bool cDataFile::WriteString(const std::string& str)
     if (nLen == 0) return true;
     const uint8_t zero = 0;
     return Write(str.data(), nLen) && Write(&zero, 1);
-}
-
-bool cDataFile::EnterNest()
-{
-    if (m_bFailed) return false;
-    if (m_nNest >= kMaxNest) {
-        Fail("lists nested too deep");
-        return false;
-    }
-    ++m_nNest;
-    return true;
-}
-
-void cDataFile::LeaveNest()
-{
-    if (m_nNest > 0) --m_nNest;
 }
 
 int cDataFile::Close()

@@ -19,8 +19,8 @@ class cAtomicFile;
 
 class cDataFile {
 public:
-    // The longest string a record may hold, terminator included: the save
-    // buffer of the original format is 5,120 bytes.
+    // The longest string a save writes, terminator included: the save buffer
+    // of the original format is 5,120 bytes. Reading takes any length the file holds.
     static constexpr int32_t kMaxStringL = 5120;
     // Lists nest (flows hold commands hold conditions ...); a hostile file
     // must not recurse without end.
@@ -67,6 +67,13 @@ public:
         m_nPos += nBytes;
         return p;
     }
+    // Passes over nBytes; false (the stream failed) when fewer are left.
+    bool Skip(size_t nBytes)
+    {
+        if (!InWindow(nBytes) && !Fill(nBytes)) return false;
+        m_nPos += nBytes;
+        return true;
+    }
     bool ReadInt32(int32_t& n)
     {
         uint8_t b[4] = {};
@@ -75,10 +82,33 @@ public:
         return true;
     }
     // An element count: 0..nMax, and at least nMinElemBytes (1 if 0) per element must be left.
-    bool ReadCount(int32_t& nCount, size_t nMinElemBytes, int32_t nMax = INT32_MAX);
-    // A string field: int32 L (1..kMaxStringL, and fitting), then L bytes
-    // ending in 0; the text is taken up to its first 0 byte.
-    bool ReadString(std::string& str);
+    bool ReadCount(int32_t& nCount, size_t nMinElemBytes, int32_t nMax = INT32_MAX)
+    {
+        int32_t n;
+        if (!ReadInt32(n)) return false;
+        // Every element takes at least one byte, so a count never outruns the file.
+        if (n >= 0 && n <= nMax && static_cast<size_t>(n) <= Left() / (nMinElemBytes ? nMinElemBytes : 1)) {
+            nCount = n;
+            return true;
+        }
+        FailCount(n, nMax);
+        return false;
+    }
+    // A string field: int32 L (at least 1, and no more than the bytes left),
+    // then L bytes; the text is taken up to its first 0 byte.
+    bool ReadString(std::string& str)
+    {
+        // Most strings in a file are empty: L = 1 and nothing follows.
+        if (InWindow(4)) {
+            const uint8_t* b = Window();
+            if (b[0] == 1 && b[1] == 0 && b[2] == 0 && b[3] == 0) {
+                m_nPos += 4;
+                str.clear();
+                return true;
+            }
+        }
+        return ReadLongString(str);
+    }
 
     // Writing.
     bool Write(const void* pData, size_t nBytes);
@@ -94,8 +124,20 @@ public:
     const std::vector<uint8_t>& Bytes() const { return m_vOut; }
 
     // One level deeper into nested lists; beyond kMaxNest the stream fails.
-    bool EnterNest();
-    void LeaveNest();
+    bool EnterNest()
+    {
+        if (m_bFailed) return false;
+        if (m_nNest >= kMaxNest) {
+            Fail("lists nested too deep");
+            return false;
+        }
+        ++m_nNest;
+        return true;
+    }
+    void LeaveNest()
+    {
+        if (m_nNest > 0) --m_nNest;
+    }
 
     // Closes; for a file writer, commits it. 1 when everything read or written
     // went well and the file now holds it.
@@ -109,6 +151,8 @@ private:
     const uint8_t* Window() const { return m_vIn.data() + (m_nPos - m_nWindowStart); }
     // Makes the window hold the next nBytes; false (the stream failed) when they are not there.
     bool Fill(size_t nBytes);
+    void FailCount(int32_t n, int32_t nMax);
+    bool ReadLongString(std::string& str);
 
     std::string m_strName;
     bool m_bWriting = false;

@@ -138,7 +138,88 @@ tLayoutRegistry& Registry()
     return *s_pRegistry;
 }
 
+// The ends of the members and the copy plan of a whole block.
+void PlanLayout(tRecLayout& layout, uintptr_t nOutside)
+{
+    layout.vEnd.clear();
+    layout.vRun.clear();
+    size_t nEnd = 0;
+    for (const tRecLayout::tMember& m : layout.vMember) {
+        const size_t nFrom = nEnd;
+        layout.vEnd.push_back(nEnd += m.nBytes);
+        if (m.nBytes == 0 || m.nOffset == nOutside) continue; // nothing, or dropped
+        if (!layout.vRun.empty()) {
+            tRecLayout::tRun& last = layout.vRun.back();
+            // Adjacent in the file and in the record: one copy.
+            if (!(m.nOffset & nOutside) && !(last.nTo & nOutside) && last.nFrom + last.nBytes == nFrom &&
+                last.nTo + last.nBytes == m.nOffset) {
+                last.nBytes += static_cast<uint32_t>(m.nBytes);
+                continue;
+            }
+        }
+        layout.vRun.push_back({m.nOffset, static_cast<uint32_t>(nFrom), static_cast<uint32_t>(m.nBytes)});
+    }
+}
+
+// A few bytes copied without a call: two overlapping moves cover any length up to twice their width.
+inline void CopyBytes(uint8_t* pTo, const uint8_t* pFrom, size_t n)
+{
+    if (n >= 8) {
+        if (n > 16) {
+            std::memcpy(pTo, pFrom, n);
+            return;
+        }
+        std::memcpy(pTo, pFrom, 8);
+        std::memcpy(pTo + n - 8, pFrom + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(pTo, pFrom, 4);
+        std::memcpy(pTo + n - 4, pFrom + n - 4, 4);
+    } else if (n >= 2) {
+        std::memcpy(pTo, pFrom, 2);
+        std::memcpy(pTo + n - 2, pFrom + n - 2, 2);
+    } else if (n) {
+        *pTo = *pFrom;
+    }
+}
+
+// The tables each class registered for an older version, found again for the
+// next record of that class read from a file of that version. Only a hint (the
+// record's registration still decides), so a per-thread cache of shared tables will do.
+struct tOldLayoutHint {
+    const std::type_info* pType = nullptr;
+    int32_t nVersion = 0;
+    const tRecLayout* pLayout = nullptr;
+};
+constexpr size_t kOldLayoutHints = 16;
+thread_local tOldLayoutHint t_oldLayoutHints[kOldLayoutHints];
+
+tOldLayoutHint& OldLayoutSlot(const std::type_info& type, int32_t nVersion)
+{
+    const size_t nHash = (reinterpret_cast<uintptr_t>(&type) >> 4) * 31u + static_cast<uint32_t>(nVersion);
+    return t_oldLayoutHints[nHash % kOldLayoutHints];
+}
+
 } // namespace
+
+size_t RegisteredLayoutCount()
+{
+    tLayoutRegistry& reg = Registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    return reg.vOwned.size();
+}
+
+void cDataRec::HintOldLayout(int32_t nVersion) const
+{
+    const std::type_info& type = typeid(*this);
+    const tOldLayoutHint& hint = OldLayoutSlot(type, nVersion);
+    if (hint.pLayout && hint.nVersion == nVersion && *hint.pType == type) m_pLayout = hint.pLayout;
+}
+
+void cDataRec::RememberOldLayout(int32_t nVersion) const
+{
+    const std::type_info& type = typeid(*this);
+    OldLayoutSlot(type, nVersion) = {&type, nVersion, &Layout()};
+}
 
 cDataRec::cDataRec(const cDataRec& other) : m_pLayout(&other.Layout())
 {
@@ -160,6 +241,8 @@ void cDataRec::DropBuild() const
 {
     delete m_pBuild;
     m_pBuild = nullptr;
+    m_nMatchLimit = 0; // matching resumes at the next ResetMembers
+    m_nStrMatchLimit = 0;
 }
 
 void cDataRec::TakeClassLayout()
@@ -172,15 +255,21 @@ void cDataRec::TakeClassLayout()
 
 void cDataRec::Diverge() const
 {
+    bool bAll = false;
     if (!m_bOpen) {
         // Registering without ResetMembers appends to the table as it is.
         m_bOpen = true;
-        m_nMatched = static_cast<uint32_t>(m_pLayout->vMember.size());
-        m_nStrMatched = static_cast<uint32_t>(m_pLayout->vStr.size());
+        m_nMatched = 0;
+        m_nStrMatched = 0;
+        bAll = true;
     }
     if (!m_pBuild) m_pBuild = new tRecLayout;
-    m_pBuild->vMember.assign(m_pLayout->vMember.begin(), m_pLayout->vMember.begin() + m_nMatched);
-    m_pBuild->vStr.assign(m_pLayout->vStr.begin(), m_pLayout->vStr.begin() + m_nStrMatched);
+    m_nMatchLimit = 0; // building from here on
+    m_nStrMatchLimit = 0;
+    const size_t nMembers = bAll ? m_pLayout->vMember.size() : m_nMatched;
+    const size_t nStrings = bAll ? m_pLayout->vStr.size() : m_nStrMatched;
+    m_pBuild->vMember.assign(m_pLayout->vMember.begin(), m_pLayout->vMember.begin() + static_cast<std::ptrdiff_t>(nMembers));
+    m_pBuild->vStr.assign(m_pLayout->vStr.begin(), m_pLayout->vStr.begin() + static_cast<std::ptrdiff_t>(nStrings));
 }
 
 void cDataRec::PushSlow(uintptr_t nOffset, int32_t nCount, int8_t nWidth)
@@ -195,20 +284,20 @@ void cDataRec::AddStringSlow(uintptr_t nOffset)
     m_pBuild->vStr.push_back(nOffset);
 }
 
-const tRecLayout& cDataRec::Layout() const
+const tRecLayout& cDataRec::SettleLayout() const
 {
     if (!m_bOpen) return *m_pLayout;
     if (!m_pBuild) {
         if (m_nMatched == m_pLayout->vMember.size() && m_nStrMatched == m_pLayout->vStr.size()) {
             m_bOpen = false;
+            m_nMatchLimit = 0;
+            m_nStrMatchLimit = 0;
             return *m_pLayout;
         }
         Diverge(); // fewer entries than the table: only the part registered
     }
     m_bOpen = false;
-    m_pBuild->vEnd.clear();
-    size_t nEnd = 0;
-    for (const tRecLayout::tMember& m : m_pBuild->vMember) m_pBuild->vEnd.push_back(nEnd += m.nBytes);
+    PlanLayout(*m_pBuild, kOutside);
     tLayoutRegistry& reg = Registry();
     std::lock_guard<std::mutex> lock(reg.mutex);
     auto it = reg.layouts.find(m_pBuild);
@@ -264,27 +353,26 @@ int cDataRec::LoadMembers(cDataFile* pFile)
         return 0;
     }
     if (n == 0) return 1;
-    if (const uint8_t* p = pFile->Take(layout.vEnd[static_cast<size_t>(n) - 1])) {
-        // All there: copied without a check per member.
+    const size_t nBytes = layout.vEnd[static_cast<size_t>(n) - 1];
+    if (const uint8_t* p = pFile->Take(nBytes)) {
+        // All there: copied without a check per member, by the plan when the block is whole.
+        if (static_cast<size_t>(n) == layout.vMember.size()) {
+            for (const tRecLayout::tRun& r : layout.vRun)
+                CopyBytes(static_cast<uint8_t*>(AddressAt(r.nTo)), p + r.nFrom, r.nBytes);
+            return 1;
+        }
         for (int32_t i = 0; i < n; ++i) {
             const tRecLayout::tMember& m = layout.vMember[static_cast<size_t>(i)];
-            void* pTo = AddressAt(m.nOffset);
-            const size_t nBytes = m.nBytes;
-            switch (nBytes) {
-            case 1: std::memcpy(pTo, p, 1); break;
-            case 2: std::memcpy(pTo, p, 2); break;
-            case 4: std::memcpy(pTo, p, 4); break;
-            case 8: std::memcpy(pTo, p, 8); break;
-            default: std::memcpy(pTo, p, nBytes); break;
-            }
-            p += nBytes;
+            if (void* pTo = AddressAt(m.nOffset)) CopyBytes(static_cast<uint8_t*>(pTo), p, m.nBytes);
+            p += m.nBytes;
         }
         return 1;
     }
     // The file ends inside the block: each member is read whole or not at all.
     for (int32_t i = 0; i < n; ++i) {
         const tRecLayout::tMember& m = layout.vMember[static_cast<size_t>(i)];
-        if (!pFile->Read(AddressAt(m.nOffset), m.nBytes)) return 0;
+        void* pTo = AddressAt(m.nOffset);
+        if (pTo ? !pFile->Read(pTo, m.nBytes) : !pFile->Skip(m.nBytes)) return 0;
     }
     return 1;
 }
@@ -292,9 +380,18 @@ int cDataRec::LoadMembers(cDataFile* pFile)
 int cDataRec::Load(cDataFile* pFile)
 {
     if (!pFile) return 0;
-    SetupMembers(nFileVersion);
+    const int32_t nVersion = nFileVersion;
+    if (nVersion == DATA_VERSION) {
+        SetupMembers(nVersion);
+        return LoadMembers(pFile) && LoadStrings(pFile);
+    }
+    const tRecLayout* pCurrent = &Layout();
+    HintOldLayout(nVersion);
+    SetupMembers(nVersion);
     int bOk = LoadMembers(pFile) && LoadStrings(pFile);
-    if (nFileVersion != DATA_VERSION) SetupMembers(DATA_VERSION);
+    RememberOldLayout(nVersion);
+    m_pLayout = pCurrent; // matched again below
+    SetupMembers(DATA_VERSION);
     return bOk;
 }
 
@@ -308,7 +405,7 @@ int cDataRec::LoadStrings(cDataFile* pFile)
         bOk = 0;
     }
     for (int32_t a = 0; bOk && a < m; ++a) bOk = pFile->ReadString(*StringAt(layout.vStr[static_cast<size_t>(a)]));
-    if (bStripCR) StripCR();
+    if (bStripCR) StripCR(layout);
     return bOk;
 }
 
@@ -318,7 +415,14 @@ int cDataRec::Save(cDataFile* pFile)
     SetupMembers(DATA_VERSION);
     const tRecLayout& layout = Layout();
     pFile->WriteInt32(static_cast<int32_t>(layout.vMember.size()));
-    for (const tRecLayout::tMember& m : layout.vMember) pFile->Write(AddressAt(m.nOffset), m.nBytes);
+    for (const tRecLayout::tMember& m : layout.vMember) {
+        if (const void* pFrom = AddressAt(m.nOffset)) {
+            pFile->Write(pFrom, m.nBytes);
+            continue;
+        }
+        // Dropped bytes (only tables of older versions have them) are written as zeros.
+        for (size_t i = 0; i < m.nBytes; ++i) pFile->Write("", 1);
+    }
     return SaveStrings(pFile);
 }
 
@@ -358,7 +462,7 @@ void cDataRec::Clear()
     SetupMembers(DATA_VERSION);
     const tRecLayout& layout = Layout();
     for (const tRecLayout::tMember& m : layout.vMember)
-        if (size_t n = m.nBytes) std::memset(AddressAt(m.nOffset), 0, n);
+        if (void* p = AddressAt(m.nOffset)) std::memset(p, 0, m.nBytes);
     for (uintptr_t nOffset : layout.vStr) StringAt(nOffset)->clear();
 }
 
@@ -379,13 +483,18 @@ void cDataRec::CopyFrom(const cDataRec& other)
         void* pTo = AddressAt(to.vMember[i].nOffset);
         const void* pFrom = other.AddressAt(from.vMember[i].nOffset);
         size_t n = std::min(to.vMember[i].nBytes, from.vMember[i].nBytes);
-        if (n && pTo != pFrom) std::memmove(pTo, pFrom, n);
+        if (n && pTo && pFrom && pTo != pFrom) std::memmove(pTo, pFrom, n);
     }
     size_t nStrings = std::min(to.vStr.size(), from.vStr.size());
     for (size_t i = 0; i < nStrings; ++i) *StringAt(to.vStr[i]) = *other.StringAt(from.vStr[i]);
 }
 
-void cDataRec::StripCR()
+void cDataRec::StripCR() { StripCR(Layout()); }
+
+void cDataRec::StripCR(const tRecLayout& layout)
 {
-    for (uintptr_t nOffset : Layout().vStr) RemoveCR(*StringAt(nOffset));
+    for (uintptr_t nOffset : layout.vStr) {
+        std::string& str = *StringAt(nOffset);
+        if (!str.empty() && std::memchr(str.data(), '\r', str.size())) RemoveCR(str);
+    }
 }

@@ -19,6 +19,7 @@
 #include "base/CheckedContainer.h"
 #include "base/DataFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -60,6 +61,10 @@ cDataFile* OpenDataFileWrite(const char* szName);
 // on it succeeded and, for a write stream, the file was replaced.
 int CloseDataFile(cDataFile* pFile);
 
+// How many distinct tables the records have registered so far (they live as
+// long as the process): a bounded number however many files and threads read.
+size_t RegisteredLayoutCount();
+
 // A record's tables, kept as offsets from the record: records of one class
 // registered for one version share one table, and a copy of a record uses
 // its source's table for its own members. Shared tables are never changed.
@@ -70,9 +75,17 @@ struct tRecLayout {
         int8_t nWidth;
         size_t nBytes; // nCount x nWidth, 0 for a count or width below 1
     };
+    // A block holding every member, as copies of bytes that lie together both
+    // in the file and in the record; worked out once, when the table is made.
+    struct tRun {
+        uintptr_t nTo; // as tMember::nOffset
+        uint32_t nFrom; // offset in the block's member bytes
+        uint32_t nBytes;
+    };
     cCheckedVector<tMember> vMember;
     cCheckedVector<uintptr_t> vStr;
     cCheckedVector<size_t> vEnd; // bytes of members 0..i together
+    cCheckedVector<tRun> vRun;
 };
 
 class cDataRec {
@@ -123,10 +136,12 @@ protected:
     void ResetMembers()
     {
         if (m_pLayout == EmptyLayout()) TakeClassLayout();
+        if (m_pBuild) DropBuild();
         m_nMatched = 0;
         m_nStrMatched = 0;
         m_bOpen = true;
-        if (m_pBuild) DropBuild();
+        m_nMatchLimit = static_cast<uint16_t>(std::min<size_t>(m_pLayout->vMember.size(), UINT16_MAX));
+        m_nStrMatchLimit = static_cast<uint16_t>(std::min<size_t>(m_pLayout->vStr.size(), UINT16_MAX));
     }
     void AddMember(int8_t* pData, int32_t nCount = 1) { Push(pData, nCount, 1); }
     void AddMember(uint8_t* pData, int32_t nCount = 1) { Push(pData, nCount, 1); }
@@ -135,16 +150,20 @@ protected:
     void AddMember(int32_t* pData, int32_t nCount = 1) { Push(pData, nCount, 4); }
     void AddMember(uint32_t* pData, int32_t nCount = 1) { Push(pData, nCount, 4); }
     void AddMember(double* pData, int32_t nCount = 1) { Push(pData, nCount, 8); }
-    // A process-wide value outside the record that an old version's bytes are
-    // read into and dropped; every record of the class shares it.
-    void AddScratch(int16_t* pData, int32_t nCount = 1) { PushEntry(OutsideOf(pData), nCount, 2); }
-    void AddScratch(int32_t* pData, int32_t nCount = 1) { PushEntry(OutsideOf(pData), nCount, 4); }
+    // nCount values of type T that an old version stored where later versions
+    // keep nothing: read and dropped. No memory holds them, so the table does
+    // not depend on where a value lives or which thread reads the file.
+    template <class T>
+    void AddDropped(int32_t nCount = 1)
+    {
+        static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8);
+        PushEntry(kDropped, nCount, static_cast<int8_t>(sizeof(T)));
+    }
     void AddString(std::string* pString)
     {
         const uintptr_t nOffset = OffsetOf(pString);
         // Registering what the current table already holds costs a comparison only.
-        if (!m_pBuild && m_bOpen && m_nStrMatched < m_pLayout->vStr.size() &&
-            m_pLayout->vStr[m_nStrMatched] == nOffset) {
+        if (m_nStrMatched < m_nStrMatchLimit && m_pLayout->vStr[m_nStrMatched] == nOffset) {
             ++m_nStrMatched;
             return;
         }
@@ -153,10 +172,11 @@ protected:
 
 private:
     // Where an entry lies: a member is an offset from the record, which a copy
-    // shares; a value outside the record (a process-wide scratch value that old
-    // versions read into and drop, registered with AddScratch) is kept by its
-    // address, marked by the top bit, which no user-space address has.
+    // shares; a value outside the record is kept by its address, marked by the
+    // top bit, which no user-space address has. Dropped bytes lie nowhere: the
+    // mark alone, whose address is null.
     static constexpr uintptr_t kOutside = uintptr_t(1) << (sizeof(uintptr_t) * 8 - 1);
+    static constexpr uintptr_t kDropped = kOutside;
     // No record is this large: an "offset" beyond it is a value registered with
     // AddMember that does not lie in the record, and is kept by address too.
     static constexpr uintptr_t kMaxRecordBytes = uintptr_t(1) << 24;
@@ -165,11 +185,10 @@ private:
         const uintptr_t nOffset = reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(this);
         return nOffset < kMaxRecordBytes ? nOffset : (reinterpret_cast<uintptr_t>(p) | kOutside);
     }
-    static uintptr_t OutsideOf(const void* p) { return reinterpret_cast<uintptr_t>(p) | kOutside; }
     void Push(void* pData, int32_t nCount, int8_t nWidth) { PushEntry(OffsetOf(pData), nCount, nWidth); }
     void PushEntry(uintptr_t nOffset, int32_t nCount, int8_t nWidth)
     {
-        if (!m_pBuild && m_bOpen && m_nMatched < m_pLayout->vMember.size()) {
+        if (m_nMatched < m_nMatchLimit) {
             const tRecLayout::tMember& m = m_pLayout->vMember[m_nMatched];
             if (m.nOffset == nOffset && m.nWidth == nWidth && m.nCount == nCount) {
                 ++m_nMatched;
@@ -192,14 +211,25 @@ private:
     // Starts a table of this record's own from what matched so far.
     void Diverge() const;
     // Ends a set-up: the table registered becomes the record's (shared) table.
-    const tRecLayout& Layout() const;
+    const tRecLayout& Layout() const { return m_bOpen ? SettleLayout() : *m_pLayout; }
+    const tRecLayout& SettleLayout() const;
+    void StripCR(const tRecLayout& layout);
     int LoadMembers(cDataFile* pFile);
+    // Before registering for an older version: start from the table this
+    // class registered for it last, so that matching it costs comparisons only.
+    void HintOldLayout(int32_t nVersion) const;
+    void RememberOldLayout(int32_t nVersion) const;
 
     // mutable: the tables are settled on first use, also by const readers.
     mutable const tRecLayout* m_pLayout = EmptyLayout();
     mutable tRecLayout* m_pBuild = nullptr; // owned: a table being registered that differs from m_pLayout
-    mutable uint32_t m_nMatched = 0;        // entries registered so far that equal m_pLayout's
-    mutable uint32_t m_nStrMatched = 0;
+    // Entries registered so far that equal m_pLayout's, and how far they may go on
+    // matching (0 unless open and not building; a table beyond 65,535 entries is
+    // matched that far and built from there).
+    mutable uint16_t m_nMatched = 0;
+    mutable uint16_t m_nMatchLimit = 0;
+    mutable uint16_t m_nStrMatched = 0;
+    mutable uint16_t m_nStrMatchLimit = 0;
     mutable bool m_bOpen = false; // registering since ResetMembers
 
     static const tRecLayout* EmptyLayout()

@@ -31,7 +31,6 @@ bool SameRun(const DDBATCHRECORD& a, const DDBATCHRECORD& b)
 
 void ClearBatch()
 {
-    g_batch.vVerts.clear();
     g_batch.vRecords.clear();
     g_batch.vRegistry.clear();
     g_batch.nSequence = 0;
@@ -101,7 +100,8 @@ void DDEndBatch()
         DDSURFACEDATA* src = first.lpSrcSD;
         DTDATA* ds = src->lpDT;
         float fTexW = static_cast<float>(src->nTexWidth), fTexH = static_cast<float>(src->nTexHeight);
-        g_batch.vVerts.resize(4 * n);
+        // The vertex array only grows: every vertex of the run is written below.
+        if (g_batch.vVerts.size() < 4 * n) g_batch.vVerts.resize(4 * n);
         for (size_t k = 0; k < n; ++k) {
             const DDBATCHRECORD& r = v[i + k].rec;
             DDMakeQuad(&g_batch.vVerts[4 * k], r.x - 0.5f, r.y - 0.5f, r.x + r.w - 0.5f, r.y + r.h - 0.5f, r.dwDrawColor,
@@ -110,7 +110,6 @@ void DDEndBatch()
         }
         if (!ds || !ds->lpTexture || !DDBeginScene() || !DDSetRenderTarget(0, first.lpDstSD)) {
             // The run is dropped; the rest of it is tried again as a shorter run.
-            g_batch.vVerts.clear();
             ++i;
             continue;
         }
@@ -144,7 +143,6 @@ void DDEndBatch()
         lpDevice->SetTexture(ds->lpTexture);
         lpDevice->DrawQuads(g_batch.vVerts.data(), n);
         g_batch.vLastRuns.emplace_back(src, static_cast<int32_t>(n));
-        g_batch.vVerts.clear();
         if (lpDTCon->lpRestTarget) DDSetRenderTarget(0, lpDTCon->lpRestTarget);
         i = j;
     }

@@ -318,7 +318,7 @@ void cChara::Jump(cFlowCmdRun* pRun)
 
 int32_t cChara::StepItemIcon(int32_t& nX, int32_t& nY)
 {
-    if (!m_Item.m_bActive || !m_bOnScreen || m_Def.m_bItemIconHidden || m_Item.m_Def.m_bHidden) return 0;
+    if (!m_Item.m_bActive || !m_bOnScreen || DefHideItemIcon(m_Def) || m_Item.m_Def.m_bHidden) return 0;
     if (++m_nIconFrame >= 96) m_nIconFrame = 0;
     if (m_nIconFrame < 64) return 0;
     nX = WrapInt32(int64_t{m_rcDraw.left} + (m_nDrawW >> 1) - (m_Item.m_nDrawW >> 2));

@@ -7,30 +7,43 @@
 namespace platform {
 
 namespace {
-// Held while sources run, so RemoveAudioSource waits for a running call to end.
-std::mutex g_mutex;
-std::vector<std::pair<int, tAudioSource>> g_sources;
-int g_nNextId = 1;
+struct tMixState {
+    // Held while sources run, so RemoveAudioSource waits for a running call to end.
+    std::mutex mutex;
+    std::vector<std::pair<int, tAudioSource>> vSources;
+    int nNextId = 1;
+};
+
+// Never destroyed: a music player that a static destructor releases (an exit
+// that skipped shutdown) still finds the list it is registered in.
+tMixState& State()
+{
+    static tMixState* pState = new tMixState;
+    return *pState;
+}
 } // namespace
 
 int AddAudioSource(tAudioSource source)
 {
-    std::lock_guard lock(g_mutex);
-    int nId = g_nNextId++;
-    g_sources.emplace_back(nId, std::move(source));
+    tMixState& st = State();
+    std::lock_guard lock(st.mutex);
+    int nId = st.nNextId++;
+    st.vSources.emplace_back(nId, std::move(source));
     return nId;
 }
 
 void RemoveAudioSource(int nId)
 {
-    std::lock_guard lock(g_mutex);
-    std::erase_if(g_sources, [nId](const auto& entry) { return entry.first == nId; });
+    tMixState& st = State();
+    std::lock_guard lock(st.mutex);
+    std::erase_if(st.vSources, [nId](const auto& entry) { return entry.first == nId; });
 }
 
 void MixAudioSources(int32_t* pMix, int nFrames, int nRate)
 {
-    std::lock_guard lock(g_mutex);
-    for (auto& entry : g_sources) entry.second(pMix, nFrames, nRate);
+    tMixState& st = State();
+    std::lock_guard lock(st.mutex);
+    for (auto& entry : st.vSources) entry.second(pMix, nFrames, nRate);
 }
 
 } // namespace platform

@@ -32,10 +32,9 @@
 namespace platform {
 
 // ---------------------------------------------------------------- messages and codes
-// WM_MOVE, WM_SIZE, WM_PAINT, WM_KEYDOWN and VK_ESCAPE come from messages.h.
+// WM_MOVE, WM_SIZE, WM_PAINT, WM_GETMINMAXINFO, WM_KEYDOWN and VK_ESCAPE come from messages.h.
 constexpr uint32_t WM_GETTEXT = 0x000D;
 constexpr uint32_t WM_SETREDRAW = 0x000B;
-constexpr uint32_t WM_GETMINMAXINFO = 0x0024;
 constexpr uint32_t WM_NOTIFY = 0x004E;
 constexpr uint32_t WM_KEYUP = 0x0101;
 constexpr uint32_t WM_INITDIALOG = 0x0110;

@@ -398,8 +398,23 @@ bool IsSafeRelativePath(std::string_view sjisPath)
     return SplitGamePath(sjisPath, v, why);
 }
 
+namespace {
+std::mutex g_tapMutex;
+std::function<void(std::string_view, const char*)> g_openTap;
+} // namespace
+
+void SetFileOpenTap(std::function<void(std::string_view sjisPath, const char* szMode)> tap)
+{
+    std::lock_guard lock(g_tapMutex);
+    g_openTap = std::move(tap);
+}
+
 FILE* OpenFile(std::string_view sjisPath, const char* szMode)
 {
+    {
+        std::lock_guard lock(g_tapMutex);
+        if (g_openTap) g_openTap(sjisPath, szMode);
+    }
     std::string host;
     if (!Resolve(sjisPath, host)) return nullptr;
     FILE* fp = std::fopen(host.c_str(), szMode);

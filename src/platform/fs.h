@@ -83,6 +83,9 @@ bool AtomicWriteFile(std::string_view sjisPath, const void* pData, size_t nSize)
 // not followed. Returns the number removed.
 int RemoveStaleSaveFiles(std::string_view sjisDir, int nDepth);
 
+// Tests: every game file about to be opened (OpenFile, ReadWholeFile) is named to the tap.
+void SetFileOpenTap(std::function<void(std::string_view sjisPath, const char* szMode)> tap);
+
 // Tests: make the next commits fail between writing and renaming.
 void SetAtomicCommitFailHook(std::function<bool()> hook);
 

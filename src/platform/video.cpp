@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace platform {
 
@@ -419,40 +422,198 @@ struct tCombiner {
 #else
 #define TW_ROW_LOOP __attribute__((noinline, target_clones("avx2", "default")))
 #endif
-TW_ROW_LOOP bool AnyPartialAlpha(const uint32_t* __restrict s, size_t n)
-{
-    uint32_t r = 0;
-    for (size_t i = 0; i < n; ++i) r |= ((s[i] >> 24) + 1u) & 0xFEu; // zero for alpha 0 and 255 only
-    return r != 0;
-}
-TW_ROW_LOOP void SelectOpaque(uint32_t* __restrict d, const uint32_t* __restrict s, size_t n)
-{
-    for (size_t i = 0; i < n; ++i) {
-        uint32_t a = s[i], b = d[i];
-        uint32_t m = 0u - static_cast<uint32_t>((a >> 24) != 0);
-        d[i] = (a & m) | (b & ~m);
-    }
-}
-TW_ROW_LOOP void SelectAlphaBit(uint16_t* __restrict d, const uint16_t* __restrict s, size_t n)
-{
-    for (size_t i = 0; i < n; ++i) {
-        uint16_t a = s[i], b = d[i];
-        uint16_t m = static_cast<uint16_t>(0 - (a >> 15));
-        d[i] = static_cast<uint16_t>((a & m) | (b & static_cast<uint16_t>(~m)));
-    }
-}
 TW_ROW_LOOP void CopyOr(uint32_t* __restrict d, const uint32_t* __restrict s, size_t n, uint32_t nOr)
 {
     for (size_t i = 0; i < n; ++i) d[i] = s[i] | nOr;
 }
-template <class T>
-TW_ROW_LOOP void CopyKeyed(T* __restrict d, const T* __restrict s, size_t n, T nKey)
+int g_nSimdCap = 2; // LimitVideoSimd
+
+#if defined(__x86_64__)
+// 2 with AVX-512 (byte and word forms), 1 with AVX2, 0 otherwise; at most g_nSimdCap.
+int CpuLevel()
 {
-    for (size_t i = 0; i < n; ++i) {
-        T a = s[i], b = d[i];
-        T m = static_cast<T>(static_cast<T>(0) - static_cast<T>(a != nKey));
-        d[i] = static_cast<T>((a & m) | (b & static_cast<T>(~m)));
+    static const int s_nLevel = [] {
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")) return 2;
+        return __builtin_cpu_supports("avx2") ? 1 : 0;
+    }();
+    return std::min(s_nLevel, g_nSimdCap);
+}
+#endif
+
+// A keyed rectangle, a whole blit per call, as a run-length blit treats it: runs of the key
+// are skipped, opaque runs stored as they are, and only mixed runs read the target (a select).
+// Runs are 32 bytes (16 without AVX2); the last run of a row overlaps the one before it rather
+// than going pixel by pixel, since a select done twice gives the same pixels.
+template <class T>
+void KeyedRowsScalar(T* d, size_t nDstPitch, const T* s, size_t nSrcPitch, size_t nRows, size_t n, T nKey)
+{
+    for (size_t j = 0; j < nRows; ++j) {
+        const T* ps = s + j * nSrcPitch;
+        T* pd = d + j * nDstPitch;
+        for (size_t i = 0; i < n; ++i)
+            if (ps[i] != nKey) pd[i] = ps[i];
     }
+}
+#if defined(__x86_64__)
+// With AVX-512 the mask goes to the store: the target is never read, runs of the key cost no
+// write and opaque runs are plain stores, as in a run-length blit. Each row is taken in 64-byte
+// steps aligned on the target, its two ends with masked loads and stores.
+#define TW_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+template <class T>
+TW_AVX512 inline __m512i LoadLanes(const T* p, uint64_t k)
+{
+    if constexpr (sizeof(T) == 1) return _mm512_maskz_loadu_epi8(k, p);
+    else if constexpr (sizeof(T) == 2) return _mm512_maskz_loadu_epi16(static_cast<__mmask32>(k), p);
+    else return _mm512_maskz_loadu_epi32(static_cast<__mmask16>(k), p);
+}
+template <class T>
+TW_AVX512 inline void StoreLanes(T* p, __m512i v, uint64_t k)
+{
+    if constexpr (sizeof(T) == 1) _mm512_mask_storeu_epi8(p, k, v);
+    else if constexpr (sizeof(T) == 2) _mm512_mask_storeu_epi16(p, static_cast<__mmask32>(k), v);
+    else _mm512_mask_storeu_epi32(p, static_cast<__mmask16>(k), v);
+}
+constexpr uint64_t LaneMask(size_t n) { return n >= 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1; }
+
+// Opaque: not the key.
+template <class T>
+struct tKeyTest {
+    __m512i key;
+    TW_AVX512 explicit tKeyTest(T nKey)
+    {
+        if constexpr (sizeof(T) == 1) key = _mm512_set1_epi8(static_cast<char>(nKey));
+        else if constexpr (sizeof(T) == 2) key = _mm512_set1_epi16(static_cast<short>(nKey));
+        else key = _mm512_set1_epi32(static_cast<int>(nKey));
+    }
+    TW_AVX512 uint64_t Opaque(__m512i v)
+    {
+        if constexpr (sizeof(T) == 1) return _mm512_cmpneq_epi8_mask(v, key);
+        else if constexpr (sizeof(T) == 2) return _mm512_cmpneq_epi16_mask(v, key);
+        else return _mm512_cmpneq_epi32_mask(v, key);
+    }
+};
+// Opaque: alpha 255. Any alpha but 0 and 255 is noted, for the blending the caller does.
+struct tAlphaTest {
+    __m512i ff, one, fe, partial;
+    TW_AVX512 tAlphaTest()
+        : ff(_mm512_set1_epi32(255)), one(_mm512_set1_epi32(1)), fe(_mm512_set1_epi32(0xFE)),
+          partial(_mm512_setzero_si512())
+    {
+    }
+    TW_AVX512 uint64_t Opaque(__m512i v)
+    {
+        __m512i a = _mm512_srli_epi32(v, 24);
+        partial = _mm512_or_si512(partial, _mm512_and_si512(_mm512_add_epi32(a, one), fe));
+        return _mm512_cmpeq_epi32_mask(a, ff);
+    }
+    TW_AVX512 bool AnyPartial() const { return _mm512_test_epi32_mask(partial, partial) != 0; }
+};
+// Opaque: the one-bit alpha set.
+struct tAlphaBitTest {
+    TW_AVX512 uint64_t Opaque(__m512i v) { return _mm512_movepi16_mask(v); }
+};
+
+template <class T, class tTest>
+TW_AVX512 inline void MaskedRow(T* pd, const T* ps, size_t n, tTest& test)
+{
+    constexpr size_t kLanes = 64 / sizeof(T);
+    constexpr uint64_t kAll = LaneMask(kLanes);
+    size_t i = std::min(((64 - (reinterpret_cast<uintptr_t>(pd) & 63)) & 63) / sizeof(T), n);
+    if (i) {
+        const uint64_t lanes = LaneMask(i);
+        const __m512i v = LoadLanes(ps, lanes);
+        if (const uint64_t k = test.Opaque(v) & lanes) StoreLanes(pd, v, k);
+    }
+    for (; i + kLanes <= n; i += kLanes) {
+        const __m512i v = _mm512_loadu_si512(ps + i);
+        const uint64_t k = test.Opaque(v);
+        if (k == kAll) _mm512_store_si512(pd + i, v);
+        else if (k) StoreLanes(pd + i, v, k);
+    }
+    if (i < n) {
+        const uint64_t lanes = LaneMask(n - i);
+        const __m512i v = LoadLanes(ps + i, lanes);
+        if (const uint64_t k = test.Opaque(v) & lanes) StoreLanes(pd + i, v, k);
+    }
+}
+
+template <class T>
+TW_AVX512 void KeyedRowsAvx512(T* d, size_t nDstPitch, const T* s, size_t nSrcPitch, size_t nRows, size_t n, T nKey)
+{
+    tKeyTest<T> test(nKey);
+    for (size_t j = 0; j < nRows; ++j) MaskedRow(d + j * nDstPitch, s + j * nSrcPitch, n, test);
+}
+template <class T>
+__attribute__((target("avx2"))) void KeyedRowsAvx2(T* d, size_t nDstPitch, const T* s, size_t nSrcPitch,
+                                                   size_t nRows, size_t n, T nKey)
+{
+    constexpr size_t kLanes = 32 / sizeof(T);
+    if (n < kLanes) return KeyedRowsScalar(d, nDstPitch, s, nSrcPitch, nRows, n, nKey);
+    __m256i key;
+    if constexpr (sizeof(T) == 1) key = _mm256_set1_epi8(static_cast<char>(nKey));
+    else if constexpr (sizeof(T) == 2) key = _mm256_set1_epi16(static_cast<short>(nKey));
+    else key = _mm256_set1_epi32(static_cast<int>(nKey));
+    for (size_t j = 0; j < nRows; ++j) {
+        const T* ps = s + j * nSrcPitch;
+        T* pd = d + j * nDstPitch;
+        for (size_t i = 0;; i = std::min(i + kLanes, n - kLanes)) {
+            __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ps + i));
+            __m256i eq;
+            if constexpr (sizeof(T) == 1) eq = _mm256_cmpeq_epi8(v, key);
+            else if constexpr (sizeof(T) == 2) eq = _mm256_cmpeq_epi16(v, key);
+            else eq = _mm256_cmpeq_epi32(v, key);
+            const uint32_t m = static_cast<uint32_t>(_mm256_movemask_epi8(eq));
+            if (m != 0xFFFFFFFFu) {
+                if (m) v = _mm256_blendv_epi8(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pd + i)), eq);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(pd + i), v);
+            }
+            if (i + kLanes >= n) break;
+        }
+    }
+}
+template <class T>
+void KeyedRowsSse2(T* d, size_t nDstPitch, const T* s, size_t nSrcPitch, size_t nRows, size_t n, T nKey)
+{
+    constexpr size_t kLanes = 16 / sizeof(T);
+    if (n < kLanes) return KeyedRowsScalar(d, nDstPitch, s, nSrcPitch, nRows, n, nKey);
+    __m128i key;
+    if constexpr (sizeof(T) == 1) key = _mm_set1_epi8(static_cast<char>(nKey));
+    else if constexpr (sizeof(T) == 2) key = _mm_set1_epi16(static_cast<short>(nKey));
+    else key = _mm_set1_epi32(static_cast<int>(nKey));
+    for (size_t j = 0; j < nRows; ++j) {
+        const T* ps = s + j * nSrcPitch;
+        T* pd = d + j * nDstPitch;
+        for (size_t i = 0;; i = std::min(i + kLanes, n - kLanes)) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ps + i));
+            __m128i eq;
+            if constexpr (sizeof(T) == 1) eq = _mm_cmpeq_epi8(v, key);
+            else if constexpr (sizeof(T) == 2) eq = _mm_cmpeq_epi16(v, key);
+            else eq = _mm_cmpeq_epi32(v, key);
+            const uint32_t m = static_cast<uint32_t>(_mm_movemask_epi8(eq));
+            if (m != 0xFFFFu) {
+                if (m) {
+                    __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pd + i));
+                    v = _mm_or_si128(_mm_andnot_si128(eq, v), _mm_and_si128(eq, old));
+                }
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(pd + i), v);
+            }
+            if (i + kLanes >= n) break;
+        }
+    }
+}
+#endif
+template <class T>
+void CopyKeyedRect(T* d, size_t nDstPitch, const T* s, size_t nSrcPitch, size_t nRows, size_t n, T nKey)
+{
+#if defined(__x86_64__)
+    const int nLevel = CpuLevel();
+    if (nLevel >= 2) return KeyedRowsAvx512(d, nDstPitch, s, nSrcPitch, nRows, n, nKey);
+    if (nLevel >= 1) return KeyedRowsAvx2(d, nDstPitch, s, nSrcPitch, nRows, n, nKey);
+    return KeyedRowsSse2(d, nDstPitch, s, nSrcPitch, nRows, n, nKey);
+#else
+    return KeyedRowsScalar(d, nDstPitch, s, nSrcPitch, nRows, n, nKey);
+#endif
 }
 
 // Top-left fill rule: pixel centre c is covered when lo <= c < hi.
@@ -700,7 +861,179 @@ inline int TexelIndex(float t, int n)
     return static_cast<int>(i < 0 ? i + n : i);
 }
 
+// The sampler's texel index for t already multiplied by n, as TexelIndex.
+inline int TexelOfScaled(double tn, int n)
+{
+    double q = tn * 256.0 + 0.5;
+    if (!(std::fabs(q) < 4.0e15)) {
+        long x = static_cast<long>(std::floor(std::floor(q) / 256.0)) % n;
+        return static_cast<int>(x < 0 ? x + n : x);
+    }
+    int64_t k = static_cast<int64_t>(q);
+    if (static_cast<double>(k) > q) --k;
+    int64_t i = k >> 8; // floor division by 256
+    if (i >= 0 && i < n) return static_cast<int>(i);
+    i %= n;
+    return static_cast<int>(i < 0 ? i + n : i);
+}
+
+// Plain sprites, a whole quad per call: rows j of n texels from tex + pRow[j] * nTexPitch.
+TW_ROW_LOOP void CopyOrRows(uint32_t* __restrict d, size_t nDstPitch, const uint32_t* __restrict tex, size_t nTexPitch,
+                            const int* __restrict pRow, size_t nRows, size_t n, uint32_t nOr)
+{
+    for (size_t j = 0; j < nRows; ++j) {
+        const uint32_t* s = tex + static_cast<size_t>(pRow[j]) * nTexPitch;
+        uint32_t* o = d + j * nDstPitch;
+        for (size_t i = 0; i < n; ++i) o[i] = s[i] | nOr;
+    }
+}
+// Keyed pictures hold alpha 0 and 255 only: alpha 255 replaces the target and alpha 0 leaves it,
+// a select read once. Rows that hold any other alpha are listed in pPartial (their opaque
+// texels written, the others not yet); the result is how many.
+TW_ROW_LOOP size_t SelectOpaqueRows(uint32_t* __restrict d, size_t nDstPitch, const uint32_t* __restrict tex,
+                                    size_t nTexPitch, const int* __restrict pRow, size_t nRows, size_t n,
+                                    int* __restrict pPartial)
+{
+    size_t nPartial = 0;
+    for (size_t j = 0; j < nRows; ++j) {
+        const uint32_t* s = tex + static_cast<size_t>(pRow[j]) * nTexPitch;
+        uint32_t* o = d + j * nDstPitch;
+        uint32_t r = 0;
+        for (size_t i = 0; i < n; ++i) {
+            uint32_t a = s[i], b = o[i];
+            uint32_t m = 0u - static_cast<uint32_t>((a >> 24) == 255u);
+            o[i] = (a & m) | (b & ~m);
+            r |= ((a >> 24) + 1u) & 0xFEu; // zero for alpha 0 and 255 only
+        }
+        if (r) pPartial[nPartial++] = static_cast<int>(j);
+    }
+    return nPartial;
+}
+TW_ROW_LOOP void SelectAlphaBitRows(uint16_t* __restrict d, size_t nDstPitch, const uint16_t* __restrict tex,
+                                    size_t nTexPitch, const int* __restrict pRow, size_t nRows, size_t n)
+{
+    for (size_t j = 0; j < nRows; ++j) {
+        const uint16_t* s = tex + static_cast<size_t>(pRow[j]) * nTexPitch;
+        uint16_t* o = d + j * nDstPitch;
+        for (size_t i = 0; i < n; ++i) {
+            uint16_t a = s[i], b = o[i];
+            uint16_t m = static_cast<uint16_t>(0 - (a >> 15));
+            o[i] = static_cast<uint16_t>((a & m) | (b & static_cast<uint16_t>(~m)));
+        }
+    }
+}
+
+#if defined(__x86_64__)
+// The same two with the mask on the store (see MaskedRow), so the target is read by no pixel.
+TW_AVX512 size_t SelectOpaqueRowsAvx512(uint32_t* d, size_t nDstPitch, const uint32_t* tex, size_t nTexPitch,
+                                        const int* pRow, size_t nRows, size_t n, int* pPartial)
+{
+    size_t nPartial = 0;
+    for (size_t j = 0; j < nRows; ++j) {
+        tAlphaTest test;
+        MaskedRow(d + j * nDstPitch, tex + static_cast<size_t>(pRow[j]) * nTexPitch, n, test);
+        if (test.AnyPartial()) pPartial[nPartial++] = static_cast<int>(j);
+    }
+    return nPartial;
+}
+TW_AVX512 void SelectAlphaBitRowsAvx512(uint16_t* d, size_t nDstPitch, const uint16_t* tex, size_t nTexPitch,
+                                        const int* pRow, size_t nRows, size_t n)
+{
+    tAlphaBitTest test;
+    for (size_t j = 0; j < nRows; ++j) MaskedRow(d + j * nDstPitch, tex + static_cast<size_t>(pRow[j]) * nTexPitch, n, test);
+}
+#endif
+
+size_t SelectOpaqueSprite(uint32_t* d, size_t nDstPitch, const uint32_t* tex, size_t nTexPitch, const int* pRow,
+                          size_t nRows, size_t n, int* pPartial)
+{
+#if defined(__x86_64__)
+    if (CpuLevel() >= 2) return SelectOpaqueRowsAvx512(d, nDstPitch, tex, nTexPitch, pRow, nRows, n, pPartial);
+#endif
+    return SelectOpaqueRows(d, nDstPitch, tex, nTexPitch, pRow, nRows, n, pPartial);
+}
+
+void SelectAlphaBitSprite(uint16_t* d, size_t nDstPitch, const uint16_t* tex, size_t nTexPitch, const int* pRow,
+                          size_t nRows, size_t n)
+{
+#if defined(__x86_64__)
+    if (CpuLevel() >= 2) return SelectAlphaBitRowsAvx512(d, nDstPitch, tex, nTexPitch, pRow, nRows, n);
+#endif
+    SelectAlphaBitRows(d, nDstPitch, tex, nTexPitch, pRow, nRows, n);
+}
+
+// The part drawn of a scaled or wrapped quad may still run straight through.
+bool RunsStraight(const int* p, int n)
+{
+    for (int i = 1; i < n; ++i)
+        if (p[i] != p[i - 1] + 1) return false;
+    return true;
+}
+
 } // namespace
+
+void cVideoDevice::FillAxisTexels(tTexelRun& run, double e0, double e1, double t0, double t1, int pFirst, int pEnd,
+                                  int nTex)
+{
+    const int n = pEnd - pFirst;
+    if (run.v.size() < static_cast<size_t>(n)) run.v.resize(static_cast<size_t>(n));
+    bool bAll = true;
+    for (int p = pFirst; p < pEnd; ++p) {
+        const int k = TexelOfScaled((t0 + (p - e0) * (t1 - t0) / (e1 - e0)) * nTex, nTex);
+        run.v[static_cast<size_t>(p - pFirst)] = k;
+        if (p > pFirst && k != run.v[static_cast<size_t>(p - pFirst - 1)] + 1) bAll = false;
+    }
+    run.bContig = bAll;
+    run.n = n;
+    run.nTex = nTex;
+    run.t0 = t0;
+    run.t1 = t1;
+}
+
+// Texel index of each pixel centre p0 .. p1 - 1 along one axis of an axis-aligned quad whose
+// edges e0, e1 carry texture coordinates t0, t1: t = t0 + (p - e0) * (t1 - t0) / (e1 - e0) taken
+// by the sampler's rule. Quads of a batch mostly repeat the same mapping at other places: when
+// the offsets p - e0 are exact (e0 on a 1/2^20 grid, everything well inside 2^24), the same first
+// offset, length, coordinates, span and texture size give the same texels, so the last list
+// stands. It is worked out for the whole quad, so that one cut by the target's edge finds it too.
+// bContig: each index of the range is the one before it plus one (unscaled, unwrapped).
+void LimitVideoSimd(int nLevel) { g_nSimdCap = nLevel; }
+
+inline const int* cVideoDevice::AxisTexels(tTexelCache& cache, double e0, double e1, double t0, double t1, int p0,
+                                           int p1, int nTex, bool bReuse, bool& bContig)
+{
+    int pFirst = FirstCovered(e0), pEnd = EndCovered(e1);
+    // A quad far larger than what is drawn of it: only the part drawn.
+    if (static_cast<int64_t>(pEnd) - pFirst > 4096) {
+        pFirst = p0;
+        pEnd = p1;
+    }
+    const double dGrid = e0 * 1048576.0;
+    const bool bExact = bReuse && std::fabs(e0) < 16777216.0 && pFirst > -16777216 && pEnd < 16777216 &&
+                        static_cast<double>(static_cast<int64_t>(dGrid)) == dGrid;
+    const double d0 = pFirst - e0, dSpan = e1 - e0;
+    const int n = pEnd - pFirst;
+    tTexelRun* pRun = nullptr;
+    if (bExact)
+        for (tTexelRun& run : cache.runs)
+            if (run.bExact && run.n == n && run.nTex == nTex && run.d0 == d0 && run.t0 == t0 && run.t1 == t1 &&
+                run.dSpan == dSpan) {
+                pRun = &run;
+                break;
+            }
+    if (!pRun) {
+        // A few mappings are kept: the sprites cut by the target's edge come between whole ones.
+        pRun = &cache.runs[cache.nNext];
+        cache.nNext = (cache.nNext + 1) % tTexelCache::kRuns;
+        FillAxisTexels(*pRun, e0, e1, t0, t1, pFirst, pEnd, nTex);
+        pRun->bExact = bExact;
+        pRun->d0 = d0;
+        pRun->dSpan = dSpan;
+    }
+    const int* pAt = pRun->v.data() + (p0 - pFirst);
+    bContig = pRun->bContig || RunsStraight(pAt, p1 - p0);
+    return pAt;
+}
 
 void cVideoDevice::DrawOneQuad(const tQuadVertex* v)
 {
@@ -721,15 +1054,15 @@ void cVideoDevice::DrawOneQuad(const tQuadVertex* v)
         if (px1 <= px0 || py1 <= py0) return;
         uint32_t nDiffuse = v[0].dwDiffuse;
         const tPixels* tex = m_pTexture ? &m_pTexture->level.px : nullptr;
-        // Texel column of each pixel column, row of each pixel row.
-        std::vector<int> vCol(static_cast<size_t>(px1 - px0));
-        auto texel = [](double t, int n) {
-            long k = static_cast<long>(std::floor(std::floor(t * 256.0 + 0.5) / 256.0)) % n;
-            return static_cast<int>(k < 0 ? k + n : k);
-        };
-        if (tex)
-            for (int x = px0; x < px1; ++x)
-                vCol[x - px0] = texel((u0 + (x - x0) * (u1 - u0) / (x1 - x0)) * tex->nWidth, tex->nWidth);
+        // Texel column of each pixel column, row of each pixel row (the general path works them out afresh).
+        const int* pCol = nullptr;
+        const int* pRow = nullptr;
+        bool bContig = false;
+        if (tex) {
+            pCol = AxisTexels(m_texelCols, x0, x1, u0, u1, px0, px1, tex->nWidth, !m_bGeneralOnly, bContig);
+            bool bRowsContig = false;
+            pRow = AxisTexels(m_texelRows, y0, y1, w0, w1, py0, py1, tex->nHeight, !m_bGeneralOnly, bRowsContig);
+        }
         bool bWhite = !m_bGeneralOnly && tex && nDiffuse == 0xFFFFFFFF && m_stage.nColorOp == TOP_MODULATE &&
                       m_stage.nColorArg1 == TA_TEXTURE && m_stage.nAlphaOp == TOP_SELECTARG1 &&
                       m_stage.nAlphaArg1 == TA_TEXTURE;
@@ -737,60 +1070,69 @@ void cVideoDevice::DrawOneQuad(const tQuadVertex* v)
                       (dst.fmt == ePixelFormat::X8R8G8B8 || dst.fmt == ePixelFormat::A8R8G8B8);
         bool bPlain16 = bWhite && tex->fmt == ePixelFormat::A1R5G5B5 &&
                         (dst.fmt == ePixelFormat::A1R5G5B5 || dst.fmt == ePixelFormat::R5G6B5);
-        // Unscaled, unwrapped columns read one texel row straight through.
-        bool bContig = tex && !vCol.empty() && vCol.back() - vCol.front() == px1 - px0 - 1;
-        for (size_t k = 1; bContig && k < vCol.size(); ++k) bContig = vCol[k] == vCol[k - 1] + 1;
-        int n = px1 - px0;
+        const int n = px1 - px0;
+        const size_t nRows = static_cast<size_t>(py1 - py0);
+        if (bPlain && bContig) {
+            // The common sprite, texel colour and alpha as they are, all rows in one pass.
+            const uint32_t* src = reinterpret_cast<const uint32_t*>(tex->Row(0)) + pCol[0];
+            uint32_t* out = reinterpret_cast<uint32_t*>(dst.Row(py0)) + px0;
+            const size_t nTexPitch = static_cast<size_t>(tex->nPitch) / 4, nDstPitch = static_cast<size_t>(dst.nPitch) / 4;
+            uint32_t nOr = dst.fmt == ePixelFormat::X8R8G8B8 ? 0xFF000000u : 0;
+            if (!m_bBlend) {
+                CopyOrRows(out, nDstPitch, src, nTexPitch, pRow, nRows, static_cast<size_t>(n), nOr);
+                return;
+            }
+            if (m_vPartialRows.size() < nRows) m_vPartialRows.resize(nRows);
+            size_t nPartial = SelectOpaqueSprite(out, nDstPitch, src, nTexPitch, pRow, nRows, static_cast<size_t>(n),
+                                                 m_vPartialRows.data());
+            // Rows holding other alphas: their opaque texels are in, the rest blend one by one.
+            for (size_t r = 0; r < nPartial; ++r) {
+                const size_t j = static_cast<size_t>(m_vPartialRows[r]);
+                const uint32_t* s = src + static_cast<size_t>(pRow[j]) * nTexPitch;
+                uint32_t* o = out + j * nDstPitch;
+                for (int x = 0; x < n; ++x) {
+                    uint32_t a = s[x] >> 24;
+                    if (a != 255 && (a != 0 || cb.bTargetAlpha)) o[x] = cb.Blend(s[x], o[x]);
+                }
+            }
+            return;
+        }
+        if (bPlain16 && bContig && dst.fmt == ePixelFormat::A1R5G5B5 && m_bBlend) {
+            // One-bit alpha: a texel is drawn whole or not at all.
+            SelectAlphaBitSprite(reinterpret_cast<uint16_t*>(dst.Row(py0)) + px0, static_cast<size_t>(dst.nPitch) / 2,
+                               reinterpret_cast<const uint16_t*>(tex->Row(0)) + pCol[0],
+                               static_cast<size_t>(tex->nPitch) / 2, pRow, nRows, static_cast<size_t>(n));
+            return;
+        }
         // Everything else of the common form -- any constant diffuse colour, the linear stage
         // operations, the usual formats -- goes row by row through the fast combiner.
         tLinearStage ls{};
         bool bFast = !m_bGeneralOnly && !bPlain && !bPlain16 && FastFormat(dst.fmt) &&
                      (!tex || (FastFormat(tex->fmt) && LinearStage(m_stage, m_nFactor, nDiffuse, ls)));
-        std::vector<uint32_t> vTexels, vOut;
         if (bFast) {
-            vOut.resize(static_cast<size_t>(n));
-            if (tex) vTexels.resize(static_cast<size_t>(n));
-            else std::fill(vOut.begin(), vOut.end(), cb.Stage(0xFFFFFFFF, nDiffuse));
+            if (m_vOut.size() < static_cast<size_t>(n)) {
+                m_vOut.resize(static_cast<size_t>(n));
+                m_vTexels.resize(static_cast<size_t>(n));
+            }
+            if (!tex) std::fill_n(m_vOut.data(), n, cb.Stage(0xFFFFFFFF, nDiffuse));
         }
         for (int y = py0; y < py1; ++y) {
-            int ty = tex ? texel((w0 + (y - y0) * (w1 - w0) / (y1 - y0)) * tex->nHeight, tex->nHeight) : 0;
+            int ty = tex ? pRow[y - py0] : 0;
             if (bFast) {
                 if (tex) {
-                    FetchRow(vTexels.data(), *tex, ty, vCol.data(), vTexels.size());
-                    StageRow(vOut.data(), vTexels.data(), vOut.size(), ls);
+                    FetchRow(m_vTexels.data(), *tex, ty, pCol, static_cast<size_t>(n));
+                    StageRow(m_vOut.data(), m_vTexels.data(), static_cast<size_t>(n), ls);
                 }
-                BlendRow(dst, px0, y, vOut.data(), vOut.size(), m_bBlend);
+                BlendRow(dst, px0, y, m_vOut.data(), static_cast<size_t>(n), m_bBlend);
                 continue;
             }
             if (bPlain) {
-                // The common sprite: texel colour and alpha as they are.
+                // The plain sprite through scaled or wrapped columns.
                 const uint32_t* src = reinterpret_cast<const uint32_t*>(tex->Row(ty));
                 uint32_t* out = reinterpret_cast<uint32_t*>(dst.Row(y)) + px0;
                 uint32_t nOr = dst.fmt == ePixelFormat::X8R8G8B8 ? 0xFF000000u : 0;
-                if (bContig) {
-                    const uint32_t* s = src + vCol[0];
-                    if (!m_bBlend) {
-                        CopyOr(out, s, static_cast<size_t>(n), nOr);
-                        continue;
-                    }
-                    // Keyed pictures hold only alpha 0 and 255: a select, no blending. Checked in
-                    // chunks of 256, so the select reads what the check just brought into the cache.
-                    for (int i = 0; i < n; i += 256) {
-                        size_t m = static_cast<size_t>(std::min(256, n - i));
-                        if (!AnyPartialAlpha(s + i, m)) {
-                            SelectOpaque(out + i, s + i, m);
-                            continue;
-                        }
-                        for (int x = i; x < i + static_cast<int>(m); ++x) {
-                            uint32_t a = s[x] >> 24;
-                            if (a == 255) out[x] = s[x] | nOr;
-                            else if (a != 0 || cb.bTargetAlpha) out[x] = cb.Blend(s[x], out[x]);
-                        }
-                    }
-                    continue;
-                }
                 for (int x = 0; x < n; ++x) {
-                    uint32_t s = src[vCol[x]];
+                    uint32_t s = src[pCol[x]];
                     uint32_t a = s >> 24;
                     if (a == 255 || !m_bBlend) out[x] = s | nOr;
                     else if (a != 0 || cb.bTargetAlpha) out[x] = cb.Blend(s, out[x]);
@@ -798,29 +1140,24 @@ void cVideoDevice::DrawOneQuad(const tQuadVertex* v)
                 continue;
             }
             if (bPlain16) {
-                // One-bit alpha: a texel is drawn whole or not at all.
                 static const std::vector<uint16_t> s_to565 = [] {
-                    std::vector<uint16_t> v(65536);
+                    std::vector<uint16_t> vt(65536);
                     for (uint32_t p = 0; p < 65536; ++p)
-                        v[p] = static_cast<uint16_t>(ArgbToPixel(ePixelFormat::R5G6B5, PixelToArgb(ePixelFormat::A1R5G5B5, p)));
-                    return v;
+                        vt[p] = static_cast<uint16_t>(ArgbToPixel(ePixelFormat::R5G6B5, PixelToArgb(ePixelFormat::A1R5G5B5, p)));
+                    return vt;
                 }();
                 const uint16_t* src = reinterpret_cast<const uint16_t*>(tex->Row(ty));
                 uint16_t* out = reinterpret_cast<uint16_t*>(dst.Row(y)) + px0;
                 bool b565 = dst.fmt == ePixelFormat::R5G6B5;
-                if (bContig && !b565 && m_bBlend) {
-                    SelectAlphaBit(out, src + vCol[0], static_cast<size_t>(n));
-                    continue;
-                }
                 for (int x = 0; x < n; ++x) {
-                    uint16_t s = src[vCol[x]];
+                    uint16_t s = src[pCol[x]];
                     if (!(s & 0x8000) && m_bBlend) continue;
                     out[x] = b565 ? s_to565[s] : s;
                 }
                 continue;
             }
             for (int x = px0; x < px1; ++x) {
-                uint32_t nTex = tex ? PixelToArgb(tex->fmt, tex->Get(vCol[x - px0], ty)) : 0xFFFFFFFF;
+                uint32_t nTex = tex ? PixelToArgb(tex->fmt, tex->Get(pCol[x - px0], ty)) : 0xFFFFFFFF;
                 dst.Put(x, y, cb.Blend(cb.Stage(nTex, nDiffuse), dst.Get(x, y)));
             }
         }
@@ -1155,37 +1492,36 @@ int32_t cDDDisplay::Blt(tDDSurface* pDst, int dx0, int dy0, int dx1, int dy1, tD
     const tPixels* src = &pSrc->px;
     if (pSrc == pDst) { snapshot = pSrc->px; src = &snapshot; }
     int nDstW = pDst->px.nWidth, nSrcW = src->nWidth;
-    for (int j = 0; j < dh; ++j) {
+    if (bSame) {
+        // The rows and columns inside both surfaces, then one pass per depth.
+        int j0 = std::max({0, -dy0, -sy0}), j1 = std::min({dh, pDst->px.nHeight - dy0, src->nHeight - sy0});
+        int k0 = std::max({0, -dx0, -sx0}), k1 = std::min({dw, nDstW - dx0, nSrcW - sx0});
+        if (j1 > j0 && k1 > k0) {
+            const size_t nRows = static_cast<size_t>(j1 - j0), n = static_cast<size_t>(k1 - k0);
+            const uint8_t* s = src->Row(sy0 + j0) + static_cast<size_t>(sx0 + k0) * static_cast<size_t>(nBytes);
+            uint8_t* d = pDst->px.Row(dy0 + j0) + static_cast<size_t>(dx0 + k0) * static_cast<size_t>(nBytes);
+            const size_t nSrcPitch = static_cast<size_t>(src->nPitch), nDstPitch = static_cast<size_t>(pDst->px.nPitch);
+            if (!bUseKey) {
+                for (size_t j = 0; j < nRows; ++j)
+                    std::memcpy(d + j * nDstPitch, s + j * nSrcPitch, n * static_cast<size_t>(nBytes));
+            } else if (nBytes == 4) {
+                CopyKeyedRect<uint32_t>(reinterpret_cast<uint32_t*>(d), nDstPitch / 4,
+                                        reinterpret_cast<const uint32_t*>(s), nSrcPitch / 4, nRows, n, nKey);
+            } else if (nBytes == 2) {
+                CopyKeyedRect<uint16_t>(reinterpret_cast<uint16_t*>(d), nDstPitch / 2,
+                                        reinterpret_cast<const uint16_t*>(s), nSrcPitch / 2, nRows, n,
+                                        static_cast<uint16_t>(nKey));
+            } else {
+                CopyKeyedRect<uint8_t>(d, nDstPitch, s, nSrcPitch, nRows, n, static_cast<uint8_t>(nKey));
+            }
+        }
+    }
+    for (int j = 0; j < dh && !bSame; ++j) {
         int y = dy0 + j;
-        int syy = sy0 + (bSame ? j : static_cast<int>(static_cast<int64_t>(j) * sh / dh));
+        int syy = sy0 + static_cast<int>(static_cast<int64_t>(j) * sh / dh);
         if (y < 0 || y >= pDst->px.nHeight || syy < 0 || syy >= src->nHeight) continue;
         const uint8_t* s = src->Row(syy);
         uint8_t* d = pDst->px.Row(y);
-        if (bSame) {
-            // The columns inside both surfaces, then one tight loop per depth.
-            int k0 = std::max({0, -dx0, -sx0}), k1 = std::min({dw, nDstW - dx0, nSrcW - sx0});
-            if (k1 <= k0) continue;
-            int n = k1 - k0;
-            if (nBytes == 4) {
-                const uint32_t* ps = reinterpret_cast<const uint32_t*>(s) + sx0 + k0;
-                uint32_t* pd = reinterpret_cast<uint32_t*>(d) + dx0 + k0;
-                if (!bUseKey) std::memcpy(pd, ps, static_cast<size_t>(n) * 4);
-                else CopyKeyed<uint32_t>(pd, ps, static_cast<size_t>(n), nKey);
-            } else if (nBytes == 2) {
-                const uint16_t* ps = reinterpret_cast<const uint16_t*>(s) + sx0 + k0;
-                uint16_t* pd = reinterpret_cast<uint16_t*>(d) + dx0 + k0;
-                uint16_t nKey16 = static_cast<uint16_t>(nKey);
-                if (!bUseKey) std::memcpy(pd, ps, static_cast<size_t>(n) * 2);
-                else CopyKeyed<uint16_t>(pd, ps, static_cast<size_t>(n), nKey16);
-            } else {
-                const uint8_t* ps = s + sx0 + k0;
-                uint8_t* pd = d + dx0 + k0;
-                uint8_t nKey8 = static_cast<uint8_t>(nKey);
-                if (!bUseKey) std::memcpy(pd, ps, static_cast<size_t>(n));
-                else CopyKeyed<uint8_t>(pd, ps, static_cast<size_t>(n), nKey8);
-            }
-            continue;
-        }
         for (int k = 0; k < dw; ++k) {
             int x = dx0 + k;
             int sxx = sx0 + static_cast<int>(static_cast<int64_t>(k) * sw / dw);

@@ -185,6 +185,22 @@ private:
     explicit cVideoDevice(const tDeviceParams& params);
     void DrawOneQuad(const tQuadVertex* v);
     uint32_t Sample(float u, float v) const;
+    // The texel indices along one axis of the last axis-aligned quad, and what they were worked out from.
+    struct tTexelRun {
+        std::vector<int> v;
+        bool bContig = false; // each the one before it plus one
+        bool bExact = false;  // worked out where the offsets from the edge are exact (may be reused)
+        int n = -1, nTex = 0;
+        double d0 = 0, t0 = 0, t1 = 0, dSpan = 0;
+    };
+    struct tTexelCache {
+        static constexpr int kRuns = 4;
+        tTexelRun runs[kRuns];
+        int nNext = 0;
+    };
+    const int* AxisTexels(tTexelCache& cache, double e0, double e1, double t0, double t1, int p0, int p1, int nTex,
+                          bool bReuse, bool& bContig);
+    void FillAxisTexels(tTexelRun& run, double e0, double e1, double t0, double t1, int pFirst, int pEnd, int nTex);
 
     tDeviceParams m_params;
     tVideoSurface* m_pBack = nullptr;
@@ -202,8 +218,15 @@ private:
     uint64_t m_nPresents = 0;
     uint64_t m_nDrawCalls = 0;
     std::vector<uint32_t> m_vFrame;
+    // Scratch of the quad rasteriser, kept between quads so that drawing allocates nothing.
+    tTexelCache m_texelCols, m_texelRows;
+    std::vector<uint32_t> m_vTexels, m_vOut;
+    std::vector<int> m_vPartialRows;
 };
 cVideoDevice* CurrentVideoDevice();
+// Test hook: the widest vector code the blits may use (2 AVX-512, 1 AVX2, 0 SSE2), where the
+// processor has it; the results are the same at every level.
+void LimitVideoSimd(int nLevel);
 
 // ---------------------------------------------------------------- DirectDraw path
 struct tDDSurface {

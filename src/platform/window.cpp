@@ -9,6 +9,8 @@
 
 #include <SDL.h>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -137,8 +139,9 @@ void TranslateEvent(const SDL_Event& ev)
         case SDL_WINDOWEVENT_MOVED: PostMainWindowMessage(WM_MOVE); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: PostMainWindowMessage(WM_SIZE); break;
         case SDL_WINDOWEVENT_EXPOSED:
-            // The repaint: the last frame again, also while the game is paused.
-            if (g_pRenderer && g_pTexture && g_bHasFrame) RenderTexture();
+            // The repaint, through the window procedure (DefWindowProc shows the last frame again).
+            if (IsMainQueueOpen()) CallMainWindowProc(WM_PAINT);
+            else RepaintMainWindow();
             break;
         default: break;
         }
@@ -168,9 +171,23 @@ void GetBorders(int& nLeft, int& nTop)
 }
 } // namespace
 
+// An exit while the window system stands did not come through shutdown: the
+// display connection broke and Xlib ended the program from inside the pump.
+// The game and audio threads still run, so the program leaves at once rather
+// than have the static destructors pull their globals away under them.
+static void LeaveWithoutDestructors()
+{
+    if (!g_bVideoInit) return;
+    ReportLine("the window system ended the program (the display connection was lost)");
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
 bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc)
 {
     if (g_pWindow) return false;
+    static std::once_flag s_guard;
+    std::call_once(s_guard, [] { std::atexit(LeaveWithoutDestructors); });
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         ReportLine(std::string("SDL video: ") + SDL_GetError());
         return false;
@@ -235,6 +252,31 @@ void DestroyMainWindow()
 
 bool HasMainWindow() { return g_pWindow != nullptr; }
 
+void RepaintMainWindow()
+{
+    if (g_pRenderer && g_pTexture && g_bHasFrame) RenderTexture();
+}
+
+LRESULT DefWindowProc(uint32_t nMsg, WPARAM, LPARAM)
+{
+    if (nMsg == WM_PAINT) RepaintMainWindow();
+    return 0;
+}
+
+namespace {
+// The window procedure says how small and large the window may be made; SDL
+// limits the client area, so the sizes asked and applied are client sizes.
+void ApplySizeLimits()
+{
+    if (!g_pWindow) return;
+    tMinMaxInfo info;
+    if (IsMainQueueOpen()) CallMainWindowProc(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    SDL_SetWindowMinimumSize(g_pWindow, info.nMinTrackX > 0 ? info.nMinTrackX : 1, info.nMinTrackY > 0 ? info.nMinTrackY : 1);
+    SDL_SetWindowMaximumSize(g_pWindow, info.nMaxTrackX > 0 ? info.nMaxTrackX : kNoSizeLimit,
+                             info.nMaxTrackY > 0 ? info.nMaxTrackY : kNoSizeLimit);
+}
+} // namespace
+
 void ShutdownWindowSystem()
 {
     DestroyMainWindow();
@@ -260,6 +302,7 @@ void ShowMainWindow(bool bMaximize, bool bFullScreen)
         SDL_SetWindowFullscreen(g_pWindow, bFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         g_bFullScreen = bFullScreen;
     }
+    if (!bFullScreen) ApplySizeLimits();
     SDL_ShowWindow(g_pWindow);
     if (bMaximize && !bFullScreen) SDL_MaximizeWindow(g_pWindow);
     SDL_RaiseWindow(g_pWindow);
@@ -284,7 +327,9 @@ void SetMainWindowClientSize(int nWidth, int nHeight)
 
 void SetMainWindowResizable(bool bResizable)
 {
-    if (g_pWindow) SDL_SetWindowResizable(g_pWindow, bResizable ? SDL_TRUE : SDL_FALSE);
+    if (!g_pWindow) return;
+    SDL_SetWindowResizable(g_pWindow, bResizable ? SDL_TRUE : SDL_FALSE);
+    ApplySizeLimits();
 }
 
 bool GetMainWindowRect(tWindowRect& rect)

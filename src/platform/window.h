@@ -7,7 +7,8 @@
 // The pump turns window events into the messages the window procedure
 // expects: the close box posts WM_CLOSE, a key press is WM_KEYDOWN with its
 // Windows key code (Escape only; the input service reads keys itself), focus
-// is WM_ACTIVATEAPP, moves and resizes are WM_MOVE and WM_SIZE. Every SDL
+// is WM_ACTIVATEAPP, moves and resizes are WM_MOVE and WM_SIZE, an exposure
+// calls WM_PAINT, and showing the window asks WM_GETMINMAXINFO. Every SDL
 // event is also handed to DispatchEvent (events.h).
 #pragma once
 #include <atomic>
@@ -31,6 +32,19 @@ bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc);
 // Closes the queue (pending sends get 0) and the window. Safe to repeat.
 void DestroyMainWindow();
 bool HasMainWindow();
+// Shows the frame shown last again (what a repaint of the window shows).
+void RepaintMainWindow();
+
+// WM_GETMINMAXINFO, sent by the window when it is shown or made resizable:
+// the procedure may change the limits of the client area (0: no limit).
+struct tMinMaxInfo {
+    int nMinTrackX = 100, nMinTrackY = 100;
+    int nMaxTrackX = 0, nMaxTrackY = 0;
+};
+constexpr int kNoSizeLimit = 16384;
+// The default handling of the messages the window sends its procedure:
+// WM_PAINT repaints the last frame, WM_GETMINMAXINFO keeps the limits given.
+LRESULT DefWindowProc(uint32_t nMsg, WPARAM wParam, LPARAM lParam);
 // At the very end of the run, after every service released its device: the
 // whole video and event system goes (with the desktop-bus connection SDL keeps).
 void ShutdownWindowSystem();

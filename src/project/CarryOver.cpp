@@ -6,6 +6,7 @@
 #include "base/Log.h"
 #include "project/SaveData.h"
 #include "project/Globals.h"
+#include "stagedata/CharaFields.h"
 #include "stagedata/Stage.h"
 
 namespace {
@@ -17,40 +18,35 @@ bool SwitchOn(const tList& v, int32_t nItem)
 }
 
 // The definition fields of the items carried inside the definition, in one
-// direction: to = from. Where each status lives in the definition:
-//   transparent     member 18 (m_bItemIconHidden: a transparent character
-//                   also hides the icon of the item it carries)
-//   fixed direction member 31 (m_nSetting31)
-//   fly mode        member 30 (m_bSwitch30: the flying offset of the animation set)
-//   scroll sync     member 36 (m_nSetting36, from 210, when this item came in)
+// direction: to = from.
 void CopyDefItem(int32_t nItem, cEdChara& to, const cEdChara& from)
 {
     switch (nItem) {
     case cSaveData::CARRY_GRAPHIC:
         to.m_nGraphic = from.m_nGraphic;
         to.m_nGraphicKind = from.m_nGraphicKind;
-        to.m_nGraphicSub = from.m_nGraphicSub;
+        DefBaseCell(to) = DefBaseCell(from);
         break;
     case cSaveData::CARRY_ANIMSET: to.m_nAnimSet = from.m_nAnimSet; break;
     case cSaveData::CARRY_LAYER: to.m_nDrawLayer = from.m_nDrawLayer; break;
-    case cSaveData::CARRY_TRANSPARENT: to.m_bItemIconHidden = from.m_bItemIconHidden; break;
+    case cSaveData::CARRY_TRANSPARENT: DefTransparent(to) = DefTransparent(from); break;
     case cSaveData::CARRY_EFFECT:
         to.m_nCharaEffect = from.m_nCharaEffect;
         to.m_nEffectOption1 = from.m_nEffectOption1;
         to.m_nEffectOption2 = from.m_nEffectOption2;
         break;
-    case cSaveData::CARRY_FIXED_DIR: to.m_nSetting31 = from.m_nSetting31; break;
-    case cSaveData::CARRY_FLY: to.m_bSwitch30 = from.m_bSwitch30; break;
-    case cSaveData::CARRY_INVINCIBLE: to.m_bInvincible = from.m_bInvincible; break;
+    case cSaveData::CARRY_FIXED_DIR: DefFixedDirection(to) = DefFixedDirection(from); break;
+    case cSaveData::CARRY_FLY: DefFlyMode(to) = DefFlyMode(from); break;
+    case cSaveData::CARRY_INVINCIBLE: DefInvincible(to) = DefInvincible(from); break;
     case cSaveData::CARRY_SCALE: to.m_nScale = from.m_nScale; break;
-    case cSaveData::CARRY_SCROLL_SYNC: to.m_nSetting36 = from.m_nSetting36; break;
+    case cSaveData::CARRY_SCROLL_SYNC: DefScrollSync(to) = DefScrollSync(from); break;
     case cSaveData::CARRY_SIGHT:
         to.m_nSightShape = from.m_nSightShape;
         to.m_nSight = from.m_nSight;
         break;
     case cSaveData::CARRY_MAX_HP: to.m_nMaxHP = from.m_nMaxHP; break;
     case cSaveData::CARRY_MAX_SP: to.m_nMaxSP = from.m_nMaxSP; break;
-    case cSaveData::CARRY_HIT_RANGE: to.m_nBoxType = from.m_nBoxType; break;
+    case cSaveData::CARRY_HIT_RANGE: DefHitRange(to) = DefHitRange(from); break;
     case cSaveData::CARRY_POWER: to.m_nPower = from.m_nPower; break;
     case cSaveData::CARRY_IMPACT: to.m_nImpact = from.m_nImpact; break;
     case cSaveData::CARRY_DEFENCE: to.m_nDefence = from.m_nDefence; break;

@@ -12,10 +12,6 @@
 
 namespace {
 
-// Files of versions 221 to 259 hold one more value after m_Legacy214; it is
-// read here and dropped.
-int32_t s_nDroppedValue = 0;
-
 // "Insert x at i": the elements from i on move up one place, the last one
 // drops out, and x takes place i; the list keeps its size.
 template <class T>
@@ -236,7 +232,8 @@ void cSystemData::SetupMembers(int32_t nVersion)
         AddMember(&m_KeyColourB, 1);
     }
     if (nVersion >= 214) AddMember(&m_Legacy214, 1);
-    if (nVersion >= 221 && nVersion <= 259) AddScratch(&s_nDroppedValue, 1);
+    // Files of versions 221 to 259 hold one more value after m_Legacy214: read and dropped.
+    if (nVersion >= 221 && nVersion <= 259) AddDropped<int32_t>(1);
     if (nVersion >= 261) AddMember(&m_Legacy261, 1);
     if (nVersion >= 272) AddMember(&m_DeathDisplay, 1);
     if (nVersion >= 287) AddMember(&m_DrawSwitch287, 1);

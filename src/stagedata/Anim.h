@@ -52,7 +52,7 @@ public:
 
     std::string m_strName;
     // Added to a character's graphic sub-number while it is invincible, while
-    // it is block-like, and while its member 30 is set.
+    // it is block-like, and while it flies (its fly mode is not 0).
     int32_t m_nOffset[3] = {4, 8, 0};
     cCheckedVector<cAnim> m_vAnim;
 

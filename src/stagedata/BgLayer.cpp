@@ -1,10 +1,5 @@
 #include "stagedata/BgLayer.h"
 
-namespace {
-// Old layouts end with two int32 that later versions replaced; read and dropped.
-int32_t g_nOldLayerScratch[2];
-} // namespace
-
 cBgLayer::cBgLayer()
 {
     SetupMembers(DATA_VERSION);
@@ -28,8 +23,9 @@ void cBgLayer::SetupMembers(int32_t nVersion)
         AddMember(&m_dOffsetX);
         AddMember(&m_dOffsetY);
     } else {
-        AddScratch(&g_nOldLayerScratch[0]);
-        AddScratch(&g_nOldLayerScratch[1]);
+        // Old layouts end with two int32 that later versions replaced; read and dropped.
+        AddDropped<int32_t>();
+        AddDropped<int32_t>();
     }
     AddString(&m_strPicture);
 }

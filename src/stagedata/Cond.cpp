@@ -1,13 +1,5 @@
 #include "stagedata/Cond.h"
 
-namespace {
-
-// Files below version 110 hold two int16 where later versions keep other
-// members; they are read into this one scratch value (one member) and dropped.
-thread_local int16_t g_nOldCondScratch[2];
-
-} // namespace
-
 cCond::cCond()
 {
     SetupMembers(DATA_VERSION);
@@ -38,7 +30,8 @@ void cCond::SetupMembers(int32_t nVersion)
     } else {
         AddMember(&m_nKind, 1);
         AddMember(&m_nValue, 1);
-        AddScratch(g_nOldCondScratch, 2);
+        // Two int16 where later versions keep other members: one member, read and dropped.
+        AddDropped<int16_t>(2);
         AddMember(&m_nOperator, 1);
         if (nVersion >= 43) AddMember(&m_nPercentMode, 1);
         AddMember(&m_nMeasure, 1);
@@ -52,25 +45,28 @@ int cCond::LoadOldBlock(cDataFile* pFile)
 {
     SetupMembers(nFileVersion);
     struct tField {
-        void* pData;
+        void* pData; // null: read and dropped
         size_t nBytes;
     };
-    cCheckedVector<tField> vField;
+    tField field[8] = {};
+    size_t nFields = 0;
     for (const DATAMEMBER& m : Members())
-        vField.push_back({m.pData, static_cast<size_t>(m.nCount) * static_cast<size_t>(m.nWidth)});
+        if (nFields < 7) field[nFields++] = {m.pData, static_cast<size_t>(m.nCount) * static_cast<size_t>(m.nWidth)};
     int32_t n = 0;
     int bOk = pFile->ReadInt32(n);
-    if (bOk && n == static_cast<int32_t>(vField.size()) + 1) {
-        vField[2].nBytes = 2;
-        vField.insert(vField.begin() + 3, tField{g_nOldCondScratch + 1, 2});
+    if (bOk && n == static_cast<int32_t>(nFields) + 1) {
+        for (size_t i = nFields; i > 3; --i) field[i] = field[i - 1];
+        field[2].nBytes = 2;
+        field[3] = {nullptr, 2};
+        ++nFields;
     }
-    if (bOk && (n < 0 || n > static_cast<int32_t>(vField.size()))) {
+    if (bOk && (n < 0 || n > static_cast<int32_t>(nFields))) {
         pFile->Fail("member count out of range");
         bOk = 0;
     }
     for (int32_t i = 0; bOk && i < n; ++i) {
-        const tField& field = vField[static_cast<size_t>(i)];
-        bOk = pFile->Read(field.pData, field.nBytes);
+        const tField& f = field[static_cast<size_t>(i)];
+        bOk = f.pData ? pFile->Read(f.pData, f.nBytes) : pFile->Skip(f.nBytes);
     }
     bOk = bOk && LoadStrings(pFile);
     SetupMembers(DATA_VERSION);

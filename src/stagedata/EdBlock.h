@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/CheckedContainer.h"
+#include "base/SmallBytes.h"
 #include "base/DataRec.h"
 #include "stagedata/Cond.h"
 
@@ -44,7 +45,7 @@ public:
     int16_t m_nRow = 0;
     int8_t m_nInheritSource = 0; // 0 none, 1 common palette, 2 stage palette
     int16_t m_nInheritIndex = 0;
-    cCheckedVector<uint8_t> m_vInheritFlag;
+    cSmallBytes m_vInheritFlag;
     std::string m_strName;
     cCheckedVector<cCond> m_vCond; // appearance conditions
     int8_t m_nCondMode = 0;        // 0 all must hold, 1 at least one

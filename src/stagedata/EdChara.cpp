@@ -12,11 +12,11 @@ using tCharaCopy = void (*)(cEdChara& d, const cEdChara& s);
 #define TW_COPY(name, body) \
     void name(cEdChara& d, const cEdChara& s) { body; }
 
-TW_COPY(CopyType, d.m_nType = s.m_nType; d.m_nSetting27 = s.m_nSetting27)
+TW_COPY(CopyType, d.m_nType = s.m_nType; d.m_nPlayerNo = s.m_nPlayerNo)
 TW_COPY(CopyGroupNumber, d.m_nGroupNumber = s.m_nGroupNumber)
 TW_COPY(CopyCharaId, d.m_nCharaId = s.m_nCharaId)
-TW_COPY(CopySetting5, d.m_nSetting5 = s.m_nSetting5)
-TW_COPY(CopySetting6, d.m_nSetting6 = s.m_nSetting6)
+TW_COPY(CopyStartFacing, d.m_nStartFacing = s.m_nStartFacing)
+TW_COPY(CopyMemberCount, d.m_nMemberCount = s.m_nMemberCount)
 TW_COPY(CopyOffsetX, d.m_nOffsetX = s.m_nOffsetX; d.m_nOffsetStepX = s.m_nOffsetStepX; d.m_bMirrorX = s.m_bMirrorX)
 TW_COPY(CopyOffsetY, d.m_nOffsetY = s.m_nOffsetY; d.m_nOffsetStepY = s.m_nOffsetStepY; d.m_bMirrorY = s.m_bMirrorY)
 TW_COPY(CopyAnimSet, d.m_nAnimSet = s.m_nAnimSet)
@@ -25,12 +25,12 @@ TW_COPY(CopyItemIcon, d.m_bItemIconHidden = s.m_bItemIconHidden)
 TW_COPY(CopyCharaEffect, d.m_nCharaEffect = s.m_nCharaEffect; d.m_nEffectOption1 = s.m_nEffectOption1;
         d.m_nEffectOption2 = s.m_nEffectOption2)
 TW_COPY(CopyDeathEffect, d.m_nDeathEffect = s.m_nDeathEffect; d.m_nDeathOption = s.m_nDeathOption)
-TW_COPY(CopySetting31, d.m_nSetting31 = s.m_nSetting31)
-TW_COPY(CopySwitch30, d.m_bSwitch30 = s.m_bSwitch30)
+TW_COPY(CopyFixedDirection, d.m_bFixedDirection = s.m_bFixedDirection)
+TW_COPY(CopyFlyMode, d.m_nFlyMode = s.m_nFlyMode)
 TW_COPY(CopyInvincible, d.m_bInvincible = s.m_bInvincible; d.m_nColourVariation = s.m_nColourVariation)
 TW_COPY(CopyBlockLike, d.m_bBlockLike = s.m_bBlockLike)
 TW_COPY(CopyScale, d.m_nScale = s.m_nScale)
-TW_COPY(CopySetting36, d.m_nSetting36 = s.m_nSetting36)
+TW_COPY(CopyScrollSync, d.m_bScrollSync = s.m_bScrollSync)
 TW_COPY(CopySight, d.m_nSightShape = s.m_nSightShape; d.m_nSight = s.m_nSight)
 TW_COPY(CopyMaxHP, d.m_nMaxHP = s.m_nMaxHP)
 TW_COPY(CopyMaxSP, d.m_nMaxSP = s.m_nMaxSP)
@@ -44,7 +44,7 @@ TW_COPY(CopyStop, d.m_nStop = s.m_nStop)
 TW_COPY(CopyWake, d.m_nWakeMode = s.m_nWakeMode; d.m_nWakeOption = s.m_nWakeOption)
 TW_COPY(CopySightGroup, d.m_bSightMember = s.m_bSightMember; d.m_nSightGroup = s.m_nSightGroup)
 TW_COPY(CopyScore, d.m_nScore = s.m_nScore)
-TW_COPY(CopySetting49, d.m_nSetting49 = s.m_nSetting49)
+TW_COPY(CopyControl, d.m_nControl = s.m_nControl)
 
 #undef TW_COPY
 
@@ -61,12 +61,12 @@ constexpr tCharaCopy CopyGraphic = InheritGraphic<cEdChara>;
 constexpr tCharaCopy CopyMark = InheritMark<cEdChara>;
 
 const tCharaCopy CharaInheritTable[cEdChara::kInheritFlags] = {
-    CopyName,        CopyType,       CopyGroupNumber, CopyCharaId,     CopyConds,       CopySetting5,
-    CopySetting6,    CopyOffsetX,    CopyOffsetY,     CopyGraphic,     CopyAnimSet,     CopyDrawLayer,
-    CopyItemIcon,    CopyCharaEffect, CopyDeathEffect, CopyMark,       CopySetting31,   CopySwitch30,
-    CopyInvincible,  CopyBlockLike,  CopyScale,       CopySetting36,   CopySight,       CopyMaxHP,
+    CopyName,        CopyType,       CopyGroupNumber, CopyCharaId,     CopyConds,       CopyStartFacing,
+    CopyMemberCount,    CopyOffsetX,    CopyOffsetY,     CopyGraphic,     CopyAnimSet,     CopyDrawLayer,
+    CopyItemIcon,    CopyCharaEffect, CopyDeathEffect, CopyMark,       CopyFixedDirection,   CopyFlyMode,
+    CopyInvincible,  CopyBlockLike,  CopyScale,       CopyScrollSync,   CopySight,       CopyMaxHP,
     CopyMaxSP,       CopyBoxType,    CopyPower,       CopyImpact,      CopyHitEffect,   CopyDefence,
-    CopyImpactResist, CopyStop,      CopyWake,        CopySightGroup,  CopyScore,       CopySetting49,
+    CopyImpactResist, CopyStop,      CopyWake,        CopySightGroup,  CopyScore,       CopyControl,
     CopyFlows,
 };
 
@@ -78,7 +78,7 @@ bool IsEmptyFlow(const cFlow& flow)
 
 } // namespace
 
-void InsertInheritFlag(cCheckedVector<uint8_t>& vFlag, size_t nAt)
+void InsertInheritFlag(cSmallBytes& vFlag, size_t nAt)
 {
     vFlag.resize(cEdChara::kInheritFlags, 0);
     vFlag.insert(vFlag.begin() + static_cast<std::ptrdiff_t>(nAt), 1);
@@ -98,8 +98,8 @@ void cEdChara::SetupMembers(int32_t nVersion)
     AddMember(&m_nInheritIndex);
     AddMember(&m_nCondMode);
     AddMember(&m_bStayOn);
-    AddMember(&m_nSetting5);
-    AddMember(&m_nSetting6);
+    AddMember(&m_nStartFacing);
+    AddMember(&m_nMemberCount);
     AddMember(&m_nOffsetX);
     AddMember(&m_nOffsetStepX);
     AddMember(&m_nOffsetY);
@@ -120,16 +120,16 @@ void cEdChara::SetupMembers(int32_t nVersion)
     AddMember(&m_bMarkShown);
     AddMember(&m_nMarkIcon);
     AddMember(&m_nType);
-    AddMember(&m_nSetting27);
+    AddMember(&m_nPlayerNo);
     AddMember(&m_nGroupNumber);
     AddMember(&m_nCharaId);
-    AddMember(&m_bSwitch30);
-    AddMember(&m_nSetting31);
+    AddMember(&m_nFlyMode);
+    AddMember(&m_bFixedDirection);
     AddMember(&m_bInvincible);
     if (nVersion >= 285) AddMember(&m_nColourVariation);
     AddMember(&m_bBlockLike);
     AddMember(&m_nScale);
-    if (nVersion >= 210) AddMember(&m_nSetting36);
+    if (nVersion >= 210) AddMember(&m_bScrollSync);
     AddMember(&m_nSightShape);
     AddMember(&m_nSight);
     AddMember(&m_nMaxHP);
@@ -142,7 +142,7 @@ void cEdChara::SetupMembers(int32_t nVersion)
     if (nVersion >= 168) AddMember(&m_nDefence);
     AddMember(&m_nImpactResist);
     AddMember(&m_nScore);
-    AddMember(&m_nSetting49);
+    AddMember(&m_nControl);
     AddMember(&m_bSightMember);
     AddMember(&m_nSightGroup);
     AddMember(&m_nWakeMode);
@@ -165,8 +165,8 @@ void cEdChara::SetDefaults()
     m_nGraphic = 0;
     m_nScale = 1;
     m_nStop = 10;
-    m_nSetting31 = 1;
-    m_nSetting49 = 1;
+    m_bFixedDirection = 1;
+    m_nControl = 1;
 }
 
 int cEdChara::Load(cDataFile* pFile)
@@ -193,7 +193,7 @@ int cEdChara::Load(cDataFile* pFile)
         }
         if (v < 206 && m_nBoxType > 1) m_nBoxType = static_cast<int8_t>(m_nBoxType + 1);
         if (v < 210) {
-            m_nSetting36 = 0;
+            m_bScrollSync = 0;
             InsertInheritFlag(m_vInheritFlag, 21);
         }
         if (v < 219) ConvertOldShotGraphic(m_nGraphicKind, m_nGraphic);
@@ -228,7 +228,7 @@ void cEdChara::Normalize()
     if (IsDbRefOutOfRange(DB_EFFECT, m_nHitEffect)) m_nHitEffect = 0;
     if (m_nType == 0) {
         m_bBlockLike = 0;
-        m_nSetting6 = 0;
+        m_nMemberCount = 0;
     }
     for (auto& flow : m_vFlow) flow.Validate();
     m_vFlow.erase(std::remove_if(m_vFlow.begin(), m_vFlow.end(), IsEmptyFlow), m_vFlow.end());

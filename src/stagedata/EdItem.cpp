@@ -9,8 +9,8 @@ namespace {
 
 using tItemCopy = void (*)(cEdItem& d, const cEdItem& s);
 
-void CopySettingA(cEdItem& d, const cEdItem& s) { d.m_nSettingA = s.m_nSettingA; }
-void CopySettingB(cEdItem& d, const cEdItem& s) { d.m_nSettingB = s.m_nSettingB; }
+void CopyOffsetX(cEdItem& d, const cEdItem& s) { d.m_nOffsetX = s.m_nOffsetX; }
+void CopyOffsetY(cEdItem& d, const cEdItem& s) { d.m_nOffsetY = s.m_nOffsetY; }
 void CopySettingC(cEdItem& d, const cEdItem& s) { d.m_nSettingC = s.m_nSettingC; }
 void CopyHidden(cEdItem& d, const cEdItem& s) { d.m_bHidden = s.m_bHidden; }
 void CopyScale(cEdItem& d, const cEdItem& s) { d.m_nScale = s.m_nScale; }
@@ -20,7 +20,7 @@ void CopySound(cEdItem& d, const cEdItem& s) { d.m_nSound = s.m_nSound; }
 void CopyCmds(cEdItem& d, const cEdItem& s) { d.m_vCmd = s.m_vCmd; }
 
 const tItemCopy ItemInheritTable[cEdItem::kInheritFlags] = {
-    InheritName<cEdItem>, InheritConds<cEdItem>, CopySettingA, CopySettingB, InheritGraphic<cEdItem>,
+    InheritName<cEdItem>, InheritConds<cEdItem>, CopyOffsetX, CopyOffsetY, InheritGraphic<cEdItem>,
     CopySettingC,         CopyHidden,            InheritMark<cEdItem>, CopyScale, CopyPickUp,
     CopyPopUp,            CopySound,             CopyCmds,
 };
@@ -40,8 +40,8 @@ void cEdItem::SetupMembers(int32_t /*nVersion*/)
     AddMember(&m_nInheritIndex);
     AddMember(&m_nCondMode);
     AddMember(&m_bStayOn);
-    AddMember(&m_nSettingA);
-    AddMember(&m_nSettingB);
+    AddMember(&m_nOffsetX);
+    AddMember(&m_nOffsetY);
     AddMember(&m_nGraphic);
     AddMember(&m_nGraphicKind);
     AddMember(&m_nGraphicSub);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/CheckedContainer.h"
+#include "base/SmallBytes.h"
 #include "base/DataRec.h"
 #include "stagedata/Cond.h"
 #include "stagedata/FlowCmd.h"
@@ -33,18 +34,20 @@ public:
     int16_t m_nRow = 0;
     int8_t m_nInheritSource = 0;
     int16_t m_nInheritIndex = 0;
-    cCheckedVector<uint8_t> m_vInheritFlag;
+    cSmallBytes m_vInheritFlag;
     std::string m_strName;
     cCheckedVector<cCond> m_vCond;
     int8_t m_nCondMode = 0;
     int8_t m_bStayOn = 0;
-    int16_t m_nSettingA = 0;
-    int16_t m_nSettingB = 0;
+    // Members 5 and 6, the only unnamed 16-bit pair: where the item stands
+    // in dots from its cell when placed or summoned.
+    int16_t m_nOffsetX = 0;
+    int16_t m_nOffsetY = 0;
     int16_t m_nGraphic = 0;
     int8_t m_nGraphicKind = 2;
     int16_t m_nGraphicSub = 0;
-    int8_t m_nSettingC = 6;
-    int8_t m_bHidden = 0;
+    int8_t m_nSettingC = 6; // member 10: stored and inherited, read by nothing in play
+    int8_t m_bHidden = 0; // not drawn; a character carrying it shows no icon of it
     int8_t m_bMarkShown = 0;
     int16_t m_nMarkIcon = 0;
     int8_t m_nPickUpMode = 0; // 0 once, 1 once per touch, 2 never

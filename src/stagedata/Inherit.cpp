@@ -56,7 +56,6 @@ tPaletteRef<cEdItem> ItemPalette(int32_t nSource)
     return {};
 }
 
-bool IsPaletteSource(int32_t nSource) { return nSource == INHERIT_COMMON || nSource == INHERIT_STAGE; }
 
 } // namespace
 
@@ -84,21 +83,6 @@ tPaletteCounts GetPaletteCounts()
     return counts;
 }
 
-bool IsBlockLinkOutOfRange(int32_t nSource, int32_t nIndex)
-{
-    return IsPaletteSource(nSource) && static_cast<uint32_t>(nIndex) >= PaletteBlockCount(nSource);
-}
-
-bool IsCharaLinkOutOfRange(int32_t nSource, int32_t nIndex)
-{
-    return IsPaletteSource(nSource) && static_cast<uint32_t>(nIndex) >= PaletteCharaCount(nSource);
-}
-
-bool IsItemLinkOutOfRange(int32_t nSource, int32_t nIndex)
-{
-    return IsPaletteSource(nSource) && static_cast<uint32_t>(nIndex) >= PaletteItemCount(nSource);
-}
-
 const cEdItem* GetItemDef(int8_t nSource, int16_t nIndex)
 {
     // Only entries really held: the play hands these out.
@@ -108,7 +92,7 @@ const cEdItem* GetItemDef(int8_t nSource, int16_t nIndex)
 }
 
 void LoadPlacement(cDataFile* pFile, int16_t& nColumn, int16_t& nRow, int32_t* pCarriedItem,
-                   cCheckedVector<uint8_t>& vFlag)
+                   cSmallBytes& vFlag)
 {
     pFile->Read(&nColumn, 2);
     pFile->Read(&nRow, 2);
@@ -121,7 +105,7 @@ void LoadPlacement(cDataFile* pFile, int16_t& nColumn, int16_t& nRow, int32_t* p
 }
 
 void SavePlacement(cDataFile* pFile, int16_t nColumn, int16_t nRow, const int32_t* pCarriedItem,
-                   const cCheckedVector<uint8_t>& vFlag)
+                   const cSmallBytes& vFlag)
 {
     pFile->Write(&nColumn, 2);
     pFile->Write(&nRow, 2);

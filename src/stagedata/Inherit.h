@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "base/CheckedContainer.h"
+#include "base/SmallBytes.h"
 #include "stagedata/DbRefs.h"
 
 class cDataFile;
@@ -47,9 +48,21 @@ const cEdItem* PaletteItem(int32_t nSource, int32_t nIndex);
 tPaletteCounts GetPaletteCounts();
 
 // True when a link of source 1 or 2 names an entry its palette does not have.
-bool IsBlockLinkOutOfRange(int32_t nSource, int32_t nIndex);
-bool IsCharaLinkOutOfRange(int32_t nSource, int32_t nIndex);
-bool IsItemLinkOutOfRange(int32_t nSource, int32_t nIndex);
+inline bool IsBlockLinkOutOfRange(int32_t nSource, int32_t nIndex)
+{
+    return (nSource == INHERIT_COMMON || nSource == INHERIT_STAGE) &&
+           static_cast<uint32_t>(nIndex) >= PaletteBlockCount(nSource);
+}
+inline bool IsCharaLinkOutOfRange(int32_t nSource, int32_t nIndex)
+{
+    return (nSource == INHERIT_COMMON || nSource == INHERIT_STAGE) &&
+           static_cast<uint32_t>(nIndex) >= PaletteCharaCount(nSource);
+}
+inline bool IsItemLinkOutOfRange(int32_t nSource, int32_t nIndex)
+{
+    return (nSource == INHERIT_COMMON || nSource == INHERIT_STAGE) &&
+           static_cast<uint32_t>(nIndex) >= PaletteItemCount(nSource);
+}
 
 // The item a block or command hands out: source 1 the common palette, 2 the
 // running stage's; null for any other source or an index out of range.
@@ -120,6 +133,6 @@ void InheritMark(T& d, const T& s)
 // a character's int32 carried item (pCarriedItem null for blocks and items),
 // then int32 n and n inherit flags.
 void LoadPlacement(cDataFile* pFile, int16_t& nColumn, int16_t& nRow, int32_t* pCarriedItem,
-                   cCheckedVector<uint8_t>& vFlag);
+                   cSmallBytes& vFlag);
 void SavePlacement(cDataFile* pFile, int16_t nColumn, int16_t nRow, const int32_t* pCarriedItem,
-                   const cCheckedVector<uint8_t>& vFlag);
+                   const cSmallBytes& vFlag);

@@ -14,8 +14,9 @@ void LowerTo(int32_t& nLimit, int64_t nMax)
     if (nLimit > nMax) nLimit = static_cast<int32_t>(std::max<int64_t>(nMax, std::numeric_limits<int32_t>::min()));
 }
 
-template <class T>
-int LoadPlacedList(cDataFile* pFile, cCheckedVector<T>& vList)
+// fnEach(T&) runs on every entry once it is read.
+template <class T, class F>
+int LoadPlacedList(cDataFile* pFile, cCheckedVector<T>& vList, F&& fnEach)
 {
     vList.clear();
     int32_t n = 0;
@@ -23,13 +24,21 @@ int LoadPlacedList(cDataFile* pFile, cCheckedVector<T>& vList)
     cDataNest nest(pFile);
     if (!nest) return 0;
     vList.reserve(static_cast<size_t>(n)); // n is bounded by the bytes left
+    const T& def = DefaultDefinition<T>();
     for (int32_t i = 0; i < n; ++i) {
         int32_t nIgnored = 0; // always 0 in files
         if (!pFile->ReadInt32(nIgnored)) return 0;
-        vList.push_back(DefaultDefinition<T>());
-        if (!vList.back().Load(pFile)) return 0;
+        T& rec = vList.emplace_back(def);
+        if (!rec.Load(pFile)) return 0;
+        fnEach(rec);
     }
     return 1;
+}
+
+template <class T>
+int LoadPlacedList(cDataFile* pFile, cCheckedVector<T>& vList)
+{
+    return LoadPlacedList(pFile, vList, [](T&) {});
 }
 
 template <class T>
@@ -201,7 +210,18 @@ int cStage::LoadBody(cDataFile* pFile, int32_t v)
     MakeEmptyEntries(m_vBlockPalette, m_vCharaPalette, m_vItemPalette);
     if (!bOk) return 0;
 
-    if (!LoadPlacedList(pFile, m_vBlock)) return 0;
+    // A placed block is brought into shape as it is read, while it is in the cache, when
+    // the normalisation after loading cannot change the outcome: its own Load has checked
+    // its link, and its item link is final once the item palette it names can grow no more
+    // (the running stage's palettes grow to two entries there).
+    m_bPlacedBlocksChecked = GetRunningStage() != this || m_vItemPalette.size() >= 2;
+    const bool bCheckItems = m_bPlacedBlocksChecked;
+    if (!LoadPlacedList(pFile, m_vBlock, [bCheckItems](cEdBlock& block) {
+            if (bCheckItems) block.CheckItemLink(); // its Load has validated the rest
+        })) {
+        m_bPlacedBlocksChecked = false;
+        return 0;
+    }
     if (!LoadPlacedList(pFile, m_vChara)) return 0;
     if (!LoadPlacedList(pFile, m_vItem)) return 0;
     if (!ReadLayerList(pFile)) return 0;
@@ -265,7 +285,11 @@ int cStage::Load(cDataFile* pFile)
                   ClampSpeedLevel(m_nSpeedLevel));
         m_nSpeedLevel = ClampSpeedLevel(m_nSpeedLevel);
     }
-    Normalize();
+    NormalizeSettingsAndPalettes();
+    if (!m_bPlacedBlocksChecked) NormalizeDefinitions(m_vBlock);
+    m_bPlacedBlocksChecked = false;
+    NormalizeDefinitions(m_vChara);
+    NormalizeDefinitions(m_vItem);
     return bOk && !pFile->Failed() ? 1 : 0;
 }
 
@@ -303,6 +327,14 @@ int cStage::SaveSnapshot(cDataFile* pFile, cStage& snapshot)
 
 void cStage::Normalize()
 {
+    NormalizeSettingsAndPalettes();
+    NormalizeDefinitions(m_vBlock);
+    NormalizeDefinitions(m_vChara);
+    NormalizeDefinitions(m_vItem);
+}
+
+void cStage::NormalizeSettingsAndPalettes()
+{
     LowerTo(m_nScrollLimit[0], int64_t{m_nWidth} - kScreenColumns);
     LowerTo(m_nScrollLimit[1], int64_t{m_nWidth} - 1);
     LowerTo(m_nScrollLimit[2], int64_t{m_nHeight} - kScreenRows);
@@ -316,9 +348,6 @@ void cStage::Normalize()
     if (IsDbRefOutOfRange(DB_BGM, m_nBgm)) m_nBgm = 0;
 
     NormalizePalettes(m_vBlockPalette, m_vCharaPalette, m_vItemPalette);
-    NormalizeDefinitions(m_vBlock);
-    NormalizeDefinitions(m_vChara);
-    NormalizeDefinitions(m_vItem);
 }
 
 int32_t cStage::FindHero() const

@@ -125,9 +125,12 @@ public:
     int32_t m_nBlockFill = 0; // entries announced by the palette being read
     int32_t m_nCharaFill = 0;
     int32_t m_nItemFill = 0;
+    bool m_bPlacedBlocksChecked = false; // during Load: the placed blocks were brought into shape as read
 
 private:
     int LoadBody(cDataFile* pFile, int32_t v);
+    // Normalize without the placed lists.
+    void NormalizeSettingsAndPalettes();
     void ConvertOldVersion(int32_t v);
 };
 

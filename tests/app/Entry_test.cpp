@@ -9,6 +9,8 @@
 #include "platform/instance.h"
 #include "platform/msgbox.h"
 #include "support/TestEnv.h"
+#include "StartupGame.h"
+#include "stagedata/Stage.h"
 
 #include <gtest/gtest.h>
 
@@ -87,9 +89,19 @@ struct tRun {
 
 std::atomic<int> g_nFrames{0};
 
+// The folder's own "System.ini" is kept; the rest of a start-up game is written.
+void WriteGame()
+{
+    tw_game::ResetStartupGlobals();
+    tw_game::tStartupGame game;
+    game.strIni.clear();
+    ASSERT_TRUE(tw_game::WriteStartupGame(game));
+}
+
 tRun RunPlayer(int nShowCmd, int nCloseAfterFrames, const char* szCmdLine = "")
 {
     tRun run;
+    WriteGame();
     g_nFrames = 0;
     platform::RegisterEditorWindow([&](const platform::tEditorNotice& n) { run.vNotices.push_back(n); });
     AppHooks.UpdateControllerInput = [nCloseAfterFrames] {
@@ -181,13 +193,21 @@ TEST(Entry, StageAtStartThatIsMissingGivesTheReportLineAndTheTitle)
     EXPECT_EQ(g_bStageAtStart, 0);
 }
 
-TEST(Entry, StageAtStartWithoutStagePlayIsNamedInTheReport)
+TEST(Entry, StageAtStartWithoutStagePlayIsReadAndNamedInTheReport)
 {
     tw_test::cTempGameFolder folder;
     folder.WriteFile("System.ini", "Exit\n");
-    folder.WriteFile("data/stg4/a.stg4_834", "x");
+    folder.WriteFile("data/stg4/.keep", "");
+    cStage stage;
+    cEdChara hero;
+    hero.m_nGraphic = 1; // a placed character of type 0 with a picture is the hero
+    hero.m_nType = 0;
+    stage.m_vChara.push_back(hero);
+    ASSERT_EQ(stage.SaveFile("data\\stg4\\a.stg4_834"), 1);
     tRun run = RunPlayer(1, 2, "data\\stg4\\a.stg4_834");
     EXPECT_EQ(run.nExitCode, 0);
+    EXPECT_TRUE(tw_test::TakeBoxes().empty());
+    EXPECT_GE(g_nFrames.load(), 2); // the title follows
     EXPECT_NE(folder.ReadFile("Report_Game.txt").find("data\\stg4\\a.stg4_834 : not played, there is no stage play"),
               std::string::npos);
 }

@@ -8,6 +8,7 @@
 #include "platform/present.h"
 #include "platform/video.h"
 #include "support/TestEnv.h"
+#include "StartupGame.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,10 @@ TEST(Graphics, PlaceholderIsDrawnThroughTheLibraryAndPresentedAfterADeviceLoss)
         SCOPED_TRACE(mode.szIni);
         tw_test::cTempGameFolder folder;
         folder.WriteFile("System.ini", mode.szIni);
+        tw_game::ResetStartupGlobals();
+        tw_game::tStartupGame game;
+        game.strIni.clear();
+        ASSERT_TRUE(tw_game::WriteStartupGame(game));
         platform::VideoFacts().nDdiLevel = mode.nDdiLevel;
         tCapture cap;
         EXPECT_EQ(RunWithGraphics(cap, 8), 0);

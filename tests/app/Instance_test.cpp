@@ -5,6 +5,7 @@
 #include "platform/instance.h"
 #include "platform/msgbox.h"
 #include "support/TestEnv.h"
+#include "StartupGame.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,14 @@ bool WaitFor(const std::function<bool()>& ready, int nMs)
     return ready();
 }
 
+// The project files the player starts from; the test's own "System.ini" stays.
+void WriteGameKeepingIni()
+{
+    tw_game::tStartupGame game;
+    game.strIni.clear();
+    ASSERT_TRUE(tw_game::WriteStartupGame(game));
+}
+
 std::string LockText(const tw_test::cTempGameFolder& folder)
 {
     return folder.Exists("user_data/Game.lock") ? folder.ReadFile("user_data/Game.lock") : "";
@@ -91,6 +100,7 @@ TEST(SingleInstanceProcesses, SecondStartWithNobodyToAskLeavesTheRunningPlayerAl
 {
     tw_test::cTempGameFolder folder;
     folder.WriteFile("System.ini", "Exit\n");
+    WriteGameKeepingIni();
     cChild first(folder.Path(), {TARNWICK_EXE});
     ASSERT_GT(first.Pid(), 0);
     // The first player's id is in the lock once its window exists.
@@ -126,6 +136,7 @@ TEST(SingleInstanceProcesses, YesEndsTheRunningPlayerAndTakesItsLock)
 {
     tw_test::cTempGameFolder folder;
     folder.WriteFile("System.ini", "Exit\n");
+    WriteGameKeepingIni();
     cChild first(folder.Path(), {TARNWICK_EXE});
     ASSERT_TRUE(WaitFor([&] { return LockText(folder) == std::to_string(first.Pid()) + "\n"; }, 20000));
 

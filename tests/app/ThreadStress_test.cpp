@@ -82,7 +82,7 @@ void RunOnce(uint32_t nSeed)
         }
         g_nInRequest = 0;
     };
-    AppHooks.RunRequestDialog = [](uint32_t, platform::WPARAM) {
+    AppHooks.RunRequestDialog = [](uint32_t, std::string*) {
         g_nInRequest = 1;
         platform::PumpWhileWaiting();
         g_nInRequest = 0;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -177,9 +178,8 @@ TEST(DataRec, OlderFileKeepsDefaultsOfLaterMembers)
     EXPECT_EQ(SaveToMemory(rec), want.Data());
 }
 
-// Before version 300 the second field was an int16 that is now dropped; it
-// is read into a scratch value of the old width.
-int16_t g_nScratch16;
+// Before version 300 the second field was an int16 that is now dropped; its
+// bytes are read and dropped.
 class cReversed : public cDataRec {
 public:
     int32_t m_nFirst = 0, m_nLast = 0;
@@ -193,7 +193,7 @@ public:
     {
         ResetMembers();
         AddMember(&m_nFirst);
-        if (nVersion < 300) AddScratch(&g_nScratch16);
+        if (nVersion < 300) AddDropped<int16_t>();
         AddMember(&m_nLast);
     }
 };
@@ -211,28 +211,29 @@ TEST(DataRec, ReversedThresholdReadsAndDropsTheOldField)
     want.Version(834).Count(2).I32(4).I32(6).Count(0);
     EXPECT_EQ(SaveToMemory(rec), want.Data());
 
-    // The scratch value is the one process-wide value for every record and
-    // copy; the copy's own members are its own.
+    // The dropped field lies nowhere; the copy's own members are its own.
     cReversed old;
     old.SetupMembers(250);
     cReversed copy(old);
     ASSERT_EQ(copy.Members().size(), 3u);
-    EXPECT_EQ(copy.Members()[1].pData, &g_nScratch16);
+    EXPECT_EQ(copy.Members()[1].pData, nullptr);
+    EXPECT_EQ(copy.Members()[1].nWidth, 2);
     EXPECT_EQ(copy.Members()[2].pData, &copy.m_nLast);
+    // A file cut inside the dropped field fails there.
+    EXPECT_EQ(LoadFromMemory(rec, w.Data().substr(0, 4 + 4 + 4 + 1)), 0);
 }
 
-// A record that is itself a global lies close to global scratch values; the
-// scratch entry must still name the scratch value, never a place in a copy.
+// A record that is itself a global lies close to other globals; the dropped
+// entry of its copy must still lie nowhere, never in the copy.
 cReversed g_globalOld;
-int16_t g_nNearScratch16;
 
-TEST(DataRec, ScratchNextToAGlobalRecordStaysTheScratch)
+TEST(DataRec, DroppedFieldOfAGlobalRecordStaysDropped)
 {
     g_globalOld.SetupMembers(250);
     cReversed copy(g_globalOld);
     ASSERT_EQ(copy.Members().size(), 3u);
-    EXPECT_EQ(copy.Members()[1].pData, &g_nScratch16);
-    (void)g_nNearScratch16;
+    EXPECT_EQ(copy.Members()[1].pData, nullptr);
+    g_globalOld.SetupMembers(DATA_VERSION);
 }
 
 TEST(DataRec, NewerFileRefusedAndRecordUnchanged)
@@ -297,6 +298,31 @@ TEST(DataRec, StringsLoseCarriageReturnsAndAreCutOnSave)
     cSample back;
     ASSERT_EQ(LoadFromMemory(back, bytes), 1);
     EXPECT_EQ(back.m_strC, rec.m_strC);
+}
+
+// The original reads a string of any length; only its save is limited.
+TEST(DataRec, StringsLongerThanTheSaveBufferAreReadWhole)
+{
+    for (size_t nLen : {size_t(5119), size_t(5120), size_t(6000), size_t(300000)}) {
+        SCOPED_TRACE(nLen);
+        std::string strLong(nLen, 'm');
+        strLong[nLen - 1] = 'z';
+        cByteWriter w;
+        w.Version(834).Count(2).I32(5).I16(6).I16(7).Count(1).Str(strLong);
+        cSample rec;
+        ASSERT_EQ(LoadFromMemory(rec, w.Data()), 1);
+        EXPECT_EQ(rec.m_strC, strLong);
+        EXPECT_EQ(rec.m_nA, 5);
+        // Saving still cuts to what the format's buffer holds.
+        cByteWriter want;
+        want.Version(834).Count(2).I32(5).I16(6).I16(7).Count(1).Str(strLong.substr(0, std::min<size_t>(nLen, 5119)));
+        EXPECT_EQ(SaveToMemory(rec), want.Data());
+    }
+    // A length past the end of the file is refused, however the field reads.
+    cByteWriter w;
+    w.Version(834).Count(0).Count(1).StrRaw(6001, std::string(6000, 'm'));
+    cSample rec;
+    EXPECT_EQ(LoadFromMemory(rec, w.Data()), 0);
 }
 
 TEST(DataRec, ClearCopyFromAndCopiesDescribeTheirOwnMembers)
@@ -401,7 +427,7 @@ TEST(DataRec, BrokenFilesFailCleanly)
     vCases.push_back({"surplus strings", head().Count(0).Count(3).Str("a").Str("b").Str("c").Count(0).Data()});
     vCases.push_back({"L = 0", head().Count(0).Count(1).StrRaw(0, "").Count(0).Data()});
     vCases.push_back({"L = -1", head().Count(0).Count(1).StrRaw(-1, "abc").Count(0).Data()});
-    vCases.push_back({"L = 5121", head().Count(0).Count(1).StrRaw(5121, std::string(5121, 'x')).Count(0).Data()});
+    vCases.push_back({"L = 5121 one byte short", head().Count(0).Count(1).StrRaw(5121, std::string(5120, 'x')).Data()});
     vCases.push_back({"L huge", head().Count(0).Count(1).StrRaw(kHuge, "abc").Count(0).Data()});
     vCases.push_back({"L past the end", head().Count(0).Count(1).StrRaw(100, "abc").Data()});
     vCases.push_back({"list count 2^31-1", head().Count(0).Count(0).Count(kHuge).Data()});

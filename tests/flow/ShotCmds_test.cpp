@@ -86,7 +86,7 @@ TEST(ShotCmds, SummonsFireOnTheSameClock)
         cCmdTestWorld w(2);
         w.t.stage.m_vBlockPalette.assign(1, cEdBlock{});
         cEdChara summoned;
-        summoned.m_nSetting31 = 1; // computer-controlled: only those are summoned
+        DefControl(summoned) = 1; // only computer-controlled characters are summoned
         w.t.stage.m_vCharaPalette.assign(1, summoned);
         w.t.stage.m_vItemPalette.assign(1, cEdItem{});
         cChara& chara = w.AddChara({Flow({ShotCmd(nKind, 5)})});

@@ -14,7 +14,7 @@ cEdChara Def(int32_t nFlyMode = 0)
 {
     cEdChara def;
     def.m_nGraphic = 1;
-    def.m_nSetting27 = static_cast<int8_t>(nFlyMode);
+    def.m_nFlyMode = static_cast<int8_t>(nFlyMode);
     return def;
 }
 } // namespace

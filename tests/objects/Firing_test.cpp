@@ -16,6 +16,7 @@
 #include "objects/PlayServices.h"
 #include "objects/PlayWorld.h"
 #include "project/Globals.h"
+#include "stagedata/CharaFields.h"
 #include "stagedata/Stage.h"
 
 namespace {
@@ -459,10 +460,10 @@ TEST(Firing, SummonsGoThroughTheSpawners)
     cSpawnRecorder rec;
     w.world.m_pServices = &rec;
     cEdChara chara;
-    chara.m_nSetting31 = 1;
+    DefControl(chara) = 1;
     chara.m_nGroupNumber = 5;
     cEdChara player;
-    player.m_nSetting31 = 0;
+    DefControl(player) = 0;
     w.t.stage.m_vCharaPalette = {chara, player};
     cEdShot def = Formation(0, 2, 3, 0);
     def.m_nSummonPalette = 1;

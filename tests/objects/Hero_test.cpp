@@ -39,8 +39,8 @@ struct HeroWorld {
         cEdChara def;
         def.m_nType = 0;
         def.m_nGraphic = 1;
-        def.m_nSetting31 = 0; // the player's character
-        def.m_nSetting5 = 1;  // facing right
+        def.m_nControl = 0;     // the player's character
+        def.m_nStartFacing = 1; // facing right
         pHero = &t.world.m_Heroes.Emplace(t.world);
         pHero->Spawn(1, def, 496, 624, 0);
         pHero->m_pInput = &pad;
@@ -451,7 +451,7 @@ TEST(HeroBoxes, OverlayKeepsEqualAreasInOrder)
     t.stage.m_nOverlay[4] = 2; // body colour 2: palette 208 + 8
     cHero h(t.world);
     cEdChara def;
-    def.m_nSetting31 = 0;
+    def.m_nControl = 0;
     h.Spawn(1, def, 0, 0, 0);
     std::vector<int32_t> vKinds;
     for (const cOverlayEntry& e : h.m_Overlay) vKinds.push_back(e.m_nKind);

@@ -66,7 +66,7 @@ TEST_F(SearchTest, NearestTiesAndModes)
 TEST_F(SearchTest, Filters)
 {
     cChara& c = Add(5, 0, 0);
-    c.m_Def.m_nSetting49 = 3; // faction
+    c.m_Def.m_nGroupNumber = 3; // faction
     struct Case {
         const char* szWhat;
         cCharaFilter filter;

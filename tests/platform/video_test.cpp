@@ -6,6 +6,8 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -207,6 +209,116 @@ TEST(VideoDevice, FastPathsMatchTheGeneralCombiner)
             if (t) d->ReleaseTexture(t);
         }
     }
+}
+
+// Sprites as a batch draws them: runs of quads of one size at many places (the texel lists are
+// kept between quads), cut by the target's edges, from keyed textures (alpha 0 or 255, or the
+// one-bit alpha) and some with other alphas, mirrored and scaled now and then: every quad drawn
+// by the fast paths equals the general combiner's drawing of it.
+TEST(VideoDevice, SpriteRunsMatchTheGeneralCombiner)
+{
+    struct tCase {
+        ePixelFormat target, texture;
+    };
+    const tCase cases[] = {{ePixelFormat::X8R8G8B8, ePixelFormat::A8R8G8B8},
+                           {ePixelFormat::A8R8G8B8, ePixelFormat::A8R8G8B8},
+                           {ePixelFormat::A1R5G5B5, ePixelFormat::A1R5G5B5},
+                           {ePixelFormat::R5G6B5, ePixelFormat::A1R5G5B5}};
+    std::mt19937 rng(777);
+    auto pick = [&](int n) { return int(rng() % uint32_t(n)); };
+    for (int nSimd : {2, 1, 0})
+    for (const tCase& c : cases) {
+        LimitVideoSimd(nSimd);
+        tDevice td(150, 90, c.target);
+        ASSERT_TRUE(td.dev);
+        cVideoDevice* d = td.dev.get();
+        tPixels& out = d->BackBuffer()->px;
+        tVideoTexture* t = nullptr;
+        ASSERT_EQ(d->CreateTexture(64, 32, c.texture, ePool::Managed, false, &t), VID_OK);
+        d->SetAlphaBlend(true);
+        for (int nRound = 0; nRound < 40; ++nRound) {
+            // A keyed picture: a transparent border and holes; now and then other alphas too.
+            const bool bPartial = pick(4) == 0;
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    uint32_t a = (x < 2 || y < 2 || x >= 62 || y >= 30 || pick(7) == 0) ? 0 : 255;
+                    if (bPartial && pick(9) == 0) a = uint32_t(pick(256));
+                    t->level.px.Put(x, y, ArgbToPixel(c.texture, a << 24 | (rng() & 0xFFFFFF)));
+                }
+            const int w = 1 + pick(64), h = 1 + pick(32);
+            const int sx = pick(65 - w), sy = pick(33 - h);
+            const bool bMirror = pick(6) == 0, bScaled = pick(6) == 0;
+            std::vector<uint8_t> before(out.vData.size());
+            for (auto& b : before) b = uint8_t(rng());
+            std::vector<std::pair<int, int>> places;
+            for (int i = 0; i < 12; ++i) places.emplace_back(pick(150 + w) - w, pick(90 + h) - h);
+            std::vector<uint8_t> fast;
+            for (bool bGeneral : {false, true}) {
+                out.vData = before;
+                d->SetGeneralCombinerOnly(bGeneral);
+                for (const auto& [x, y] : places) {
+                    const int dw = bScaled ? w + 3 : w;
+                    Quad(d, t, x, y, dw, h, float(bMirror ? sx + w : sx), float(sy), float(bMirror ? -w : w), float(h));
+                }
+                if (!bGeneral) fast = out.vData;
+            }
+            d->SetGeneralCombinerOnly(false);
+            ASSERT_EQ(fast, out.vData) << "target " << PixelFormatName(c.target) << " round " << nRound << " size " << w
+                                       << "x" << h << " vectors " << nSimd;
+        }
+        d->ReleaseTexture(t);
+    }
+    LimitVideoSimd(2);
+}
+
+// Keyed blits of every depth at random places, cut by both surfaces, against a plain reading of
+// the rule: inside both surfaces, a source pixel other than the key replaces the target's.
+TEST(VideoDisplay, KeyedBlitsMatchTheRule)
+{
+    std::mt19937 rng(4242);
+    auto pick = [&](int n) { return int(rng() % uint32_t(n)); };
+    for (int nSimd : {2, 1, 0})
+    for (int nBpp : {8, 16, 32}) {
+        LimitVideoSimd(nSimd);
+        ResetVideoFacts();
+        std::unique_ptr<cDDDisplay> dd(cDDDisplay::Create(160, 100, nBpp, false));
+        ASSERT_TRUE(dd);
+        tDDSurface *src = nullptr, *dst = nullptr;
+        ASSERT_EQ(dd->CreateSurface(97, 41, true, &src), VID_OK);
+        ASSERT_EQ(dd->CreateSurface(160, 100, true, &dst), VID_OK);
+        const uint32_t nMask = nBpp == 8 ? 0xFF : nBpp == 16 ? 0xFFFF : 0xFFFFFFFF;
+        for (int nRound = 0; nRound < 200; ++nRound) {
+            const uint32_t nKey = uint32_t(rng()) & nMask;
+            src->bColorKey = true;
+            src->nColorKey = nKey;
+            // Runs of the key of every length, and lone pixels.
+            for (int y = 0; y < 41; ++y) {
+                bool bKey = pick(2) == 0;
+                for (int x = 0; x < 97; ++x) {
+                    if (pick(9) == 0) bKey = !bKey;
+                    src->px.Put(x, y, bKey ? nKey : (uint32_t(rng()) & nMask) == nKey ? nKey ^ 1 : uint32_t(rng()) & nMask);
+                }
+            }
+            for (auto& b : dst->px.vData) b = uint8_t(rng());
+            tPixels want = dst->px;
+            const int sx0 = pick(110) - 6, sy0 = pick(50) - 4, sw = 1 + pick(97), sh = 1 + pick(41);
+            const int x = pick(200) - 40, y = pick(130) - 30;
+            const bool bKeyed = pick(5) != 0;
+            for (int j = 0; j < sh; ++j)
+                for (int k = 0; k < sw; ++k) {
+                    int dx = x + k, dy = y + j, px = sx0 + k, py = sy0 + j;
+                    if (dx < 0 || dy < 0 || dx >= 160 || dy >= 100 || px < 0 || py < 0 || px >= 97 || py >= 41) continue;
+                    uint32_t p = src->px.Get(px, py);
+                    if (bKeyed && p == nKey) continue;
+                    want.Put(dx, dy, p);
+                }
+            ASSERT_EQ(dd->BltFast(dst, x, y, src, sx0, sy0, sx0 + sw, sy0 + sh, bKeyed), VID_OK);
+            ASSERT_EQ(dst->px.vData, want.vData) << nBpp << " bits, round " << nRound << ", vectors " << nSimd;
+        }
+        dd->ReleaseSurface(src);
+        dd->ReleaseSurface(dst);
+    }
+    LimitVideoSimd(2);
 }
 
 TEST(VideoDisplay, KeyedBlitsStretchAndPalettePresent)

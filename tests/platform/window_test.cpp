@@ -14,14 +14,19 @@ namespace {
 TEST(Window, PumpServesRequestsShowsFramesAndEndsWithTheQuitCode)
 {
     std::vector<uint32_t> vMsgs;
+    int nLimitsAsked = 0;
     std::atomic<int> bActive{1};
     ASSERT_TRUE(platform::CreateMainWindow(640, 480, [&](uint32_t nMsg, platform::WPARAM w, platform::LPARAM) -> platform::LRESULT {
+        // Asked by the window itself while it shows or repaints.
+        if (nMsg == platform::WM_GETMINMAXINFO) ++nLimitsAsked;
+        if (nMsg == platform::WM_GETMINMAXINFO || nMsg == platform::WM_PAINT) return 0;
         vMsgs.push_back(nMsg);
         if (nMsg == platform::WM_CLOSE) platform::PostQuitMessage(static_cast<int>(w));
         return 0;
     }));
     platform::ShowMainWindow(false, false);
     platform::ShowMainWindow(false, false); // activation comes once
+    EXPECT_EQ(nLimitsAsked, 2);
 
     std::vector<uint32_t> vPixels(640 * 480, 0x00336699);
     std::atomic<int> nPresented{0};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "RecordBytes.h"
 
 using namespace rec_bytes;
@@ -73,6 +75,28 @@ TEST(Cond, OldLayoutAlsoLoadsWithTheDroppedInt16CountedTwice)
     ASSERT_EQ(LoadBytes(cond, w.Data()), 1);
     EXPECT_EQ(cond.m_nValue, 9);
     EXPECT_EQ(cond.Members().size(), 17u); // set up for the current version again
+}
+
+// The stage loader reads on its own thread. Reading old conditions there (or
+// on any number of threads) registers no table beyond those the first read made.
+TEST(Cond, OldConditionsReadOnOtherThreadsAddNoTables)
+{
+    tCond c;
+    c.nKind = 2;
+    c.nValue = 9;
+    auto loadAll = [&c] {
+        for (int32_t v : {42, 100, 200}) {
+            cCond cond = LoadCond(v, c);
+            EXPECT_EQ(cond.m_nValue, 9) << v;
+        }
+    };
+    loadAll();
+    const size_t nTables = RegisteredLayoutCount();
+    for (int i = 0; i < 4; ++i) {
+        std::thread t(loadAll);
+        t.join();
+    }
+    EXPECT_EQ(RegisteredLayoutCount(), nTables);
 }
 
 TEST(Cond, CurrentLayoutIs17MembersOf28Bytes)

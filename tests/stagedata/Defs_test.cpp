@@ -228,7 +228,7 @@ TEST_F(cDefsEnv, CharaConversionsAndNormalization)
     cEdChara chara;
     ASSERT_EQ(LoadChara(834, hero, chara), 1);
     EXPECT_EQ(chara.m_bBlockLike, 0);
-    EXPECT_EQ(chara.m_nSetting6, 0);
+    EXPECT_EQ(chara.m_nMemberCount, 0);
     EXPECT_EQ(chara.m_nScale, 1);
 
     tw_test_db::cScopedDb db;
@@ -297,8 +297,8 @@ TEST_F(cDefsEnv, ItemDefaultsLayoutAndValidation)
 TEST_F(cDefsEnv, GetItemDefLooksInTheRightPalette)
 {
     m_common.m_vItem.resize(3);
-    m_common.m_vItem[2].m_nSettingA = 42;
-    EXPECT_EQ(GetItemDef(1, 2)->m_nSettingA, 42);
+    m_common.m_vItem[2].m_nOffsetX = 42;
+    EXPECT_EQ(GetItemDef(1, 2)->m_nOffsetX, 42);
     EXPECT_EQ(GetItemDef(1, 3), nullptr);
     EXPECT_EQ(GetItemDef(1, -1), nullptr);
     EXPECT_EQ(GetItemDef(3, 0), nullptr);
@@ -385,7 +385,7 @@ TEST_F(cDefsEnv, CommonPaletteLoadsWithEmptyEntryZeroAndClearedFlags)
     linked.nIdx = 2;
     linked.vFlag = Flags(13, {2});
     tItem a;
-    a.nSettingA = 11;
+    a.nOffsetX = 11;
     const std::string bytes = CommonPaletteFile(834, {b}, {}, {tItem(), linked, a});
     ASSERT_EQ(rec_bytes::LoadBytes(m_common, bytes), 1);
     ASSERT_EQ(m_common.m_vBlock.size(), 2u);
@@ -393,7 +393,7 @@ TEST_F(cDefsEnv, CommonPaletteLoadsWithEmptyEntryZeroAndClearedFlags)
     EXPECT_EQ(m_common.m_vChara.size(), 2u);
     ASSERT_EQ(m_common.m_vItem.size(), 3u);
     // Entry 1 linked to the later entry 2 while the list filled: it took its default.
-    EXPECT_EQ(m_common.m_vItem[1].m_nSettingA, 0);
+    EXPECT_EQ(m_common.m_vItem[1].m_nOffsetX, 0);
     EXPECT_EQ(FlagsOf(m_common.m_vItem[1]), std::vector<uint8_t>(13, 0));
 
     const std::string saved = rec_bytes::SaveBytes(m_common);

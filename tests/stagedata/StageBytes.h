@@ -116,7 +116,7 @@ struct tItem {
     int8_t nSrc = 0;
     int16_t nIdx = 0;
     int8_t nCondMode = 0, bStay = 0;
-    int16_t nSettingA = 0, nSettingB = 0, nGraphic = 0;
+    int16_t nOffsetX = 0, nOffsetY = 0, nGraphic = 0;
     int8_t nKind = 2;
     int16_t nSub = 0;
     int8_t nSettingC = 6, bHidden = 0, bMark = 0;
@@ -132,7 +132,7 @@ struct tItem {
 
 inline void Item(cByteWriter& w, int32_t v, const tItem& t)
 {
-    w.Count(17).I8(t.nSrc).I16(t.nIdx).I8(t.nCondMode).I8(t.bStay).I16(t.nSettingA).I16(t.nSettingB);
+    w.Count(17).I8(t.nSrc).I16(t.nIdx).I8(t.nCondMode).I8(t.bStay).I16(t.nOffsetX).I16(t.nOffsetY);
     w.I16(t.nGraphic).I8(t.nKind).I16(t.nSub).I8(t.nSettingC).I8(t.bHidden).I8(t.bMark).I16(t.nIcon);
     w.I8(t.bPopUp).I8(t.nPickUp).I8(t.nScale).I16(t.nSound);
     w.Count(1).Str(t.strName);

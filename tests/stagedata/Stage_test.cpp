@@ -225,10 +225,10 @@ TEST_P(cStageVersions, LoadsToTheExpectedValues)
     EXPECT_EQ(hero.m_nColumn, 2);
     EXPECT_EQ(hero.m_nCarriedItem, 0);
     EXPECT_EQ(hero.m_bBlockLike, 0); // a hero is never block-like
-    EXPECT_EQ(hero.m_nSetting6, 0);
+    EXPECT_EQ(hero.m_nMemberCount, 0);
     EXPECT_EQ(hero.m_nDefence, v >= 168 ? 9 : 0);
     EXPECT_EQ(hero.m_nBoxType, v >= 206 ? 2 : (v >= 201 ? 3 : 0));
-    EXPECT_EQ(hero.m_nSetting36, v >= 210 ? 5 : 0);
+    EXPECT_EQ(hero.m_bScrollSync, v >= 210 ? 5 : 0);
     EXPECT_EQ(hero.m_nColourVariation, v >= 285 ? 0 : 1);
     EXPECT_EQ(hero.m_nEffectOption1, v >= 196 ? 3 : 0);
     EXPECT_EQ(hero.m_nDeathOption, v >= 196 ? 4 : 0);
@@ -296,6 +296,36 @@ TEST_F(cStageEnv, SaveLoadSaveIsByteIdentical)
     ASSERT_EQ(rec_bytes::LoadBytes(again, first), 1);
     EXPECT_EQ(rec_bytes::SaveBytes(again), first);
     EXPECT_EQ(again.m_vItemPalette[1].m_vCmd.size(), 1u);
+    SetRunningStage(&m_stage);
+}
+
+// The original reads texts of any length; only its save cuts them to 5,119 bytes.
+TEST_F(cStageEnv, AMessageOf6000BytesLoadsWholeAndIsCutOnSave)
+{
+    tStage s = SampleStage();
+    rec_bytes::tCmd cmd;
+    cmd.nNumbering = 1; // the hero numbering of item commands: kind 4 is the message
+    cmd.nKind = 4;
+    std::string strText;
+    while (strText.size() < 6000) strText += "\x82\xA0line "; // Shift-JIS and ASCII, 7 bytes a round
+    strText.resize(6000);
+    cmd.strText = strText;
+    s.vItemPal[1].vCmd = {cmd};
+    ASSERT_EQ(rec_bytes::LoadBytes(m_stage, StageFile(834, s)), 1);
+    ASSERT_EQ(m_stage.m_vItemPalette[1].m_vCmd.size(), 1u);
+    EXPECT_EQ(m_stage.m_vItemPalette[1].m_vCmd[0].m_strText, strText);
+
+    // Saved cut to 5,119 bytes on a character boundary; the rest of the file is unchanged.
+    const std::string saved = rec_bytes::SaveBytes(m_stage);
+    const std::string& strCut = m_stage.m_vItemPalette[1].m_vCmd[0].m_strText;
+    EXPECT_LE(strCut.size(), 5119u);
+    EXPECT_GE(strCut.size(), 5118u);
+    EXPECT_EQ(strCut, strText.substr(0, strCut.size()));
+    s.vItemPal[1].vCmd[0].strText = strCut;
+    cStage again;
+    SetRunningStage(&again);
+    ASSERT_EQ(rec_bytes::LoadBytes(again, StageFile(834, s)), 1);
+    EXPECT_EQ(rec_bytes::SaveBytes(again), saved);
     SetRunningStage(&m_stage);
 }
 

@@ -63,14 +63,14 @@ const char* const kBlockNames[] = {"inheritSource", "inheritIndex", "condMode", 
                                    "graphicSub", "drawLayer", "hidden", "markShown", "markIcon", "hitType", "group",
                                    "floorKind", "floorValue", "itemSource", "itemIndex", "protected"};
 const char* const kCharaNames[] = {
-    "inheritSource", "inheritIndex", "condMode", "stayOn", "setting5", "setting6", "offsetX", "offsetStepX",
+    "inheritSource", "inheritIndex", "condMode", "stayOn", "startFacing", "memberCount", "offsetX", "offsetStepX",
     "offsetY", "offsetStepY", "mirrorX", "mirrorY", "graphic", "graphicKind", "graphicSub", "animSet",
-    "drawLayer", "itemIconHidden", "charaEffect", "effectOption1", "effectOption2", "deathEffect", "deathOption",
-    "markShown", "markIcon", "type", "setting27", "groupNumber", "charaId", "switch30", "setting31",
-    "invincible", "colourVariation", "blockLike", "scale", "setting36", "sightShape", "sight", "maxHP", "maxSP",
-    "stop", "boxType", "power", "impact", "hitEffect", "defence", "impactResist", "score", "setting49",
-    "sightMember", "sightGroup", "wakeMode", "wakeOption"};
-const char* const kItemNames[] = {"inheritSource", "inheritIndex", "condMode", "stayOn", "settingA", "settingB",
+    "drawLayer", "transparent", "charaEffect", "effectOption1", "effectOption2", "deathEffect", "deathOption",
+    "markShown", "markIcon", "type", "playerNo", "faction", "charaId", "flyMode", "fixedDirection",
+    "invincible", "colourVariation", "blockLike", "scale", "scrollSync", "sightShape", "sight", "maxHP", "maxSP",
+    "stop", "boxType", "power", "impact", "hitEffect", "defence", "impactResist", "score", "control",
+    "sightMember", "sightGroup", "wakeMode", "inViewMode"};
+const char* const kItemNames[] = {"inheritSource", "inheritIndex", "condMode", "stayOn", "offsetX", "offsetY",
                                   "graphic", "graphicKind", "graphicSub", "settingC", "hidden", "markShown",
                                   "markIcon", "popUp", "pickUpMode", "scale", "sound"};
 

@@ -1,0 +1,156 @@
+// A byte list that keeps up to kInline bytes inside its owner and only longer
+// lists on the heap: the inherit flags of a definition, of which a stage holds
+// one set per placed block (a million on a large map), so that placing and
+// copying a block allocates nothing. The element access is the checked access
+// of cCheckedVector.
+#pragma once
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <type_traits>
+
+namespace checked_detail {
+void ReportBadIndex(char cKind, int32_t nIndex, size_t nCount, size_t nElemSize);
+} // namespace checked_detail
+
+class cSmallBytes {
+public:
+    static constexpr uint32_t kInline = 16;
+
+    cSmallBytes() = default;
+    cSmallBytes(size_t n, uint8_t v) { assign(n, v); }
+    cSmallBytes(std::initializer_list<uint8_t> list) { assign(list.begin(), list.end()); }
+    cSmallBytes(const cSmallBytes& other) { assign(other.begin(), other.end()); }
+    cSmallBytes(cSmallBytes&& other) noexcept { Take(other); }
+    cSmallBytes& operator=(const cSmallBytes& other)
+    {
+        if (this != &other) assign(other.begin(), other.end());
+        return *this;
+    }
+    cSmallBytes& operator=(cSmallBytes&& other) noexcept
+    {
+        if (this != &other) {
+            Free();
+            Take(other);
+        }
+        return *this;
+    }
+    ~cSmallBytes() { Free(); }
+
+    size_t size() const { return m_nSize; }
+    bool empty() const { return m_nSize == 0; }
+    uint8_t* data() { return m_nCap > kInline ? m_pHeap : m_buf; }
+    const uint8_t* data() const { return m_nCap > kInline ? m_pHeap : m_buf; }
+    uint8_t* begin() { return data(); }
+    uint8_t* end() { return data() + m_nSize; }
+    const uint8_t* begin() const { return data(); }
+    const uint8_t* end() const { return data() + m_nSize; }
+    uint8_t& operator[](size_t i) { return data()[i]; }
+    const uint8_t& operator[](size_t i) const { return data()[i]; }
+
+    uint8_t& At(int32_t nIndex)
+    {
+        if (nIndex >= 0 && static_cast<size_t>(nIndex) < m_nSize) return data()[nIndex];
+        checked_detail::ReportBadIndex('V', nIndex, m_nSize, 1);
+        if (m_nSize) return data()[0];
+        static uint8_t s_spare;
+        s_spare = 0;
+        return s_spare;
+    }
+
+    void clear() { m_nSize = 0; }
+    // New bytes are set to v; the caller bounds n (by what a file holds).
+    void resize(size_t n, uint8_t v = 0)
+    {
+        Reserve(n);
+        if (n > m_nSize) std::memset(data() + m_nSize, v, n - m_nSize);
+        m_nSize = static_cast<uint32_t>(n);
+    }
+    void assign(size_t n, uint8_t v)
+    {
+        m_nSize = 0;
+        resize(n, v);
+    }
+    void assign(const uint8_t* pFirst, const uint8_t* pLast)
+    {
+        const size_t n = static_cast<size_t>(pLast - pFirst);
+        if (n > m_nCap) {
+            // pFirst may point into this list: copy before freeing.
+            cSmallBytes copy;
+            copy.Reserve(n);
+            std::memcpy(copy.data(), pFirst, n);
+            copy.m_nSize = static_cast<uint32_t>(n);
+            *this = static_cast<cSmallBytes&&>(copy);
+            return;
+        }
+        if (n) std::memmove(data(), pFirst, n);
+        m_nSize = static_cast<uint32_t>(n);
+    }
+    void assign(uint8_t* pFirst, uint8_t* pLast) { assign(static_cast<const uint8_t*>(pFirst), pLast); }
+    template <class tIt>
+        requires(!std::is_integral_v<tIt>)
+    void assign(tIt first, tIt last)
+    {
+        clear();
+        for (; first != last; ++first) push_back(static_cast<uint8_t>(*first));
+    }
+    void push_back(uint8_t v)
+    {
+        Reserve(m_nSize + size_t(1));
+        data()[m_nSize++] = v;
+    }
+    uint8_t* insert(uint8_t* pAt, uint8_t v)
+    {
+        const size_t nAt = static_cast<size_t>(pAt - data());
+        Reserve(m_nSize + size_t(1));
+        uint8_t* p = data();
+        std::memmove(p + nAt + 1, p + nAt, m_nSize - nAt);
+        p[nAt] = v;
+        ++m_nSize;
+        return p + nAt;
+    }
+    void SetAll(uint8_t v)
+    {
+        if (m_nSize) std::memset(data(), v, m_nSize);
+    }
+
+    bool operator==(const cSmallBytes& other) const
+    {
+        return m_nSize == other.m_nSize && (m_nSize == 0 || std::memcmp(data(), other.data(), m_nSize) == 0);
+    }
+
+private:
+    void Reserve(size_t n)
+    {
+        if (n <= m_nCap) return;
+        const size_t nCap = std::max<size_t>(n, size_t(m_nCap) * 2);
+        auto* p = new uint8_t[nCap];
+        if (m_nSize) std::memcpy(p, data(), m_nSize);
+        Free();
+        m_pHeap = p;
+        m_nCap = static_cast<uint32_t>(nCap);
+    }
+    void Free()
+    {
+        if (m_nCap > kInline) delete[] m_pHeap;
+        m_nCap = kInline;
+    }
+    void Take(cSmallBytes& other)
+    {
+        m_nSize = other.m_nSize;
+        m_nCap = other.m_nCap;
+        if (m_nCap > kInline) m_pHeap = other.m_pHeap;
+        else std::memcpy(m_buf, other.m_buf, m_nSize);
+        other.m_nCap = kInline;
+        other.m_nSize = 0;
+    }
+
+    union {
+        uint8_t m_buf[kInline] = {};
+        uint8_t* m_pHeap;
+    };
+    uint32_t m_nSize = 0;
+    uint32_t m_nCap = kInline;
+};

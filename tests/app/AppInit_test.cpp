@@ -1,0 +1,597 @@
+// Start-up and shutdown from a game folder: what the user sees for each
+// missing or broken file, shutdown after a failure at every step, the sound
+// table, the music option, and the window's requests with fake senders.
+#include "app/AppHooks.h"
+#include "app/AppInit.h"
+#include "app/AppServices.h"
+#include "app/MainWindow.h"
+#include "app/SceneManager.h"
+#include "app/SystemIni.h"
+#include "app/Threads.h"
+#include "gfx/Device.h"
+#include "project/Database.h"
+#include "project/DefaultData.h"
+#include "project/Globals.h"
+#include "project/OptionData.h"
+#include "project/SaveData.h"
+#include "sound/SoundEffect.h"
+#include "stagedata/Stage.h"
+#include "platform/dialog.h"
+#include "platform/fs.h"
+#include "platform/msgbox.h"
+#include "platform/text.h"
+#include "platform/thread.h"
+#include "platform/window.h"
+#include "support/TestEnv.h"
+#include "StartupGame.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <functional>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> BoxTexts()
+{
+    std::vector<std::string> v;
+    for (const tw_test::tBox& b : tw_test::TakeBoxes()) v.push_back(platform::SjisToUtf8(b.strText));
+    return v;
+}
+
+class Startup : public testing::Test {
+protected:
+    tw_test::cTempGameFolder m_folder;
+
+    void SetUp() override
+    {
+        tw_game::ResetStartupGlobals();
+        m_folder.OpenReport();
+        tw_test::TakeBoxes();
+        platform::TakeRecordedMessages();
+    }
+    void TearDown() override
+    {
+        AppHooks = tAppHooks();
+        DDSetWindowServices(tDDWindowServices{});
+        platform::SetFileOpenTap(nullptr);
+        tw_game::ResetStartupGlobals();
+        bRunning = 0;
+        bActive = 0;
+    }
+
+    // AppInit on the window thread of a hidden window, then (after fnUp while
+    // start-up holds) AppExit and the end of the window system, as the entry runs them.
+    bool Start(const char* szCmdLine = "", const std::function<void()>& fnUp = {})
+    {
+        platform::ResetThreadShutdown();
+        EXPECT_TRUE(platform::CreateMainWindow(640, 480, MainWndProc));
+        bool bOk = AppInit(szCmdLine, 1);
+        if (bOk && fnUp) fnUp();
+        AppExit();
+        platform::ShutdownWindowSystem();
+        return bOk;
+    }
+    std::string Report() const { return m_folder.ReportText(); }
+};
+
+// Takes the window thread's posted messages: true when a WM_CLOSE was among them.
+bool ClosePosted()
+{
+    bool bClose = false;
+    platform::tPostedMessage m;
+    while (platform::TakePostedMessage(m)) bClose |= m.nMsg == platform::WM_CLOSE;
+    return bClose;
+}
+
+// ---------------------------------------------------------------- what the user sees
+
+struct tFailCase {
+    const char* szName;
+    std::function<void(tw_test::cTempGameFolder&)> fnSetUp;
+    std::vector<int> vAnswers;         // answers to the boxes that ask
+    const char* szCmdLine;
+    bool bServices;                    // graphics, sound and dialogs installed
+    bool bStarts;
+    std::vector<std::string> vBoxes;   // UTF-8
+    const char* szReport;              // a line the report log holds (UTF-8), or null
+};
+
+void WriteGame(tw_game::tStartupGame game = {}) { ASSERT_TRUE(tw_game::WriteStartupGame(game)); }
+void Remove(const char* szPath) { ASSERT_TRUE(platform::RemoveFile(szPath)) << szPath; }
+void Ini(tw_test::cTempGameFolder& f, const char* szText) { f.WriteFile("System.ini", szText); }
+
+const char* const kDataQuestion = "データが存在しません！デフォルトデータを作成しますか？\n";
+const char* const kDataFailed = "「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。";
+const char* const kWindowModeBox = "画面モードが不正です！\nウインドウモードではSystem.iniの設定と画面の色の設定を合わせて下さい！";
+const char* const kScreenModeBox = "画面モードが不正です！\nSystem.iniと画面の設定を見直して下さい！";
+
+TEST_F(Startup, EachMissingOrBrokenFileEndsOrGoesOnWithItsBox)
+{
+    auto game = [](tw_test::cTempGameFolder&) { WriteGame(); };
+    auto asDefault = [](tw_test::cTempGameFolder&) {
+        tw_game::tStartupGame g;
+        g.bAsDefault = true;
+        WriteGame(g);
+    };
+    const std::string strSoundDb = cDatabase::FileName(cDatabase::LIST_SOUND);
+    const tFailCase kCases[] = {
+        {"no data and no default", [](tw_test::cTempGameFolder& f) { Ini(f, "Direct3D=0\nExit\n"); }, {}, "", false, false,
+         {kDataFailed}, nullptr},
+        {"data missing, Yes", asDefault, {platform::IDYES}, "", false, true, {kDataQuestion}, nullptr},
+        {"data missing, No", asDefault, {platform::IDNO}, "", false, false, {kDataQuestion, kDataFailed}, nullptr},
+        {"a database missing", [&](tw_test::cTempGameFolder& f) { game(f); Remove(strSoundDb.c_str()); }, {}, "", false,
+         false, {strSoundDb + " の読み込みに失敗しました！", "データベースの読み込みに失敗…"}, nullptr},
+        {"System.dat missing", [&](tw_test::cTempGameFolder& f) { game(f); Remove("data\\System.dat"); }, {}, "", false,
+         false, {"data\\System.dat の読み込みに失敗…"}, nullptr},
+        {"WorldMap.dat missing", [&](tw_test::cTempGameFolder& f) { game(f); Remove("data\\WorldMap.dat"); }, {}, "",
+         false, false, {"data\\WorldMap.dat のロードに失敗！"}, nullptr},
+        {"CommonPalette.cplt4 missing", [&](tw_test::cTempGameFolder& f) { game(f); Remove("data\\CommonPalette.cplt4"); },
+         {}, "", false, false, {"data\\CommonPalette.cplt4 のロードに失敗！"}, nullptr},
+        // Start-up goes on with the project's defaults: no "Direct3D" key, so
+        // "Direct3D" is 2 and, without the dialog toolkit, Direct3D is chosen.
+        {"System.ini missing", [&](tw_test::cTempGameFolder& f) { game(f); Remove("System.ini"); }, {}, "", false, true,
+         {"System.ini の読み込みに失敗しました！"}, nullptr},
+        {"palette picture missing", [&](tw_test::cTempGameFolder& f) { game(f); Remove("bmp\\plt\\Palette.bmp"); }, {},
+         "", true, false, {}, "bmp\\plt\\Palette.bmp : the palette cannot be read from this picture"},
+        {"glyph picture missing", [&](tw_test::cTempGameFolder& f) { game(f); Remove("bmp\\Symbol.bmp"); }, {}, "", true,
+         false, {"bmp\\Symbol.bmp の読み込みに失敗！"}, nullptr},
+        {"16 bits in a window on a 32-bit desktop",
+         [&](tw_test::cTempGameFolder& f) { game(f); Ini(f, "Direct3D=0\nWindowMode=1\nBpp=16\nExit\n"); }, {}, "",
+         false, false, {kWindowModeBox}, nullptr},
+        {"8 bits in a window",
+         [&](tw_test::cTempGameFolder& f) { game(f); Ini(f, "Direct3D=0\nWindowMode=1\nBpp=8\nExit\n"); }, {}, "", false,
+         false, {kScreenModeBox}, nullptr},
+        {"24 bits in full screen",
+         [&](tw_test::cTempGameFolder& f) { game(f); Ini(f, "Direct3D=0\nWindowMode=0\nBpp=24\nExit\n"); }, {}, "",
+         false, false, {kScreenModeBox}, nullptr},
+        {"8 bits under Direct3D",
+         [&](tw_test::cTempGameFolder& f) { game(f); Ini(f, "Direct3D=1\nWindowMode=0\nBpp=8\nExit\n"); }, {}, "", false,
+         false, {kScreenModeBox}, nullptr},
+        {"8 bits with the project's transparent colour on",
+         [&](tw_test::cTempGameFolder& f) {
+             tw_game::tStartupGame g;
+             g.nFullColour = 1;
+             g.strIni = "Direct3D=0\nWindowMode=0\nBpp=8\nExit\n";
+             WriteGame(g);
+         },
+         {}, "", false, false, {kScreenModeBox}, nullptr},
+        {"a stage at start that does not exist", game, {}, "data\\stg4\\none.stg4", false, true, {},
+         "「data\\stg4\\none.stg4」の読み込みに失敗しました！"},
+        {"a stage at start without a numbered version",
+         [&](tw_test::cTempGameFolder& f) { game(f); f.WriteFile("data/stg4/plain.stg4", "x"); }, {},
+         "data\\stg4\\plain.stg4", false, true, {}, "「data\\stg4\\plain.stg4」の読み込みに失敗しました！"},
+        {"a stage at start that is broken",
+         [&](tw_test::cTempGameFolder& f) { game(f); f.WriteFile("data/stg4/b.stg4_834", "x"); }, {},
+         "data\\stg4\\b.stg4", false, false, {"ステージファイル data\\stg4\\b.stg4_834 の読み込みに失敗しました！"}, nullptr},
+    };
+    for (const tFailCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        tw_test::cTempGameFolder folder;
+        folder.OpenReport();
+        tw_game::ResetStartupGlobals();
+        c.fnSetUp(folder);
+        for (int n : c.vAnswers) tw_test::QueueBoxAnswer(n);
+        if (c.bServices) InstallAppServices();
+        EXPECT_EQ(Start(c.szCmdLine), c.bStarts);
+        AppHooks = tAppHooks();
+        EXPECT_EQ(BoxTexts(), c.vBoxes);
+        if (c.szReport) EXPECT_NE(folder.ReportText().find(c.szReport), std::string::npos) << folder.ReportText();
+        EXPECT_FALSE(GraphicsReady());
+    }
+}
+
+TEST_F(Startup, DataFromDefaultIsCopiedBeforeTheFoldersAreMade)
+{
+    tw_game::tStartupGame g;
+    g.bAsDefault = true;
+    WriteGame(g);
+    tw_test::QueueBoxAnswer(platform::IDYES);
+    EXPECT_TRUE(Start());
+    EXPECT_TRUE(m_folder.Exists("data/System.dat"));
+    EXPECT_TRUE(m_folder.Exists("data/database"));
+    EXPECT_TRUE(m_folder.Exists("user_data/rpl4")); // the folders follow the copy
+    EXPECT_EQ(SystemData.m_Title, "Start-up game");
+}
+
+TEST_F(Startup, SettingsComeFromTheProject)
+{
+    tw_game::tStartupGame g;
+    g.strTitle = "\x83Q\x81[\x83\x80"; // ゲーム
+    g.strIni = "Direct3D=0\r\nExit\r\n";
+    // The project's key table: its own default for "ShowFps" and its own name for "Bpp".
+    g.fnSystem = [](cSystemData& sys) {
+        sys.m_IniKeys.At(7).SetNumber("ShowFps", 2);
+        sys.m_IniKeys.At(2).SetNumber("Depth", 0);
+        sys.m_KeepTestFlows = 1;
+    };
+    WriteGame(g);
+    m_folder.WriteFile("System.ini", "Direct3D=0\r\nWindowMode=1\r\nBpp=16\r\nExit\r\n");
+    EXPECT_TRUE(Start());
+    EXPECT_EQ(SystemIni.ShowFps, 2);
+    EXPECT_EQ(SystemIni.Bpp, 32); // "Bpp" is no key of this project: the desktop's depth
+    EXPECT_STREQ(GetGameTitle(), "\x83Q\x81[\x83\x80");
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+// ---------------------------------------------------------------- shutdown after every step
+
+TEST_F(Startup, ShutdownAfterAFailureAtAnyStepReleasesWhatWasBuilt)
+{
+    for (const char* szIni : {"Direct3D=1\nWindowMode=1\nVSync=0\nExit\n", "Direct3D=0\nWindowMode=0\nBpp=8\nVSync=0\nExit\n"}) {
+        // Start-up writes nothing but folders, so one game folder serves every step.
+        tw_test::cTempGameFolder folder;
+        folder.OpenReport();
+        tw_game::tStartupGame g;
+        g.strIni = szIni;
+        g.vBgmFiles = {"", "bgm\\Title.mid"};
+        g.nTitleBgm = 1;
+        tw_game::ResetStartupGlobals();
+        WriteGame(g);
+        for (int32_t nStep = 1; nStep <= kStartupSteps + 1; ++nStep) {
+            SCOPED_TRACE(std::string(szIni) + " step " + std::to_string(nStep));
+            tw_game::ResetStartupGlobals();
+            InstallAppServices();
+            SetStartupFailStep(nStep); // past the last step: none fails
+            const bool bOk = Start("", [] {
+                // A tune playing and the fixed surfaces up while shutdown comes.
+                MainWndProc(UM_BGM, 0, 0);
+                EXPECT_TRUE(GraphicsReady());
+                EXPECT_TRUE(Music.IsInit());
+            });
+            EXPECT_EQ(bOk, nStep > kStartupSteps);
+            EXPECT_EQ(GetStartupStep(), std::min(nStep, kStartupSteps));
+            EXPECT_FALSE(GraphicsReady());
+            EXPECT_FALSE(Music.IsInit());
+            EXPECT_EQ(DS_GetDevice(), nullptr);
+            EXPECT_TRUE(BoxTexts().empty());
+            AppHooks = tAppHooks();
+            DDSetWindowServices(tDDWindowServices{});
+        }
+    }
+}
+
+// ---------------------------------------------------------------- sound table and music
+
+TEST_F(Startup, SoundTableHoldsTheSystemSoundsThenTheUserSounds)
+{
+    struct {
+        std::vector<std::string> vRecords;
+        size_t nEntries;
+    } kCases[] = {
+        {{"wave\\never.wav"}, 17},                                              // one record: the system sounds only
+        {{"wave\\never.wav", "wave\\a.wav"}, 17},                               // user sound 1 is entry 17
+        {{"wave\\never.wav", "wave\\a.wav", "wave\\b.wav", "wave\\c.wav"}, 20}, // n records: n + 16
+    };
+    kCases[1].nEntries = 18;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.vRecords.size());
+        tw_game::ResetStartupGlobals();
+        tw_game::tStartupGame g;
+        g.vSoundFiles = c.vRecords;
+        WriteGame(g);
+        ASSERT_TRUE(Start());
+        ASSERT_EQ(SoundDescs.size(), c.nEntries);
+        EXPECT_EQ(SoundTable.size(), c.nEntries);
+        for (int i = 0; i < 17; ++i) EXPECT_EQ(SoundDescs[size_t(i)].file, SystemData.m_SystemSounds.At(i)) << i;
+        for (size_t k = 1; k < c.vRecords.size(); ++k) EXPECT_EQ(SoundDescs[k + 16].file, c.vRecords[k]) << k;
+        for (const DSSOUNDINFO& info : SoundDescs) {
+            EXPECT_EQ(info.copies, 1);
+            EXPECT_EQ(info.volume, 0);
+            EXPECT_EQ(info.flag, 1);
+        }
+    }
+}
+
+TEST_F(Startup, MusicOptionOffOpensNoTune)
+{
+    for (int32_t bMusic : {0, 1}) {
+        SCOPED_TRACE(bMusic);
+        tw_test::cTempGameFolder folder;
+        folder.OpenReport();
+        tw_game::ResetStartupGlobals();
+        tw_game::tStartupGame g;
+        g.vBgmFiles = {"", "bgm\\Title.mid", "bgm\\Stage.ogg"};
+        g.nTitleBgm = 1;
+        WriteGame(g);
+        folder.WriteFile("bgm/Title.mid", "MThd");
+        folder.WriteFile("bgm/Stage.ogg", "OggS");
+        cOptionData options;
+        options.m_bMusic = bMusic;
+        ASSERT_TRUE(platform::CreateDirectory("user_data"));
+        ASSERT_EQ(SaveOptions(options), 1);
+
+        std::mutex mutex;
+        std::vector<std::string> vOpened;
+        platform::SetFileOpenTap([&](std::string_view sjisPath, const char*) {
+            std::lock_guard lock(mutex);
+            if (sjisPath.substr(0, 4) == "bgm\\") vOpened.emplace_back(sjisPath);
+        });
+        InstallAppServices();
+        EXPECT_TRUE(Start("", [&] {
+            EXPECT_EQ(Music.IsInit(), bMusic);
+            MainWndProc(UM_BGM, 0, 0); // the title's tune
+            PlayBGM(2, 1);             // a stage's tune
+            EXPECT_EQ(SaveData.m_nBgm, 2);
+            EXPECT_EQ(SaveData.m_nBgmValue, 1);
+        }));
+        platform::SetFileOpenTap(nullptr);
+        if (bMusic) EXPECT_EQ(vOpened, (std::vector<std::string>{"bgm\\Title.mid", "bgm\\Stage.ogg"}));
+        else EXPECT_TRUE(vOpened.empty());
+        AppHooks = tAppHooks();
+    }
+}
+
+TEST_F(Startup, MusicRequestsFollowTheProjectsTuneList)
+{
+    tw_game::tStartupGame g;
+    g.vBgmFiles = {"", "bgm\\Title.mid", "bgm\\Map.mid"};
+    g.nTitleBgm = 2;
+    WriteGame(g);
+    InstallAppServices();
+    EXPECT_TRUE(Start("", [] {
+        MainWndProc(UM_BGM, 0, 0);
+        EXPECT_EQ(SystemData.m_SceneBgm.At(0), 2);
+        EXPECT_EQ(Music.IsInit(), 1);
+        EXPECT_EQ(Music.Kind(0), 2); // slot 0 holds the project's tune 2, a MIDI file
+        MainWndProc(UM_BGM, 1, 0);   // the world map has no tune: the music stops
+        EXPECT_EQ(Music.Current(), -1);
+        MainWndProc(UM_BGM, 4, 0);   // stage tune 0: entry 4 from record 0, then the music stops
+        EXPECT_EQ(SaveData.m_nBgm, 0);
+        EXPECT_EQ(Music.Kind(4), 0);
+        MainWndProc(UM_BGM, 7, 0);   // no such slot: nothing
+        EXPECT_EQ(SaveData.m_nBgm, 0);
+        EXPECT_FALSE(ClosePosted());
+        // A tune number beyond the list: reported, the player closes, tune 0 stands in.
+        MainWndProc(UM_BGM, 4, 9);
+        EXPECT_EQ(SaveData.m_nBgm, 9);
+        EXPECT_TRUE(ClosePosted());
+    }));
+    EXPECT_NE(Report().find("err V[9] ( 3 ,"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- window messages
+
+TEST_F(Startup, WindowMessagesOfTheDirectDrawWindow)
+{
+    int nRepaints = 0, nRealized = 0;
+    AppHooks.RepaintFrame = [&] { ++nRepaints; };
+    AppHooks.RealizePalette = [&] { ++nRealized; };
+    struct {
+        int32_t nBackEnd;
+        int bRunning;
+        uint32_t nMsg;
+        platform::WPARAM wParam;
+        int nRepaints, nRealized;
+    } kCases[] = {
+        {BACKEND_DIRECTDRAW, 1, platform::WM_PAINT, 0, 1, 0},
+        {BACKEND_DIRECTDRAW, 0, platform::WM_PAINT, 0, 0, 0}, // before the game runs
+        {BACKEND_DIRECT3D, 1, platform::WM_PAINT, 0, 0, 0},   // Direct3D presents by itself
+        {BACKEND_DIRECTDRAW, 1, platform::WM_QUERYNEWPALETTE, 0, 0, 1},
+        {BACKEND_DIRECTDRAW, 1, platform::WM_PALETTECHANGED, 0, 0, 0}, // changed by this window
+        {BACKEND_DIRECTDRAW, 1, platform::WM_PALETTECHANGED, 1, 0, 1}, // by another
+        {BACKEND_DIRECT3D, 1, platform::WM_QUERYNEWPALETTE, 0, 0, 0},
+    };
+    for (const auto& c : kCases) {
+        nRepaints = nRealized = 0;
+        g_nBackEnd = c.nBackEnd;
+        bRunning = c.bRunning;
+        EXPECT_EQ(MainWndProc(c.nMsg, c.wParam, 0), 0);
+        EXPECT_EQ(nRepaints, c.nRepaints) << c.nMsg;
+        EXPECT_EQ(nRealized, c.nRealized) << c.nMsg;
+    }
+
+    // The window's size limits: 100 x 100 to 640 x 480 under DirectDraw, the default under Direct3D.
+    for (int32_t nBackEnd : {BACKEND_DIRECTDRAW, BACKEND_DIRECT3D}) {
+        g_nBackEnd = nBackEnd;
+        platform::tMinMaxInfo info;
+        info.nMinTrackX = info.nMinTrackY = 1;
+        MainWndProc(platform::WM_GETMINMAXINFO, 0, reinterpret_cast<platform::LPARAM>(&info));
+        const bool bDD = nBackEnd == BACKEND_DIRECTDRAW;
+        EXPECT_EQ(info.nMinTrackX, bDD ? 100 : 1);
+        EXPECT_EQ(info.nMinTrackY, bDD ? 100 : 1);
+        EXPECT_EQ(info.nMaxTrackX, bDD ? 640 : 0);
+        EXPECT_EQ(info.nMaxTrackY, bDD ? 480 : 0);
+    }
+}
+
+// ---------------------------------------------------------------- dialog requests
+
+void RunRequestCases();
+
+struct tRequestCase {
+    const char* szName;
+    uint32_t nMsg;
+    platform::WPARAM wParam;
+    int32_t nTitleChoice;
+    int nDialog;              // what the dialog returns: 1 chosen, 0 cancelled, -1 no memory
+    int32_t nAction;          // what loading or saving gives
+    bool bNameMaker;          // a replay name can be made
+    int32_t nResult;          // the file-dialog result
+    std::string strActed;     // the call that acted on the file
+    bool bClose;              // WM_CLOSE was posted
+    const char* szDialogSaw;  // the text the dialog started from (null: no dialog)
+};
+
+TEST_F(Startup, RequestsRunTheirDialogAndActOnTheChoice)
+{
+    WriteGame();
+    EXPECT_TRUE(Start("", [] { RunRequestCases(); }));
+}
+
+void RunRequestCases()
+{
+    const tRequestCase kCases[] = {
+        {"stage chosen", UM_LOAD_STAGE, 0, 3, 1, 1, true, 1, "stage data\\stg4\\x.stg4_834", false, ""},
+        {"stage that fails to load", UM_LOAD_STAGE, 0, 3, 1, 0, true, 1, "stage data\\stg4\\x.stg4_834", true, ""},
+        {"stage dialog cancelled", UM_LOAD_STAGE, 0, 3, 0, 1, true, 0, "", false, ""},
+        {"replay chosen", UM_LOAD_REPLAY, 0, 4, 1, 1, true, 1, "replay data\\stg4\\x.stg4_834", false, ""},
+        {"replay that fails to load", UM_LOAD_REPLAY, 0, 4, 1, 0, true, 1, "replay data\\stg4\\x.stg4_834", true, ""},
+        {"save of the current play", UM_SAVE_REPLAY, 0, 2, 1, 1, true, 1, "save 0 data\\stg4\\x.stg4_834", false,
+         "user_data\\rpl4\\Stage.rpl4"},
+        {"save of the previous play", UM_SAVE_REPLAY, 1, 2, 1, 1, true, 1, "save 1 data\\stg4\\x.stg4_834", false,
+         "user_data\\rpl4\\Stage.rpl4"},
+        {"save without a name", UM_SAVE_REPLAY, 0, 2, 1, 1, false, 0, "", false, nullptr},
+        {"dialog without memory", UM_LOAD_STAGE, 0, 3, -1, 1, true, 0, "", true, ""},
+    };
+    for (const tRequestCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        std::string strActed;
+        const char* szSaw = nullptr;
+        std::string strSaw;
+        SceneManager.m_nTitleChoice = c.nTitleChoice;
+        AppHooks.RunRequestDialog = [&](uint32_t nMsg, std::string* pText) {
+            EXPECT_EQ(nMsg, c.nMsg);
+            strSaw = pText ? *pText : "(none)";
+            szSaw = strSaw.c_str();
+            if (c.nDialog > 0 && pText) *pText = "data\\stg4\\x.stg4_834";
+            return c.nDialog;
+        };
+        AppHooks.StartFreeStage = [&](const char* szPath) { strActed = std::string("stage ") + szPath; return c.nAction; };
+        AppHooks.LoadReplayFile = [&](const char* szPath) { strActed = std::string("replay ") + szPath; return c.nAction; };
+        AppHooks.SaveReplayFile = [&](const char* szPath, int bPrev) {
+            strActed = "save " + std::to_string(bPrev) + " " + szPath;
+            return c.nAction;
+        };
+        AppHooks.MakeReplayFileName = [&](std::string& strName) {
+            if (c.bNameMaker) strName = "user_data\\rpl4\\Stage.rpl4";
+            return c.bNameMaker ? 1 : 0;
+        };
+        nFileDialogDone = 0;
+        nFileDialogResult = 7;
+        EXPECT_EQ(MainWndProc(c.nMsg, c.wParam, 0), 0);
+        EXPECT_EQ(nFileDialogDone.load(), 1);
+        EXPECT_EQ(nFileDialogResult.load(), c.nResult);
+        EXPECT_EQ(strActed, c.strActed);
+        EXPECT_EQ(ClosePosted(), c.bClose);
+        if (c.szDialogSaw) EXPECT_EQ(strSaw, c.szDialogSaw);
+        else EXPECT_EQ(szSaw, nullptr);
+        std::vector<std::string> vBoxes = BoxTexts();
+        EXPECT_EQ(vBoxes.size(), c.nDialog < 0 ? 1u : 0u);
+    }
+}
+
+TEST_F(Startup, NameEntryEditsTheOptionsNameOrThePlaysName)
+{
+    std::string strPlayName = "old";
+    AppHooks.RunRequestDialog = [](uint32_t, std::string* pText) {
+        if (pText) *pText = "ABC";
+        return 1;
+    };
+    // On the options screen the options' name; elsewhere the play scene's.
+    SceneManager.m_nTitleChoice = 5;
+    MainWndProc(UM_NAME_ENTRY, 0, 0);
+    EXPECT_EQ(OptionData.m_strRankName, "ABC");
+    EXPECT_EQ(nNameEntryDone.load(), 1);
+    SceneManager.m_nTitleChoice = 0;
+    OptionData.m_strRankName = "aaa";
+    AppHooks.GetPlayRankName = [&] { return &strPlayName; };
+    MainWndProc(UM_NAME_ENTRY, 0, 0);
+    EXPECT_EQ(strPlayName, "ABC");
+    EXPECT_EQ(OptionData.m_strRankName, "aaa");
+    // Without the play scene's name the dialog edits nothing and the report says so.
+    AppHooks.GetPlayRankName = nullptr;
+    nNameEntryDone = 0;
+    MainWndProc(UM_NAME_ENTRY, 0, 0);
+    EXPECT_EQ(nNameEntryDone.load(), 1);
+    EXPECT_NE(Report().find("not connected: the play scene's ranking name"), std::string::npos);
+}
+
+TEST_F(Startup, ASenderOnAnotherThreadWaitsForTheDialogAndReadsItsResult)
+{
+    WriteGame();
+    int32_t nResult = -1;
+    std::string strStarted;
+    EXPECT_TRUE(Start("", [&] {
+        AppHooks.RunRequestDialog = [](uint32_t, std::string* pText) {
+            *pText = "data\\stg4\\y.stg4_834";
+            return 1;
+        };
+        AppHooks.StartFreeStage = [&](const char* szPath) {
+            strStarted = szPath;
+            return 1;
+        };
+        // The fake sender sends, then waits for the done value; the window thread pumps meanwhile.
+        std::atomic<bool> bDone{false};
+        std::thread sender([&] {
+            nResult = RequestDialog(UM_LOAD_STAGE);
+            bDone = true;
+        });
+        while (!bDone) platform::PumpWindowOnce();
+        sender.join();
+    }));
+    EXPECT_EQ(nResult, 1);
+    EXPECT_EQ(strStarted, "data\\stg4\\y.stg4_834");
+}
+
+TEST_F(Startup, NameEntryRunsTheRealDialogOnTheOptionsName)
+{
+    WriteGame();
+    InstallAppServices();
+    SceneManager.m_nTitleChoice = 5;
+    EXPECT_TRUE(Start("", [] {
+        platform::SetDialogScript([](platform::HDLG h, int nPass) {
+            if (nPass == 0) {
+                platform::InjectText(h, "X");
+                platform::InjectText(h, "Y");
+                platform::InjectText(h, "Z");
+                platform::PressKey(h, platform::VK_RETURN);
+            }
+            if (nPass > 50) platform::EndDialog(h, 0);
+        });
+        MainWndProc(UM_NAME_ENTRY, 0, 0);
+        platform::SetDialogScript({});
+    }));
+    EXPECT_EQ(OptionData.m_strRankName, "XYZ");
+}
+
+// ---------------------------------------------------------------- the display lost mid-run
+
+// The exit status of the exit helper run in the folder (stderr into err.txt).
+int RunExitHelper(const std::string& strFolder)
+{
+    std::vector<std::string> vEnv = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    for (char** p = environ; *p; ++p)
+        if (std::string(*p).rfind("ASAN_OPTIONS=", 0) == 0 || std::string(*p).rfind("PATH=", 0) == 0) vEnv.push_back(*p);
+    std::vector<char*> envp;
+    for (std::string& e : vEnv) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string strExe = TARNWICK_EXIT_HELPER, strArg = strFolder;
+    char* argv[] = {strExe.data(), strArg.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, (strFolder + "/err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, strFolder.c_str());
+    pid_t nPid = -1;
+    int nStatus = -1;
+    if (posix_spawn(&nPid, argv[0], &actions, nullptr, argv, envp.data()) == 0) waitpid(nPid, &nStatus, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : 128 + WTERMSIG(nStatus);
+}
+
+TEST_F(Startup, ALostDisplayEndsThePlayerWithoutTouchingFreedState)
+{
+    tw_game::tStartupGame g;
+    g.strIni = "Direct3D=0\nWindowMode=1\nVSync=0\nExit\n"; // DirectDraw: WM_PAINT reaches the repaint
+    g.vBgmFiles = {"", "bgm\\Title.mid"};
+    g.nTitleBgm = 1;
+    WriteGame(g);
+    // One track: a note held for a while, then its end.
+    const char kTune[] = "MThd\0\0\0\6\0\0\0\1\0\x60"
+                         "MTrk\0\0\0\x0D\0\x90\x3C\x40\x83\0\x80\x3C\x40\0\xFF\x2F\0";
+    m_folder.WriteFile("bgm/Title.mid", std::string(kTune, sizeof kTune - 1));
+    EXPECT_EQ(RunExitHelper(m_folder.Path()), 1) << m_folder.ReadFile("err.txt");
+    const std::string strErr = m_folder.ReadFile("err.txt");
+    EXPECT_EQ(strErr.find("AddressSanitizer"), std::string::npos) << strErr;
+    EXPECT_EQ(strErr.find("terminate"), std::string::npos) << strErr;
+    EXPECT_NE(m_folder.ReadFile("Report_Game.txt").find("the display connection was lost"), std::string::npos);
+}
+
+} // namespace
