@@ -25,6 +25,7 @@
 #include "sound/SoundEffect.h"
 #include "project/FixedTables.h"
 #include "project/Globals.h"
+#include "flow/ParamTable.h"
 #include "play/PlayScene.h"
 #include "project/OptionData.h"
 #include "platform/clock.h"
@@ -321,8 +322,8 @@ void InstallAppServices()
     InstallDialogs();
     InstallGraphics();
     InstallPlayHooks();
-    AppHooks.SeedRandom = DDSeedRandom;
     AppHooks.InitParamTable = InitParamTable;
+    AppHooks.SeedRandom = DDSeedRandom;
     AppHooks.UpdateControllerInput = [] { UpdateControllerInput(); };
     AppHooks.ReleaseInput = [] { platform::ShutdownInput(); };
     AppHooks.InitMusic = InitMusic;

@@ -190,6 +190,8 @@ void BuildActionCmdTable(cActionCmdTable& table)
 {
     RegisterMoveCmds(table);
     RegisterStatusCmds(table);
-    // Further groups register here, one line each, e.g. the shot, sword and
-    // summon commands (kinds 11..15).
+    RegisterShotCmds(table);
+    RegisterGameCmds(table);
+    RegisterRelationCmds(table);
+    // Further groups register here, one line each.
 }

@@ -92,3 +92,12 @@ void RegisterMoveCmds(cActionCmdTable& table);
 // Kinds 22 and 23 (status operations), 37 (code) and 38 (arrange):
 // flow/StatusOps.cpp.
 void RegisterStatusCmds(cActionCmdTable& table);
+// Kinds 11..15 (shot, sword, block, character and item summons):
+// flow/ShotCmds.cpp.
+void RegisterShotCmds(cActionCmdTable& table);
+// Kinds 16..19 (flow operation, stage clear, game wait, message):
+// flow/GameCmds.cpp.
+void RegisterGameCmds(cActionCmdTable& table);
+// Kinds 20, 21, 24 and 25 (warp, target, vanish, item get):
+// flow/RelationCmds.cpp.
+void RegisterRelationCmds(cActionCmdTable& table);

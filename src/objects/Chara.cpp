@@ -233,6 +233,9 @@ int32_t cChara::ProcessFlows(int32_t bDying)
     };
     // Walked by index with the size read anew: a step may install or remove flows.
     cFlowEngine& engine = world.FlowEngine();
+    // A command that holds the game runs a loop whose drawing may remove this
+    // very character (its dying display ends): nothing of it is touched then.
+    cCharaWatch self(world, this);
     for (size_t i = 0; i < m_FlowRuns.size(); ++i) {
         cFlowRun& run = m_FlowRuns[i];
         if (!run.m_bRunning) continue;
@@ -243,7 +246,9 @@ int32_t cChara::ProcessFlows(int32_t bDying)
         if (run.m_bPaused || run.m_bStoppedForGood) continue;
         const int32_t nTrigger = run.m_pFlow ? run.m_pFlow->m_nTrigger : 0;
         if (bDying && nTrigger != 3) continue;
-        if (engine.StepFlow(run) && i < m_FlowRuns.size()) engine.StopFlow(m_FlowRuns[i], *this);
+        const int32_t bEnded = engine.StepFlow(run);
+        if (!self.Alive()) return LeavePass(1);
+        if (bEnded && i < m_FlowRuns.size()) engine.StopFlow(m_FlowRuns[i], *this);
         // A vanish request ends the pass at once; the caller removes it.
         if (m_bVanished) return LeavePass(1);
         if (!bDying && nTrigger != 3 && m_nHp <= 0) return LeavePass(1);

@@ -25,8 +25,6 @@ int32_t cPlayServices::RunHoldLoop()
     return 0;
 }
 
-void cPlayServices::ShowPopupIcon(cHero&, int32_t, int32_t, int32_t) { ReportMissing("play scene: pop-up icons"); }
-
 void cPlayServices::SpawnChara(int32_t, int32_t, int32_t, int32_t, const cEdShot&, const cEdChara&, cCharaBase*)
 {
     ReportMissing("play scene: character summons");
@@ -48,6 +46,34 @@ int32_t cPlayServices::IsPositionBlocked(cStageObj&)
     ReportMissing("play scene: position test (taken as free)");
     return 0;
 }
+
+void cPlayServices::ShowPopupIcon(cHero&, int32_t, int32_t, int32_t) { ReportMissing("play scene: pop-up icons"); }
+
+int32_t cPlayServices::ExitRequested()
+{
+    ReportMissing("play scene: exit request (taken as not set)");
+    return 0;
+}
+
+int32_t cPlayServices::FindMessageById(int32_t)
+{
+    ReportMissing("play scene: message windows (none is found by its ID)");
+    return 0;
+}
+
+int32_t cPlayServices::MessageSizeMatches(int32_t, const std::string&, int32_t)
+{
+    ReportMissing("play scene: message windows (texts are not measured)");
+    return 0;
+}
+
+int32_t cPlayServices::ShowMessage(const cMessageSetup&, int32_t, int32_t)
+{
+    ReportMissing("play scene: message windows (none is shown)");
+    return 0;
+}
+
+void cPlayServices::CloseMessage(int32_t) { ReportMissing("play scene: message windows (none is closed)"); }
 
 void cPlayServices::BuildSightMask() { ReportMissing("play scene: sight mask"); }
 

@@ -6,6 +6,7 @@
 // (tests, tools) runs and says what it skipped.
 #pragma once
 #include <cstdint>
+#include <string>
 
 class cCharaBase;
 class cEdBlock;
@@ -17,6 +18,34 @@ class cHero;
 class cItem;
 class cStageObj;
 struct cRectD;
+
+// The values a message window is set up with, in the order of the window's
+// set-up (the message and game-wait commands fill them).
+struct cMessageSetup {
+    int32_t m_nKind = 0;          // 0 the game wait's empty window, 1 text, 2 sheet icon, 3 fixed icon
+    std::string m_strTemplate;    // the text before substitution
+    int32_t m_nIconKind = 0;
+    int32_t m_nIconIndex = 0;
+    int32_t m_nIconCell = 0;
+    int32_t m_nPlacement = 0;     // 0 screen centre .. 8 stage coordinates
+    int32_t m_nBlockX = 0;
+    int32_t m_nBlockY = 0;
+    int32_t m_nOffsetX = 0;
+    int32_t m_nOffsetY = 0;
+    int32_t m_bKeepInside = 0;
+    int32_t m_bScreenFixed = 0;
+    int32_t m_nDisplayMode = 0;   // 0 until the advance key, 1 until the stage ends, 2 for the time
+    int32_t m_nDisplayTime = 0;   // frames
+    int32_t m_bCountWhileHeld = 0;
+    int32_t m_nCharaId = 0;       // the character placements 1..6 follow
+    int32_t m_bNoOpening = 0;     // a key-wait window right after another opens without its effect
+    int32_t m_bSubstitute = 0;    // "#C" / "#S" references replaced
+    int32_t m_bLiveUpdate = 0;
+    int32_t m_nInterval = 0;
+    int32_t m_bFrame = 0;
+    int32_t m_bHasId = 0;
+    int32_t m_nId = 0;
+};
 
 class cPlayServices {
 public:
@@ -37,10 +66,6 @@ public:
     // loop could not run.
     virtual int32_t RunHoldLoop();
 
-    // Pops an icon up above the hero for 30 frames (a timed message window
-    // holding a picture of a sheet: kind, graphic, cell).
-    virtual void ShowPopupIcon(cHero& hero, int32_t nKind, int32_t nGraphic, int32_t nCell);
-
     // Run-time spawning of the summon commands, at (x, y) dots (the top-left of
     // the 32 x 32 cell box): the characters of one summon facing nFacing, with
     // nValue as their group; one item; one block-map cell placed, erased or
@@ -51,6 +76,28 @@ public:
     virtual int32_t SpawnBlock(int32_t x, int32_t y, const cEdShot& params, const cEdBlock& def);
     // 1 when the object's box touches a solid or deadly cell or a live block character.
     virtual int32_t IsPositionBlocked(cStageObj& obj);
+
+    // Pops an icon up above the hero for 30 frames (a timed message window
+    // holding a picture of a sheet: kind, graphic, cell).
+    virtual void ShowPopupIcon(cHero& hero, int32_t nKind, int32_t nGraphic, int32_t nCell);
+
+    // 1 once the window was closed during a hold: the hold loops end and the
+    // commands that would hold or open windows do nothing until the scene ends.
+    virtual int32_t ExitRequested();
+
+    // Message windows, named by a handle (never 0) that stays valid until the
+    // window is gone, so that nothing holds a window across a hold loop whose
+    // drawing may remove it. FindMessageById: the first window of the list
+    // that carries the ID, 0 none. MessageSizeMatches: 1 when the text (its
+    // references replaced when bSubstitute) measures as large as the window.
+    // ShowMessage: bReuse sets the window hWin up again in place with its own
+    // surface; else a new window replaces hWin at its place, or is appended
+    // when hWin is 0; the new window's handle, 0 when none was made.
+    // CloseMessage releases a window and takes it out (nothing when gone).
+    virtual int32_t FindMessageById(int32_t nId);
+    virtual int32_t MessageSizeMatches(int32_t hWin, const std::string& strText, int32_t bSubstitute);
+    virtual int32_t ShowMessage(const cMessageSetup& setup, int32_t hWin, int32_t bReuse);
+    virtual void CloseMessage(int32_t hWin);
 
     // Rebuilds the sight mask of the play screen around hero 0's sight radius
     // (after a status change of the hero's sight).

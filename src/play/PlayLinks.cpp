@@ -189,8 +189,8 @@ int32_t CheckCondList(const cCheckedVector<cCond>&, cCharaBase*, int32_t)
 
 // ---- Objects ----
 
-int32_t PlacementFacing(const cEdChara& def) { return def.m_nSetting5; }
-void SetPlacementFacing(cEdChara& def, int32_t nFacing) { def.m_nSetting5 = static_cast<int8_t>(nFacing); }
+int32_t PlacementFacing(const cEdChara& def) { return def.m_nStartFacing; }
+void SetPlacementFacing(cEdChara& def, int32_t nFacing) { def.m_nStartFacing = static_cast<int8_t>(nFacing); }
 int32_t PlacementMembers(const cEdChara& def) { return def.m_nSetting6; }
 
 void HeroSpawn(cHero& hero, int32_t nId, cEdChara& def, double dCentreX, double dCentreY, int32_t nFlag)

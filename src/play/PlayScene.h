@@ -172,6 +172,7 @@ public:
     void SpawnItem(int32_t x, int32_t y, const cEdShot& params, const cEdItem& def) override;
     int32_t SpawnBlock(int32_t x, int32_t y, const cEdShot& params, const cEdBlock& def) override;
     int32_t IsPositionBlocked(cStageObj& obj) override;
+    int32_t ExitRequested() override { return m_bExitRequest; }
 
     // Services blocks ask of the play scene.
     int CheckBlockConds(cEdBlock& block) override;

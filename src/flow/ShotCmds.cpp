@@ -1,0 +1,115 @@
+#include "flow/ShotCmds.h"
+
+#include <memory>
+
+#include "app/MainWindow.h"
+#include "base/Trunc.h"
+#include "flow/CmdTable.h"
+#include "objects/CharaBase.h"
+#include "objects/Firing.h"
+#include "objects/FlowEngine.h"
+#include "objects/FlowRun.h"
+#include "objects/PlayWorld.h"
+#include "objects/Shot.h"
+#include "objects/ShotList.h"
+#include "project/Database.h"
+#include "stagedata/FlowCmd.h"
+#include "stagedata/Stage.h"
+
+namespace {
+constexpr int32_t kShotCmd = 11;
+constexpr int32_t kBlockSummon = 13;
+constexpr int32_t kCharaSummon = 14;
+constexpr int32_t kItemSummon = 15;
+
+int32_t SubSteps(const cCharaBase& chara)
+{
+    const int32_t b = chara.Stage().m_nSubSteps;
+    return b > 0 ? b : 1;
+}
+
+cEdShot* ShotOf(cFlowCmdRun& run)
+{
+    cEdShot* pShot = run.m_pCmd ? run.m_pCmd->m_pShot.get() : nullptr;
+    if (!pShot) ReportFlowOnce("flows: a shot, sword or summon command without its shot part does nothing");
+    return pShot;
+}
+
+// Kinds 11, 13, 14, 15: a firing in the first pass and every 0.1 s after it.
+void RepeatFire(cCharaBase& chara, cFlowCmdRun& run, int32_t nKind)
+{
+    const bool bFire = run.m_nCount == 0;
+    // The count moves on before the firing: a spawn may run flows that change
+    // the flows of this very character, and with them this run.
+    run.m_nCount = WrapInt32(int64_t{run.m_nCount} + 1);
+    if (run.m_nCount >= 6 * int64_t{SubSteps(chara)}) run.m_nCount = 0;
+    if (!bFire || !run.m_pCmd) return;
+    PlayCmdSound(chara, *run.m_pCmd);
+    // The command keeps its shot part while the flow is installed; a flow
+    // change that replaces the flows takes the part away, so hold it.
+    std::shared_ptr<cEdShot> pHold = run.m_pCmd->m_pShot;
+    if (!ShotOf(run)) return;
+    cEdShot& def = *pHold;
+    switch (nKind) {
+    case kShotCmd: FireShot(chara, def); break;
+    case kBlockSummon: SummonBlock(chara, def); break;
+    case kCharaSummon: SummonChara(chara, def); break;
+    case kItemSummon: SummonItem(chara, def); break;
+    default: break;
+    }
+}
+} // namespace
+
+void PlayCmdSound(const cCharaBase& chara, const cFlowCmd& cmd)
+{
+    if (cmd.m_bSoundOnScreenOnly == 0 || chara.m_bOnScreen) PlayUserSE(cmd.m_nSound);
+}
+
+namespace {
+void SwordCmd(cCharaBase& chara, cFlowCmdRun& run)
+{
+    const bool bMake = run.m_nCount == 0;
+    // No wrap: one sword per execution of the command.
+    run.m_nCount = WrapInt32(int64_t{run.m_nCount} + 1);
+    if (!bMake || !run.m_pCmd) return;
+    PlayCmdSound(chara, *run.m_pCmd);
+    std::shared_ptr<cEdShot> pHold = run.m_pCmd->m_pShot;
+    if (!ShotOf(run)) return;
+    cEdShot& def = *pHold;
+    cPlayWorld& world = chara.World();
+
+    // A sword number outside the sword list, or a sword without frames, is
+    // reported by the checked access (and the application closes); no sword
+    // is made from the stand-in the access hands back.
+    const cCheckedVector<cSwordTypeDef>& vSwords = Database.m_vSword;
+    const int32_t nSword = def.m_nMoveKind;
+    const cSwordTypeDef& sword = vSwords.At(nSword);
+    if (nSword < 0 || static_cast<size_t>(nSword) >= vSwords.size()) return;
+    const cSwordFrame& first = sword.m_vFrame.At(0);
+    if (sword.m_vFrame.empty()) return;
+    if (!cShotList::HasRoom(world)) {
+        ReportFlowOnce("flows: 65536 shots on the stage; a sword is not made");
+        return;
+    }
+
+    cVolley params;
+    params.m_nX = first.m_nOffsetX;
+    params.m_nY = first.m_nOffsetY;
+    auto pShot = std::make_unique<cShot>(world);
+    pShot->Setup(world.m_nNextShotId, chara, kShotKindSword, def, params);
+    cShot& shot = cShotList::Add(world, std::move(pShot));
+    world.m_nNextShotId = WrapInt32(int64_t{world.m_nNextShotId} + 1);
+    // A sword homes on nothing; it belongs to its owner.
+    shot.ClearTarget();
+    shot.LinkShooter();
+}
+} // namespace
+
+void RegisterShotCmds(cActionCmdTable& table)
+{
+    table.SetRunHandler(11, [](cCharaBase& c, cFlowCmdRun& r) { RepeatFire(c, r, kShotCmd); });
+    table.SetRunHandler(12, SwordCmd);
+    table.SetRunHandler(13, [](cCharaBase& c, cFlowCmdRun& r) { RepeatFire(c, r, kBlockSummon); });
+    table.SetRunHandler(14, [](cCharaBase& c, cFlowCmdRun& r) { RepeatFire(c, r, kCharaSummon); });
+    table.SetRunHandler(15, [](cCharaBase& c, cFlowCmdRun& r) { RepeatFire(c, r, kItemSummon); });
+}
