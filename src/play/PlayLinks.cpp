@@ -191,7 +191,7 @@ int32_t CheckCondList(const cCheckedVector<cCond>&, cCharaBase*, int32_t)
 
 int32_t PlacementFacing(const cEdChara& def) { return def.m_nStartFacing; }
 void SetPlacementFacing(cEdChara& def, int32_t nFacing) { def.m_nStartFacing = static_cast<int8_t>(nFacing); }
-int32_t PlacementMembers(const cEdChara& def) { return def.m_nSetting6; }
+int32_t PlacementMembers(const cEdChara& def) { return def.m_nMemberCount; }
 
 void HeroSpawn(cHero& hero, int32_t nId, cEdChara& def, double dCentreX, double dCentreY, int32_t nFlag)
 {
@@ -230,8 +230,8 @@ int32_t HeroButtonLock(const cHero&) { return 0; }
 void SetWallSide(cCharaBase&, int32_t) {}
 void SetBlockOverlap(cCharaBase&, int32_t) { ReportMissing("characters: block-overlap value"); }
 int32_t CharaRemovalFlag(const cCharaBase& chara) { return chara.m_bVanished; }
-int32_t ItemDefOffsetX(const cEdItem& def) { return def.m_nSettingA; }
-int32_t ItemDefOffsetY(const cEdItem& def) { return def.m_nSettingB; }
+int32_t ItemDefOffsetX(const cEdItem& def) { return def.m_nOffsetX; }
+int32_t ItemDefOffsetY(const cEdItem& def) { return def.m_nOffsetY; }
 
 int32_t ItemIsOutsideKeepArea(cItem& item, const cOutRule& rule) { return ::IsOutsideKeepArea(item, rule); }
 

@@ -40,6 +40,7 @@ struct MoveWorld : ::testing::Test {
         def.m_vFlow.clear();
         def.m_vFlow.push_back(MakeFlow(22, cmds));
         DefFlyMode(def) = static_cast<int8_t>(nFly);
+        DefFixedDirection(def) = 0; // a new record has it set; these walkers turn as they move
         cChara& chara = tw.world.m_Charas.Emplace(tw.world);
         chara.Spawn(static_cast<int32_t>(tw.world.m_Charas.Size()), def, nullptr, 400, 400, 0);
         Place(chara, 400, 400);

@@ -129,11 +129,11 @@ TEST_F(cPlayTest, PlacementMembersTakeConsecutiveIds)
     group.m_nGraphic = 2;
     group.m_nColumn = 0;
     group.m_nRow = 5;
-    group.m_nSetting6 = 2; // three members
+    group.m_nMemberCount = 2; // three members
     group.m_nOffsetStepX = -200; // the third lands left of the map
     Stage.m_vChara.push_back(group);
     cEdChara single = group;
-    single.m_nSetting6 = 0;
+    single.m_nMemberCount = 0;
     single.m_nOffsetStepX = 0;
     single.m_nColumn = 8;
     Stage.m_vChara.push_back(single);

@@ -2,6 +2,7 @@
 // play, pause and back, and the end the stage is built for; the same run
 // twice gives the same outcome and the same trace.
 #include "PlayTestEnv.h"
+#include "StartupGame.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,7 @@ std::string Field(const std::string& strJson, const std::string& strKey)
 TEST_F(cPlayTest, RunnerPlaysAStageWithAKeyScript)
 {
     MakeStage(20, 15);
+    ASSERT_TRUE(tw_game::WriteStartupGame()); // what start-up reads besides the stage
     for (int32_t c = 0; c < 20; ++c) PlaceBlock(c, 3); // the floor under the hero
     Stage.m_bTimeLimit = 1;
     Stage.m_nTimeLimit = 3;
@@ -83,6 +85,7 @@ TEST_F(cPlayTest, RunnerPlaysAStageWithAKeyScript)
 TEST_F(cPlayTest, RunnerEndsOnEscapeAndReportsBadInput)
 {
     MakeStage(20, 15);
+    ASSERT_TRUE(tw_game::WriteStartupGame()); // what start-up reads besides the stage
     for (int32_t c = 0; c < 20; ++c) PlaceBlock(c, 3);
     m_folder.WriteFile("data/stg4/.keep", "");
     ASSERT_TRUE(Stage.SaveFile("data\\stg4\\run.stg4_834"));

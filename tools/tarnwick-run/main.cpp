@@ -270,6 +270,9 @@ void InstallRunHooks(bool bPixels)
         // The play's state updates run without the graphics library.
         AppHooks.InitGraphics = nullptr;
         AppHooks.ReleaseGraphics = nullptr;
+        // No device: no fixed surfaces or fonts either.
+        AppHooks.LoadFixedSurfaces = nullptr;
+        AppHooks.CreateFonts = nullptr;
     }
     auto present = AppHooks.PresentFrame;
     AppHooks.PresentFrame = [present] {
@@ -286,25 +289,6 @@ void InstallRunHooks(bool bPixels)
         r.bHaveFrame = true;
         return true;
     });
-}
-
-// The project data that start-up does not read yet: the databases with their
-// run-time tables, the system record, the common palette, the options and the
-// world map. Each load that fails keeps the built-in data, with a report line.
-void LoadProjectData()
-{
-    LogReport("tarnwick-run: start-up does not read the project yet; the runner reads it");
-    if (!Database.LoadDatabases()) LogReport("tarnwick-run: the databases keep their built-in entries");
-    Database.MakeEffectWorkCopies();
-    BuildAnimTable(AnimSteps);
-    BuildEffectTable(EffectSteps);
-    BuildCharaEffectTables(CharaEffects.vForward, CharaEffects.vReversed);
-    BuildScrEffectTables(ScrEffects.vForward, ScrEffects.vReversed);
-    if (!SystemData.LoadFile(PathTable[PATH_SYSTEM])) LogReport("tarnwick-run: %s not read", PathTable[PATH_SYSTEM]);
-    if (!CommonPalette.LoadFile(PathTable[PATH_COMMON_PALETTE]))
-        LogReport("tarnwick-run: %s not read", PathTable[PATH_COMMON_PALETTE]);
-    if (!OptionData.LoadFile(PathTable[PATH_OPTION])) LogReport("tarnwick-run: %s not read", PathTable[PATH_OPTION]);
-    if (!WorldMap.LoadFile(PathTable[PATH_WORLD_MAP])) LogReport("tarnwick-run: %s not read", PathTable[PATH_WORLD_MAP]);
 }
 
 const char* OutcomeName(int32_t n)
@@ -413,10 +397,10 @@ int main(int argc, char** argv)
     if (!r.opt.strRecord.empty()) LogReport("tarnwick-run: --record waits for replays; nothing is recorded");
 
     const char* szEnd = "frames";
-    LoadProjectData();
     // The stage goes in as the player's command line does.
     bool bStarted = AppInit(r.opt.strStage.c_str(), 1);
     if (!bStarted) {
+        std::fprintf(stderr, "tarnwick-run: start-up stopped at step %d\n", static_cast<int>(GetStartupStep()));
         szEnd = r.opt.strStage.empty() ? "startup_failed" : "stage_failed";
     } else if (!r.opt.strReplay.empty()) {
         LogReport("tarnwick-run: --replay waits for replays; nothing is played");
