@@ -8,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "base/Log.h"
 #include "base/Trunc.h"
+#include "flow/CondEngine.h"
 #include "objects/Chara.h"
 #include "objects/CharaDef.h"
 #include "objects/Hero.h"
@@ -60,27 +61,27 @@ int32_t cPlayScene::CheckBlockCell(cBlockCell& cell)
 {
     if (cell.m_vCond.empty()) return 1;
     if (cell.m_bStayOn && (cell.m_nLatch & 0xFF)) return 1;
-    if (!CheckCondList(cell.m_vCond, m_World.PlayerHero(), cell.m_nCondMode)) return 0;
+    if (!::CheckCondList(m_World, cell.m_vCond, cell.m_nCondMode, m_World.PlayerHero())) return 0;
     cell.m_nLatch = (cell.m_nLatch & ~0xFF) | 1;
     return 1;
 }
 
 int32_t cPlayScene::CheckCharaConds(cChara& chara)
 {
-    const cEdChara& def = chara.m_Def;
+    cEdChara& def = chara.m_Def;
     if (def.m_vCond.empty()) return 1;
     if (def.m_bStayOn && chara.m_bAppearLatched) return 1;
-    if (!CheckCondList(def.m_vCond, &chara, def.m_nCondMode)) return 0;
+    if (!::CheckCondList(m_World, def.m_vCond, def.m_nCondMode, &chara)) return 0;
     chara.m_bAppearLatched = 1;
     return 1;
 }
 
 int32_t cPlayScene::CheckItemConds(cItem& item)
 {
-    const cEdItem& def = item.m_Def;
+    cEdItem& def = item.m_Def;
     if (def.m_vCond.empty()) return 1;
     if (def.m_bStayOn && item.m_bAppearLatched) return 1;
-    if (!CheckCondList(def.m_vCond, m_World.PlayerHero(), def.m_nCondMode)) return 0;
+    if (!::CheckCondList(m_World, def.m_vCond, def.m_nCondMode, m_World.PlayerHero())) return 0;
     item.m_bAppearLatched = 1;
     return 1;
 }

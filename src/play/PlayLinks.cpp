@@ -179,14 +179,6 @@ int32_t StartFreeStageFromPlay(const char*)
     return 0;
 }
 
-// ---- Conditions ----
-
-int32_t CheckCondList(const cCheckedVector<cCond>&, cCharaBase*, int32_t)
-{
-    ReportMissing("condition engine (conditions taken as failing)");
-    return 0;
-}
-
 // ---- Objects ----
 
 int32_t PlacementFacing(const cEdChara& def) { return def.m_nStartFacing; }
@@ -205,7 +197,7 @@ void CharaSpawn(cChara& chara, int32_t nId, cEdChara& def, const cItem* pItem, d
 
 void ItemSetup(cItem& item, int32_t nId, cEdItem& def, int32_t bCarried) { item.Setup(nId, def, bCarried); }
 void ItemSetCell(cItem& item, int32_t nColumn, int32_t nRow, int32_t nFlag) { item.SetCell(nColumn, nRow, nFlag); }
-void ResetTriggerFlags(cCharaBase&) { ReportMissing("character flows: trigger flags"); }
+void ResetTriggerFlags(cCharaBase& chara) { chara.ResetTriggerFlags(); }
 void HeroKeepFacing(cHero& hero) { hero.KeepFacing(); }
 void HeroKeepBlockContact(cHero& hero) { hero.KeepBlockContact(); }
 int32_t HeroInFlyModeGrace(cHero& hero) { return hero.InFlyModeGrace(); }

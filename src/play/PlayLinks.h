@@ -111,11 +111,6 @@ void StepResultState();
 // Starts the stage file named by the running stage (free-stage chain); 0 on failure.
 int32_t StartFreeStageFromPlay(const char* szFile);
 
-// ---- Conditions ----
-
-// CheckCondList: the conditions for the subject in the all (0) / any (1) mode.
-int32_t CheckCondList(const cCheckedVector<cCond>& conds, cCharaBase* pSubject, int32_t nMode);
-
 // ---- Objects ----
 
 // A placement's facing at spawn and its member count (copies - 1).

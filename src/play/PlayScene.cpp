@@ -13,6 +13,8 @@
 #include "app/Threads.h"
 #include "base/Log.h"
 #include "base/StateHash.h"
+#include "flow/CondEngine.h"
+#include "flow/FlowInterp.h"
 #include "gfx/Blit.h"
 #include "gfx/Fade.h"
 #include "gfx/Fill.h"
@@ -91,6 +93,8 @@ cPlayScene::cPlayScene()
     m_aHandlers[STATE_FADEOUT] = &cPlayScene::FadeOut;
     m_World.m_pStage = &Stage;
     m_World.m_pServices = this;
+    // Characters reach the flow interpreter through the world.
+    InstallFlowEngine(m_World);
     SetBlockServices(this);
     SetProgressBgm(0);
 }
@@ -377,10 +381,10 @@ void cPlayScene::DrawMarkPicture(DDSURFACEDATA*, int32_t, int32_t, int32_t, int3
 int32_t cPlayScene::CheckFlowConds(cCharaBase& chara, cFlowRun& run)
 {
     if (!run.m_pFlow) return 1;
-    const cFlow& flow = *run.m_pFlow;
+    cFlow& flow = *run.m_pFlow;
     if (flow.m_vCond.empty()) return 1;
     if (flow.m_bStayTrue && run.m_bCondLatched) return 1;
-    if (!CheckCondList(flow.m_vCond, &chara, flow.m_nCondMode)) return 0;
+    if (!::CheckCondList(m_World, flow.m_vCond, flow.m_nCondMode, &chara)) return 0;
     run.m_bCondLatched = 1;
     return 1;
 }

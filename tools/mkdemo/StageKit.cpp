@@ -91,6 +91,10 @@ bool PlaceMap(cStage& stage, const cDefSet& common, const char* const* ppRows, i
     const int nWidth = int(std::strlen(ppRows[0]));
     stage.m_nWidth = nWidth;
     stage.m_nHeight = nRows;
+    // The bound values, as the editor sets them with the size: positions stay
+    // inside the block map with its margin of 10 cells on every side.
+    stage.m_nBoundX = (nWidth + 20) * 32 - 640;
+    stage.m_nBoundY = (nRows + 20) * 32 - 640;
     stage.m_vBlock.clear();
     stage.m_vChara.clear();
     stage.m_vItem.clear();

@@ -13,6 +13,12 @@
 // object goes to standard output; --trace writes the play state's hash every
 // 60 frames; --shot writes the frame presented at FRAME as a PNG (the graphics
 // library is brought up only for shots).
+//
+// Two more options help write key scripts and find why a run went as it did:
+// --watch FILE writes one line per frame (frame, scene, play state, the
+// hero's position, speeds, HP and dying flag, time left); --debug-log turns
+// the player's debug log "EC_Game.txt" on in the game folder (the causes of
+// the hero's deaths, "Dead 1" to "Dead 9", go there).
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +93,8 @@ struct tOptions {
     std::string strKeys;
     std::string strRecord;
     std::string strTrace;
+    std::string strWatch;
+    bool bDebugLog = false;
     int64_t nFrames = 600;
     std::vector<tShot> vShots;
 };
@@ -99,6 +107,7 @@ struct tRun {
     bool bClosed = false;
     uint32_t nThreadId = 0;
     std::FILE* pTrace = nullptr;
+    std::FILE* pWatch = nullptr;
     std::vector<uint32_t> vLastFrame;
     bool bHaveFrame = false;
 } g_run;
@@ -171,6 +180,10 @@ bool ParseArgs(int argc, char** argv, tOptions& opt, std::string& strError)
             if (!Next(opt.strRecord)) return false;
         } else if (strArg == "--trace") {
             if (!Next(opt.strTrace)) return false;
+        } else if (strArg == "--watch") {
+            if (!Next(opt.strWatch)) return false;
+        } else if (strArg == "--debug-log") {
+            opt.bDebugLog = true;
         } else if (strArg == "--frames") {
             if (!Next(strValue)) return false;
             opt.nFrames = std::strtoll(strValue.c_str(), nullptr, 10);
@@ -213,6 +226,20 @@ uint64_t PlayHash()
     return hash.Value();
 }
 
+// One line of the watch file: the state as the frame begins.
+void WriteWatchLine()
+{
+    const cPlayScene* p = CurrentPlayScene();
+    const cHero* pHero = p ? p->m_World.PlayerHero() : nullptr;
+    std::fprintf(g_run.pWatch, "%" PRId64 " scene %d state %d", g_run.nFrames,
+                 static_cast<int>(SceneManager.m_nCurrentType), p ? static_cast<int>(p->m_nState) : -1);
+    if (pHero)
+        std::fprintf(g_run.pWatch, " hero %.3f %.3f v %.3f %.3f hp %d dying %d", pHero->m_dX, pHero->m_dY,
+                     pHero->m_dVx, pHero->m_dVy, static_cast<int>(pHero->m_nHp), static_cast<int>(pHero->m_bDying));
+    if (p) std::fprintf(g_run.pWatch, " time %d", static_cast<int>(p->m_World.m_nTimeLeft));
+    std::fprintf(g_run.pWatch, "\n");
+}
+
 // The start of every frame: the trace, the frame budget, the keys of the frame.
 bool BeginFrame()
 {
@@ -224,6 +251,7 @@ bool BeginFrame()
     }
     if (r.pTrace && r.nFrames % kTraceEvery == 0)
         std::fprintf(r.pTrace, "%" PRId64 " %016" PRIx64 "\n", r.nFrames, PlayHash());
+    if (r.pWatch) WriteWatchLine();
     std::map<int, bool> held;
     for (const tKeyName& k : kKeys) held[k.nVk] = false;
     for (const tKeyLine& line : r.vKeyLines)
@@ -348,7 +376,8 @@ int main(int argc, char** argv)
     if (!ParseArgs(argc, argv, r.opt, strError)) {
         std::fprintf(stderr, "tarnwick-run: %s\n", strError.c_str());
         std::fprintf(stderr, "usage: tarnwick-run GAME_DIR [--stage FILE | --replay FILE] [--keys SCRIPT] [--frames N]\n"
-                             "                    [--shot FRAME:FILE.png]... [--record FILE] [--trace FILE]\n");
+                             "                    [--shot FRAME:FILE.png]... [--record FILE] [--trace FILE]\n"
+                             "                    [--watch FILE] [--debug-log]\n");
         return 2;
     }
     if (!r.opt.strKeys.empty() && !ParseKeyScript(r.opt.strKeys, r.vKeyLines, strError)) {
@@ -371,6 +400,14 @@ int main(int argc, char** argv)
         }
     }
 
+    if (!r.opt.strWatch.empty()) {
+        r.pWatch = std::fopen(std::filesystem::absolute(r.opt.strWatch).string().c_str(), "w");
+        if (!r.pWatch) {
+            std::fprintf(stderr, "tarnwick-run: cannot write %s\n", r.opt.strWatch.c_str());
+            return 2;
+        }
+    }
+
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     platform::SetGameFolder(gameDir.string());
@@ -384,7 +421,7 @@ int main(int argc, char** argv)
     r.nThreadId = platform::CreateThreadQueue();
     platform::BindThreadQueue(r.nThreadId);
 
-    SetDebugLog(0, "EC_Game.txt");
+    SetDebugLog(r.opt.bDebugLog ? 1 : 0, "EC_Game.txt");
     const std::string strReport = (gameDir / "Report_Game.txt").string();
     OpenReportLog(strReport.c_str());
     LogReport("App : ver %s", "834");
@@ -437,6 +474,7 @@ int main(int argc, char** argv)
         std::fprintf(r.pTrace, "%" PRId64 " %016" PRIx64 "\n", r.nFrames, PlayHash());
         std::fclose(r.pTrace);
     }
+    if (r.pWatch) std::fclose(r.pWatch);
     for (const tShot& shot : r.opt.vShots)
         if (!shot.bWritten) std::fprintf(stderr, "tarnwick-run: no frame presented at %" PRId64 "\n", shot.nFrame);
     PrintOutcome(szEnd, strError);
