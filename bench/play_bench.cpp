@@ -78,7 +78,7 @@ void BuildStage(const tLoad& load)
         c.m_nColumn = static_cast<int16_t>(i < 100 ? 3 + (i * 7) % 37 : 40 + (i * 7) % (w - 60));
         c.m_nRow = static_cast<int16_t>(h - 3 - (i % 5));
         c.m_nMaxHP = 1000000;
-        c.m_nDrawLayer = static_cast<int8_t>(1 + i % 6);
+        c.m_nGroupNumber = static_cast<int8_t>(1 + i % 6);
         for (int k = 0; k < 3; ++k) {
             cFlow flow;
             flow.m_nTrigger = 0;

@@ -89,7 +89,7 @@ void cPlayScene::SpawnChara(int32_t x, int32_t y, int32_t nValue, int32_t nFacin
         if (params.m_bLifetimeLimit) p->m_nLifeFrames = LifeSteps(params.m_nValueB);
         p->m_bActsForParent = params.m_nSetting139;
         p->m_nParentFlowId = params.m_nSetting140;
-        w.m_Layers.At(p->m_Def.m_nDrawLayer).push_back(p);
+        w.m_Layers.At(DefFaction(p->m_Def)).push_back(p);
         ++w.m_nNextCharaId;
     }
 }

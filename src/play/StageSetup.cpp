@@ -247,10 +247,11 @@ void cPlayScene::SetStage(int32_t bLoadStage, int32_t bStartMusic)
     for (size_t i = 0; i < Stage.m_vItem.size(); ++i)
         if (!vItemUsed[i]) PlaceItem(Stage.m_vItem[i].m_nColumn, Stage.m_vItem[i].m_nRow, Stage.m_vItem[i]);
 
-    // Draw layers: the hero, then the characters in list order.
-    w.m_Layers.At(hero.m_Def.m_nDrawLayer).push_back(&hero);
+    // Layers by group number (faction), which the contacts walk: the hero, then
+    // the characters in list order. Characters of one layer never touch.
+    w.m_Layers.At(DefFaction(hero.m_Def)).push_back(&hero);
     for (size_t i = 0; i < w.m_Charas.Size(); ++i)
-        if (cChara* c = w.m_Charas[i]) w.m_Layers.At(c->m_Def.m_nDrawLayer).push_back(c);
+        if (cChara* c = w.m_Charas[i]) w.m_Layers.At(DefFaction(c->m_Def)).push_back(c);
 
     auto AnySide = [](const cOutRule& r) { return r.m_bLeft || r.m_bRight || r.m_bTop || r.m_bBottom ? 1 : 0; };
     w.m_bCharaRuleA = AnySide(Stage.m_Rule[0]);

@@ -29,7 +29,7 @@ protected:
     {
         cPlayWorld& world = Scene().m_World;
         cChara& c = AddChara(world, x, y, 16, 16, false);
-        c.m_Def.m_nDrawLayer = static_cast<int8_t>(nLayer);
+        c.m_Def.m_nGroupNumber = static_cast<int8_t>(nLayer);
         c.m_Def.m_nPower = nPower;
         c.m_Def.m_nMaxHP = 100;
         c.m_nHp = 100;
@@ -86,7 +86,7 @@ TEST_F(ContactsTest, HeroKilledByABodyHitEndsThePass)
     cHero& hero = *scene.m_World.PlayerHero();
     hero.m_nHp = 3;
     const cRectD r = hero.m_BodyArea.Rect();
-    cChara& enemy = Body(hero.m_Def.m_nDrawLayer == 1 ? 2 : 1, r.left, r.top, 16, 16, 5);
+    cChara& enemy = Body(hero.m_Def.m_nGroupNumber == 1 ? 2 : 1, r.left, r.top, 16, 16, 5);
     EXPECT_EQ(scene.ObjectContacts(), 2);
     EXPECT_EQ(hero.m_nHp, 0);
     EXPECT_EQ(enemy.m_nHp, 100);
@@ -135,7 +135,7 @@ TEST_F(ContactsTest, EveryOverlappingPairIsFound)
     std::vector<int32_t> vExpected(v.size(), 100);
     for (size_t a = 0; a < v.size(); ++a)
         for (size_t b = a + 1; b < v.size(); ++b)
-            if (v[a]->m_Def.m_nDrawLayer != v[b]->m_Def.m_nDrawLayer &&
+            if (v[a]->m_Def.m_nGroupNumber != v[b]->m_Def.m_nGroupNumber &&
                 v[a]->m_BodyArea.Rect().Overlaps(v[b]->m_BodyArea.Rect())) {
                 --vExpected[a];
                 --vExpected[b];

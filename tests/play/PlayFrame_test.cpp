@@ -107,14 +107,14 @@ TEST_F(cPlayTest, TimedRemovalCountsSubSteps)
     brief.m_nLifeFrames = 2;
     cChara& forever = AddChara(w, 600, 500, 16, 16, false);
     forever.m_nLifeFrames = INT32_MAX;
-    w.m_Layers.At(brief.m_Def.m_nDrawLayer).push_back(&brief);
+    w.m_Layers.At(brief.m_Def.m_nGroupNumber).push_back(&brief);
     scene.Run(); // sub-steps 1 and 2: life 1, then 0
     EXPECT_EQ(w.m_Charas.Count(), 2u);
     scene.Run(); // sub-step 3: -1, removed
     EXPECT_EQ(w.m_Charas.Count(), 1u);
     EXPECT_EQ(w.m_Charas[0], &forever);
     EXPECT_EQ(forever.m_nLifeFrames, INT32_MAX);
-    for (const auto& layer : w.m_Layers) EXPECT_EQ(layer.size(), layer == w.m_Layers.At(HeroDef.m_nDrawLayer) ? 1u : 0u);
+    for (const auto& layer : w.m_Layers) EXPECT_EQ(layer.size(), layer == w.m_Layers.At(HeroDef.m_nGroupNumber) ? 1u : 0u);
 }
 
 namespace {

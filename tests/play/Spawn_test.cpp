@@ -115,7 +115,7 @@ TEST_F(SpawnTest, CharacterSummonIdsAndLife)
     EXPECT_EQ(c.Target(0), w.PlayerHero()); // its first target: the hero
     EXPECT_EQ(w.m_nNextCharaId, nId + 1);
     bool bInLayer = false;
-    for (const cCharaBase* p : w.m_Layers.At(c.m_Def.m_nDrawLayer)) bInLayer = bInLayer || p == &c;
+    for (const cCharaBase* p : w.m_Layers.At(c.m_Def.m_nGroupNumber)) bInLayer = bInLayer || p == &c;
     EXPECT_TRUE(bInLayer);
 }
 

@@ -164,7 +164,7 @@ TEST_F(cPlayTest, CarriedItemsAreNotPlacedAgain)
     // Ids: 0 for the carried item, 1 for the placed one.
     EXPECT_EQ(scene.m_World.m_nNextItemId, 2);
     // The hero is in the draw layer of its layer number.
-    EXPECT_EQ(scene.m_World.m_Layers.At(HeroDef.m_nDrawLayer).front(), scene.m_World.PlayerHero());
+    EXPECT_EQ(scene.m_World.m_Layers.At(HeroDef.m_nGroupNumber).front(), scene.m_World.PlayerHero());
 }
 
 // The view starts centred on the hero, kept inside the scroll range.
