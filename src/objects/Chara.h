@@ -32,6 +32,8 @@ public:
     // One frame of the carried item's icon cycle: 1 when the icon shows now,
     // with its top-left in nX, nY (frames 64 to 95 of every 96).
     int32_t StepItemIcon(int32_t& nX, int32_t& nY);
+    // The carried item's icon in its cycle (objects/CharaDraw.cpp).
+    void DrawItemIcon(DDSURFACEDATA* lpTarget);
 
     void ApplyScale(int32_t nScale) override;
     void RefreshBoxX() override;

@@ -23,6 +23,8 @@ class cInputState;
 class cItem;
 class cOutRule;
 class cShot;
+struct cSheetCell;
+struct DDSURFACEDATA;
 
 // A reverse link: pHolder holds this character in target slot nSlot (0..3), or
 // has it as parent (slot 4).
@@ -304,6 +306,18 @@ public:
     void DeleteFlowAnims(int32_t nRunId);
     void PauseFlowAnims(int32_t nRunId);
     void ResumeFlowAnims(int32_t nRunId);
+
+    // Drawing (objects/CharaDraw.cpp); a null target runs the same updates.
+    // The base cell offset of the graphic and the tint while invincible.
+    void FrameBase(cSheetCell& sel, int32_t& nBase) const;
+    // The frame to draw; outside a hold the animations advance one tick.
+    int32_t AnimFrame(int32_t bHold);
+    void Draw(DDSURFACEDATA* lpTarget, int32_t bHold);
+    // 1 when the dying display is over.
+    int32_t DrawDying(DDSURFACEDATA* lpTarget, int32_t bHold);
+    void RunEffectOnly(int32_t bHold);
+    void DrawHpGauge(DDSURFACEDATA* lpTarget);
+    void DrawSpGauge(DDSURFACEDATA* lpTarget);
 
     void HashState(cStateHash& hash) const;
 

@@ -83,6 +83,8 @@ public:
     void ShowPopupMessage(int32_t nKind, int32_t nGraphic, int32_t nCell);
     // Where the 640 x 480 window of a sight picture of nPicW x nPicH lies.
     void SightWindow(int32_t nPicW, int32_t nPicH, int32_t& nSx, int32_t& nSy) const;
+    // The 640 x 480 window of the sight mask around the hero (objects/CharaDraw.cpp).
+    void DrawOverlayPicture(DDSURFACEDATA* lpTarget);
 
     void HashState(cStateHash& hash) const;
 

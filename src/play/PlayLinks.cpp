@@ -277,14 +277,5 @@ int32_t ShotItem(const cShot& shot, int32_t& nSource, int32_t& nIndex)
     return 1;
 }
 
-// The dying display runs its time only while the game runs (not in a hold).
-int32_t DrawDying(cCharaBase&, int32_t bHold)
-{
-    ReportMissing("character drawing: dying display (it ends at once)");
-    return bHold ? 0 : 1;
-}
-
-void DrawHero(cHero&, int32_t) { ReportMissing("character drawing: the hero"); }
-void DrawGauges(cCharaBase&) {}
-void DrawCharaLive(cChara&, int32_t) { ReportMissing("character drawing: characters"); }
+// DrawDying, DrawHero, DrawGauges and DrawCharaLive: with the play screen (play/PlayScreen.cpp).
 int32_t CharaShotImmune(const cCharaBase&) { return 0; }

@@ -26,6 +26,9 @@
 #include "objects/Hero.h"
 #include "objects/ProjectLink.h"
 #include "play/PlayLinks.h"
+#include "play/StageResources.h"
+#include "objects/CharaDraw.h"
+#include "app/SystemIni.h"
 #include "project/FixedTables.h"
 #include "project/Globals.h"
 #include "stagedata/StageLoad.h"
@@ -105,8 +108,12 @@ cPlayScene::~cPlayScene()
     m_World.ClearObjects();
     m_World.m_pServices = &NullPlayServices();
     if (GetBlockServices() == this) SetBlockServices(nullptr);
-    if (GraphicsReady())
+    m_Pictures.ReleasePictures();
+    m_Messages.Clear();
+    if (GraphicsReady()) {
         for (int32_t i : PlaySurfaceEntries()) DDReleaseSurface(&Off_Fixed[i]);
+        ReleaseStageResources();
+    }
 }
 
 void cPlayScene::Run()
@@ -148,8 +155,8 @@ void cPlayScene::Init()
         }
         std::snprintf(desc.szFile, sizeof desc.szFile, "%s", strName.c_str());
     }
-    ReportMissing("character drawing: character sheets of the stage");
 
+    SelectSheetSurfaces(SystemIni.DD_VideoStretch);
     if (GraphicsReady()) {
         std::vector<int32_t> vEntries = bAfterPlay ? BackgroundEntries() : PlaySurfaceEntries();
         if (!DDLoadSurfaces(Off_Fixed, vEntries.data(), static_cast<int32_t>(vEntries.size()))) {
@@ -158,8 +165,12 @@ void cPlayScene::Init()
         }
     }
     if (!bAfterPlay) {
-        if (GraphicsReady()) RelayShotCells();
-        ReportMissing("per-stage resources: pictures, swords, effects and the sight mask");
+        if (GraphicsReady()) {
+            RelayShotCells();
+            LoadStageCharaSheets();
+            LoadStageSwordSheets();
+            LoadStageEffectSheets();
+        }
         StartNewPlay();
         UseLife();
     }
@@ -197,7 +208,8 @@ void cPlayScene::StartNewPlay()
     m_bHoldButtons = 0;
     m_World.m_nTimeLeft = 0;
     m_bRegistered = 0;
-    ReportMissing("message windows");
+    m_Messages.Clear();
+    ReleaseMessageSurfaces();
     if (!bReplay) ResetReplays();
     if (g_bStageAtStart) SetProgressStageNo(1);
     if (SceneManager.m_nRanking) LoadRankingForPlay();
@@ -366,16 +378,6 @@ int32_t cPlayScene::CheckBlockConds(cEdBlock& block)
 {
     // Blocks ask only for cells of the block map.
     return CheckBlockCell(static_cast<cBlockCell&>(block));
-}
-
-void cPlayScene::DrawSheetPicture(DDSURFACEDATA*, int32_t, int32_t, int8_t, int16_t, int16_t)
-{
-    ReportMissing("play screen: block pictures");
-}
-
-void cPlayScene::DrawMarkPicture(DDSURFACEDATA*, int32_t, int32_t, int32_t, int32_t)
-{
-    ReportMissing("play screen: block marks");
 }
 
 int32_t cPlayScene::CheckFlowConds(cCharaBase& chara, cFlowRun& run)

@@ -22,6 +22,8 @@
 #include "base/CheckedContainer.h"
 #include "objects/PlayServices.h"
 #include "objects/PlayWorld.h"
+#include "play/Messages.h"
+#include "play/Pictures.h"
 #include "project/Cmd.h"
 #include "stagedata/EdBlock.h"
 
@@ -180,6 +182,20 @@ public:
                           int16_t nSub) override;
     void DrawMarkPicture(DDSURFACEDATA* pDest, int32_t x, int32_t y, int32_t nSrcX, int32_t nSrcY) override;
 
+    // Message windows, pictures and the sight mask (play/PlayScreen.cpp).
+    int32_t FindMessageById(int32_t nId) override;
+    int32_t MessageSizeMatches(int32_t hWin, const std::string& strText, int32_t bSubstitute) override;
+    int32_t ShowMessage(const cMessageSetup& setup, int32_t hWin, int32_t bReuse) override;
+    void CloseMessage(int32_t hWin) override;
+    void ShowPopupIcon(cHero& hero, int32_t nKind, int32_t nGraphic, int32_t nCell) override;
+    void BuildSightMask() override;
+    // The screen colour: started by the screen-colour command with its eight
+    // parameters, stepped (and laid over the screen) at the end of every drawing.
+    void StartScreenColor(const int32_t* pParams);
+    void StepScreenColor(int32_t bHold);
+    // Empties the pictures and message windows with their surfaces (every stage set-up).
+    void ClearPresentation();
+
     void HashState(cStateHash& hash) const;
 
     cPlayWorld m_World;
@@ -200,6 +216,8 @@ public:
     std::string m_strRankName;
     int32_t m_bRegistered = 0;
     cScreenColor m_ScreenColor;
+    cMessageList m_Messages;
+    cPictureList m_Pictures;
     cCheckedVector<cCmd> m_PauseMenu;
     int32_t m_nHoldDepth = 0;
     int32_t m_nOutcome = OUTCOME_NONE;

@@ -224,7 +224,7 @@ void cPlayScene::SetStage(int32_t bLoadStage, int32_t bStartMusic)
     ax.Clamp();
     ay.Clamp();
     hero.UpdateScreenRect();
-    if (hero.m_Def.m_nSight != 0) ReportMissing("per-stage resources: the sight mask");
+    if (hero.m_Def.m_nSightShape != 0) BuildSightMask();
 
     w.m_StageVars.assign(cPlayWorld::kStageVars, 0);
 
@@ -258,7 +258,8 @@ void cPlayScene::SetStage(int32_t bLoadStage, int32_t bStartMusic)
     w.m_bCharaRuleB = AnySide(Stage.m_Rule[1]);
     w.m_bItemRule = AnySide(Stage.m_Rule[2]);
 
-    ReportMissing("message windows, effects and screen effects");
+    ClearPresentation();
+    ReportMissing("effects and screen effects");
     m_ScreenColor = cScreenColor{};
     w.m_Wait.m_nCounter = 0;
 

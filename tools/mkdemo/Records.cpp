@@ -64,6 +64,7 @@ bool WriteRecords()
     bOk = WriteSystemData() && bOk;
     bOk = WriteCommonPalette() && bOk;
     bOk = WriteStages() && bOk;
+    bOk = WriteShowcaseStages() && bOk;
     bOk = WriteWorldMap() && bOk;
     return bOk;
 }

@@ -29,6 +29,8 @@ bool WriteDatabases();
 bool WriteSystemData();
 bool WriteCommonPalette();
 bool WriteStages();
+// The drawing showcase free stages (Showcase.cpp).
+bool WriteShowcaseStages();
 bool WriteWorldMap();
 
 // ---- the databases --------------------------------------------------------------

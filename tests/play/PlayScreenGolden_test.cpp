@@ -1,0 +1,95 @@
+// The play screen of the demo's showcase stages, drawn by the headless runner
+// in Direct3D 32-bit and DirectDraw 16-bit (full screen) and compared with
+// reviewed pictures: both background layers tiled, blocks behind and in front,
+// characters (a giant with its overlay sign), the status bar, the time, the
+// ready caption and the caption line; and the same stage seen through the
+// hero's round sight. TARNWICK_UPDATE_GOLDEN=1 rewrites them.
+#include "support/TestEnv.h"
+
+#include "platform/image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+int RunCommand(const std::string& strCommand)
+{
+    return std::system((strCommand + " >/dev/null 2>&1").c_str());
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& strPath)
+{
+    std::ifstream f(strPath, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), {});
+}
+
+// "System.ini" of the demo with the drawing mode of the run and no frame counter.
+std::string SystemIni(bool bD3D)
+{
+    return std::string(bD3D ? "Direct3D=1\r\nWindowMode=1\r\nBpp=0\r\n" : "Direct3D=0\r\nWindowMode=0\r\nBpp=16\r\n") +
+           "VSync=2\r\nD3D_FontCache=0\r\nDD_FontCache=1\r\nDD_VideoStretch=0\r\nShowFps=0\r\nFreeStage=\r\n"
+           "English=0\r\nExit\r\n";
+}
+
+void CompareWithGolden(const std::string& strShot, const std::string& strGolden)
+{
+    std::vector<uint8_t> shot = ReadBytes(strShot);
+    ASSERT_FALSE(shot.empty()) << "no picture from the runner: " << strShot;
+    platform::tImage got;
+    std::string why;
+    ASSERT_TRUE(platform::DecodePng(shot.data(), shot.size(), got, why)) << why;
+    const std::string strPath = std::string(TARNWICK_GOLDEN) + "/play/" + strGolden;
+    std::vector<uint8_t> golden = ReadBytes(strPath);
+    if (golden.empty() || std::getenv("TARNWICK_UPDATE_GOLDEN")) {
+        std::ofstream(strPath, std::ios::binary).write(reinterpret_cast<const char*>(shot.data()),
+                                                       std::streamsize(shot.size()));
+        ADD_FAILURE() << "wrote " << strPath << ": review it by eye, then keep it";
+        return;
+    }
+    platform::tImage want;
+    ASSERT_TRUE(platform::DecodePng(golden.data(), golden.size(), want, why)) << why;
+    ASSERT_EQ(got.nWidth, want.nWidth);
+    ASSERT_EQ(got.nHeight, want.nHeight);
+    size_t nDiff = 0;
+    for (size_t i = 0; i < got.vPixels.size() && i < want.vPixels.size(); ++i) nDiff += got.vPixels[i] != want.vPixels[i];
+    EXPECT_EQ(nDiff, 0u) << strGolden;
+}
+
+TEST(PlayScreenGolden, ShowcaseStagesPerDrawingMode)
+{
+    tw_test::cTempGameFolder folder;
+    const std::string strGame = folder.Path() + "/demo";
+    ASSERT_EQ(RunCommand(std::string(TARNWICK_MKDEMO) + " " + strGame), 0);
+    const struct {
+        bool bD3D;
+        const char* szStage;
+        const char* szGolden;
+    } cases[] = {
+        {true, "Showcase", "showcase_D3D32.png"},
+        {false, "Showcase", "showcase_DD16.png"},
+        {true, "ShowcaseSight", "showcase_sight_D3D32.png"},
+    };
+    for (const auto& c : cases) {
+        {
+            std::ofstream ini(strGame + "/System.ini", std::ios::binary);
+            ini << SystemIni(c.bD3D);
+        }
+        // Fade-in, then the ready caption: everything stands where the stage
+        // places it (the play itself is tested elsewhere).
+        const std::string strShot = folder.Path() + "/shot.png";
+        std::remove(strShot.c_str());
+        const std::string strCommand = std::string(TARNWICK_RUN) + " " + strGame + " --stage data\\\\stg4\\\\" +
+                                       c.szStage + ".stg4 --frames 41 --shot 40:" + strShot;
+        EXPECT_EQ(RunCommand(strCommand), 0) << strCommand;
+        CompareWithGolden(strShot, c.szGolden);
+    }
+}
+
+} // namespace
