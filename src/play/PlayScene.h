@@ -22,6 +22,7 @@
 #include "base/CheckedContainer.h"
 #include "objects/PlayServices.h"
 #include "objects/PlayWorld.h"
+#include "play/Effects.h"
 #include "project/Cmd.h"
 #include "stagedata/EdBlock.h"
 
@@ -173,6 +174,17 @@ public:
     int32_t SpawnBlock(int32_t x, int32_t y, const cEdShot& params, const cEdBlock& def) override;
     int32_t IsPositionBlocked(cStageObj& obj) override;
     int32_t ExitRequested() override { return m_bExitRequest; }
+    // Effects (play/PlayEffects.cpp).
+    void StartHitEffect(int32_t nEffect, const cRectD& rcA, const cRectD& rcB, int32_t nScale) override;
+    void StartEffect(int32_t nEffect, double x, double y, int32_t nWidth, int32_t nHeight, int32_t bHoldFree) override;
+    void ClearEffects() override;
+    void StartScreenEffect(int32_t n, int32_t nMode, int32_t bLoop) override;
+    void StartScreenColor(const int32_t (&aParams)[8]) override;
+    // The play screen's effect steps: the virtual back buffer on while a screen
+    // effect runs (before anything is drawn), the effect animations, the screen effect.
+    void BeginScreenEffect();
+    void DrawEffectAnims(int32_t bHold);
+    void RunScreenEffect(int32_t bHold);
 
     // Services blocks ask of the play scene.
     int CheckBlockConds(cEdBlock& block) override;
@@ -200,6 +212,7 @@ public:
     std::string m_strRankName;
     int32_t m_bRegistered = 0;
     cScreenColor m_ScreenColor;
+    cPlayEffects m_Effects;
     cCheckedVector<cCmd> m_PauseMenu;
     int32_t m_nHoldDepth = 0;
     int32_t m_nOutcome = OUTCOME_NONE;

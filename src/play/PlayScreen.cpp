@@ -59,6 +59,7 @@ void cPlayScene::DrawPlayScreen(int32_t bLive, int32_t bHold, int32_t bTimeSound
         Off_Fixed[FIX_SHOT_WORK].bLost = false;
         Off_Fixed[FIX_SHOT_MIRROR_WORK].bLost = false;
     }
+    BeginScreenEffect();
     StepBgAutoScroll(m_nState);
     // Until the play screen's own layers are drawn, the screen is the empty stage colour.
     if (bPixels) DDFillSurface(&BackBuffer, 16);
@@ -83,7 +84,9 @@ void cPlayScene::DrawPlayScreen(int32_t bLive, int32_t bHold, int32_t bTimeSound
             DrawCharaLive(*c, bHold);
         }
     }
-    ReportMissing("play screen: pictures, effects, message windows and the status bar");
+    DrawEffectAnims(bHold);
+    ReportMissing("play screen: pictures, message windows and the status bar");
+    RunScreenEffect(bHold);
 
     if (bCaption && bPixels) {
         std::string strCaption;

@@ -257,7 +257,8 @@ void cPlayScene::SetStage(int32_t bLoadStage, int32_t bStartMusic)
     w.m_bCharaRuleB = AnySide(Stage.m_Rule[1]);
     w.m_bItemRule = AnySide(Stage.m_Rule[2]);
 
-    ReportMissing("message windows, effects and screen effects");
+    ReportMissing("message windows");
+    m_Effects.Clear();
     m_ScreenColor = cScreenColor{};
     w.m_Wait.m_nCounter = 0;
 
