@@ -193,5 +193,6 @@ void BuildActionCmdTable(cActionCmdTable& table)
     RegisterShotCmds(table);
     RegisterGameCmds(table);
     RegisterRelationCmds(table);
+    RegisterPresentCmds(table);
     // Further groups register here, one line each.
 }

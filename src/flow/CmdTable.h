@@ -101,3 +101,6 @@ void RegisterGameCmds(cActionCmdTable& table);
 // Kinds 20, 21, 24 and 25 (warp, target, vanish, item get):
 // flow/RelationCmds.cpp.
 void RegisterRelationCmds(cActionCmdTable& table);
+// Kinds 26..36 (graphic, animations, effects, pictures, screen colour,
+// background, sound, music): flow/PresentCmds.cpp.
+void RegisterPresentCmds(cActionCmdTable& table);

@@ -55,6 +55,33 @@ int32_t cPlayServices::ExitRequested()
     return 0;
 }
 
+void cPlayServices::StartEffect(int32_t, double, double, int32_t, int32_t, int32_t)
+{
+    ReportMissing("play scene: effect animations");
+}
+
+void cPlayServices::ClearEffects() { ReportMissing("play scene: effect animations"); }
+
+void cPlayServices::StartScreenEffect(int32_t, int32_t, int32_t) { ReportMissing("play scene: screen effects"); }
+
+void cPlayServices::StartScreenColor(const int32_t (&)[8]) { ReportMissing("play scene: screen colour"); }
+
+int32_t cPlayServices::FindPictureById(int32_t)
+{
+    ReportMissing("play scene: pictures (none is found by its ID)");
+    return 0;
+}
+
+int32_t cPlayServices::ShowPicture(const cPictureSetup&, int32_t)
+{
+    ReportMissing("play scene: pictures (not shown)");
+    return 0;
+}
+
+void cPlayServices::RemovePicture(int32_t) { ReportMissing("play scene: pictures"); }
+
+void cPlayServices::RemoveAllPictures() { ReportMissing("play scene: pictures"); }
+
 int32_t cPlayServices::FindMessageById(int32_t)
 {
     ReportMissing("play scene: message windows (none is found by its ID)");

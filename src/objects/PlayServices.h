@@ -47,6 +47,27 @@ struct cMessageSetup {
     int32_t m_nId = 0;
 };
 
+// The values a picture is set up with (the picture command fills them), in
+// the order of the picture's set-up; the picture's size comes from its surface.
+struct cPictureSetup {
+    int32_t m_nPicture = 0;       // entry of the picture database
+    std::string m_strFile;        // its file, which the surface is loaded from
+    int32_t m_nPlacement = 0;     // 0 screen centre .. 4 stage position
+    int32_t m_nBlockX = 0;
+    int32_t m_nBlockY = 0;
+    int32_t m_nOffsetX = 0;
+    int32_t m_nOffsetY = 0;
+    int32_t m_bScreenFixed = 0;
+    int32_t m_nDepth = 0;         // 0 behind the block map, 1 in front of the stage
+    int32_t m_nPercent = 100;
+    int32_t m_nDisplayMode = 0;   // 0 until the advance key, 1 until the stage ends, 2 for the time
+    int32_t m_nDisplayTime = 0;   // frames
+    int32_t m_bCountWhileHeld = 0;
+    int32_t m_nCharaId = 0;       // the character placements 1 and 2 follow
+    int32_t m_bHasId = 0;
+    int32_t m_nId = 0;
+};
+
 class cPlayServices {
 public:
     virtual ~cPlayServices() = default;
@@ -98,6 +119,25 @@ public:
     virtual int32_t MessageSizeMatches(int32_t hWin, const std::string& strText, int32_t bSubstitute);
     virtual int32_t ShowMessage(const cMessageSetup& setup, int32_t hWin, int32_t bReuse);
     virtual void CloseMessage(int32_t hWin);
+
+    // Effect animations: one at (x, y) stage dots drawn w x h (hold-free: it
+    // plays on while the game is held); ClearEffects removes every one.
+    virtual void StartEffect(int32_t nEffect, double x, double y, int32_t nWidth, int32_t nHeight, int32_t bHoldFree);
+    virtual void ClearEffects();
+    // Starts screen effect n on the play scene's screen effect (replacing the running one).
+    virtual void StartScreenEffect(int32_t n, int32_t nMode, int32_t bLoop);
+    // The screen colour: red, green, blue, strength, return flag, time in
+    // tenths, flash flag, repeat count.
+    virtual void StartScreenColor(const int32_t (&aParams)[8]);
+
+    // Pictures, named by a handle (never 0) as message windows are.
+    // ShowPicture: hReplace (0 none) leaves the list and the new picture takes
+    // its place, keeping its surface when the file is the same; the new
+    // picture's handle, 0 when its surface could not be loaded.
+    virtual int32_t FindPictureById(int32_t nId);
+    virtual int32_t ShowPicture(const cPictureSetup& setup, int32_t hReplace);
+    virtual void RemovePicture(int32_t hPic);
+    virtual void RemoveAllPictures();
 
     // Rebuilds the sight mask of the play screen around hero 0's sight radius
     // (after a status change of the hero's sight).

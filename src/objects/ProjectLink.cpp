@@ -38,20 +38,5 @@ void AddGameScore(int32_t)
 
 void StartCharaEffect(cCharaEffect& effect, int32_t n, int32_t nMode, int32_t bLoop)
 {
-    const cCheckedVector<cCharaEffect>& vTable = nMode == 1 ? CharaEffects.vReversed : CharaEffects.vForward;
-    const cCharaEffect& proto = vTable.At(n);
-    effect.m_pDef = proto.m_pDef;
-    effect.m_nStart = proto.m_nStart;
-    effect.m_nEnd = proto.m_nEnd;
-    effect.m_dValue = proto.m_dValue;
-    effect.m_dStep = proto.m_dStep;
-    effect.m_dElapsed = proto.m_dElapsed;
-    effect.m_nDuration = proto.m_nDuration;
-    effect.m_nWork[0] = proto.m_nWork[0];
-    effect.m_nWork[1] = proto.m_nWork[1];
-    effect.m_bReversed = nMode == 1 ? 1 : 0;
-    effect.m_nNumber = static_cast<int16_t>(n);
-    effect.m_nMode = nMode;
-    effect.m_bLoop = bLoop;
-    effect.m_nCounter = 0;
+    effect.Start(n, nMode, bLoop);
 }

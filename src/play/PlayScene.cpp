@@ -76,6 +76,7 @@ void InstallPlayHooks()
         if (cPlayScene* p = CurrentPlayScene()) p->m_bExitRequest = 1;
     };
     AppHooks.GetStageFrameRate = [] { return Stage.m_nFrameRate; };
+    InstallEffectSetUp();
     // A stage given at start: loaded (start-up found its newest version) with
     // its snapshot and hero definition; the play scene is scene 4.
     AppHooks.StartStageAtStart = [](char* szName) { return StartStagePlay(szName, 0, &StageSnapshot, &HeroDef); };
@@ -400,4 +401,5 @@ void cPlayScene::HashState(cStateHash& hash) const
     hash.Add(m_nReadyCount2);
     hash.Add(m_bHoldButtons);
     hash.Add(ProgressLives());
+    m_Effects.HashState(hash);
 }

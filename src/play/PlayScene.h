@@ -24,6 +24,7 @@
 #include "objects/PlayWorld.h"
 #include "play/Messages.h"
 #include "play/Pictures.h"
+#include "play/Effects.h"
 #include "project/Cmd.h"
 #include "stagedata/EdBlock.h"
 
@@ -175,6 +176,17 @@ public:
     int32_t SpawnBlock(int32_t x, int32_t y, const cEdShot& params, const cEdBlock& def) override;
     int32_t IsPositionBlocked(cStageObj& obj) override;
     int32_t ExitRequested() override { return m_bExitRequest; }
+    // Effects (play/PlayEffects.cpp).
+    void StartHitEffect(int32_t nEffect, const cRectD& rcA, const cRectD& rcB, int32_t nScale) override;
+    void StartEffect(int32_t nEffect, double x, double y, int32_t nWidth, int32_t nHeight, int32_t bHoldFree) override;
+    void ClearEffects() override;
+    void StartScreenEffect(int32_t n, int32_t nMode, int32_t bLoop) override;
+    void StartScreenColor(const int32_t (&aParams)[8]) override;
+    // The play screen's effect steps: the virtual back buffer on while a screen
+    // effect runs (before anything is drawn), the effect animations, the screen effect.
+    void BeginScreenEffect();
+    void DrawEffectAnims(int32_t bHold);
+    void RunScreenEffect(int32_t bHold);
 
     // Services blocks ask of the play scene.
     int CheckBlockConds(cEdBlock& block) override;
@@ -191,7 +203,6 @@ public:
     void BuildSightMask() override;
     // The screen colour: started by the screen-colour command with its eight
     // parameters, stepped (and laid over the screen) at the end of every drawing.
-    void StartScreenColor(const int32_t* pParams);
     void StepScreenColor(int32_t bHold);
     // Empties the pictures and message windows with their surfaces (every stage set-up).
     void ClearPresentation();
@@ -218,6 +229,7 @@ public:
     cScreenColor m_ScreenColor;
     cMessageList m_Messages;
     cPictureList m_Pictures;
+    cPlayEffects m_Effects;
     cCheckedVector<cCmd> m_PauseMenu;
     int32_t m_nHoldDepth = 0;
     int32_t m_nOutcome = OUTCOME_NONE;

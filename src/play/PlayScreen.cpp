@@ -39,8 +39,6 @@
 #include "project/FixedTables.h"
 #include "project/Globals.h"
 
-cPlayScreenHooks PlayScreenHooks;
-
 DDSURFACEDATA* PlayTarget() { return PlayDrawsPixels() ? &BackBuffer : nullptr; }
 
 namespace {
@@ -232,13 +230,6 @@ void DrawTimeLeft(cPlayScene& scene, DDSURFACEDATA* lpTarget, int32_t bSound)
         PlaySE(13);
 }
 
-bool EffectHookMissing(const void* pHook, const char* szWhat)
-{
-    if (pHook) return false;
-    ReportMissing(szWhat);
-    return true;
-}
-
 // The blink table's entry n for the invincible tint.
 int32_t BlinkColourEntry(int32_t n, int32_t& nColour, int32_t& nOp)
 {
@@ -264,10 +255,7 @@ void cPlayScene::DrawPlayScreen(int32_t bLive, int32_t bHold, int32_t bTimeSound
         Off_Fixed[FIX_SHOT_MIRROR_WORK].bLost = 0;
     }
     // 2. A screen effect takes the finished frame as its source.
-    if (!EffectHookMissing(reinterpret_cast<const void*>(PlayScreenHooks.ScreenEffectRunning),
-                           "play screen: screen effects (none runs)") &&
-        PlayScreenHooks.ScreenEffectRunning(*this) && lpTarget)
-        DDSetVirBackBuffer(1);
+    BeginScreenEffect();
     // 3. Layers behind everything.
     StepBgAutoScroll(m_nState);
     DrawBgLayers(w, lpTarget, 0);
@@ -338,15 +326,11 @@ void cPlayScene::DrawPlayScreen(int32_t bLive, int32_t bHold, int32_t bTimeSound
     if (pHero) pHero->DrawOverlayPicture(lpTarget);
     m_Pictures.DrawAll(lpTarget, 1, bHold, w);
     // 8. Effect animations.
-    if (!EffectHookMissing(reinterpret_cast<const void*>(PlayScreenHooks.DrawEffectAnims),
-                           "play screen: effect animations"))
-        PlayScreenHooks.DrawEffectAnims(*this, lpTarget, bHold);
+    DrawEffectAnims(bHold);
     // 9. Message windows.
     m_Messages.UpdateAll(lpTarget, bHold, w);
     // 10. The screen effect.
-    if (!EffectHookMissing(reinterpret_cast<const void*>(PlayScreenHooks.RunScreenEffect),
-                           "play screen: screen effects"))
-        PlayScreenHooks.RunScreenEffect(*this, bHold);
+    RunScreenEffect(bHold);
     // 11. Status bar and time.
     DrawStatusBar(*this, lpTarget);
     DrawTimeLeft(*this, lpTarget, bTimeSound);
@@ -365,40 +349,6 @@ void cPlayScene::DrawPlayScreen(int32_t bLive, int32_t bHold, int32_t bTimeSound
 
 // ---------------------------------------------------------------------------
 // The screen colour
-
-void cPlayScene::StartScreenColor(const int32_t* pParams)
-{
-    cScreenColor& sc = m_ScreenColor;
-    const bool bDD8 = lpDDCon && DDMode.nBpp == 8;
-    if (pParams[4] && !(bDD8 ? sc.m_bSet : sc.m_bActive)) return;
-    sc.m_nPrevRed = sc.m_nRed;
-    sc.m_nPrevGreen = sc.m_nGreen;
-    sc.m_nPrevBlue = sc.m_nBlue;
-    sc.m_nPrevStrength = sc.m_nStrength;
-    sc.m_nPrevLevel = sc.m_nLevel;
-    sc.m_nRed = static_cast<uint8_t>(pParams[0]);
-    sc.m_nGreen = static_cast<uint8_t>(pParams[1]);
-    sc.m_nBlue = static_cast<uint8_t>(pParams[2]);
-    sc.m_nStrength = pParams[3];
-    sc.m_bReturn = pParams[4];
-    sc.m_nTime = WrapInt32(int64_t{pParams[5]} * 6);
-    sc.m_bFlash = pParams[6];
-    sc.m_nRepeat = pParams[7];
-    sc.m_bActive = 1;
-    sc.m_nCounter = 0;
-    sc.m_nRepeatsDone = 0;
-    if (!sc.m_bReturn) {
-        sc.m_nLevel = 0;
-        sc.m_bSet = 1;
-    } else {
-        // The change fades back from where it stood.
-        sc.m_nRed = sc.m_nPrevRed;
-        sc.m_nGreen = sc.m_nPrevGreen;
-        sc.m_nBlue = sc.m_nPrevBlue;
-        sc.m_nStrength = sc.m_nPrevStrength;
-        sc.m_nLevel = sc.m_nPrevLevel;
-    }
-}
 
 void cPlayScene::StepScreenColor(int32_t bHold)
 {

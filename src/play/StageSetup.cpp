@@ -259,7 +259,7 @@ void cPlayScene::SetStage(int32_t bLoadStage, int32_t bStartMusic)
     w.m_bItemRule = AnySide(Stage.m_Rule[2]);
 
     ClearPresentation();
-    ReportMissing("effects and screen effects");
+    m_Effects.Clear();
     m_ScreenColor = cScreenColor{};
     w.m_Wait.m_nCounter = 0;
 

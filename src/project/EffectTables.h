@@ -12,6 +12,14 @@
 // A running character effect: a value that the character's draw mode applies.
 class cCharaEffect {
 public:
+    // Copies prototype n of the reversed table for mode 1, else of the forward
+    // one; mode 2 runs forward, then reversed.
+    void Start(int32_t n, int32_t nMode, int32_t bLoop);
+    // The next run: in mode 2 the direction turns; counter 0.
+    void Restart();
+    // One drawn frame; 1 when the effect is over (a looping one restarts).
+    int32_t Step();
+
     int16_t m_nNumber = 0;                    // index into the character-effect list
     const cCharaEffectDef* m_pDef = nullptr; // the loaded definition or its working copy
     int32_t m_nMode = 0;                      // 0 forward, 1 reversed, 2 back and forth
@@ -30,6 +38,12 @@ public:
 // A running screen effect: a value that distorts the whole play screen.
 class cScreenEffect {
 public:
+    void Start(int32_t n, int32_t nMode, int32_t bLoop);
+    void Restart();
+    // One frame towards nEnd from nStart by dDelta; 1 when the effect is over.
+    // Unlike a character effect, the value is compared truncated.
+    int32_t Step(int32_t nStart, int32_t nEnd, double dDelta);
+
     int16_t m_nNumber = 0; // index into the screen-effect list; 0 none running
     const cScrEffectDef* m_pDef = nullptr;
     int32_t m_nMode = 0;
