@@ -144,13 +144,6 @@ void cPlayScene::RemoveFromLists(cChara* pChara)
 
 void cPlayScene::RemoveQuietly(cChara* pChara) { RemoveFromLists(pChara); }
 
-void cPlayScene::EndOfPlay()
-{
-    EndOfPlayRules();
-    m_nOutcome = m_World.m_nEndRequest == 1 ? OUTCOME_CLEAR : OUTCOME_END;
-    m_nState = STATE_RESULT;
-}
-
 int32_t cPlayScene::HeroDeath(const char* szCause)
 {
     if (szCause) LogDebug(szCause);

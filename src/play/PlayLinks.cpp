@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "app/AppHooks.h"
 #include "app/SceneManager.h"
 #include "objects/Chara.h"
 #include "objects/Hero.h"
@@ -169,12 +170,9 @@ void LoadRankingForPlay()
     LoadRanking(RankFile, SceneManager.m_nGameMode, SaveData.m_strStage, SaveData.m_bCourse, SaveData.m_nCourse,
                 SaveData.m_nCoursePart);
 }
-void EndOfPlayRules() { ReportMissing("end of play: totals, extra lives and rankings"); }
-
-void StepResultState() { ReportMissing("end of play: the result screen"); }
-
-int32_t StartFreeStageFromPlay(const char*)
+int32_t StartFreeStageFromPlay(const char* szFile)
 {
+    if (AppHooks.StartFreeStage) return AppHooks.StartFreeStage(szFile ? szFile : "");
     ReportMissing("front end: starting the next free stage");
     return 0;
 }

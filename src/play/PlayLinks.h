@@ -104,10 +104,6 @@ void RecordReplayFrame(const cInputState& input);
 // ---- Rankings, end of play and the front end ----
 
 void LoadRankingForPlay();
-// Adds the play to the totals; the result screen follows (state 4).
-void EndOfPlayRules();
-// State 4, one frame; 1 when the state machine is to fade out.
-void StepResultState();
 // Starts the stage file named by the running stage (free-stage chain); 0 on failure.
 int32_t StartFreeStageFromPlay(const char* szFile);
 

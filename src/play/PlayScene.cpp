@@ -77,6 +77,11 @@ void InstallPlayHooks()
     };
     AppHooks.GetStageFrameRate = [] { return Stage.m_nFrameRate; };
     InstallEffectSetUp();
+    // The name-entry dialog of a ranking registration edits the scene's name buffer.
+    AppHooks.GetPlayRankName = []() -> std::string* {
+        cPlayScene* p = CurrentPlayScene();
+        return p ? &p->m_strRankName : nullptr;
+    };
     // A stage given at start: loaded (start-up found its newest version) with
     // its snapshot and hero definition; the play scene is scene 4.
     AppHooks.StartStageAtStart = [](char* szName) { return StartStagePlay(szName, 0, &StageSnapshot, &HeroDef); };
@@ -280,17 +285,6 @@ int32_t cPlayScene::CheckPauseKey()
     m_nSavedState = m_nState;
     m_nSavedSubState = m_nSubState;
     return 1;
-}
-
-void cPlayScene::StateResult()
-{
-    if (CheckPauseKey()) {
-        m_nSubState = 0;
-        m_nState = STATE_PAUSE;
-        return;
-    }
-    StepResultState();
-    DrawPlayScreen(0, 1, 0, 1);
 }
 
 void cPlayScene::FadeOut()

@@ -146,8 +146,18 @@ public:
     // 1 when a block placed on the cell must be taken back (the summon forbids
     // placing it over the hero or characters it is solid for).
     int32_t BlockPlacedOverObjects(cBlockCell& cell, int32_t nColumn, int32_t nRow, const cEdShot& params);
-    // End of play: the totals and the result state.
+    // End of play (EndOfPlay.cpp): the totals, extra lives and ranking places,
+    // then the result state.
     void EndOfPlay();
+    void AddPlayTotals();
+    // Registers this play's places once (name entry, files, the ranking list).
+    void RegisterRanking();
+    // The next scene type: 0 title, 1 world map, 3 challenge, 4 play.
+    int32_t DecideAfterPlay();
+    // The file of numbered stage n of the course (or the file the stage-clear
+    // command named) in its newest version; 0 and "" when there is none.
+    int32_t MakeNextStageName(std::string& out, int32_t n);
+    int32_t IsCourseEnd(int32_t n);
     // The hero's death wherever the play frame finds it; 1 when the play ended.
     int32_t HeroDeath(const char* szCause);
 
@@ -241,6 +251,8 @@ private:
     tHandler m_aHandlers[8] = {};
 
     int32_t StepFade(int32_t bIn);
+    void ShowExtraLifeNotice();
+    void RunRankingLoop();
     int32_t HeroPass(cHero& hero);
     // 1 when the frame is to end.
     int32_t CharaPass(size_t nSlot, int32_t bBlockPass);
@@ -250,6 +262,10 @@ private:
 // The sub-steps of a frame in which shots meet characters: C passes over N
 // sub-steps (C = 0: every sub-step).
 void BuildContactSteps(cCheckedVector<int32_t>& v, int32_t N, int32_t C);
+
+// Extra lives earned when the game score goes from nOld to nNew with one life
+// every nStep points (0 when there is no step or the score fell).
+int32_t CountExtraLives(int32_t nOld, int32_t nNew, int32_t nStep);
 
 // True when play draws pixels: the graphics library stands and pixel output
 // is not switched off (benchmarks of the play's state updates switch it off).

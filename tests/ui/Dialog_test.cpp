@@ -328,6 +328,15 @@ TEST_F(AppDialogTest, NameEntryKeepsThreeCharactersAndOnlyOkStoresThem)
         // Escape matches no button of the dialog; closing keeps the old name.
         {"XYZ", [](HDLG h) { PressKey(h, VK_ESCAPE); InjectText(h, "Q"); PostDlgMessage(h, WM_CLOSE, 0, 0); }, 0, "XYZ"},
         {"XYZ", [](HDLG h) { PressKey(h, VK_BACK); PressKey(h, VK_RETURN); }, 1, ""},
+        // Three characters, a two-byte character counted once (as the box counts
+        // them); the fourth is refused whole, never half of it.
+        {"XYZ", [](HDLG h) { InjectText(h, "AB"); InjectText(h, "\xE3\x81\x82"); PressKey(h, VK_RETURN); }, 1, "AB\x82\xA0"},
+        {"XYZ", [](HDLG h) { InjectText(h, "A"); InjectText(h, "\xE3\x81\x82"); InjectText(h, "B"); InjectText(h, "C"); PressKey(h, VK_RETURN); }, 1, "A\x82\xA0" "B"},
+        {"XYZ", [](HDLG h) { InjectText(h, "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88"); PressKey(h, VK_RETURN); }, 1, "\x82\xA0\x82\xA2\x82\xA4"},
+        // Input-method composition: Enter while composing belongs to the input
+        // method; the committed text goes in, then Enter is OK.
+        {"XYZ", [](HDLG h) { InjectComposition(h, "\xE3\x81\x82"); PressKey(h, VK_RETURN); InjectComposition(h, "");
+                             InjectText(h, "\xE3\x81\x82"); PressKey(h, VK_RETURN); }, 1, "\x82\xA0"},
     };
     for (auto& c : cases) {
         std::string name = c.szOld;

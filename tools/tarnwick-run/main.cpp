@@ -4,6 +4,7 @@
 //
 //   tarnwick-run GAME_DIR [--stage FILE | --replay FILE] [--keys SCRIPT]
 //                [--frames N] [--shot FRAME:FILE.png]... [--record FILE] [--trace FILE]
+//                [--type TEXT]
 //
 // Without --stage or --replay it starts at the title as the player does. A key
 // script has lines "FROM[-TO] KEY[+KEY...]" (frames counted from 0, the nested
@@ -19,6 +20,9 @@
 // hero's position, speeds, HP and dying flag, time left); --debug-log turns
 // the player's debug log "EC_Game.txt" on in the game folder (the causes of
 // the hero's deaths, "Dead 1" to "Dead 9", go there).
+//
+// A dialog that opens (the ranking name entry) gets TEXT of --type (UTF-8)
+// typed and Enter; without it, it is closed.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +45,7 @@
 #include "play/PlayLinks.h"
 #include "play/PlayScene.h"
 #include "platform/clock.h"
+#include "platform/dialog.h"
 #include "platform/fs.h"
 #include "platform/image.h"
 #include "platform/input.h"
@@ -97,6 +102,8 @@ struct tOptions {
     bool bDebugLog = false;
     int64_t nFrames = 600;
     std::vector<tShot> vShots;
+    bool bType = false;
+    std::string strType;
 };
 
 // The run's shared state: the hooks below reach it.
@@ -184,6 +191,9 @@ bool ParseArgs(int argc, char** argv, tOptions& opt, std::string& strError)
             if (!Next(opt.strWatch)) return false;
         } else if (strArg == "--debug-log") {
             opt.bDebugLog = true;
+        } else if (strArg == "--type") {
+            if (!Next(opt.strType)) return false;
+            opt.bType = true;
         } else if (strArg == "--frames") {
             if (!Next(strValue)) return false;
             opt.nFrames = std::strtoll(strValue.c_str(), nullptr, 10);
@@ -377,7 +387,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tarnwick-run: %s\n", strError.c_str());
         std::fprintf(stderr, "usage: tarnwick-run GAME_DIR [--stage FILE | --replay FILE] [--keys SCRIPT] [--frames N]\n"
                              "                    [--shot FRAME:FILE.png]... [--record FILE] [--trace FILE]\n"
-                             "                    [--watch FILE] [--debug-log]\n");
+                             "                    [--watch FILE] [--debug-log] [--type TEXT]\n");
         return 2;
     }
     if (!r.opt.strKeys.empty() && !ParseKeyScript(r.opt.strKeys, r.vKeyLines, strError)) {
@@ -416,6 +426,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tarnwick-run: box \"%s\": %s\n", platform::SjisToUtf8(caption).c_str(),
                      platform::SjisToUtf8(text).c_str());
         return platform::IDYES;
+    });
+    platform::SetDialogScript([](platform::HDLG h, int nPass) {
+        const tOptions& opt = g_run.opt;
+        if (nPass == 0 && opt.bType) {
+            LogReport("tarnwick-run: a dialog is answered with the --type text");
+            platform::InjectText(h, opt.strType);
+            platform::PressKey(h, platform::VK_RETURN);
+        } else if (nPass == 0 || nPass > 50) {
+            LogReport("tarnwick-run: a dialog is closed");
+            platform::EndDialog(h, 0);
+        }
     });
     platform::UseVirtualClock(kClockStartMs);
     r.nThreadId = platform::CreateThreadQueue();
