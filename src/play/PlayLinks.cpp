@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "app/Input.h"
 #include "app/SceneManager.h"
 #include "objects/Chara.h"
 #include "objects/Hero.h"
@@ -13,6 +14,8 @@
 #include "objects/ShotList.h"
 #include "objects/Movement.h"
 #include "objects/Units.h"
+#include "play/FreeStage.h"
+#include "play/Replay.h"
 #include "project/Globals.h"
 #include "project/RankFile.h"
 #include "project/SaveData.h"
@@ -137,30 +140,35 @@ void RotatePlayStartCopies()
 // ---- Replays ----
 
 int32_t ReplayPlayback() { return SceneManager.m_nTitleChoice == 4 ? 1 : 0; }
-void RotateReplays(uint32_t) { ReportMissing("replays: recording"); }
-void ResetReplays() {}
 
-uint32_t ReplaySeed()
+void RotateReplays(uint32_t nSeed)
 {
-    ReportMissing("replays: the recorded seed");
-    return 0;
+    ReplayPrev = Replay;
+    Replay.Reset();
+    Replay.m_nSeed = static_cast<int32_t>(nSeed);
 }
 
-int32_t ReloadReplayFile(cStage&)
+void ResetReplays()
 {
-    ReportMissing("replays: loading a replay file");
-    return 0;
+    Replay.Reset();
+    ReplayPrev.Reset();
 }
 
-int32_t PollReplayKeys() { return 0; }
+uint32_t ReplaySeed() { return static_cast<uint32_t>(Replay.m_nSeed); }
+int32_t ReplayFileVersion() { return Replay.m_nFileVersion; }
 
-int32_t PlayReplayFrame(cInputState&)
+// The replay file again, into the running stage, a scratch snapshot (the
+// caller restores the settings from the snapshot taken at the first load),
+// the replay and the play progress; the cursors start from the beginning.
+int32_t ReloadReplayFile(cStage& stage)
 {
-    ReportMissing("replays: playback");
-    return 0;
+    cStage scratch;
+    const std::string strName = stage.m_strFileName;
+    return Replay.LoadReplayFile(strName.c_str(), stage, scratch, SaveData);
 }
 
-void RecordReplayFrame(const cInputState&) {}
+int32_t PlayReplayFrame(cInputState& input) { return Replay.PlayFrame(input.m_wDir, input.m_wButton); }
+void RecordReplayFrame(const cInputState& input) { Replay.RecordFrame(input.m_wDir, input.m_wButton); }
 
 // ---- Rankings, end of play and the front end ----
 
@@ -173,11 +181,7 @@ void EndOfPlayRules() { ReportMissing("end of play: totals, extra lives and rank
 
 void StepResultState() { ReportMissing("end of play: the result screen"); }
 
-int32_t StartFreeStageFromPlay(const char*)
-{
-    ReportMissing("front end: starting the next free stage");
-    return 0;
-}
+int32_t StartFreeStageFromPlay(const char* szFile) { return StartFreeStage(szFile, 0); }
 
 // ---- Conditions ----
 
@@ -205,7 +209,7 @@ void CharaSpawn(cChara& chara, int32_t nId, cEdChara& def, const cItem* pItem, d
 
 void ItemSetup(cItem& item, int32_t nId, cEdItem& def, int32_t bCarried) { item.Setup(nId, def, bCarried); }
 void ItemSetCell(cItem& item, int32_t nColumn, int32_t nRow, int32_t nFlag) { item.SetCell(nColumn, nRow, nFlag); }
-void ResetTriggerFlags(cCharaBase&) { ReportMissing("character flows: trigger flags"); }
+void ResetTriggerFlags(cCharaBase& chara) { chara.ResetTriggerFlags(); }
 void HeroKeepFacing(cHero& hero) { hero.KeepFacing(); }
 void HeroKeepBlockContact(cHero& hero) { hero.KeepBlockContact(); }
 int32_t HeroInFlyModeGrace(cHero& hero) { return hero.InFlyModeGrace(); }

@@ -13,6 +13,7 @@
 #include "app/Threads.h"
 #include "base/Log.h"
 #include "base/StateHash.h"
+#include "flow/FlowInterp.h"
 #include "gfx/Blit.h"
 #include "gfx/Fade.h"
 #include "gfx/Fill.h"
@@ -23,7 +24,9 @@
 #include "objects/CharaDef.h"
 #include "objects/Hero.h"
 #include "objects/ProjectLink.h"
+#include "play/FreeStage.h"
 #include "play/PlayLinks.h"
+#include "play/Replay.h"
 #include "project/FixedTables.h"
 #include "project/Globals.h"
 #include "stagedata/StageLoad.h"
@@ -73,7 +76,9 @@ void InstallPlayHooks()
     AppHooks.GetStageFrameRate = [] { return Stage.m_nFrameRate; };
     // A stage given at start: loaded (start-up found its newest version) with
     // its snapshot and hero definition; the play scene is scene 4.
-    AppHooks.StartStageAtStart = [](char* szName) { return StartStagePlay(szName, 0, &StageSnapshot, &HeroDef); };
+    AppHooks.StartStageAtStart = [](char* szName) { return StartFreeStage(szName, 0); };
+    AppHooks.StartFreeStage = [](const char* szPath) { return StartFreeStage(szPath, 0); };
+    InstallReplayHooks();
 }
 
 // ---------------------------------------------------------------------------
@@ -91,6 +96,8 @@ cPlayScene::cPlayScene()
     m_aHandlers[STATE_FADEOUT] = &cPlayScene::FadeOut;
     m_World.m_pStage = &Stage;
     m_World.m_pServices = this;
+    // The characters' flows run on the interpreter from the first set-up on.
+    InstallFlowEngine(m_World);
     SetBlockServices(this);
     SetProgressBgm(0);
 }
