@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "app/AppHooks.h"
+#include "app/Input.h"
 #include "app/SceneManager.h"
 #include "objects/Chara.h"
 #include "objects/Hero.h"
@@ -14,6 +15,8 @@
 #include "objects/ShotList.h"
 #include "objects/Movement.h"
 #include "objects/Units.h"
+#include "play/FreeStage.h"
+#include "play/Replay.h"
 #include "project/Globals.h"
 #include "project/RankFile.h"
 #include "project/SaveData.h"
@@ -138,30 +141,35 @@ void RotatePlayStartCopies()
 // ---- Replays ----
 
 int32_t ReplayPlayback() { return SceneManager.m_nTitleChoice == 4 ? 1 : 0; }
-void RotateReplays(uint32_t) { ReportMissing("replays: recording"); }
-void ResetReplays() {}
 
-uint32_t ReplaySeed()
+void RotateReplays(uint32_t nSeed)
 {
-    ReportMissing("replays: the recorded seed");
-    return 0;
+    ReplayPrev = Replay;
+    Replay.Reset();
+    Replay.m_nSeed = static_cast<int32_t>(nSeed);
 }
 
-int32_t ReloadReplayFile(cStage&)
+void ResetReplays()
 {
-    ReportMissing("replays: loading a replay file");
-    return 0;
+    Replay.Reset();
+    ReplayPrev.Reset();
 }
 
-int32_t PollReplayKeys() { return 0; }
+uint32_t ReplaySeed() { return static_cast<uint32_t>(Replay.m_nSeed); }
+int32_t ReplayFileVersion() { return Replay.m_nFileVersion; }
 
-int32_t PlayReplayFrame(cInputState&)
+// The replay file again, into the running stage, a scratch snapshot (the
+// caller restores the settings from the snapshot taken at the first load),
+// the replay and the play progress; the cursors start from the beginning.
+int32_t ReloadReplayFile(cStage& stage)
 {
-    ReportMissing("replays: playback");
-    return 0;
+    cStage scratch;
+    const std::string strName = stage.m_strFileName;
+    return Replay.LoadReplayFile(strName.c_str(), stage, scratch, SaveData);
 }
 
-void RecordReplayFrame(const cInputState&) {}
+int32_t PlayReplayFrame(cInputState& input) { return Replay.PlayFrame(input.m_wDir, input.m_wButton); }
+void RecordReplayFrame(const cInputState& input) { Replay.RecordFrame(input.m_wDir, input.m_wButton); }
 
 // ---- Rankings, end of play and the front end ----
 
@@ -170,12 +178,7 @@ void LoadRankingForPlay()
     LoadRanking(RankFile, SceneManager.m_nGameMode, SaveData.m_strStage, SaveData.m_bCourse, SaveData.m_nCourse,
                 SaveData.m_nCoursePart);
 }
-int32_t StartFreeStageFromPlay(const char* szFile)
-{
-    if (AppHooks.StartFreeStage) return AppHooks.StartFreeStage(szFile ? szFile : "");
-    ReportMissing("front end: starting the next free stage");
-    return 0;
-}
+int32_t StartFreeStageFromPlay(const char* szFile) { return StartFreeStage(szFile, 0); }
 
 // ---- Objects ----
 

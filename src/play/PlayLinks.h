@@ -92,6 +92,8 @@ int32_t ReplayPlayback();
 void RotateReplays(uint32_t nSeed);
 void ResetReplays();
 uint32_t ReplaySeed();
+// The data version of the replay file being played back (0 for a recorded play).
+int32_t ReplayFileVersion();
 // Reloads the replay file named by the running stage into Replay, the snapshot
 // and SaveData; 0 on failure.
 int32_t ReloadReplayFile(cStage& stage);

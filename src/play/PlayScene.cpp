@@ -25,10 +25,12 @@
 #include "objects/CharaDef.h"
 #include "objects/Hero.h"
 #include "objects/ProjectLink.h"
+#include "play/FreeStage.h"
 #include "play/PlayLinks.h"
 #include "play/StageResources.h"
 #include "objects/CharaDraw.h"
 #include "app/SystemIni.h"
+#include "play/Replay.h"
 #include "project/FixedTables.h"
 #include "project/Globals.h"
 #include "stagedata/StageLoad.h"
@@ -84,7 +86,9 @@ void InstallPlayHooks()
     };
     // A stage given at start: loaded (start-up found its newest version) with
     // its snapshot and hero definition; the play scene is scene 4.
-    AppHooks.StartStageAtStart = [](char* szName) { return StartStagePlay(szName, 0, &StageSnapshot, &HeroDef); };
+    AppHooks.StartStageAtStart = [](char* szName) { return StartFreeStage(szName, 0); };
+    AppHooks.StartFreeStage = [](const char* szPath) { return StartFreeStage(szPath, 0); };
+    InstallReplayHooks();
 }
 
 // ---------------------------------------------------------------------------

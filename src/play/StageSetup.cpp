@@ -108,6 +108,8 @@ void cPlayScene::SetStage(int32_t bLoadStage, int32_t bStartMusic)
     }
     w.m_nSeed = nSeed;
     w.m_Random.Seed(nSeed);
+    // Rules that changed over the versions follow the version that recorded the replay.
+    w.m_nPlaybackVersion = bReplay ? ReplayFileVersion() : 0;
 
     const int32_t nHeroIndex = Stage.FindHero();
     if (Stage.m_bCarryStatus && nHeroIndex >= 0) RestoreCarryOver(Stage.m_vChara.At(nHeroIndex), Stage);

@@ -6,7 +6,10 @@
 //                [--frames N] [--shot FRAME:FILE.png]... [--record FILE] [--trace FILE]
 //                [--type TEXT]
 //
-// Without --stage or --replay it starts at the title as the player does. A key
+// Without --stage or --replay it starts at the title as the player does.
+// --replay plays a replay file back as the title's replay choice does;
+// --record saves the replay of the last play when the run ends (both FILEs
+// are paths inside the game folder, as --stage). A key
 // script has lines "FROM[-TO] KEY[+KEY...]" (frames counted from 0, the nested
 // frames of the play's holds included; keys LEFT RIGHT UP DOWN Z X C V A S
 // SPACE ENTER ESCAPE F1 F2 F3, held during those frames; "#" starts a comment).
@@ -44,6 +47,7 @@
 #include "objects/Hero.h"
 #include "play/PlayLinks.h"
 #include "play/PlayScene.h"
+#include "play/Replay.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/fs.h"
@@ -60,6 +64,7 @@
 #include "project/OptionData.h"
 #include "project/PathTable.h"
 #include "project/StepTables.h"
+#include "project/SystemData.h"
 #include "project/WorldMap.h"
 #include "stagedata/StageLoad.h"
 
@@ -329,6 +334,35 @@ void InstallRunHooks(bool bPixels)
     });
 }
 
+// The title's replay choice: the replay game mode with its ranking switch,
+// the file loaded as the chooser's choice is, and the play scene next.
+bool StartReplay(const std::string& strFile)
+{
+    SceneManager.m_nTitleChoice = 4;
+    SceneManager.m_nGameMode = 3;
+    const auto& vRules = SystemData.m_RankRules;
+    SceneManager.m_nRanking = vRules.size() > 3 ? vRules[3].m_On : 0;
+    if (!AppHooks.LoadReplayFile || !AppHooks.LoadReplayFile(strFile.c_str())) return false;
+    SceneManager.m_nNextType = SCENE_PLAY;
+    SceneManager.m_nCurrentType = SCENE_PLAY;
+    SceneManager.m_nPrevType = SCENE_TITLE;
+    return true;
+}
+
+// The replay of the last play, as F1 saves it.
+bool SaveRecord(const std::string& strFile, std::string& strError)
+{
+    if (Replay.IsEmpty()) {
+        strError = "nothing was recorded (the project's replays are off, or no play frame ran)";
+        return false;
+    }
+    if (!AppHooks.SaveReplayFile || !AppHooks.SaveReplayFile(strFile.c_str(), 0)) {
+        strError = "the replay could not be saved to " + strFile;
+        return false;
+    }
+    return true;
+}
+
 const char* OutcomeName(int32_t n)
 {
     switch (n) {
@@ -452,7 +486,6 @@ int main(int argc, char** argv)
     const bool bPixels = !r.opt.vShots.empty();
     InstallAppServices();
     InstallRunHooks(bPixels);
-    if (!r.opt.strRecord.empty()) LogReport("tarnwick-run: --record waits for replays; nothing is recorded");
 
     const char* szEnd = "frames";
     // The stage goes in as the player's command line does.
@@ -460,9 +493,8 @@ int main(int argc, char** argv)
     if (!bStarted) {
         std::fprintf(stderr, "tarnwick-run: start-up stopped at step %d\n", static_cast<int>(GetStartupStep()));
         szEnd = r.opt.strStage.empty() ? "startup_failed" : "stage_failed";
-    } else if (!r.opt.strReplay.empty()) {
-        LogReport("tarnwick-run: --replay waits for replays; nothing is played");
-        szEnd = "replay_not_connected";
+    } else if (!r.opt.strReplay.empty() && !StartReplay(r.opt.strReplay)) {
+        szEnd = "replay_failed";
         bStarted = false;
     } else if (!r.opt.strStage.empty() && SceneManager.m_nCurrentType != SCENE_PLAY) {
         szEnd = "stage_failed";
@@ -496,10 +528,12 @@ int main(int argc, char** argv)
         std::fclose(r.pTrace);
     }
     if (r.pWatch) std::fclose(r.pWatch);
+    bool bRecorded = true;
+    if (bStarted && !r.opt.strRecord.empty()) bRecorded = SaveRecord(r.opt.strRecord, strError);
     for (const tShot& shot : r.opt.vShots)
         if (!shot.bWritten) std::fprintf(stderr, "tarnwick-run: no frame presented at %" PRId64 "\n", shot.nFrame);
     PrintOutcome(szEnd, strError);
     platform::UseRealClock();
     AppExit();
-    return bStarted ? 0 : 1;
+    return bStarted && bRecorded ? 0 : 1;
 }
