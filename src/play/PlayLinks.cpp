@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "app/AppHooks.h"
 #include "app/SceneManager.h"
 #include "objects/Chara.h"
 #include "objects/Hero.h"
@@ -173,10 +174,13 @@ void EndOfPlayRules() { ReportMissing("end of play: totals, extra lives and rank
 
 void StepResultState() { ReportMissing("end of play: the result screen"); }
 
-int32_t StartFreeStageFromPlay(const char*)
+int32_t StartFreeStageFromPlay(const char* szFile)
 {
-    ReportMissing("front end: starting the next free stage");
-    return 0;
+    if (!AppHooks.StartFreeStage) {
+        ReportMissing("front end: starting the next free stage");
+        return 0;
+    }
+    return AppHooks.StartFreeStage(szFile);
 }
 
 // ---- Conditions ----
