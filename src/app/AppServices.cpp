@@ -27,6 +27,7 @@
 #include "project/Globals.h"
 #include "flow/ParamTable.h"
 #include "play/PlayScene.h"
+#include "scenes/Scenes.h"
 #include "project/OptionData.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
@@ -322,6 +323,7 @@ void InstallAppServices()
     InstallDialogs();
     InstallGraphics();
     InstallPlayHooks();
+    InstallSceneHooks();
     AppHooks.InitParamTable = InitParamTable;
     AppHooks.SeedRandom = DDSeedRandom;
     AppHooks.UpdateControllerInput = [] { UpdateControllerInput(); };

@@ -10,6 +10,7 @@
 #include "gfx/Fill.h"
 #include "platform/messages.h"
 #include "play/PlayScene.h"
+#include "scenes/Scenes.h"
 
 #include <new>
 #include <vector>
@@ -24,7 +25,7 @@ cScene* CreateScene(int32_t nType)
 {
     if (g_factory) return g_factory(nType);
     if (nType == SCENE_PLAY) return new (std::nothrow) cPlayScene();
-    return new (std::nothrow) cPlaceholderScene(nType);
+    return CreateFrontScene(nType);
 }
 
 void DeleteScene(cScene*& pScene, bool bPlay)

@@ -61,9 +61,8 @@ extern cScene* lpPlayScene;
 // Deletes every scene of another type, then creates the requested one when missing.
 void SwitchScene(int32_t nType);
 
-// How a scene of a type is made: the play scene for type 4; until the
-// front-end scenes are built, the other types get the placeholder scene.
-// Tests install their own.
+// How a scene of a type is made: the play scene for type 4, the front-end
+// scenes for the others. Tests install their own (the placeholder scene, say).
 using tSceneFactory = std::function<cScene*(int32_t nType)>;
 void SetSceneFactory(tSceneFactory factory);
 

@@ -2,6 +2,7 @@
 #include "app/AppServices.h"
 #include "app/Entry.h"
 #include "app/MainWindow.h"
+#include "app/SceneManager.h"
 #include "app/SystemIni.h"
 #include "app/Threads.h"
 #include "gfx/Device.h"
@@ -33,6 +34,8 @@ struct tCapture {
 int RunWithGraphics(tCapture& cap, int nFrames)
 {
     InstallAppServices();
+    // The placeholder stands in for the title: its field, band and text are what is checked.
+    SetSceneFactory([](int32_t nType) -> cScene* { return new cPlaceholderScene(nType); });
     std::function<void()> update = AppHooks.UpdateControllerInput;
     std::atomic<int> nCalls{0};
     AppHooks.UpdateControllerInput = [&] {
@@ -58,6 +61,7 @@ int RunWithGraphics(tCapture& cap, int nFrames)
         if (update) update();
     };
     int nExit = WinMain("", 1);
+    SetSceneFactory(nullptr);
     platform::SetFramePresenter(nullptr);
     AppHooks = tAppHooks();
     DDSetWindowServices(tDDWindowServices{});

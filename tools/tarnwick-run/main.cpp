@@ -4,12 +4,15 @@
 //
 //   tarnwick-run GAME_DIR [--stage FILE | --replay FILE] [--keys SCRIPT]
 //                [--frames N] [--shot FRAME:FILE.png]... [--record FILE] [--trace FILE]
-//                [--type TEXT]
+//                [--watch FILE] [--debug-log] [--choose FILE] [--name NAME]
 //
 // Without --stage or --replay it starts at the title as the player does.
 // --replay plays a replay file back as the title's replay choice does;
 // --record saves the replay of the last play when the run ends (both FILEs
-// are paths inside the game folder, as --stage). A key
+// are paths inside the game folder, as --stage). The window's requests run
+// as in the player, but their dialogs answer at once: the stage and replay
+// file dialogs with --choose (cancelled without it), the ranking name entry
+// with --name (cancelled without it); saving a replay is cancelled. A key
 // script has lines "FROM[-TO] KEY[+KEY...]" (frames counted from 0, the nested
 // frames of the play's holds included; keys LEFT RIGHT UP DOWN Z X C V A S
 // SPACE ENTER ESCAPE F1 F2 F3, held during those frames; "#" starts a comment).
@@ -23,9 +26,6 @@
 // hero's position, speeds, HP and dying flag, time left); --debug-log turns
 // the player's debug log "EC_Game.txt" on in the game folder (the causes of
 // the hero's deaths, "Dead 1" to "Dead 9", go there).
-//
-// A dialog that opens (the ranking name entry) gets TEXT of --type (UTF-8)
-// typed and Enter; without it, it is closed.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +40,7 @@
 #include "app/AppHooks.h"
 #include "app/AppInit.h"
 #include "app/AppServices.h"
+#include "app/MainWindow.h"
 #include "app/SceneManager.h"
 #include "app/Threads.h"
 #include "base/Log.h"
@@ -48,6 +49,7 @@
 #include "play/PlayLinks.h"
 #include "play/PlayScene.h"
 #include "play/Replay.h"
+#include "scenes/FrontScene.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/fs.h"
@@ -63,6 +65,7 @@
 #include "project/Globals.h"
 #include "project/OptionData.h"
 #include "project/PathTable.h"
+#include "project/SaveData.h"
 #include "project/StepTables.h"
 #include "project/SystemData.h"
 #include "project/WorldMap.h"
@@ -105,10 +108,12 @@ struct tOptions {
     std::string strTrace;
     std::string strWatch;
     bool bDebugLog = false;
+    std::string strChoose;
+    std::string strName;
+    bool bChoose = false;
+    bool bName = false;
     int64_t nFrames = 600;
     std::vector<tShot> vShots;
-    bool bType = false;
-    std::string strType;
 };
 
 // The run's shared state: the hooks below reach it.
@@ -196,9 +201,12 @@ bool ParseArgs(int argc, char** argv, tOptions& opt, std::string& strError)
             if (!Next(opt.strWatch)) return false;
         } else if (strArg == "--debug-log") {
             opt.bDebugLog = true;
-        } else if (strArg == "--type") {
-            if (!Next(opt.strType)) return false;
-            opt.bType = true;
+        } else if (strArg == "--choose") {
+            if (!Next(opt.strChoose)) return false;
+            opt.bChoose = true;
+        } else if (strArg == "--name") {
+            if (!Next(opt.strName)) return false;
+            opt.bName = true;
         } else if (strArg == "--frames") {
             if (!Next(strValue)) return false;
             opt.nFrames = std::strtoll(strValue.c_str(), nullptr, 10);
@@ -317,6 +325,16 @@ void InstallRunHooks(bool bPixels)
         AppHooks.LoadFixedSurfaces = nullptr;
         AppHooks.CreateFonts = nullptr;
     }
+    // The dialogs answer at once, as the options say; what they start or load runs as in the player.
+    AppHooks.RunRequestDialog = [](uint32_t nMsg, std::string* pText) {
+        const tOptions& o = g_run.opt;
+        const bool bFile = nMsg == UM_LOAD_STAGE || nMsg == UM_LOAD_REPLAY;
+        const bool bAnswer = bFile ? o.bChoose : (nMsg == UM_NAME_ENTRY && o.bName);
+        LogReport("tarnwick-run: dialog %u %s", static_cast<unsigned>(nMsg), bAnswer ? "answered" : "cancelled");
+        if (!bAnswer) return 0;
+        if (pText) *pText = bFile ? o.strChoose : o.strName;
+        return 1;
+    };
     auto present = AppHooks.PresentFrame;
     AppHooks.PresentFrame = [present] {
         const int nResult = present ? present() : 1;
@@ -405,6 +423,22 @@ void PrintOutcome(const char* szEnd, const std::string& strError)
         std::printf("\"time_left\":%d,\"play_time\":%d,\"characters\":%zu,\"shots\":%zu,\"random_draws\":%" PRIu64 ",",
                     static_cast<int>(p->m_World.m_nTimeLeft), static_cast<int>(p->m_World.m_nPlayTime),
                     p->m_World.m_Charas.Count(), p->m_World.m_Shots.Count(), p->m_World.m_Random.Draws());
+    // The front end's view of the game: the title's choice, the mode, the map and the progress.
+    const cFrontScene* pFront = dynamic_cast<const cFrontScene*>(SceneManager.GetCurrentScene());
+    std::printf("\"front_state\":%d,", pFront ? static_cast<int>(pFront->m_nState) : -1);
+    std::printf("\"title_choice\":%d,\"game_mode\":%d,\"map\":[%d,%d],\"slot\":%d,\"auto_save\":%d,"
+                "\"stage_no\":%d,\"lives_shown\":%d,\"stage\":%s,\"cleared\":[",
+                static_cast<int>(SceneManager.m_nTitleChoice), static_cast<int>(SceneManager.m_nGameMode),
+                static_cast<int>(SaveData.m_nMapX), static_cast<int>(SaveData.m_nMapY), static_cast<int>(SaveData.m_nSlot),
+                static_cast<int>(SaveData.m_bAutoSave), static_cast<int>(SaveData.m_nStageNo),
+                static_cast<int>(SaveData.m_nLivesShown), JsonString(SaveData.m_strStage).c_str());
+    const char* szSep = "";
+    for (size_t i = 1; i < SaveData.m_vStageClear.size() && i < 100; ++i)
+        if (SaveData.m_vStageClear[i]) {
+            std::printf("%s%zu", szSep, i);
+            szSep = ",";
+        }
+    std::printf("],");
     std::printf("\"state_hash\":\"%016" PRIx64 "\"", PlayHash());
     if (!strError.empty()) std::printf(",\"error\":%s", JsonString(strError).c_str());
     std::printf("}\n");
@@ -421,7 +455,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tarnwick-run: %s\n", strError.c_str());
         std::fprintf(stderr, "usage: tarnwick-run GAME_DIR [--stage FILE | --replay FILE] [--keys SCRIPT] [--frames N]\n"
                              "                    [--shot FRAME:FILE.png]... [--record FILE] [--trace FILE]\n"
-                             "                    [--watch FILE] [--debug-log] [--type TEXT]\n");
+//                [--watch FILE] [--debug-log] [--choose FILE] [--name NAME]
+//
+// Without --stage or --replay it starts at the title as the player does.
+// --replay plays a replay file back as the title's replay choice does;
+// --record saves the replay of the last play when the run ends (both FILEs
+// are paths inside the game folder, as --stage). The window's requests run
+// as in the player, but their dialogs answer at once: the stage and replay
+// file dialogs with --choose (cancelled without it), the ranking name entry
+// with --name (cancelled without it); saving a replay is cancelled. A key
         return 2;
     }
     if (!r.opt.strKeys.empty() && !ParseKeyScript(r.opt.strKeys, r.vKeyLines, strError)) {
@@ -462,12 +504,7 @@ int main(int argc, char** argv)
         return platform::IDYES;
     });
     platform::SetDialogScript([](platform::HDLG h, int nPass) {
-        const tOptions& opt = g_run.opt;
-        if (nPass == 0 && opt.bType) {
-            LogReport("tarnwick-run: a dialog is answered with the --type text");
-            platform::InjectText(h, opt.strType);
-            platform::PressKey(h, platform::VK_RETURN);
-        } else if (nPass == 0 || nPass > 50) {
+        if (nPass == 0 || nPass > 50) {
             LogReport("tarnwick-run: a dialog is closed");
             platform::EndDialog(h, 0);
         }
@@ -475,6 +512,19 @@ int main(int argc, char** argv)
     platform::UseVirtualClock(kClockStartMs);
     r.nThreadId = platform::CreateThreadQueue();
     platform::BindThreadQueue(r.nThreadId);
+    // This thread is the window thread too: the dialog requests reach the
+    // window procedure inline; sounds and music are not played.
+    platform::OpenMainQueue([](uint32_t nMsg, platform::WPARAM wParam, platform::LPARAM lParam) -> platform::LRESULT {
+        switch (nMsg) {
+        case UM_NAME_ENTRY:
+        case UM_LOAD_STAGE:
+        case UM_LOAD_REPLAY:
+        case UM_SAVE_REPLAY: return MainWndProc(nMsg, wParam, lParam);
+        default: return 0;
+        }
+    });
+    // Posted messages stay recorded: the loop below reads the window's close there.
+    platform::SetMainWindowPoster(nullptr);
 
     SetDebugLog(r.opt.bDebugLog ? 1 : 0, "EC_Game.txt");
     const std::string strReport = (gameDir / "Report_Game.txt").string();
@@ -534,6 +584,7 @@ int main(int argc, char** argv)
         if (!shot.bWritten) std::fprintf(stderr, "tarnwick-run: no frame presented at %" PRId64 "\n", shot.nFrame);
     PrintOutcome(szEnd, strError);
     platform::UseRealClock();
+    platform::CloseMainQueue();
     AppExit();
     return bStarted && bRecorded ? 0 : 1;
 }

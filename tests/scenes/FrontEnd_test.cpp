@@ -1,0 +1,266 @@
+// The front end end to end: the headless runner over the demo game with key
+// scripts, from the title through the slot lists, the world map, the save
+// menu, the challenge list and the options to a stage in play.
+//
+// Frame counts: the front-end fades take 10 frames at the demo's step of 10
+// (nine steps of 10 degrees, the tenth reports the end); a scene requested at
+// the end of a fade starts the next frame. Keys are pressed for one frame
+// and released before the next press, so key repeat never comes into it.
+#include "support/TestEnv.h"
+
+#include "base/DataRec.h"
+#include "project/OptionData.h"
+#include "project/SaveData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+std::string RunCommand(const std::string& strCommand)
+{
+    std::string strOut;
+    if (FILE* p = popen(strCommand.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) strOut.append(buf, n);
+        pclose(p);
+    }
+    return strOut;
+}
+
+std::string Field(const std::string& strJson, const std::string& strKey)
+{
+    const std::string strFind = "\"" + strKey + "\":";
+    const size_t n = strJson.find(strFind);
+    if (n == std::string::npos) return "";
+    const size_t nStart = n + strFind.size();
+    if (strJson[nStart] == '[') return strJson.substr(nStart, strJson.find(']', nStart) + 1 - nStart);
+    const size_t nEnd = strJson.find_first_of(",}", nStart);
+    return strJson.substr(nStart, nEnd - nStart);
+}
+
+class cFrontEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string strOut = RunCommand(std::string(TARNWICK_MKDEMO) + " " + m_folder.Path() + " 2>&1");
+        ASSERT_TRUE(m_folder.Exists("data/System.dat")) << strOut;
+    }
+
+    // The runner over the demo with a key script; extra options after it.
+    std::string Run(const std::string& strKeys, int nFrames, const std::string& strExtra = "")
+    {
+        m_folder.WriteFile("keys.txt", strKeys);
+        return RunCommand(std::string(TARNWICK_RUN) + " " + m_folder.Path() + " --keys " + m_folder.Path() +
+                          "/keys.txt --frames " + std::to_string(nFrames) + " " + strExtra + " 2>/dev/null");
+    }
+
+    // A story saved in slot 1 (slot number 0): the first stage cleared, the
+    // token on it, auto-save on. Written through the record's own Save: the
+    // slot reader is not what these tests check.
+    void SaveStoryOnMeadow()
+    {
+        cSaveData save;
+        save.ResetForNewGame();
+        save.m_vStageClear.At(1) = 1;
+        save.m_nMapX = 13;
+        save.m_nMapY = 7;
+        save.m_nMenuCol = 12;
+        save.m_nMenuRow = 7;
+        save.m_nSlot = 0;
+        save.m_bAutoSave = 1;
+        save.m_nLives = save.m_nLivesShown = cSaveData::kUnlimitedLives;
+        ASSERT_TRUE(save.SaveFile("user_data\\story\\Story01.dat"));
+    }
+
+    tw_test::cTempGameFolder m_folder;
+};
+
+// Title (all seven entries, the cursor on the first) -> new story -> the
+// empty slot 1 -> the world map: four steps east from the road's end by the
+// house onto the first stage, whose entry menu opens at once on
+// "やっぱりやめる"; up and button 1 start it: fade-out, the play's fade-in.
+TEST_F(cFrontEndTest, NewStoryWalksToTheFirstStageAndPlaysIt)
+{
+    const std::string strKeys = "15 Z\n"                       // new story: the slot list
+                                "20 Z\n"                       // slot 1 is free: the map (frames 21-30 fade out)
+                                "50 RIGHT\n52 RIGHT\n54 RIGHT\n56 RIGHT\n" // onto the stage: its menu
+                                "60 UP\n64 Z\n";               // "ステージに挑む"
+    // The map fades out in frames 65-74, the play fades in from 75 and shows its ready caption from 85.
+    const std::string strOut = Run(strKeys, 120);
+    EXPECT_EQ(Field(strOut, "end"), "\"frames\"") << strOut;
+    EXPECT_EQ(Field(strOut, "scene"), "4") << strOut;
+    EXPECT_EQ(Field(strOut, "state"), "1") << strOut; // the ready caption
+    EXPECT_EQ(Field(strOut, "title_choice"), "0");
+    EXPECT_EQ(Field(strOut, "game_mode"), "0");
+    EXPECT_EQ(Field(strOut, "map"), "[13,7]");
+    EXPECT_EQ(Field(strOut, "slot"), "0");
+    EXPECT_EQ(Field(strOut, "auto_save"), "1");
+    EXPECT_EQ(Field(strOut, "stage_no"), "1"); // the stage's cleared flag
+    EXPECT_EQ(Field(strOut, "lives_shown"), "999999"); // a new project's story has unlimited lives
+    EXPECT_NE(Field(strOut, "stage").find("Meadow."), std::string::npos) << strOut;
+
+    // The same keys stopped on the map before the stage: the token stands on
+    // it with its menu open, and nothing was saved (a new story saves only
+    // when auto-save fires or the player saves).
+    const std::string strMap = Run(strKeys, 62);
+    EXPECT_EQ(Field(strMap, "scene"), "1") << strMap;
+    EXPECT_EQ(Field(strMap, "map"), "[13,7]");
+    EXPECT_FALSE(m_folder.Exists("user_data/story/Story01.dat"));
+
+    // Button 2 on the stage's menu steps the token back off the uncleared stage.
+    const std::string strBack = Run("15 Z\n20 Z\n50 RIGHT\n52 RIGHT\n54 RIGHT\n56 RIGHT\n62 X\n", 70);
+    EXPECT_EQ(Field(strBack, "scene"), "1") << strBack;
+    EXPECT_EQ(Field(strBack, "map"), "[12,7]");
+}
+
+// The token never leaves the road: the start (the home node on the road's
+// end) has grass above and the house picture west of it, blocking chips
+// without a node; east along the road it moves.
+TEST_F(cFrontEndTest, TheTokenKeepsToTheRoad)
+{
+    const std::string strBlocked = Run("15 Z\n20 Z\n50 UP\n52 LEFT\n54 DOWN\n", 60);
+    EXPECT_EQ(Field(strBlocked, "scene"), "1") << strBlocked;
+    EXPECT_EQ(Field(strBlocked, "map"), "[9,7]");
+    const std::string strRoad = Run("15 Z\n20 Z\n50 RIGHT\n52 RIGHT\n54 UP\n", 60);
+    EXPECT_EQ(Field(strRoad, "map"), "[11,7]");
+}
+
+// Continue from slot 1 with the first stage cleared: the map opens on it
+// without starting it; button 1 opens its menu (a cleared stage that may be
+// replayed), the stage starts; the pause menu's "to the map" (its fourth
+// row on a cleared stage) goes back; the map, entered from play with
+// auto-save on, writes the slot again.
+TEST_F(cFrontEndTest, ContinuedStoryReturnsToTheMapAndAutoSaves)
+{
+    SaveStoryOnMeadow();
+    if (const char* szOut = std::getenv("TW_FRONT_FIXTURE_OUT"))
+        std::filesystem::copy(m_folder.Path(), szOut, std::filesystem::copy_options::recursive);
+    const std::string strKeys = "12 DOWN\n15 Z\n" // continue: the slot list
+                                "20 Z\n"          // slot 1 holds the story
+                                "45 Z\n50 UP\n54 Z\n"  // the stage's menu, its first choice
+                                "155 SPACE\n158 DOWN\n161 DOWN\n164 Z\n"; // pause on the first play frame, "to the map"
+    const std::string strOut = Run(strKeys, 230);
+    EXPECT_EQ(Field(strOut, "scene"), "1") << strOut;
+    EXPECT_EQ(Field(strOut, "title_choice"), "1");
+    EXPECT_EQ(Field(strOut, "map"), "[13,7]"); // a cleared stage keeps the token
+    EXPECT_EQ(Field(strOut, "cleared"), "[1]");
+    cSaveData saved;
+    ASSERT_TRUE(saved.LoadFile("user_data\\story\\Story01.dat"));
+    EXPECT_NE(saved.m_SaveTime.wYear, 0); // written by the auto-save (the seed had no time)
+    EXPECT_EQ(saved.m_nStageNo, 1);
+    EXPECT_EQ(saved.m_nSlot, 0);
+
+    // Continue refuses an empty slot: slot 2 leaves the list open.
+    const std::string strEmpty = Run("12 DOWN\n15 Z\n18 DOWN\n20 Z\n", 40);
+    EXPECT_EQ(Field(strEmpty, "scene"), "0") << strEmpty;
+}
+
+// From the map, button 2 opens the save menu; "セーブ" -> slot 3 -> confirm
+// (the confirmation starts on cancel: up first) writes slot 3; back on the
+// map, "タイトルへ" asks and goes back to the title.
+TEST_F(cFrontEndTest, SaveMenuWritesTheChosenSlotAndLeavesForTheTitle)
+{
+    const std::string strKeys = "15 Z\n20 Z\n"         // new story in slot 1: the map from frame 31
+                                "45 X\n"                // the save menu (fade-out 46-55, fade-in to 66)
+                                "70 Z\n"                // "セーブ": the slot list on slot 1
+                                "74 DOWN\n76 DOWN\n78 Z\n" // slot 3
+                                "82 UP\n84 Z\n"         // "セーブする"
+                                "90 X\n";               // back to the menu
+    const std::string strOut = Run(strKeys, 95);
+    EXPECT_EQ(Field(strOut, "scene"), "2") << strOut;
+    EXPECT_EQ(Field(strOut, "slot"), "2");
+    cSaveData saved;
+    ASSERT_TRUE(saved.LoadFile("user_data\\story\\Story03.dat"));
+    EXPECT_EQ(saved.m_nSlot, 2);
+    EXPECT_EQ(saved.m_nMapX, 9);
+    EXPECT_FALSE(m_folder.Exists("user_data/story/Story01.dat"));
+
+    // "タイトルへ" (the fourth entry), confirmed on its first choice.
+    const std::string strTitle = Run(strKeys + "100 UP\n104 Z\n108 UP\n112 Z\n", 140);
+    EXPECT_EQ(Field(strTitle, "scene"), "0") << strTitle;
+}
+
+// Auto-save cannot be switched before the story has a slot: a new story
+// without slots (the project's switch off would skip the list; here the
+// seeded game has none) shows the notice; with a slot, "ON" saves at once.
+TEST_F(cFrontEndTest, AutoSaveOnSavesAtOnce)
+{
+    SaveStoryOnMeadow();
+    // Continue slot 1; the map; the save menu; "オートセーブ" with the cursor on ON (auto-save is on); button 1.
+    const std::string strOut = Run("12 DOWN\n15 Z\n20 Z\n45 X\n70 DOWN\n72 Z\n76 Z\n", 85);
+    EXPECT_EQ(Field(strOut, "scene"), "2") << strOut;
+    EXPECT_EQ(Field(strOut, "auto_save"), "1");
+    cSaveData saved;
+    ASSERT_TRUE(saved.LoadFile("user_data\\story\\Story01.dat"));
+    EXPECT_NE(saved.m_SaveTime.wYear, 0);
+    EXPECT_EQ(saved.m_bAutoSave, 1);
+}
+
+// Title -> challenge: the list of the demo's one course; button 1 starts
+// course 1 (data\stg4\c01-1.stg4 in its newest version) with the course's
+// numbering on.
+TEST_F(cFrontEndTest, ChallengeStartsTheFirstCourse)
+{
+    const std::string strOut = Run("12 DOWN\n14 DOWN\n16 Z\n40 Z\n", 60);
+    EXPECT_EQ(Field(strOut, "scene"), "4") << strOut;
+    EXPECT_EQ(Field(strOut, "game_mode"), "1");
+    EXPECT_EQ(Field(strOut, "stage_no"), "1");
+    EXPECT_NE(Field(strOut, "stage").find("c01."), std::string::npos) << strOut;
+    // Button 2 goes back to the title.
+    const std::string strBack = Run("12 DOWN\n14 DOWN\n16 Z\n40 X\n", 60);
+    EXPECT_EQ(Field(strBack, "scene"), "0") << strBack;
+}
+
+// Title -> free stage: the file dialog (answered by the runner) names a
+// stage; it is started as a free stage. Cancelled, the title stays as it was.
+TEST_F(cFrontEndTest, FreeStageStartsTheChosenFileAndCancelKeepsTheTitle)
+{
+    const std::string strKeys = "12 DOWN\n14 DOWN\n16 DOWN\n18 Z\n";
+    const std::string strOut = Run(strKeys, 40, "--choose data\\\\stg4\\\\Meadow.stg4_834");
+    EXPECT_EQ(Field(strOut, "scene"), "4") << strOut;
+    EXPECT_EQ(Field(strOut, "game_mode"), "2");
+    EXPECT_EQ(Field(strOut, "title_choice"), "3");
+    EXPECT_EQ(Field(strOut, "stage_no"), "1");
+    EXPECT_NE(Field(strOut, "stage").find("Meadow."), std::string::npos) << strOut;
+
+    const std::string strCancel = Run(strKeys, 40);
+    EXPECT_EQ(Field(strCancel, "scene"), "0") << strCancel;
+    EXPECT_EQ(Field(strCancel, "title_choice"), "3");
+    // Quit posts the window's close.
+    const std::string strQuit = Run("12 UP\n14 Z\n", 40);
+    EXPECT_EQ(Field(strQuit, "end"), "\"close\"") << strQuit;
+}
+
+// Title -> options: the volume (third item) up from 7 wraps past 10 to 0 and
+// back; the palette is left alone; leaving writes "Option.dat"; an edit
+// cancelled with button 2 restores the value before it.
+TEST_F(cFrontEndTest, OptionsAreEditedAndWrittenOnLeaving)
+{
+    const std::string strToOptions = "12 UP\n14 UP\n16 Z\n"; // options: the sixth entry
+    // Volume: down twice to the third item, edit, up four times (8, 9, 10, 0), confirm.
+    const std::string strKeys = strToOptions + "40 DOWN\n42 DOWN\n44 Z\n46 UP\n48 UP\n50 UP\n52 UP\n54 Z\n"
+                                               // the music item: switched off, then cancelled with button 2
+                                               "56 UP\n58 Z\n60 DOWN\n62 X\n"
+                                               "66 X\n"; // leave for the title
+    const std::string strOut = Run(strKeys, 90);
+    EXPECT_EQ(Field(strOut, "scene"), "0") << strOut;
+    cOptionData options;
+    ASSERT_TRUE(options.LoadFile("user_data\\Option.dat"));
+    EXPECT_EQ(options.m_nVolume, 0);
+    EXPECT_EQ(options.m_bMusic, 1);
+    EXPECT_EQ(options.m_nPalette, 0);
+
+    // The ranking name through the name-entry dialog (answered by the runner).
+    const std::string strName = Run(strToOptions + "40 UP\n42 UP\n44 Z\n48 X\n", 70, "--name abc");
+    EXPECT_EQ(Field(strName, "scene"), "0") << strName;
+    ASSERT_TRUE(options.LoadFile("user_data\\Option.dat"));
+    EXPECT_EQ(options.m_strRankName, "abc");
+}
+
+} // namespace
