@@ -1,10 +1,11 @@
 // The flow interpreter on characters whose flows come from hostile bytes:
 // command kinds 0..255, short or hostile parameters, absent movement records,
 // loops, key conditions and conditions, stepped for a bounded number of
-// frames. Kinds that later groups build are stood in for by handlers that do
-// what those commands may do to the interpreter: restart, stop, pause and
-// remove flows, install flows, fire triggers, run a character's death flows
-// and take characters out of the world in the middle of a pass.
+// frames. A few kinds are stood in for by handlers that do what commands may
+// do to the interpreter: restart, stop, pause and remove flows, install
+// flows, fire triggers, run a character's death flows and take characters
+// out of the world in the middle of a pass. The flow operation is such a
+// stand-in in half of the inputs and the real command in the other half.
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -178,11 +179,13 @@ cCharaBase* Pick(cPlayWorld& world, uint32_t n)
     return nullptr;
 }
 
-// What the command kinds of later groups may do to the interpreter.
-void InstallStandIns(cFlowInterp& engine, cPlayWorld& world)
+// What the command kinds of later groups may do to the interpreter. With
+// bRealOps the flow operation is the command itself (restarts of flows of
+// trigger 21 that run at once, on this character or a target, included).
+void InstallStandIns(cFlowInterp& engine, cPlayWorld& world, bool bRealOps)
 {
     cActionCmdTable& table = engine.Table();
-    table.SetCmdHandler(16, [&engine, &world](cCharaBase& chara, cFlowCmd& cmd) {
+    if (!bRealOps) table.SetCmdHandler(16, [&engine, &world](cCharaBase& chara, cFlowCmd& cmd) {
         cFlowRun* pCur = world.m_pCurFlowRun;
         const int32_t nOp = cmd.m_vParam.empty() ? 0 : cmd.m_vParam[0];
         switch (static_cast<uint32_t>(nOp) % 8) {
@@ -264,7 +267,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     cStage stage;
     stage.m_nWidth = 20;
     stage.m_nHeight = 15;
-    stage.SetSpeedLevel(1 + in.U8() % 13);
+    const uint8_t nFirst = in.U8();
+    stage.SetSpeedLevel(1 + (nFirst & 0x7F) % 13);
+    const bool bRealOps = (nFirst & 0x80) != 0;
     for (int32_t& n : stage.m_nCharaArea) n = 32;
     cPlayWorld world;
     world.m_pStage = &stage;
@@ -288,7 +293,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     cServices services(world);
     world.m_pServices = &services;
     cFlowInterp& engine = InstallFlowEngine(world);
-    InstallStandIns(engine, world);
+    InstallStandIns(engine, world, bRealOps);
 
     cInputState input;
     if (in.U8() & 1) {

@@ -1,6 +1,7 @@
 // Replays a seed corpus, then feeds seeded random mutations of it to the fuzz
 // entry. Deterministic (fixed seed), so a failure in CI repeats by hand.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -76,18 +77,33 @@ void Mutate(std::vector<uint8_t>& vBuf, std::mt19937& rng)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s CORPUS_DIR [MUTATIONS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s CORPUS_DIR [MUTATIONS [BUDGET_MS]]\n", argv[0]);
         return 2;
     }
     long nMutations = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 10000;
+    // A budget per input in milliseconds (0: none): an input that takes longer
+    // is written to "slow-input" and fails the run, as libFuzzer's -timeout would.
+    const long nBudgetMs = argc > 3 ? std::strtol(argv[3], nullptr, 10) : 0;
+    auto Run = [nBudgetMs](const std::vector<uint8_t>& vInput) {
+        const auto tStart = std::chrono::steady_clock::now();
+        LLVMFuzzerTestOneInput(vInput.data(), vInput.size());
+        const auto nMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - tStart).count();
+        if (nBudgetMs <= 0 || nMs <= nBudgetMs) return;
+        std::ofstream("slow-input", std::ios::binary).write(reinterpret_cast<const char*>(vInput.data()),
+                                                              static_cast<std::streamsize>(vInput.size()));
+        std::fprintf(stderr, "an input took %lld ms, over the budget of %ld ms; written to slow-input\n",
+                     static_cast<long long>(nMs), nBudgetMs);
+        std::exit(1);
+    };
     auto vSeeds = ReadCorpus(argv[1]);
     if (vSeeds.empty()) vSeeds.push_back({});
-    for (const auto& seed : vSeeds) LLVMFuzzerTestOneInput(seed.data(), seed.size());
+    for (const auto& seed : vSeeds) Run(seed);
     std::mt19937 rng(12345);
     for (long i = 0; i < nMutations; ++i) {
         std::vector<uint8_t> vBuf = vSeeds[rng() % vSeeds.size()];
         Mutate(vBuf, rng);
-        LLVMFuzzerTestOneInput(vBuf.data(), vBuf.size());
+        Run(vBuf);
     }
     std::printf("%zu seeds, %ld mutations: no fault\n", vSeeds.size(), nMutations);
     return 0;

@@ -33,25 +33,42 @@ const char* const kImpossible = // "使用時間0なので、ここにくるこ�
 } // namespace
 
 // A run being stepped, found again by its owner and run id after every
-// handler. A run that is not one of the current object's runs (a caller
-// stepping a run of its own) is used as it is.
+// handler. The owner is usually the current object; a run of another
+// character (a flow of trigger 21 that a command of the current object
+// restarts runs at once on the current object) is looked for among the
+// world's characters. A run that belongs to none of them (a caller stepping
+// a run of its own) is used as it is.
 struct cFlowInterp::cRunRef {
     cRunRef(cPlayWorld& world, cFlowRun& run) : m_Owner(world, OwnerOf(world, run)), m_pLoose(&run)
     {
-        if (cCharaBase* pOwner = OwnerOf(world, run)) {
+        if (cCharaBase* pOwner = m_Owner.Get()) {
             m_bOwned = true;
             m_nIndex = static_cast<size_t>(&run - pOwner->m_FlowRuns.data());
             m_nRunId = run.m_nRunId;
         }
     }
 
-    static cCharaBase* OwnerOf(cPlayWorld& world, cFlowRun& run)
+    static bool Holds(const cCharaBase* p, const cFlowRun& run)
     {
-        cCharaBase* p = world.m_pCurObj;
-        if (!p || p->m_FlowRuns.empty()) return nullptr;
+        if (!p || p->m_FlowRuns.empty()) return false;
         const cFlowRun* pFirst = p->m_FlowRuns.data();
         const std::less<const cFlowRun*> Before;
-        return !Before(&run, pFirst) && Before(&run, pFirst + p->m_FlowRuns.size()) ? p : nullptr;
+        return !Before(&run, pFirst) && Before(&run, pFirst + p->m_FlowRuns.size());
+    }
+
+    template <class T>
+    static cCharaBase* Among(const cObjList<T>& list, const cFlowRun& run)
+    {
+        for (size_t i = 0; i < list.Size(); ++i)
+            if (Holds(list[i], run)) return list[i];
+        return nullptr;
+    }
+
+    static cCharaBase* OwnerOf(cPlayWorld& world, cFlowRun& run)
+    {
+        if (Holds(world.m_pCurObj, run)) return world.m_pCurObj;
+        if (cCharaBase* p = Among(world.m_Heroes, run)) return p;
+        return Among(world.m_Charas, run);
     }
 
     cFlowRun* Find()

@@ -64,8 +64,11 @@ void ApplyFlowOp(cFlowInterp& interp, cFlowRun& run, cCharaBase& owner, int32_t 
         interp.StopFlow(run, owner);
         owner.DeleteFlowAnims(nRunId);
         // A flow of trigger 21 runs to its end inside StartFlow, and its
-        // commands may change the owner's flows: the run is found again.
+        // commands may change the owner's flows, or hold the game in a loop
+        // whose drawing takes the owner away: both are found again.
+        cCharaWatch watch(interp.World(), &owner);
         interp.StartFlow(run);
+        if (!watch.Alive()) break;
         if (cFlowRun* pAfter = FindRun(owner, nRunId)) pAfter->m_bAbortPass = 1;
         break;
     }
@@ -143,9 +146,10 @@ void FlowOperationCmd(cCharaBase& chara, cFlowCmd& cmd)
     case 2:
         if (nObject >= 1 && nObject <= kTargetSlots) pOwner = chara.Target(nObject - 1);
         if (!pOwner) return;
-        // Flows of ID 0 never match.
+        // Flows of ID 0 never match; a flow's ID is a byte (0..255).
         for (const cFlowRun& run : pOwner->m_FlowRuns)
-            if (nFlowId != 0 && run.m_pFlow && run.m_pFlow->m_nID == nFlowId) vRunIds.push_back(run.m_nRunId);
+            if (nFlowId != 0 && run.m_pFlow && static_cast<uint8_t>(run.m_pFlow->m_nID) == nFlowId)
+                vRunIds.push_back(run.m_nRunId);
         break;
     default: return;
     }

@@ -481,6 +481,11 @@ void JumpCmd(cCharaBase& chara, cFlowCmdRun& run)
 // ---------------------------------------------------------------------------
 // Preparation at installation
 
+// A time made positive as a 32-bit negation does it. A speed of 0 gives a
+// time out of range, which converts to INT32_MIN and stays negative: such a
+// command lasts one pass, as it did in the original, instead of for ever.
+int32_t Positive(int32_t n) { return n >= 0 ? n : WrapInt32(-int64_t{n}); }
+
 void SetupMoveTime(cFlowCmdRun& run, cFlowCmd& cmd, cCharaBase& chara)
 {
     if (cmd.m_pMove && cmd.m_pMove->m_nTimeSpeedMode != 0) ResolveMoveTime(run, cmd, chara.m_nNumber);
@@ -518,8 +523,7 @@ void SetupCircle(cFlowCmdRun& run, cFlowCmd& cmd, cCharaBase& chara)
         const int32_t nPasses = run.m_nTotalFrames != 0 ? run.m_nTotalFrames : 1;
         run.m_dSpeed = static_cast<double>(d) / nPasses / static_cast<double>(b);
     } else if (move.m_nTimeSpeedMode == 1) {
-        const int32_t n = TruncToInt(static_cast<double>(d) / run.m_dSpeed / static_cast<double>(b));
-        run.m_nTotalFrames = n == INT32_MIN ? INT32_MAX : std::abs(n);
+        run.m_nTotalFrames = Positive(TruncToInt(static_cast<double>(d) / run.m_dSpeed / static_cast<double>(b)));
     }
 }
 
@@ -634,9 +638,8 @@ void ResolveMoveTime(cFlowCmdRun& run, const cFlowCmd& cmd, int32_t nClone)
         run.m_dSpeed = static_cast<double>(d) / (run.m_nTotalFrames != 0 ? run.m_nTotalFrames : 1);
         break;
     case 2: {
-        int32_t n = TruncToInt(static_cast<double>(d) / run.m_dSpeed);
-        if (n < 0 && SystemData.m_Legacy695 == 0) n = n == INT32_MIN ? INT32_MAX : -n;
-        run.m_nTotalFrames = n;
+        const int32_t n = TruncToInt(static_cast<double>(d) / run.m_dSpeed);
+        run.m_nTotalFrames = SystemData.m_Legacy695 == 0 ? Positive(n) : n;
         break;
     }
     default: break;

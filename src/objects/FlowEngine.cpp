@@ -62,9 +62,18 @@ cFlowEngine& NullFlowEngine()
 
 cFlowNest::cFlowNest(cPlayWorld& world) : m_World(world)
 {
-    m_bOk = m_World.m_nFlowDepth < kMaxDepth;
-    if (m_bOk) ++m_World.m_nFlowDepth;
-    else ReportFlowOnce("flows: runs nested more than 16 deep (flows that start each other); the inner run is skipped");
+    if (m_World.m_nFlowDepth == 0) m_World.m_nFlowNestedRuns = 0;
+    if (m_World.m_nFlowDepth >= kMaxDepth) {
+        ReportFlowOnce("flows: runs nested more than 16 deep (flows that start each other); the inner run is skipped");
+        return;
+    }
+    if (m_World.m_nFlowNestedRuns >= kMaxRuns) {
+        ReportFlowOnce("flows: more than 1000 runs inside one run (flows that start several others); the rest are skipped");
+        return;
+    }
+    m_bOk = true;
+    ++m_World.m_nFlowDepth;
+    ++m_World.m_nFlowNestedRuns;
 }
 
 cFlowNest::~cFlowNest()

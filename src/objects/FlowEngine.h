@@ -55,12 +55,16 @@ public:
 
 cFlowEngine& NullFlowEngine();
 
-// One level of flows running inside flows. Past kMaxDepth levels Ok() is
-// false and the caller skips its nested run (reported once): a flow that keeps
-// starting itself, or two that start each other, end there.
+// One level of flows running inside flows. Past kMaxDepth levels, or past
+// kMaxRuns nested runs since the outermost one began, Ok() is false and the
+// caller skips its nested run (reported once): a flow that keeps starting
+// itself, or two that start each other, end there. The second bound is for
+// flows that each start several others: within the depth alone their runs
+// would multiply at every level.
 class cFlowNest {
 public:
     static constexpr int32_t kMaxDepth = 16;
+    static constexpr int32_t kMaxRuns = 1000;
 
     explicit cFlowNest(cPlayWorld& world);
     ~cFlowNest();

@@ -136,6 +136,7 @@ public:
     cFlowCmdRun* m_pCurCmdRun = nullptr;
     int32_t m_bHeroCmd = 0;        // set by the hero and item command handlers
     int32_t m_nFlowDepth = 0;      // flow runs nested inside one another now (cFlowNest)
+    int32_t m_nFlowNestedRuns = 0; // runs begun since the outermost one began (cFlowNest)
 
     // Requests and flags of the play frame.
     int32_t m_nEndRequest = 0;     // 0 none, 1 stage cleared, 2 hero died

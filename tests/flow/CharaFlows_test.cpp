@@ -9,7 +9,9 @@
 #include "app/Input.h"
 #include "flow/FlowTestWorld.h"
 #include "objects/Hero.h"
+#include "project/Globals.h"
 #include "project/StepTables.h"
+#include "project/SystemData.h"
 #include "stagedata/Cond.h"
 
 namespace {
@@ -295,6 +297,45 @@ TEST_F(CharaFlows, KeySequenceWithinTheGap)
     EXPECT_TRUE(Run(0));
     EXPECT_TRUE(Run(2));
     EXPECT_FALSE(Run(6));
+}
+
+// Right, then button 1, pressed together in the newest frame: the button
+// holds there; right is not found in the 3 frames before it, but holds one
+// frame newer, where the button holds as well. That is no sequence unless the
+// project keeps the rule from before version 669.
+TEST_F(CharaFlows, KeySequenceFoundOnlyOneFrameNewer)
+{
+    cHero& hero = tw.world.m_Heroes.Emplace(tw.world);
+    cInputState input;
+    hero.m_pInput = &input;
+    cFlowSub right;
+    right.m_vKeyState[2] = 1;
+    right.m_bAnyDuration = 1;
+    cFlowSub button;
+    button.m_vKeyState[11] = 1;
+    button.m_bAnyDuration = 1;
+    cFlow flow = MakeFlow(0, {MakeCmd(1, 1)});
+    flow.m_vKeyStep.push_back(right);
+    flow.m_vKeyStep.push_back(button);
+    cChara& chara = tw.AddChara({flow});
+    const int32_t nSaved = SystemData.m_Legacy669;
+    auto Starts = [&](int32_t nLegacy669) {
+        SystemData.m_Legacy669 = nLegacy669;
+        input = cInputState{};
+        for (int32_t i = 0; i < 3; ++i) {
+            input.m_wDir = i == 2 ? kDirRight : 0;
+            input.m_wButton = i == 2 ? 1 : 0;
+            input.UpdateCommandBuffers();
+        }
+        chara.m_FlowRuns[0].m_bKeyArmed = 0;
+        chara.ResetTriggerFlags();
+        tw.engine.StopFlow(chara.m_FlowRuns[0], chara);
+        chara.FireTrigger(0);
+        return chara.m_FlowRuns[0].m_bRunning != 0;
+    };
+    EXPECT_FALSE(Starts(0));
+    EXPECT_TRUE(Starts(1));
+    SystemData.m_Legacy669 = nSaved;
 }
 
 TEST_F(CharaFlows, AnimationsAreScheduledToEndWhereTheirCommandStarts)

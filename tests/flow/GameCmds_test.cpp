@@ -87,6 +87,68 @@ TEST_F(GameCmdsTest, RestartingATriggerTwentyOneFlowRunsItAtOnce)
     EXPECT_EQ(c.m_FlowRuns[1].m_bRunning, 0);
 }
 
+// Flows of trigger 21 that each restart every other flow of the character run
+// at once inside one another; every level would double the runs down to the
+// nesting depth (2^15 of them). Past a thousand runs inside one the rest are
+// skipped, and the pass ends.
+TEST_F(GameCmdsTest, FlowsRestartingEachOtherAtOnceEnd)
+{
+    const cFlow f = Flow({Cmd(kRec, {}, 0, 1), FlowOp(0, 1, 0, 0, 1)}, 21, 7);
+    cChara& c = w.AddChara({f, f, f}, 400, 400, 0, 1, false);
+    w.Start(c, 0);
+    EXPECT_GE(m_nRec, 16);
+    EXPECT_LE(m_nRec, cFlowNest::kMaxRuns);
+    EXPECT_EQ(w.world.m_nFlowDepth, 0);
+    for (const cFlowRun& run : c.m_FlowRuns) EXPECT_EQ(run.m_bRunning, 0);
+}
+
+// A restarted flow of trigger 21 of another object runs at once on the
+// character that restarted it; when one of its commands removes that very
+// flow from its object, the run at once ends there.
+TEST_F(GameCmdsTest, FlowRunAtOnceThatRemovesItselfFromItsObject)
+{
+    cChara& c = w.AddChara({Flow({FlowOp(0, 2, 7, 1), Cmd(kRec, {}, 0, 1)})});
+    cChara& other = w.AddChara({Flow({FlowOp(4, 2, 7, 1, 1), Cmd(kRec, {}, 0, 1)}, 21, 7)}, 500, 400, 0, 1, false);
+    c.SetTargetSlot(0, &other, 1);
+    w.Pass(c);
+    EXPECT_TRUE(other.m_FlowRuns.empty());
+    EXPECT_EQ(m_nRec, 0);
+    w.Pass(c);
+    EXPECT_EQ(m_nRec, 1);
+}
+
+// The same run at once holds the game (a game wait), and the hold's drawing
+// takes the other object out of the world: nothing of it is touched after.
+TEST_F(GameCmdsTest, FlowRunAtOnceWhoseObjectGoesDuringAHold)
+{
+    cChara& c = w.AddChara({Flow({FlowOp(0, 2, 7, 1), Cmd(kRec, {}, 0, 1)})});
+    cChara& other =
+        w.AddChara({Flow({Cmd(18, {{0, 1}}, 0, 1), Cmd(kRec, {}, 0, 1)}, 21, 7)}, 500, 400, 0, 1, false);
+    c.SetTargetSlot(0, &other, 1);
+    cChara* pOther = &other;
+    w.services.m_fnHold = [this, pOther]() {
+        w.world.m_Layers.At(1).remove(pOther);
+        w.world.m_Charas.Remove(pOther);
+    };
+    w.Pass(c);
+    EXPECT_EQ(w.services.m_vHolds.size(), 1u);
+    EXPECT_EQ(w.world.m_Charas.Size(), 1u);
+    EXPECT_EQ(c.Target(0), nullptr);
+    EXPECT_EQ(m_nRec, 0);
+    w.Pass(c);
+    EXPECT_EQ(m_nRec, 1);
+}
+
+// Flow IDs are bytes: an ID of 200 is found by scope 2 with p2 = 200.
+TEST_F(GameCmdsTest, FlowIdsAboveOneHundredTwentySeven)
+{
+    cChara& c = w.AddChara({Flow({FlowOp(1, 2, 200)}), Flow({Cmd(1, {}, 50)}, 22, 200)}, 400, 400, 0, 1, false);
+    w.Start(c, 1);
+    w.Start(c, 0);
+    w.Pass(c);
+    EXPECT_EQ(c.m_FlowRuns[1].m_bRunning, 0);
+}
+
 // Deleting flows of another object (scope 2 through target slot 1) removes
 // every flow of the ID at once; its own flow goes at the end of its pass,
 // without running the rest of it.

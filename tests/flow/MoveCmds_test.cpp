@@ -4,6 +4,7 @@
 // out from the rules of the commands; each test says how.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "flow/FlowTestWorld.h"
@@ -168,6 +169,30 @@ TEST_F(MoveWorld, TimeFromDistance)
     EXPECT_DOUBLE_EQ(third.m_FlowRuns[0].m_vCmdRuns[0].m_dSpeed, 64.0 / 24);
     Frames(third, 30);
     EXPECT_NEAR(third.m_dX, 336.0, 1e-9);
+}
+
+// Time from a speed of 0: 64 / 0 is out of range, which converts to INT32_MIN,
+// and its 32-bit negation stays negative. The command then lasts one pass and
+// the flow goes on to the next one, where a time "for ever" would stop it.
+TEST_F(MoveWorld, TimeFromASpeedOfZeroLastsOnePass)
+{
+    cFlowCmd still = MoveCmd(2, 0, 0, 0);
+    still.m_pMove->m_nTimeSpeedMode = 2;
+    still.m_pMove->m_nDistance = 4;
+    cChara& walker = Mover({still, MakeCmd(1, 0, 0, 1)});
+    EXPECT_EQ(walker.m_FlowRuns[0].m_vCmdRuns[0].m_nTotalFrames, INT32_MIN);
+    Frames(walker, 1);
+    EXPECT_EQ(walker.m_FlowRuns[0].m_nCursor, 1);
+
+    // The circle's mode 1 (time from its speed): an arc at speed 0 likewise.
+    cFlowCmd arc = MoveCmd(4, 0, 0, 0);
+    arc.m_pMove->m_nTimeSpeedMode = 1;
+    arc.m_pMove->m_nRadius = 1;
+    arc.m_pMove->m_nDistance = 90;
+    cChara& circler = Mover({arc, MakeCmd(1, 0, 0, 1)}, 1);
+    EXPECT_EQ(circler.m_FlowRuns[0].m_vCmdRuns[0].m_nTotalFrames, INT32_MIN);
+    Frames(circler, 1);
+    EXPECT_EQ(circler.m_FlowRuns[0].m_nCursor, 1);
 }
 
 TEST_F(MoveWorld, GroundTurnBackAtALedgeAndAWall)

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "flow/CmdTestWorld.h"
+#include "flow/Progress.h"
 #include "objects/Shot.h"
 #include "objects/ShotList.h"
 #include "project/Globals.h"
@@ -392,4 +393,36 @@ TEST_F(RelationTest, ItemGetThatClearsTheStage)
 
     CommonPalette.m_vItem = savedItems;
     SaveData = savedProgress;
+}
+
+// An item whose list gets its own item twice would run 2^16 lists within the
+// nesting depth alone; past a thousand runs inside one the rest are skipped.
+TEST_F(RelationTest, ItemGetsThatMultiplyEnd)
+{
+    const cCheckedVector<cEdItem> savedItems = CommonPalette.m_vItem;
+    const cCheckedVector<int32_t> savedVars = CommonVars();
+    w.AddHero(500, 500);
+    auto HeroCmd = [](int32_t nByte, std::initializer_list<std::pair<int32_t, int32_t>> params) {
+        cFlowCmd cmd = Cmd(nByte, params);
+        cmd.m_nNumbering = cFlowCmd::kShortNumbering;
+        return cmd;
+    };
+    cEdItem twice;
+    cFlowCmd count = HeroCmd(22, {}); // code: counts the lists run
+    count.m_strText = "C1 = C1 + 1";
+    twice.m_vCmd.push_back(count);
+    twice.m_vCmd.push_back(HeroCmd(10, {{0, 0}, {1, 1}}));
+    twice.m_vCmd.push_back(HeroCmd(10, {{0, 0}, {1, 1}}));
+    CommonPalette.m_vItem.assign(1, cEdItem{});
+    CommonPalette.m_vItem.push_back(twice);
+    CommonVars().At(1) = 0;
+
+    cChara& c = w.AddChara({});
+    Run(c, Cmd(25, {{0, 0}, {1, 1}}));
+    EXPECT_GE(CommonVars().At(1), 16);
+    EXPECT_LE(CommonVars().At(1), cFlowNest::kMaxRuns);
+    EXPECT_EQ(w.world.m_nFlowDepth, 0);
+
+    CommonVars() = savedVars;
+    CommonPalette.m_vItem = savedItems;
 }
