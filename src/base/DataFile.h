@@ -67,6 +67,20 @@ public:
         m_nPos += nBytes;
         return p;
     }
+    // The next nBytes when the window already holds them, nothing read; null otherwise.
+    const uint8_t* Peek(size_t nBytes) const { return InWindow(nBytes) ? Window() : nullptr; }
+    static int32_t Int32At(const uint8_t* p)
+    {
+        return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+    }
+    // A list count of 0 where a list may still nest, read; false (nothing read) for any
+    // other, which the list's own reading then takes.
+    bool ReadEmptyList()
+    {
+        if (m_nNest >= kMaxNest || !InWindow(4) || Int32At(Window()) != 0) return false;
+        m_nPos += 4;
+        return true;
+    }
     // Passes over nBytes; false (the stream failed) when fewer are left.
     bool Skip(size_t nBytes)
     {
@@ -78,7 +92,7 @@ public:
     {
         uint8_t b[4] = {};
         if (!Read(b, 4)) return false;
-        n = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+        n = Int32At(b);
         return true;
     }
     // An element count: 0..nMax, and at least nMinElemBytes (1 if 0) per element must be left.

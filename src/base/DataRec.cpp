@@ -159,7 +159,9 @@ void PlanLayout(tRecLayout& layout, uintptr_t nOutside)
         }
         layout.vRun.push_back({m.nOffset, static_cast<uint32_t>(nFrom), static_cast<uint32_t>(m.nBytes)});
     }
+    layout.nPlainBytes = 8 + nEnd + 4 * layout.vStr.size();
 }
+
 
 // A few bytes copied without a call: two overlapping moves cover any length up to twice their width.
 inline void CopyBytes(uint8_t* pTo, const uint8_t* pFrom, size_t n)
@@ -219,11 +221,6 @@ void cDataRec::RememberOldLayout(int32_t nVersion) const
 {
     const std::type_info& type = typeid(*this);
     OldLayoutSlot(type, nVersion) = {&type, nVersion, &Layout()};
-}
-
-cDataRec::cDataRec(const cDataRec& other) : m_pLayout(&other.Layout())
-{
-    // Offsets: the source's table describes the copy's own members.
 }
 
 cDataRec::~cDataRec() { DropBuild(); }
@@ -377,18 +374,39 @@ int cDataRec::LoadMembers(cDataFile* pFile)
     return 1;
 }
 
+bool cDataRec::LoadPlainBlock(cDataFile* pFile)
+{
+    const tRecLayout& layout = Layout();
+    const uint8_t* p = pFile->Peek(layout.nPlainBytes);
+    if (!p) return false;
+    const size_t nMembers = layout.vMember.size();
+    const size_t nMemberBytes = nMembers ? layout.vEnd[nMembers - 1] : 0;
+    if (cDataFile::Int32At(p) != static_cast<int32_t>(nMembers)) return false;
+    const uint8_t* pStr = p + 4 + nMemberBytes;
+    const size_t nStrings = layout.vStr.size();
+    if (cDataFile::Int32At(pStr) != static_cast<int32_t>(nStrings)) return false;
+    for (size_t a = 0; a < nStrings; ++a)
+        if (cDataFile::Int32At(pStr + 4 + 4 * a) != 1) return false;
+    for (const tRecLayout::tRun& r : layout.vRun)
+        CopyBytes(static_cast<uint8_t*>(AddressAt(r.nTo)), p + 4 + r.nFrom, r.nBytes);
+    // Every string of the table is empty now: nothing to strip.
+    for (uintptr_t nOffset : layout.vStr) StringAt(nOffset)->clear();
+    pFile->Take(layout.nPlainBytes);
+    return true;
+}
+
 int cDataRec::Load(cDataFile* pFile)
 {
     if (!pFile) return 0;
     const int32_t nVersion = nFileVersion;
     if (nVersion == DATA_VERSION) {
         SetupMembers(nVersion);
-        return LoadMembers(pFile) && LoadStrings(pFile);
+        return LoadBlock(pFile);
     }
     const tRecLayout* pCurrent = &Layout();
     HintOldLayout(nVersion);
     SetupMembers(nVersion);
-    int bOk = LoadMembers(pFile) && LoadStrings(pFile);
+    int bOk = LoadBlock(pFile);
     RememberOldLayout(nVersion);
     m_pLayout = pCurrent; // matched again below
     SetupMembers(DATA_VERSION);

@@ -86,6 +86,9 @@ struct tRecLayout {
     cCheckedVector<uintptr_t> vStr;
     cCheckedVector<size_t> vEnd; // bytes of members 0..i together
     cCheckedVector<tRun> vRun;
+    // A block with every member and every string empty: both counts, the members'
+    // bytes and an L of 1 per string.
+    size_t nPlainBytes = 8;
 };
 
 class cDataRec {
@@ -127,9 +130,14 @@ public:
     cCheckedVector<DATASTRMEMBER> StrMembers() const;
 
 protected:
+    // Load for a record whose SetupMembers registers the same members for every
+    // data version: the tables it holds (those of DATA_VERSION) serve any file,
+    // so the block is read without registering them again.
+    int LoadVersionFree(cDataFile* pFile) { return pFile && LoadBlock(pFile) ? 1 : 0; }
+
     // Copying (only a derived record's copy, never a slice) takes the
     // source's tables onto the copy's own members.
-    cDataRec(const cDataRec& other);
+    cDataRec(const cDataRec& other) : m_pLayout(&other.Layout()) {}
 
     // For SetupMembers overrides. Flags are uint8_t, never bool: a file byte
     // may hold any value.
@@ -215,6 +223,11 @@ private:
     const tRecLayout& SettleLayout() const;
     void StripCR(const tRecLayout& layout);
     int LoadMembers(cDataFile* pFile);
+    // Members and strings, as LoadMembers and LoadStrings.
+    int LoadBlock(cDataFile* pFile) { return LoadPlainBlock(pFile) || (LoadMembers(pFile) && LoadStrings(pFile)); }
+    // The usual block, all in the stream's window, every member there and every
+    // string empty, read in one pass; false (nothing read) for any other.
+    bool LoadPlainBlock(cDataFile* pFile);
     // Before registering for an older version: start from the table this
     // class registered for it last, so that matching it costs comparisons only.
     void HintOldLayout(int32_t nVersion) const;
@@ -266,6 +279,7 @@ template <class tList>
 int LoadRecordList(cDataFile* pFile, tList& list, int32_t nMax = INT32_MAX)
 {
     list.clear();
+    if (pFile->ReadEmptyList()) return 1; // most lists in a file are empty
     return LoadList(
         pFile,
         [&](int32_t) {

@@ -134,6 +134,6 @@ int cCondList::Save(cDataFile* pFile)
 
 void MakeCondList(std::shared_ptr<cCondList>& pHolder) { pHolder = std::make_shared<cCondList>(); }
 
-int LoadCondList(cDataFile* pFile, cCheckedVector<cCond>& vCond) { return LoadRecordList(pFile, vCond); }
+int LoadCondListItems(cDataFile* pFile, cCheckedVector<cCond>& vCond) { return LoadRecordList(pFile, vCond); }
 
 int SaveCondList(cDataFile* pFile, cCheckedVector<cCond>& vCond) { return SaveRecordList(pFile, vCond); }

@@ -53,6 +53,12 @@ public:
 // Replaces what the holder held with a new, disabled, empty list.
 void MakeCondList(std::shared_ptr<cCondList>& pHolder);
 // Reads int32 n and n conditions into vCond (emptied first); 0 on a bad count.
-int LoadCondList(cDataFile* pFile, cCheckedVector<cCond>& vCond);
+int LoadCondListItems(cDataFile* pFile, cCheckedVector<cCond>& vCond);
+inline int LoadCondList(cDataFile* pFile, cCheckedVector<cCond>& vCond)
+{
+    // Most definitions have no conditions: that costs a comparison here.
+    vCond.clear();
+    return pFile->ReadEmptyList() ? 1 : LoadCondListItems(pFile, vCond);
+}
 // Writes int32 n and each condition.
 int SaveCondList(cDataFile* pFile, cCheckedVector<cCond>& vCond);

@@ -97,7 +97,9 @@ void cEdBlock::SetDefaults()
 int cEdBlock::Load(cDataFile* pFile)
 {
     const int32_t nVersion = nFileVersion;
-    int bOk = cDataRec::Load(pFile);
+    // SetupMembers takes no notice of the version: a placed block (a million on a large map)
+    // does not register its members again for every file it is read from.
+    int bOk = LoadVersionFree(pFile);
     LoadPlacement(pFile, m_nColumn, m_nRow, nullptr, m_vInheritFlag);
     if (!pFile->Failed()) LoadCondList(pFile, m_vCond);
     if (nVersion < 219) ConvertOldShotGraphic(m_nGraphicKind, m_nGraphic);

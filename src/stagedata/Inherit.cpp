@@ -91,8 +91,8 @@ const cEdItem* GetItemDef(int8_t nSource, int16_t nIndex)
     return &(*pal.pList)[static_cast<uint16_t>(nIndex)];
 }
 
-void LoadPlacement(cDataFile* pFile, int16_t& nColumn, int16_t& nRow, int32_t* pCarriedItem,
-                   cSmallBytes& vFlag)
+void LoadPlacementFields(cDataFile* pFile, int16_t& nColumn, int16_t& nRow, int32_t* pCarriedItem,
+                         cSmallBytes& vFlag)
 {
     pFile->Read(&nColumn, 2);
     pFile->Read(&nRow, 2);

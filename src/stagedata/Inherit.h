@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "base/CheckedContainer.h"
+#include "base/DataFile.h"
 #include "base/SmallBytes.h"
 #include "stagedata/DbRefs.h"
-
-class cDataFile;
 
 class cDefSet;
 class cStage;
@@ -97,9 +97,21 @@ void ApplyInheritLink(T& rec, const T* (*fnEntry)(int32_t, int32_t), const tCopy
         }
     }
     if (pSrc == &rec) return; // any other source copies from the record itself
+    // No copy operation changes the flags: they are taken once, and runs of clear flags
+    // (most of them) are passed eight at a time.
     const size_t nFlags = std::min<size_t>(rec.m_vInheritFlag.size(), N);
-    for (size_t i = 0; i < nFlags; ++i)
-        if (rec.m_vInheritFlag[i] != 0) table[i](rec, *pSrc);
+    uint8_t flag[N + 8] = {};
+    std::memcpy(flag, rec.m_vInheritFlag.data(), nFlags);
+    for (size_t i = 0; i < nFlags;) {
+        uint64_t nEight;
+        std::memcpy(&nEight, flag + i, 8);
+        if (nEight == 0) {
+            i += 8;
+            continue;
+        }
+        if (flag[i] != 0) table[i](rec, *pSrc);
+        ++i;
+    }
 }
 
 // Groups that every kind of definition copies the same way.
@@ -132,7 +144,26 @@ void InheritMark(T& d, const T& s)
 // What follows a definition's own block in a file: int16 column, int16 row,
 // a character's int32 carried item (pCarriedItem null for blocks and items),
 // then int32 n and n inherit flags.
-void LoadPlacement(cDataFile* pFile, int16_t& nColumn, int16_t& nRow, int32_t* pCarriedItem,
-                   cSmallBytes& vFlag);
+void LoadPlacementFields(cDataFile* pFile, int16_t& nColumn, int16_t& nRow, int32_t* pCarriedItem,
+                         cSmallBytes& vFlag);
+inline void LoadPlacement(cDataFile* pFile, int16_t& nColumn, int16_t& nRow, int32_t* pCarriedItem,
+                          cSmallBytes& vFlag)
+{
+    // A placed definition (a million on a large map) whose bytes all lie in the window.
+    const size_t nHead = pCarriedItem ? 12 : 8;
+    if (const uint8_t* p = pFile->Peek(nHead)) {
+        const int32_t n = cDataFile::Int32At(p + nHead - 4);
+        if (n >= 0 && n <= 64 && pFile->Peek(nHead + static_cast<size_t>(n))) {
+            std::memcpy(&nColumn, p, 2);
+            std::memcpy(&nRow, p + 2, 2);
+            if (pCarriedItem) *pCarriedItem = cDataFile::Int32At(p + 4);
+            vFlag.resize(static_cast<size_t>(n));
+            if (n) std::memcpy(vFlag.data(), p + nHead, static_cast<size_t>(n));
+            pFile->Take(nHead + static_cast<size_t>(n));
+            return;
+        }
+    }
+    LoadPlacementFields(pFile, nColumn, nRow, pCarriedItem, vFlag);
+}
 void SavePlacement(cDataFile* pFile, int16_t nColumn, int16_t nRow, const int32_t* pCarriedItem,
                    const cSmallBytes& vFlag);

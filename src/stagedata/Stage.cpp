@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "base/Log.h"
 #include "stagedata/Inherit.h"
@@ -14,23 +15,49 @@ void LowerTo(int32_t& nLimit, int64_t nMax)
     if (nLimit > nMax) nLimit = static_cast<int32_t>(std::max<int64_t>(nMax, std::numeric_limits<int32_t>::min()));
 }
 
-// fnEach(T&) runs on every entry once it is read.
+// Entry i of a list being read again: the old entry gives way to a copy of def in
+// its place, so that a large list is gone over once, not emptied and then refilled.
+// A copy that cannot be made (no memory) ends the program: the slot would hold no entry.
+template <class T>
+T& ReplaceWithCopy(T& old, const T& def) noexcept
+{
+    std::destroy_at(&old);
+    return *std::construct_at(&old, def);
+}
+
+// Each entry is a copy of the default definition, then read; fnEach(T&) runs on
+// every entry once it is read. On a failure the list ends with the entry that failed.
 template <class T, class F>
 int LoadPlacedList(cDataFile* pFile, cCheckedVector<T>& vList, F&& fnEach)
 {
-    vList.clear();
     int32_t n = 0;
-    if (!pFile->ReadCount(n, T::kMinFileBytes + 4)) return 0;
+    if (!pFile->ReadCount(n, T::kMinFileBytes + 4)) {
+        vList.clear();
+        return 0;
+    }
     cDataNest nest(pFile);
-    if (!nest) return 0;
-    vList.reserve(static_cast<size_t>(n)); // n is bounded by the bytes left
+    if (!nest) {
+        vList.clear();
+        return 0;
+    }
+    const size_t nCount = static_cast<size_t>(n); // bounded by the bytes left
+    if (vList.size() > nCount) vList.erase(vList.begin() + n, vList.end());
+    const size_t nOld = vList.size();
+    vList.reserve(nCount);
     const T& def = DefaultDefinition<T>();
-    for (int32_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < nCount; ++i) {
         int32_t nIgnored = 0; // always 0 in files
-        if (!pFile->ReadInt32(nIgnored)) return 0;
-        T& rec = vList.emplace_back(def);
-        if (!rec.Load(pFile)) return 0;
-        fnEach(rec);
+        T* pRec = nullptr;
+        if (pFile->ReadInt32(nIgnored)) {
+            pRec = i < nOld ? &ReplaceWithCopy(vList[i], def) : &vList.emplace_back(def);
+            if (pRec->Load(pFile)) {
+                fnEach(*pRec);
+                continue;
+            }
+        }
+        const size_t nKeep = pRec ? i + 1 : i;
+        if (vList.size() > nKeep) vList.erase(vList.begin() + static_cast<std::ptrdiff_t>(nKeep), vList.end());
+        return 0;
     }
     return 1;
 }

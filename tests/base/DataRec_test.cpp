@@ -161,6 +161,27 @@ TEST(DataRec, EveryWidthAndNestedListFromIndependentBytes)
     EXPECT_EQ(SaveToMemory(rec), WideFile().Data());
 }
 
+// A block whose strings are all empty, and an empty list, replace what the record held
+// (texts included) as a block with texts does; a block with fewer members keeps the rest.
+TEST(DataRec, EmptyStringsAndListsReplaceWhatTheRecordHeld)
+{
+    for (int32_t nMembers : {5, 4}) {
+        cWide rec;
+        ASSERT_EQ(LoadFromMemory(rec, WideFile().Data()), 1);
+        cByteWriter w;
+        w.Version(834).Count(nMembers).I8(4).I8(5).I8(6).U8(7).U16(8).U16(9).U32(10);
+        if (nMembers == 5) w.F64(1.5).F64(2.5);
+        w.Count(2).Str("").Str("").Count(0);
+        ASSERT_EQ(LoadFromMemory(rec, w.Data()), 1) << nMembers;
+        EXPECT_EQ(rec.m_c[2], 6);
+        EXPECT_EQ(rec.m_u, 10u);
+        EXPECT_EQ(rec.m_d[1], nMembers == 5 ? 2.5 : -2.25);
+        EXPECT_EQ(rec.m_str1, "");
+        EXPECT_EQ(rec.m_str2, "");
+        EXPECT_TRUE(rec.m_vList.empty());
+    }
+}
+
 TEST(DataRec, OlderFileKeepsDefaultsOfLaterMembers)
 {
     cSample rec(200);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+
 #include "StageBytes.h"
 #include "TestDb.h"
 #include "platform/messages.h"
@@ -402,6 +407,56 @@ TEST_F(cStageEnv, ATruncatedFileFailsAndLeavesAUsableRecord)
         EXPECT_GE(st.m_vBlockPalette.size(), 2u);
         EXPECT_GE(st.m_vCharaPalette.size(), 2u);
         EXPECT_GE(st.m_vItemPalette.size(), 2u);
+    }
+}
+
+// Every registered member and string of two blocks, and what follows their blocks in a file.
+void ExpectSameBlock(const cEdBlock& a, const cEdBlock& b, const std::string& what)
+{
+    const auto ma = a.Members(), mb = b.Members();
+    ASSERT_EQ(ma.size(), mb.size()) << what;
+    for (size_t i = 0; i < ma.size(); ++i)
+        EXPECT_EQ(std::memcmp(ma[i].pData, mb[i].pData, size_t(ma[i].nCount) * size_t(ma[i].nWidth)), 0)
+            << what << " member " << i;
+    EXPECT_EQ(a.m_strName, b.m_strName) << what;
+    EXPECT_EQ(a.m_nColumn, b.m_nColumn) << what;
+    EXPECT_EQ(a.m_nRow, b.m_nRow) << what;
+    EXPECT_TRUE(std::equal(a.m_vInheritFlag.begin(), a.m_vInheritFlag.end(), b.m_vInheritFlag.begin(),
+                           b.m_vInheritFlag.end()))
+        << what;
+    EXPECT_EQ(a.m_vCond.size(), b.m_vCond.size()) << what;
+}
+
+// Placed blocks read over a record that held others (more or fewer, named or with conditions)
+// end as in a fresh record, also when the file breaks off anywhere in the list.
+TEST_F(cStageEnv, PlacedBlocksReadAgainEndAsReadFresh)
+{
+    tStage few = SampleStage();
+    tStage many = SampleStage();
+    for (int i = 0; i < 6; ++i) {
+        tBlock b;
+        b.nCol = static_cast<int16_t>(i);
+        b.nGraphic = static_cast<int16_t>(1 + i);
+        b.nFloorValue = 1000 + i;
+        if (i == 1) b.strName = "a name longer than any short string buffer";
+        if (i == 2) b.vCond = {rec_bytes::tCond()};
+        if (i == 3) b.vFlag = Flags(11, {2, 9});
+        many.vBlock.push_back(b);
+    }
+    const std::string fewBytes = StageFile(834, few), manyBytes = StageFile(834, many);
+    for (const auto& [first, second] : {std::pair{&manyBytes, &fewBytes}, std::pair{&fewBytes, &manyBytes}}) {
+        for (size_t nCut = 4; nCut <= second->size(); ++nCut) {
+            const std::string cut = second->substr(0, nCut);
+            cStage fresh, again;
+            const int bFresh = rec_bytes::LoadBytes(fresh, cut);
+            ASSERT_EQ(rec_bytes::LoadBytes(again, *first), 1);
+            ASSERT_EQ(rec_bytes::LoadBytes(again, cut), bFresh) << nCut;
+            // A file cut before the list leaves the list that was there.
+            if (fresh.m_vBlock.empty() && !bFresh) continue;
+            ASSERT_EQ(again.m_vBlock.size(), fresh.m_vBlock.size()) << nCut;
+            for (size_t i = 0; i < fresh.m_vBlock.size(); ++i)
+                ExpectSameBlock(again.m_vBlock[i], fresh.m_vBlock[i], "cut " + std::to_string(nCut) + " block " + std::to_string(i));
+        }
     }
 }
 
