@@ -3,7 +3,9 @@
 #pragma once
 #include "support/TestEnv.h"
 
+#include "project/PathTable.h"
 #include "project/SaveData.h"
+#include "project/WorldMap.h"
 
 #include <gtest/gtest.h>
 
@@ -55,15 +57,21 @@ protected:
     // A story saved in slot 1 (slot number 0): the first stage cleared, the
     // token on it, auto-save on. Written through the record's own Save: the
     // slot reader is not what these tests check.
-    void SaveStoryOnMeadow()
+    void SaveStoryOnMeadow() { SaveStory(13, 7, 12, 7, true); }
+
+    // A story in slot 1 with the token at (x, y), come from (nFromX, nFromY),
+    // and the first stage cleared or not.
+    void SaveStory(int32_t x, int32_t y, int32_t nFromX, int32_t nFromY, bool bFirstCleared)
     {
+        // The record keeps its cells inside the map it is saved for.
+        ASSERT_TRUE(WorldMap.LoadFile(GetPath(PATH_WORLD_MAP)));
         cSaveData save;
         save.ResetForNewGame();
-        save.m_vStageClear.At(1) = 1;
-        save.m_nMapX = 13;
-        save.m_nMapY = 7;
-        save.m_nMenuCol = 12;
-        save.m_nMenuRow = 7;
+        save.m_vStageClear.At(1) = bFirstCleared ? 1 : 0;
+        save.m_nMapX = x;
+        save.m_nMapY = y;
+        save.m_nMenuCol = nFromX;
+        save.m_nMenuRow = nFromY;
         save.m_nSlot = 0;
         save.m_bAutoSave = 1;
         save.m_nLives = save.m_nLivesShown = cSaveData::kUnlimitedLives;

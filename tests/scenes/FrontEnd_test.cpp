@@ -74,6 +74,38 @@ TEST_F(cFrontEndTest, TheTokenKeepsToTheRoad)
     EXPECT_EQ(Field(strRoad, "map"), "[11,7]");
 }
 
+// The second stage stands behind a gate (a wall entry) until the first is
+// cleared: the token stays before it; once the first is cleared the node is
+// the stage, not yet passable, so its menu opens at once and button 2 steps
+// the token back to where it came from.
+TEST_F(cFrontEndTest, TheGateStopsTheTokenUntilTheStageBeforeIsCleared)
+{
+    const std::string strKeys = "12 DOWN\n15 Z\n20 Z\n45 RIGHT\n50 X\n"; // continue slot 1; east
+    SaveStory(20, 9, 19, 9, false);
+    const std::string strGate = Run(strKeys, 48);
+    EXPECT_EQ(Field(strGate, "scene"), "1") << strGate;
+    EXPECT_EQ(Field(strGate, "map"), "[20,9]");
+    SaveStory(20, 9, 19, 9, true);
+    const std::string strStage = Run(strKeys, 48);
+    EXPECT_EQ(Field(strStage, "map"), "[21,9]") << strStage;
+    EXPECT_EQ(Field(strStage, "front_state"), "2"); // the stage's menu
+    EXPECT_NE(Field(strStage, "stage").find("Hills."), std::string::npos);
+    const std::string strBack = Run(strKeys, 55);
+    EXPECT_EQ(Field(strBack, "map"), "[20,9]") << strBack;
+    EXPECT_EQ(Field(strBack, "front_state"), "1");
+}
+
+// A story continued with the token on a stage that is neither cleared nor
+// free to pass starts that stage at the end of the map's fade-in.
+TEST_F(cFrontEndTest, AContinuedStoryOnAnUnclearedStageStartsIt)
+{
+    SaveStory(13, 7, 12, 7, false);
+    const std::string strOut = Run("12 DOWN\n15 Z\n20 Z\n", 60);
+    EXPECT_EQ(Field(strOut, "scene"), "4") << strOut;
+    EXPECT_EQ(Field(strOut, "stage_no"), "1");
+    EXPECT_NE(Field(strOut, "stage").find("Meadow."), std::string::npos);
+}
+
 // Continue from slot 1 with the first stage cleared: the map opens on it
 // without starting it; button 1 opens its menu (a cleared stage that may be
 // replayed), the stage starts; the pause menu's "to the map" (its fourth
