@@ -1,9 +1,10 @@
 // The play screen of the demo's showcase stages, drawn by the headless runner
 // in Direct3D 32-bit and DirectDraw 16-bit (full screen) and compared with
 // reviewed pictures: both background layers tiled, blocks behind and in front,
-// characters (a giant with its overlay sign), the status bar, the time, the
-// ready caption and the caption line; and the same stage seen through the
-// hero's round sight. TARNWICK_UPDATE_GOLDEN=1 rewrites them.
+// the hero, the status bar, the time, the ready caption and the caption line;
+// and the same stage seen through the hero's round sight. (Characters in their
+// draw modes, pictures and message windows: DrawModes_test.cpp.)
+// TARNWICK_UPDATE_GOLDEN=1 rewrites them.
 #include "support/TestEnv.h"
 
 #include "platform/image.h"
