@@ -257,6 +257,8 @@ int32_t BlinkColourEntry(int32_t n, int32_t& nColour, int32_t& nOp)
 
 // ---------------------------------------------------------------------------
 
+void DrawPlayBgLayers(cPlayScene& scene, int32_t nDepth) { DrawBgLayers(scene.m_World, PlayTarget(), nDepth); }
+
 void cPlayScene::DrawPlayScreen(int32_t bLive, int32_t bHold, int32_t bTimeSound, int32_t bCaption)
 {
     cPlayWorld& w = m_World;
