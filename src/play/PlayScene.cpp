@@ -25,7 +25,6 @@
 #include "objects/CharaDef.h"
 #include "objects/Hero.h"
 #include "objects/ProjectLink.h"
-#include "play/FreeStage.h"
 #include "play/PlayLinks.h"
 #include "play/StageResources.h"
 #include "objects/CharaDraw.h"
@@ -84,10 +83,6 @@ void InstallPlayHooks()
         cPlayScene* p = CurrentPlayScene();
         return p ? &p->m_strRankName : nullptr;
     };
-    // A stage given at start: loaded (start-up found its newest version) with
-    // its snapshot and hero definition; the play scene is scene 4.
-    AppHooks.StartStageAtStart = [](char* szName) { return StartFreeStage(szName, 0); };
-    AppHooks.StartFreeStage = [](const char* szPath) { return StartFreeStage(szPath, 0); };
     InstallReplayHooks();
 }
 
