@@ -455,15 +455,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tarnwick-run: %s\n", strError.c_str());
         std::fprintf(stderr, "usage: tarnwick-run GAME_DIR [--stage FILE | --replay FILE] [--keys SCRIPT] [--frames N]\n"
                              "                    [--shot FRAME:FILE.png]... [--record FILE] [--trace FILE]\n"
-//                [--watch FILE] [--debug-log] [--choose FILE] [--name NAME]
-//
-// Without --stage or --replay it starts at the title as the player does.
-// --replay plays a replay file back as the title's replay choice does;
-// --record saves the replay of the last play when the run ends (both FILEs
-// are paths inside the game folder, as --stage). The window's requests run
-// as in the player, but their dialogs answer at once: the stage and replay
-// file dialogs with --choose (cancelled without it), the ranking name entry
-// with --name (cancelled without it); saving a replay is cancelled. A key
+                             "                    [--watch FILE] [--debug-log] [--choose FILE] [--name NAME]\n");
         return 2;
     }
     if (!r.opt.strKeys.empty() && !ParseKeyScript(r.opt.strKeys, r.vKeyLines, strError)) {
