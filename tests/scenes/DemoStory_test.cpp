@@ -11,13 +11,18 @@
 // of the stage's own script is 75 later here).
 #include "support/TestEnv.h"
 
+#include "platform/image.h"
 #include "project/SaveData.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -72,6 +77,38 @@ std::string FirstDifference(const std::string& strA, const std::string& strB)
     }
 }
 
+std::vector<uint8_t> ReadBytes(const std::string& strPath)
+{
+    std::ifstream f(strPath, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), {});
+}
+
+// A frame the runner wrote against its reviewed picture in tests/golden/scenes,
+// pixel for pixel (the software drawing is exact).
+void CompareWithGolden(const std::string& strShot, const std::string& strGolden)
+{
+    std::vector<uint8_t> shot = ReadBytes(strShot);
+    ASSERT_FALSE(shot.empty()) << "no picture from the runner: " << strShot;
+    platform::tImage got;
+    std::string why;
+    ASSERT_TRUE(platform::DecodePng(shot.data(), shot.size(), got, why)) << why;
+    const std::string strPath = std::string(TARNWICK_GOLDEN) + "/scenes/" + strGolden;
+    std::vector<uint8_t> golden = ReadBytes(strPath);
+    if (golden.empty() || std::getenv("TARNWICK_UPDATE_GOLDEN")) {
+        std::ofstream(strPath, std::ios::binary).write(reinterpret_cast<const char*>(shot.data()),
+                                                       std::streamsize(shot.size()));
+        ADD_FAILURE() << "wrote " << strPath << ": review it by eye, then keep it";
+        return;
+    }
+    platform::tImage want;
+    ASSERT_TRUE(platform::DecodePng(golden.data(), golden.size(), want, why)) << why;
+    ASSERT_EQ(got.nWidth, want.nWidth);
+    ASSERT_EQ(got.nHeight, want.nHeight);
+    size_t nDiff = 0;
+    for (size_t i = 0; i < got.vPixels.size() && i < want.vPixels.size(); ++i) nDiff += got.vPixels[i] != want.vPixels[i];
+    EXPECT_EQ(nDiff, 0u) << strGolden;
+}
+
 // The stage's clear route (as the stage alone plays it from frame 90):
 // right all the way, the sign answered, both pits jumped, a pause and back,
 // a star every 20 frames for the slimes, the frog and the mushroom.
@@ -123,7 +160,13 @@ TEST_F(cDemoStoryTest, NewStoryClearsTheFirstStageSavesAndContinues)
     const int nAtFlag = kLastPlayFrame + kPlayOffset;
 
     // The stage's end: cleared at the flag, the result screen from here.
-    const std::string strClear = Run(strPlay, nAtFlag, "--record user_data\\\\rpl4\\\\story.rpl4_834");
+    // What the player sees on the way: the map with the stage's menu open
+    // (frame 62) and the clear over the stage at its flag (the last frame).
+    const std::string strShots = " --shot 62:" + m_folder.Path() + "/map.png --shot " + std::to_string(nAtFlag - 1) +
+                                 ":" + m_folder.Path() + "/clear.png";
+    const std::string strClear = Run(strPlay, nAtFlag, "--record user_data\\\\rpl4\\\\story.rpl4_834" + strShots);
+    CompareWithGolden(m_folder.Path() + "/map.png", "demo_story_map.png");
+    CompareWithGolden(m_folder.Path() + "/clear.png", "demo_story_clear.png");
     EXPECT_EQ(Field(strClear, "scene"), "4") << strClear;
     EXPECT_EQ(Field(strClear, "outcome"), "\"clear\"") << strClear;
     EXPECT_EQ(Field(strClear, "state"), "4");
