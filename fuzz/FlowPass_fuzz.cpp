@@ -36,7 +36,12 @@ public:
         switch (b >> 5) {
         case 0: return INT_MIN;
         case 1: return INT_MAX;
-        case 2: return static_cast<int32_t>(I16()) * 65536 + I16();
+        case 2: {
+            // Any 32-bit value, the high half read first.
+            const uint32_t nHigh = static_cast<uint16_t>(I16());
+            const uint32_t nLow = static_cast<uint16_t>(I16());
+            return static_cast<int32_t>(nHigh << 16 | nLow);
+        }
         default: return static_cast<int8_t>(U8());
         }
     }

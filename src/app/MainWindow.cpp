@@ -71,25 +71,28 @@ std::string* NameEntryTarget()
 
 // After a chosen file: load the stage or the replay, or save the replay.
 // A failed load or save closes the player (the loader or saver said why).
-void ActOnChosenFile(uint32_t nMsg, platform::WPARAM wParam, const std::string& strPath)
+// 0 when the collaborator is not built: the request then counts as not
+// granted, so the requester does not go on as if the file had been taken.
+int ActOnChosenFile(uint32_t nMsg, platform::WPARAM wParam, const std::string& strPath)
 {
     int32_t bOk = 1;
     switch (nMsg) {
     case UM_LOAD_STAGE:
-        if (!AppHooks.StartFreeStage) return ReportMissing("starting a free stage (front end)");
+        if (!AppHooks.StartFreeStage) return ReportMissing("starting a free stage (front end)"), 0;
         bOk = AppHooks.StartFreeStage(strPath.c_str());
         break;
     case UM_LOAD_REPLAY:
-        if (!AppHooks.LoadReplayFile) return ReportMissing("loading a replay (play)");
+        if (!AppHooks.LoadReplayFile) return ReportMissing("loading a replay (play)"), 0;
         bOk = AppHooks.LoadReplayFile(strPath.c_str());
         break;
     case UM_SAVE_REPLAY:
-        if (!AppHooks.SaveReplayFile) return ReportMissing("saving a replay (play)");
+        if (!AppHooks.SaveReplayFile) return ReportMissing("saving a replay (play)"), 0;
         bOk = AppHooks.SaveReplayFile(strPath.c_str(), wParam != 0 ? 1 : 0);
         break;
     default: break;
     }
     if (!bOk) platform::PostMainWindowMessage(platform::WM_CLOSE);
+    return 1;
 }
 
 // The modal frame shared by the four dialog requests, then the request's action.
@@ -125,7 +128,7 @@ void RunDialogRequest(uint32_t nMsg, platform::WPARAM wParam)
         nNameEntryDone = 1;
         return;
     }
-    if (nChosen > 0) ActOnChosenFile(nMsg, wParam, strText);
+    if (nChosen > 0 && !ActOnChosenFile(nMsg, wParam, strText)) nChosen = 0;
     nFileDialogResult = nChosen > 0 ? 1 : 0;
     done = 1;
 }

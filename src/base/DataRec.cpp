@@ -162,7 +162,6 @@ void PlanLayout(tRecLayout& layout, uintptr_t nOutside)
     layout.nPlainBytes = 8 + nEnd + 4 * layout.vStr.size();
 }
 
-
 // A few bytes copied without a call: two overlapping moves cover any length up to twice their width.
 inline void CopyBytes(uint8_t* pTo, const uint8_t* pFrom, size_t n)
 {

@@ -86,8 +86,8 @@ struct tRecLayout {
     cCheckedVector<uintptr_t> vStr;
     cCheckedVector<size_t> vEnd; // bytes of members 0..i together
     cCheckedVector<tRun> vRun;
-    // A block with every member and every string empty: both counts, the members'
-    // bytes and an L of 1 per string.
+    // Bytes of a block holding every member and only empty strings: both counts,
+    // the members' bytes and an L of 1 per string.
     size_t nPlainBytes = 8;
 };
 

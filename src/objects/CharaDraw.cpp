@@ -21,6 +21,7 @@
 #include "objects/Hero.h"
 #include "objects/PlayWorld.h"
 #include "objects/ProjectLink.h"
+#include "project/EffectTables.h"
 #include "project/Database.h"
 #include "project/FixedTables.h"
 #include "project/Globals.h"
@@ -193,8 +194,7 @@ void SetBlinkColourSource(tBlinkColour fn) { g_fnBlink = fn; }
 int32_t StepCharaEffect(cCharaEffect& effect)
 {
     if (g_fnStep) return g_fnStep(effect);
-    ReportMissing("character effects: their steps (an effect ends at its first drawn frame)");
-    return 1;
+    return effect.Step();
 }
 
 int32_t CharaEffectKind(const cCharaBase& chara)

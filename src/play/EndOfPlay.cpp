@@ -85,7 +85,7 @@ int32_t CountExtraLives(int32_t nOld, int32_t nNew, int32_t nStep)
 void cPlayScene::EndOfPlay()
 {
     PlaySE(14);
-    m_nOutcome = m_World.m_nEndRequest == 2 ? OUTCOME_END : OUTCOME_CLEAR;
+    m_nOutcome = m_World.m_nEndRequest == 1 ? OUTCOME_CLEAR : OUTCOME_END;
     m_nState = STATE_RESULT;
     AddPlayTotals();
     m_bRegistered = 0;

@@ -4,6 +4,7 @@
 #include "gfx/Device.h"
 #include "gfx/Present.h"
 #include "play/PlayScene.h"
+#include "play/PlayScreen.h"
 #include "project/Globals.h"
 
 void cPlayScene::StartHitEffect(int32_t nEffect, const cRectD& rcA, const cRectD& rcB, int32_t nScale)
@@ -72,7 +73,7 @@ void cPlayScene::DrawEffectAnims(int32_t bHold)
 
 void cPlayScene::RunScreenEffect(int32_t bHold)
 {
-    // The blink kind hides the stage behind the background layers of both
-    // depths; until the play screen draws them the blink reports it.
-    m_Effects.RunScreenEffect(m_World, bHold, PlayDrawsPixels() ? 1 : 0, nullptr);
+    // The blink kind hides the stage behind the background layers of both depths.
+    m_Effects.RunScreenEffect(m_World, bHold, PlayDrawsPixels() ? 1 : 0,
+                              [this](int32_t nDepth) { DrawPlayBgLayers(*this, nDepth); });
 }

@@ -71,6 +71,20 @@ void StepBgAutoScroll(int32_t nState)
     }
 }
 
+// Sprite batches only where pixels are drawn; a sorting batch draws the
+// overlay-icon picture first.
+void BeginBatch(DDSURFACEDATA* lpTarget, int32_t bSort)
+{
+    if (!lpTarget) return;
+    DDBeginBatch(bSort);
+    if (bSort) DDBatchRegisterSurface(&Off_Fixed[FIX_MARK]);
+}
+
+void EndBatch(DDSURFACEDATA* lpTarget)
+{
+    if (lpTarget) DDEndBatch();
+}
+
 // The source row or column a tiling starts at: the offset within the picture, never negative.
 int32_t TileStart(int64_t nOffset, int32_t nSize)
 {
@@ -138,15 +152,15 @@ void DrawBgLayers(cPlayWorld& w, DDSURFACEDATA* lpTarget, int32_t nDepth)
     if (nDepth == 0 && nDrawn == 0) DDBoxFill(lpTarget, 0, 0, 640, 480, 16);
 }
 
+// The appearance conditions of the visible cells are asked (and their stay-true
+// latches set) with or without pixels.
 void DrawBlockMap(cPlayScene& scene, DDSURFACEDATA* lpTarget, int32_t nDepth)
 {
-    if (!lpTarget) return;
     cPlayWorld& w = scene.m_World;
     const int32_t sx = TruncToInt(w.m_ScrollX.m_dPos), sy = TruncToInt(w.m_ScrollY.m_dPos);
     const int32_t nCol0 = sx >> 5, nRow0 = sy >> 5;
     const int32_t nFineX = sx & 31, nFineY = sy & 31;
-    DDBeginBatch(1);
-    DDBatchRegisterSurface(&Off_Fixed[FIX_MARK]);
+    BeginBatch(lpTarget, 1);
     for (int32_t r = 0; r < 16; ++r) {
         const int32_t nRow = nRow0 + r;
         if (nRow < 0 || nRow >= w.m_ScrollY.m_nExtent) continue;
@@ -155,11 +169,11 @@ void DrawBlockMap(cPlayScene& scene, DDSURFACEDATA* lpTarget, int32_t nDepth)
             if (nCol < 0 || nCol >= w.m_ScrollX.m_nExtent) continue;
             cBlockCell& cell = w.m_BlockMap.At(static_cast<size_t>(w.CellIndex(nCol, nRow)));
             if (cell.m_nGraphic == 0 || cell.m_nDrawLayer != nDepth || cell.m_bHidden) continue;
-            if (!scene.CheckBlockCell(cell)) continue;
+            if (!scene.CheckBlockCell(cell) || !lpTarget) continue;
             cell.Draw(lpTarget, c * 32 - nFineX, r * 32 - nFineY);
         }
     }
-    DDEndBatch();
+    EndBatch(lpTarget);
 }
 
 int32_t LabelWidth(const cDisplayItem& d) { return d.m_Icon ? 16 : CountMbChars(d.m_Caption.c_str()) * 16; }
@@ -243,6 +257,8 @@ int32_t BlinkColourEntry(int32_t n, int32_t& nColour, int32_t& nOp)
 
 // ---------------------------------------------------------------------------
 
+void DrawPlayBgLayers(cPlayScene& scene, int32_t nDepth) { DrawBgLayers(scene.m_World, PlayTarget(), nDepth); }
+
 void cPlayScene::DrawPlayScreen(int32_t bLive, int32_t bHold, int32_t bTimeSound, int32_t bCaption)
 {
     cPlayWorld& w = m_World;
@@ -275,8 +291,7 @@ void cPlayScene::DrawPlayScreen(int32_t bLive, int32_t bHold, int32_t bTimeSound
     for (int32_t d = 0; d < nLayers; ++d) {
         if (nLayers == 1 || (pHero && pHero->m_Def.m_nDrawLayer == d)) DrawPlayerHero(bHold);
 
-        DDBeginBatch(1);
-        DDBatchRegisterSurface(&Off_Fixed[FIX_MARK]);
+        BeginBatch(lpTarget, 1);
         {
             cObjList<cItem>::cWalk walk(w.m_Items);
             for (size_t i = 0; i < w.m_Items.Size(); ++i) {
@@ -287,7 +302,7 @@ void cPlayScene::DrawPlayScreen(int32_t bLive, int32_t bHold, int32_t bTimeSound
                 p->Draw(lpTarget, bHold);
             }
         }
-        DDEndBatch();
+        EndBatch(lpTarget);
 
         {
             cObjList<cChara>::cWalk walk(w.m_Charas);
@@ -305,7 +320,7 @@ void cPlayScene::DrawPlayScreen(int32_t bLive, int32_t bHold, int32_t bTimeSound
             }
         }
 
-        DDBeginBatch(0);
+        BeginBatch(lpTarget, 0);
         {
             cObjList<cShot>::cWalk walk(w.m_Shots);
             for (size_t i = 0; i < w.m_Shots.Size(); ++i) {
@@ -316,7 +331,7 @@ void cPlayScene::DrawPlayScreen(int32_t bLive, int32_t bHold, int32_t bTimeSound
                 s->Draw(lpTarget, bHold);
             }
         }
-        DDEndBatch();
+        EndBatch(lpTarget);
     }
 
     // 7. What lies in front of the objects.

@@ -5,6 +5,7 @@
 // is out of range.
 #pragma once
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -97,21 +98,14 @@ void ApplyInheritLink(T& rec, const T* (*fnEntry)(int32_t, int32_t), const tCopy
         }
     }
     if (pSrc == &rec) return; // any other source copies from the record itself
-    // No copy operation changes the flags: they are taken once, and runs of clear flags
-    // (most of them) are passed eight at a time.
+    // No copy operation changes the flags: the set ones are taken first, as bits, and their
+    // copies then run in flag order without a test per flag.
+    static_assert(N <= 64);
     const size_t nFlags = std::min<size_t>(rec.m_vInheritFlag.size(), N);
-    uint8_t flag[N + 8] = {};
-    std::memcpy(flag, rec.m_vInheritFlag.data(), nFlags);
-    for (size_t i = 0; i < nFlags;) {
-        uint64_t nEight;
-        std::memcpy(&nEight, flag + i, 8);
-        if (nEight == 0) {
-            i += 8;
-            continue;
-        }
-        if (flag[i] != 0) table[i](rec, *pSrc);
-        ++i;
-    }
+    const uint8_t* pFlag = rec.m_vInheritFlag.data();
+    uint64_t nSet = 0;
+    for (size_t i = 0; i < nFlags; ++i) nSet |= static_cast<uint64_t>(pFlag[i] != 0) << i;
+    for (; nSet; nSet &= nSet - 1) table[std::countr_zero(nSet)](rec, *pSrc);
 }
 
 // Groups that every kind of definition copies the same way.

@@ -476,6 +476,17 @@ void RunRequestCases()
         std::vector<std::string> vBoxes = BoxTexts();
         EXPECT_EQ(vBoxes.size(), c.nDialog < 0 ? 1u : 0u);
     }
+    // A file chosen for a loader that is not built: reported, and the request is not granted.
+    AppHooks.RunRequestDialog = [](uint32_t, std::string* pText) {
+        if (pText) *pText = "user_data\\rpl4\\x.rpl4_834";
+        return 1;
+    };
+    AppHooks.LoadReplayFile = nullptr;
+    nFileDialogResult = 7;
+    EXPECT_EQ(MainWndProc(UM_LOAD_REPLAY, 0, 0), 0);
+    EXPECT_EQ(nFileDialogDone.load(), 1);
+    EXPECT_EQ(nFileDialogResult.load(), 0);
+    EXPECT_FALSE(ClosePosted());
 }
 
 TEST_F(Startup, NameEntryEditsTheOptionsNameOrThePlaysName)

@@ -6,6 +6,7 @@
 #include "app/AppServices.h"
 #include "app/Entry.h"
 #include "app/MainWindow.h"
+#include "app/SceneManager.h"
 #include "platform/fs.h"
 #include "platform/messages.h"
 
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
     if (argc < 2) return 2;
     platform::SetGameFolder(argv[1]);
     InstallAppServices();
+    // The start-up game has no title pictures: the placeholder stands in for the title.
+    SetSceneFactory([](int32_t nType) -> cScene* { return new cPlaceholderScene(nType); });
     // The frame loop asks for the title's tune, then a repaint; the repaint
     // (on the window thread) is where the display goes away.
     AppHooks.RepaintFrame = [] { std::exit(1); };

@@ -1,9 +1,10 @@
 // The play screen of the demo's showcase stages, drawn by the headless runner
 // in Direct3D 32-bit and DirectDraw 16-bit (full screen) and compared with
 // reviewed pictures: both background layers tiled, blocks behind and in front,
-// characters (a giant with its overlay sign), the status bar, the time, the
-// ready caption and the caption line; and the same stage seen through the
-// hero's round sight. TARNWICK_UPDATE_GOLDEN=1 rewrites them.
+// the hero, the status bar, the time, the ready caption and the caption line;
+// and the same stage seen through the hero's round sight. (Characters in their
+// draw modes, pictures and message windows: DrawModes_test.cpp.)
+// TARNWICK_UPDATE_GOLDEN=1 rewrites them.
 #include "support/TestEnv.h"
 
 #include "platform/image.h"
@@ -90,6 +91,43 @@ TEST(PlayScreenGolden, ShowcaseStagesPerDrawingMode)
         EXPECT_EQ(RunCommand(strCommand), 0) << strCommand;
         CompareWithGolden(strShot, c.szGolden);
     }
+}
+
+std::string RunOutput(const std::string& strCommand)
+{
+    std::string strOut;
+    if (FILE* p = popen((strCommand + " 2>/dev/null").c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) strOut.append(buf, n);
+        pclose(p);
+    }
+    return strOut;
+}
+
+// Drawing steps play state (animations, effects, dying displays, gauges,
+// windows, condition latches of visible blocks): a run that draws no pixels
+// must end in the same state as one that draws them.
+TEST(PlayScreenGolden, RunWithoutPixelsEndsInTheSameState)
+{
+    tw_test::cTempGameFolder folder;
+    const std::string strGame = folder.Path() + "/demo";
+    ASSERT_EQ(RunCommand(std::string(TARNWICK_MKDEMO) + " " + strGame), 0);
+    {
+        std::ofstream ini(strGame + "/System.ini", std::ios::binary);
+        ini << SystemIni(true);
+    }
+    {
+        std::ofstream keys(folder.Path() + "/keys.txt");
+        keys << "100-160 RIGHT\n120-130 Z\n170-240 RIGHT+Z\n";
+    }
+    const std::string strBase = std::string(TARNWICK_RUN) + " " + strGame +
+                                " --stage data\\\\stg4\\\\Meadow.stg4 --frames 260 --keys " + folder.Path() +
+                                "/keys.txt";
+    const std::string strPlain = RunOutput(strBase);
+    const std::string strDrawn = RunOutput(strBase + " --shot 259:" + folder.Path() + "/last.png");
+    ASSERT_NE(strPlain.find("state_hash"), std::string::npos) << strPlain;
+    EXPECT_EQ(strPlain, strDrawn);
 }
 
 } // namespace

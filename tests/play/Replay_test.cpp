@@ -560,6 +560,7 @@ TEST_F(cReplayTest, ARecordedPlaySavedAndLoadedPlaysBackFrameForFrame)
     // The recorded play.
     cCountingScene& rec = Start();
     rec.m_nState = cPlayScene::STATE_PLAY;
+    EXPECT_EQ(rec.m_World.m_nPlaybackVersion, 0);
     const double dStartX = rec.m_World.PlayerHero()->m_dX;
     std::vector<uint64_t> vTrace;
     for (int32_t f = 0; f < kFrames; ++f) {
@@ -582,6 +583,8 @@ TEST_F(cReplayTest, ARecordedPlaySavedAndLoadedPlaysBackFrameForFrame)
     ASSERT_EQ(Replay.LoadReplayFile("user_data\\rpl4\\run.rpl4_834", Stage, StageSnapshot, SaveData), 1);
     EXPECT_EQ(Replay.m_nSeed, nSeed);
     cCountingScene& play = Start();
+    // Rules that changed over the versions read the version that recorded the replay.
+    EXPECT_EQ(play.m_World.m_nPlaybackVersion, 834);
     auto PlayBack = [&](const char* szWhich) {
         SCOPED_TRACE(szWhich);
         play.m_nState = cPlayScene::STATE_PLAY;

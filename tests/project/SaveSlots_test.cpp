@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -220,12 +221,15 @@ TEST_F(SaveSlotsTest, KilledSaveLeavesTheOldOrTheNewFile)
     ASSERT_TRUE(helper.Start({TW_SAVEKILL_HELPER, m_folder.Path()}));
     std::mt19937 rng(20);
     int nOld = 0, nNew = 0;
+    // Kill moments span a few writes; on a loaded machine a write takes longer,
+    // so the span widens while no write has finished (and narrows while all do).
+    unsigned nSpan = 8000;
     for (int i = 0; i < 200; ++i) {
         // The writer saves the game the slot does not hold first, then the two in turn.
         std::string strPid, strSignal;
         ASSERT_TRUE(helper.WriteLine("0 " + std::to_string(3 - nInFile)));
         ASSERT_TRUE(helper.ReadLine(strPid)) << "the helper ended";
-        tw_test::SleepMicroseconds(std::uniform_int_distribution<unsigned>(0, 8000)(rng));
+        tw_test::SleepMicroseconds(std::uniform_int_distribution<unsigned>(0, nSpan)(rng));
         tw_test::KillProcess(std::stoi(strPid));
         ASSERT_TRUE(helper.ReadLine(strSignal));
         ASSERT_EQ(strSignal, "9") << "the writer ended before it was killed";
@@ -235,6 +239,8 @@ TEST_F(SaveSlotsTest, KilledSaveLeavesTheOldOrTheNewFile)
         ASSERT_NE(n, 0) << "kill " << i << ": a game that is neither";
         (n == nInFile ? nOld : nNew) += 1;
         nInFile = n;
+        if (i % 10 == 9 && nNew == 0) nSpan = std::min(nSpan * 2, 2000000u);
+        if (i % 10 == 9 && nOld == 0) nSpan = std::max(nSpan / 2, 500u);
     }
     EXPECT_GT(nOld, 0);
     EXPECT_GT(nNew, 0);

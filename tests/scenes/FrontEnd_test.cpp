@@ -6,6 +6,7 @@
 // (nine steps of 10 degrees, the tenth reports the end); a scene requested at
 // the end of a fade starts the next frame. Keys are pressed for one frame
 // and released before the next press, so key repeat never comes into it.
+#include "FrontEndRun.h"
 #include "support/TestEnv.h"
 
 #include "base/DataRec.h"
@@ -21,65 +22,7 @@
 
 namespace {
 
-std::string RunCommand(const std::string& strCommand)
-{
-    std::string strOut;
-    if (FILE* p = popen(strCommand.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) strOut.append(buf, n);
-        pclose(p);
-    }
-    return strOut;
-}
-
-std::string Field(const std::string& strJson, const std::string& strKey)
-{
-    const std::string strFind = "\"" + strKey + "\":";
-    const size_t n = strJson.find(strFind);
-    if (n == std::string::npos) return "";
-    const size_t nStart = n + strFind.size();
-    if (strJson[nStart] == '[') return strJson.substr(nStart, strJson.find(']', nStart) + 1 - nStart);
-    const size_t nEnd = strJson.find_first_of(",}", nStart);
-    return strJson.substr(nStart, nEnd - nStart);
-}
-
-class cFrontEndTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const std::string strOut = RunCommand(std::string(TARNWICK_MKDEMO) + " " + m_folder.Path() + " 2>&1");
-        ASSERT_TRUE(m_folder.Exists("data/System.dat")) << strOut;
-    }
-
-    // The runner over the demo with a key script; extra options after it.
-    std::string Run(const std::string& strKeys, int nFrames, const std::string& strExtra = "")
-    {
-        m_folder.WriteFile("keys.txt", strKeys);
-        return RunCommand(std::string(TARNWICK_RUN) + " " + m_folder.Path() + " --keys " + m_folder.Path() +
-                          "/keys.txt --frames " + std::to_string(nFrames) + " " + strExtra + " 2>/dev/null");
-    }
-
-    // A story saved in slot 1 (slot number 0): the first stage cleared, the
-    // token on it, auto-save on. Written through the record's own Save: the
-    // slot reader is not what these tests check.
-    void SaveStoryOnMeadow()
-    {
-        cSaveData save;
-        save.ResetForNewGame();
-        save.m_vStageClear.At(1) = 1;
-        save.m_nMapX = 13;
-        save.m_nMapY = 7;
-        save.m_nMenuCol = 12;
-        save.m_nMenuRow = 7;
-        save.m_nSlot = 0;
-        save.m_bAutoSave = 1;
-        save.m_nLives = save.m_nLivesShown = cSaveData::kUnlimitedLives;
-        ASSERT_TRUE(save.SaveFile("user_data\\story\\Story01.dat"));
-    }
-
-    tw_test::cTempGameFolder m_folder;
-};
+using namespace front_test;
 
 // Title (all seven entries, the cursor on the first) -> new story -> the
 // empty slot 1 -> the world map: four steps east from the road's end by the
@@ -129,6 +72,38 @@ TEST_F(cFrontEndTest, TheTokenKeepsToTheRoad)
     EXPECT_EQ(Field(strBlocked, "map"), "[9,7]");
     const std::string strRoad = Run("15 Z\n20 Z\n50 RIGHT\n52 RIGHT\n54 UP\n", 60);
     EXPECT_EQ(Field(strRoad, "map"), "[11,7]");
+}
+
+// The second stage stands behind a gate (a wall entry) until the first is
+// cleared: the token stays before it; once the first is cleared the node is
+// the stage, not yet passable, so its menu opens at once and button 2 steps
+// the token back to where it came from.
+TEST_F(cFrontEndTest, TheGateStopsTheTokenUntilTheStageBeforeIsCleared)
+{
+    const std::string strKeys = "12 DOWN\n15 Z\n20 Z\n45 RIGHT\n50 X\n"; // continue slot 1; east
+    SaveStory(20, 9, 19, 9, false);
+    const std::string strGate = Run(strKeys, 48);
+    EXPECT_EQ(Field(strGate, "scene"), "1") << strGate;
+    EXPECT_EQ(Field(strGate, "map"), "[20,9]");
+    SaveStory(20, 9, 19, 9, true);
+    const std::string strStage = Run(strKeys, 48);
+    EXPECT_EQ(Field(strStage, "map"), "[21,9]") << strStage;
+    EXPECT_EQ(Field(strStage, "front_state"), "2"); // the stage's menu
+    EXPECT_NE(Field(strStage, "stage").find("Hills."), std::string::npos);
+    const std::string strBack = Run(strKeys, 55);
+    EXPECT_EQ(Field(strBack, "map"), "[20,9]") << strBack;
+    EXPECT_EQ(Field(strBack, "front_state"), "1");
+}
+
+// A story continued with the token on a stage that is neither cleared nor
+// free to pass starts that stage at the end of the map's fade-in.
+TEST_F(cFrontEndTest, AContinuedStoryOnAnUnclearedStageStartsIt)
+{
+    SaveStory(13, 7, 12, 7, false);
+    const std::string strOut = Run("12 DOWN\n15 Z\n20 Z\n", 60);
+    EXPECT_EQ(Field(strOut, "scene"), "4") << strOut;
+    EXPECT_EQ(Field(strOut, "stage_no"), "1");
+    EXPECT_NE(Field(strOut, "stage").find("Meadow."), std::string::npos);
 }
 
 // Continue from slot 1 with the first stage cleared: the map opens on it

@@ -1,0 +1,84 @@
+// The front-end tests' runs: the demo game made by the demo maker in a
+// temporary game folder, and the headless runner over it with a key script.
+#pragma once
+#include "support/TestEnv.h"
+
+#include "project/PathTable.h"
+#include "project/SaveData.h"
+#include "project/WorldMap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace front_test {
+
+inline std::string RunCommand(const std::string& strCommand)
+{
+    std::string strOut;
+    if (FILE* p = popen(strCommand.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) strOut.append(buf, n);
+        pclose(p);
+    }
+    return strOut;
+}
+
+// A value of the runner's JSON outcome as it stands in the text (a list with its brackets).
+inline std::string Field(const std::string& strJson, const std::string& strKey)
+{
+    const std::string strFind = "\"" + strKey + "\":";
+    const size_t n = strJson.find(strFind);
+    if (n == std::string::npos) return "";
+    const size_t nStart = n + strFind.size();
+    if (strJson[nStart] == '[') return strJson.substr(nStart, strJson.find(']', nStart) + 1 - nStart);
+    const size_t nEnd = strJson.find_first_of(",}", nStart);
+    return strJson.substr(nStart, nEnd - nStart);
+}
+
+class cFrontEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string strOut = RunCommand(std::string(TARNWICK_MKDEMO) + " " + m_folder.Path() + " 2>&1");
+        ASSERT_TRUE(m_folder.Exists("data/System.dat")) << strOut;
+    }
+
+    // The runner over the demo with a key script; extra options after it.
+    std::string Run(const std::string& strKeys, int nFrames, const std::string& strExtra = "")
+    {
+        m_folder.WriteFile("keys.txt", strKeys);
+        return RunCommand(std::string(TARNWICK_RUN) + " " + m_folder.Path() + " --keys " + m_folder.Path() +
+                          "/keys.txt --frames " + std::to_string(nFrames) + " " + strExtra + " 2>/dev/null");
+    }
+
+    // A story saved in slot 1 (slot number 0): the first stage cleared, the
+    // token on it, auto-save on. Written through the record's own Save: the
+    // slot reader is not what these tests check.
+    void SaveStoryOnMeadow() { SaveStory(13, 7, 12, 7, true); }
+
+    // A story in slot 1 with the token at (x, y), come from (nFromX, nFromY),
+    // and the first stage cleared or not.
+    void SaveStory(int32_t x, int32_t y, int32_t nFromX, int32_t nFromY, bool bFirstCleared)
+    {
+        // The record keeps its cells inside the map it is saved for.
+        ASSERT_TRUE(WorldMap.LoadFile(GetPath(PATH_WORLD_MAP)));
+        cSaveData save;
+        save.ResetForNewGame();
+        save.m_vStageClear.At(1) = bFirstCleared ? 1 : 0;
+        save.m_nMapX = x;
+        save.m_nMapY = y;
+        save.m_nMenuCol = nFromX;
+        save.m_nMenuRow = nFromY;
+        save.m_nSlot = 0;
+        save.m_bAutoSave = 1;
+        save.m_nLives = save.m_nLivesShown = cSaveData::kUnlimitedLives;
+        ASSERT_TRUE(save.SaveFile("user_data\\story\\Story01.dat"));
+    }
+
+    tw_test::cTempGameFolder m_folder;
+};
+
+} // namespace front_test
