@@ -390,9 +390,11 @@ void cPlayScene::HashState(cStateHash& hash) const
     m_World.HashState(hash);
     hash.Add(m_nState);
     hash.Add(m_nSubState);
-    hash.Add(m_nReadyCount);
-    hash.Add(m_nReadyCount2);
-    hash.Add(m_bHoldButtons);
+    // Left out, as a play and its replay differ there alone: the ready
+    // captions (playback counts the replay caption on the first counter where
+    // the live play may count the stage's second caption on the other) and
+    // the hold-buttons flag (it filters live keys, and playback never clears it).
+    if (m_nState != STATE_READY) hash.Add(m_nReadyCount);
     hash.Add(ProgressLives());
     m_Effects.HashState(hash);
 }
