@@ -7,11 +7,15 @@
 #include "app/MainWindow.h"
 #include "base/Log.h"
 #include "base/Text.h"
+#include "gfx/Fade.h"
 #include "gfx/Fill.h"
+#include "gfx/Palette.h"
 #include "platform/messages.h"
 #include "play/PlayScene.h"
 #include "scenes/Scenes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 #include <vector>
 
@@ -251,4 +255,19 @@ void AnimateBlinkColors()
     int32_t nStep = AppHooks.GetBlinkStep ? AppHooks.GetBlinkStep() : 0;
     bool bCycle = AppHooks.IsPaletteCycleOn && AppHooks.IsPaletteCycleOn() && g_nColorDepth == 8;
     AnimateBlinkColorsStep(nStep, g_nBackEnd == BACKEND_DIRECT3D, bCycle);
+}
+
+int32_t StepSceneFade(int32_t bIn, bool bPixels, double& dAngle)
+{
+    const double dStep = SceneManager.m_nFadeStep;
+    if (bPixels)
+        return bIn ? DDFadeIn(WorkPalette, 0, 255, 0, 0, 0, dStep, MainPalette, 0)
+                   : DDFadeOut(WorkPalette, 0, 255, 0, 0, 0, dStep, MainPalette, 0);
+    const double dPerFrame = dStep > 0.0 && std::isfinite(dStep) ? dStep : 90.0;
+    if (dAngle < 90.0) {
+        dAngle = std::min(dAngle + dPerFrame, 90.0);
+        return 0;
+    }
+    dAngle = 0.0;
+    return 1;
 }

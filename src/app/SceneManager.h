@@ -60,6 +60,10 @@ extern cScene* lpPlayScene;
 
 // Deletes every scene of another type, then creates the requested one when missing.
 void SwitchScene(int32_t nType);
+// One frame of a scene's fade in or out by the scene manager's fade step; 1
+// when it is complete. Without pixels the fade takes as many frames as the
+// library's: dAngle moves by the step until it has covered 90 degrees.
+int32_t StepSceneFade(int32_t bIn, bool bPixels, double& dAngle);
 
 // How a scene of a type is made: the play scene for type 4, the front-end
 // scenes for the others. Tests install their own (the placeholder scene, say).

@@ -220,22 +220,7 @@ void cPlayScene::StartNewPlay()
     if (SceneManager.m_nRanking) LoadRankingForPlay();
 }
 
-int32_t cPlayScene::StepFade(int32_t bIn)
-{
-    const double dStep = SceneManager.m_nFadeStep;
-    if (PlayDrawsPixels())
-        return bIn ? DDFadeIn(WorkPalette, 0, 255, 0, 0, 0, dStep, MainPalette, 0)
-                   : DDFadeOut(WorkPalette, 0, 255, 0, 0, 0, dStep, MainPalette, 0);
-    // Without pixels the fade takes as many frames as the library's fade: the
-    // angle moves by the step until it has covered 90 degrees.
-    const double dSound = dStep > 0.0 && std::isfinite(dStep) ? dStep : 90.0;
-    if (m_dFadeAngle < 90.0) {
-        m_dFadeAngle = std::min(m_dFadeAngle + dSound, 90.0);
-        return 0;
-    }
-    m_dFadeAngle = 0.0;
-    return 1;
-}
+int32_t cPlayScene::StepFade(int32_t bIn) { return StepSceneFade(bIn, PlayDrawsPixels(), m_dFadeAngle); }
 
 void cPlayScene::FadeIn()
 {

@@ -86,22 +86,7 @@ void cFrontScene::ReleaseOwnSurfaces()
     m_vOwnDescs.clear();
 }
 
-int32_t cFrontScene::StepFade(int32_t bIn)
-{
-    const double dStep = SceneManager.m_nFadeStep;
-    if (Pixels())
-        return bIn ? DDFadeIn(WorkPalette, 0, 255, 0, 0, 0, dStep, MainPalette, 0)
-                   : DDFadeOut(WorkPalette, 0, 255, 0, 0, 0, dStep, MainPalette, 0);
-    // Without pixels the fade takes as many frames as the library's: the
-    // angle moves by the step until it has covered 90 degrees.
-    const double dAngle = dStep > 0.0 && std::isfinite(dStep) ? dStep : 90.0;
-    if (m_dFadeAngle < 90.0) {
-        m_dFadeAngle = std::min(m_dFadeAngle + dAngle, 90.0);
-        return 0;
-    }
-    m_dFadeAngle = 0.0;
-    return 1;
-}
+int32_t cFrontScene::StepFade(int32_t bIn) { return StepSceneFade(bIn, Pixels(), m_dFadeAngle); }
 
 int32_t cFrontScene::StepFadeIn() { return StepFade(1); }
 int32_t cFrontScene::StepFadeOut() { return StepFade(0); }
