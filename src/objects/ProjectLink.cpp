@@ -7,6 +7,7 @@
 #include "base/Log.h"
 #include "project/Database.h"
 #include "project/EffectTables.h"
+#include "project/SaveData.h"
 
 void ReportMissing(const char* szWhat)
 {
@@ -21,19 +22,13 @@ const cAnimSet* GetAnimSetEntry(int32_t n)
     return &Database.m_vAnimSet.At(n);
 }
 
-// The play progress is not part of the build yet: its variables live here,
-// all 0 as in a new game, until it is.
-int32_t& CommonVar(int32_t n)
-{
-    static cCheckedVector<int32_t> vVars(1001, 0);
-    ReportMissing("play progress (common variables are kept for this run only)");
-    return vVars.At(n);
-}
+int32_t& CommonVar(int32_t n) { return SaveData.m_vCommonVar.At(n); }
 
-// The play progress is not part of the build yet.
-void AddGameScore(int32_t)
+// The current play's score, kept within 0..999999.
+void AddGameScore(int32_t nScore)
 {
-    ReportMissing("play progress (death scores are not added)");
+    const int64_t n = int64_t{SaveData.m_nScore} + nScore;
+    SaveData.m_nScore = static_cast<int32_t>(n < 0 ? 0 : n > 999999 ? 999999 : n);
 }
 
 void StartCharaEffect(cCharaEffect& effect, int32_t n, int32_t nMode, int32_t bLoop)

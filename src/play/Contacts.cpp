@@ -178,6 +178,10 @@ int32_t cPlayScene::RunBlockItemEvent(cHero& hero)
             cEdItem def = *pDef;
             cItem item(w);
             ItemSetup(item, 0, def, 0);
+            // Set up as a placed item it would be inactive until an appearance
+            // step that never comes, and a given item that is inactive does
+            // nothing: it is given now, so it is active.
+            item.m_bActive = 1;
             const int32_t r = ApplyItemToHero(item, hero);
             if (r) return r;
         }
@@ -286,6 +290,7 @@ int32_t cPlayScene::ObjectContacts()
                                     cEdItem def = *pDef;
                                     cItem item(w);
                                     ItemSetup(item, 0, def, 0);
+                                    item.m_bActive = 1; // given now, as the block item event's
                                     if (cHero* pHero = w.PlayerHero()) {
                                         const int32_t r = ApplyItemToHero(item, *pHero);
                                         if (r) return r;

@@ -15,7 +15,6 @@
 #include "objects/ShotList.h"
 #include "objects/Movement.h"
 #include "objects/Units.h"
-#include "play/FreeStage.h"
 #include "play/Replay.h"
 #include "project/Globals.h"
 #include "project/RankFile.h"
@@ -178,7 +177,15 @@ void LoadRankingForPlay()
     LoadRanking(RankFile, SceneManager.m_nGameMode, SaveData.m_strStage, SaveData.m_bCourse, SaveData.m_nCourse,
                 SaveData.m_nCoursePart);
 }
-int32_t StartFreeStageFromPlay(const char* szFile) { return StartFreeStage(szFile, 0); }
+// The front end starts stage files (it resets the game's progress for them).
+int32_t StartFreeStageFromPlay(const char* szFile)
+{
+    if (!AppHooks.StartFreeStage) {
+        ReportMissing("front end: starting the next free stage");
+        return 0;
+    }
+    return AppHooks.StartFreeStage(szFile ? szFile : "");
+}
 
 // ---- Objects ----
 

@@ -25,7 +25,6 @@
 #include "objects/CharaDef.h"
 #include "objects/Hero.h"
 #include "objects/ProjectLink.h"
-#include "play/FreeStage.h"
 #include "play/PlayLinks.h"
 #include "play/StageResources.h"
 #include "objects/CharaDraw.h"
@@ -84,10 +83,6 @@ void InstallPlayHooks()
         cPlayScene* p = CurrentPlayScene();
         return p ? &p->m_strRankName : nullptr;
     };
-    // A stage given at start: loaded (start-up found its newest version) with
-    // its snapshot and hero definition; the play scene is scene 4.
-    AppHooks.StartStageAtStart = [](char* szName) { return StartFreeStage(szName, 0); };
-    AppHooks.StartFreeStage = [](const char* szPath) { return StartFreeStage(szPath, 0); };
     InstallReplayHooks();
 }
 
@@ -395,9 +390,11 @@ void cPlayScene::HashState(cStateHash& hash) const
     m_World.HashState(hash);
     hash.Add(m_nState);
     hash.Add(m_nSubState);
-    hash.Add(m_nReadyCount);
-    hash.Add(m_nReadyCount2);
-    hash.Add(m_bHoldButtons);
+    // Left out, as a play and its replay differ there alone: the ready
+    // captions (playback counts the replay caption on the first counter where
+    // the live play may count the stage's second caption on the other) and
+    // the hold-buttons flag (it filters live keys, and playback never clears it).
+    if (m_nState != STATE_READY) hash.Add(m_nReadyCount);
     hash.Add(ProgressLives());
     m_Effects.HashState(hash);
 }

@@ -143,3 +143,41 @@ TEST_F(ContactsTest, EveryOverlappingPairIsFound)
     EXPECT_EQ(scene.ObjectContacts(), 0);
     for (size_t a = 0; a < v.size(); ++a) EXPECT_EQ(v[a]->m_nHp, vExpected[a]) << a;
 }
+
+// A block with an item event under the hero gives the hero that item: its
+// commands run (here a status operation that sets the hero's HP to 7) although
+// the item, set up as a placed one would be, never went through an appearance
+// step; one second (N x 60 sub-steps) passes before it is given again.
+TEST_F(cPlayTest, BlockItemEventGivesTheItemToTheHero)
+{
+    MakeStage(20, 15, 2, 2, 1);
+    PlaceBlock(2, 3); // under the hero
+    Stage.m_vBlock.back().m_nItemSource = 2;
+    Stage.m_vBlock.back().m_nItemIndex = 1;
+    cEdItem item;
+    cFlowCmd cmd;
+    cmd.m_nNumbering = cFlowCmd::kShortNumbering;
+    cmd.m_nKind = 7; // hero numbering: status operation (kind 22)
+    cmd.m_vParam.assign(20, 0);
+    cmd.m_vParam[4] = 1; // "hp"
+    cmd.m_vParam[5] = 0; // set
+    cmd.m_vParam[7] = 7;
+    item.m_vCmd.push_back(cmd);
+    Stage.m_vItemPalette.push_back(item);
+    StageSnapshot = Stage;
+    InstallProjectPalettes(); // the item event's item is found in the running stage's palette
+    cPlayScene scene;
+    scene.SetStage(0, 1);
+    cPlayWorld& w = scene.m_World;
+    cHero& hero = *w.PlayerHero();
+    hero.m_pFootBlock = &w.m_BlockMap.At(w.CellIndex(12, 13));
+    hero.m_nLandCell = w.CellIndex(12, 13);
+    hero.m_bInAir = 0; // standing on it
+    ASSERT_EQ(hero.m_nHp, 10);
+    EXPECT_EQ(scene.RunBlockItemEvent(hero), 0);
+    EXPECT_EQ(hero.m_nHp, 7);
+    EXPECT_EQ(hero.m_nBlockTimer, 59); // 60 at the event, one counted down at once
+    hero.m_nHp = 10;
+    EXPECT_EQ(scene.RunBlockItemEvent(hero), 0);
+    EXPECT_EQ(hero.m_nHp, 10); // still cooling down
+}

@@ -2,7 +2,7 @@
 // loaded with its snapshot, the lives of the free mode.
 #include "PlayTestEnv.h"
 
-#include "play/FreeStage.h"
+#include "scenes/GameStart.h"
 
 using namespace play_test;
 

@@ -39,6 +39,19 @@ std::string Field(const std::string& strJson, const std::string& strKey)
     return strJson.substr(nStart, nEnd - nStart);
 }
 
+// The outcome without the front end's record of how the run began (a stage
+// named on the command line or the title's replay choice).
+std::string PlayOutcome(std::string strJson)
+{
+    for (const char* szField : {"\"title_choice\":", "\"game_mode\":"}) {
+        const size_t nAt = strJson.find(szField);
+        if (nAt == std::string::npos) continue;
+        const size_t nEnd = strJson.find_first_of(",}", nAt);
+        strJson.erase(nAt, nEnd - nAt + (nEnd < strJson.size() && strJson[nEnd] == ',' ? 1 : 0));
+    }
+    return strJson;
+}
+
 } // namespace
 
 // The stage shows its stage caption for 80 frames, as playback shows the
@@ -78,10 +91,10 @@ TEST_F(cPlayTest, RunnerRecordsAPlayAndPlaysItBackToTheSameEnd)
                                   strDir + "/other.txt --trace " + strDir;
     const std::string strPlayed = RunTool(strReplay + "/play.trace", &nExit);
     EXPECT_EQ(nExit, 0);
-    EXPECT_EQ(strPlayed, strRecorded);
+    EXPECT_EQ(PlayOutcome(strPlayed), PlayOutcome(strRecorded));
     EXPECT_EQ(m_folder.ReadFile("play.trace"), m_folder.ReadFile("rec.trace"));
     // Played twice: the same again.
-    EXPECT_EQ(RunTool(strReplay + "/again.trace"), strRecorded);
+    EXPECT_EQ(PlayOutcome(RunTool(strReplay + "/again.trace")), PlayOutcome(strRecorded));
     EXPECT_EQ(m_folder.ReadFile("again.trace"), m_folder.ReadFile("rec.trace"));
 
     // Past its end the replay starts again from the ready state.

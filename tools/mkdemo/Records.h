@@ -29,8 +29,9 @@ bool WriteDatabases();
 bool WriteSystemData();
 bool WriteCommonPalette();
 bool WriteStages();
-// The drawing showcase free stages (Showcase.cpp).
+// The drawing showcase free stages (Showcase.cpp): two stage files.
 bool WriteShowcaseStages();
+constexpr int kShowcaseStages = 2;
 bool WriteWorldMap();
 
 // ---- the databases --------------------------------------------------------------

@@ -1,0 +1,236 @@
+// The demo game played end to end by the headless runner, along a player's
+// path: the title, a new story in slot 1, the world map, the first stage
+// ("Green Meadow") played to its flag, the result with the ranking's name,
+// back to the map, a save into slot 3; then the slot continued, and the
+// stage's replay played back to the same state.
+//
+// Frames: the title takes keys from frame 12; a new story reaches the map at
+// frame 31 and the stage's menu after four steps east; the map fades out in
+// frames 65-74 and the play fades in from 75, shows its caption from 85 and
+// plays from 165 (the stage started by itself plays from 90, so every frame
+// of the stage's own script is 75 later here).
+#include "support/TestEnv.h"
+
+#include "platform/image.h"
+#include "project/SaveData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPlayOffset = 75;
+// The last frame of the stage's play before its end (the stage alone); the
+// result screen after it depends on the mode (a free stage shows the
+// ranking hint, playback does not), so runs are compared up to here.
+constexpr int kLastPlayFrame = 1011;
+// What a replay's viewer presses: the sign's message and the pause.
+const char* const kViewerKeys = "150 Z\n705 SPACE\n712 X\n";
+
+std::string RunCommand(const std::string& strCommand)
+{
+    std::string strOut;
+    if (FILE* p = popen(strCommand.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) strOut.append(buf, n);
+        pclose(p);
+    }
+    return strOut;
+}
+
+std::string Field(const std::string& strJson, const std::string& strKey)
+{
+    const std::string strFind = "\"" + strKey + "\":";
+    const size_t n = strJson.find(strFind);
+    if (n == std::string::npos) return "";
+    const size_t nStart = n + strFind.size();
+    const char cOpen = strJson[nStart];
+    if (cOpen == '[' || cOpen == '{') {
+        const size_t nClose = strJson.find(cOpen == '[' ? ']' : '}', nStart);
+        return strJson.substr(nStart, nClose + 1 - nStart);
+    }
+    const size_t nEnd = strJson.find_first_of(",}", nStart);
+    return strJson.substr(nStart, nEnd - nStart);
+}
+
+// Where two state-hash traces first part, for the failure message: the line
+// of each at the first frame they differ, or "" when they are the same.
+std::string FirstDifference(const std::string& strA, const std::string& strB)
+{
+    std::istringstream a(strA), b(strB);
+    std::string strLineA, strLineB;
+    for (;;) {
+        const bool bA = static_cast<bool>(std::getline(a, strLineA));
+        const bool bB = static_cast<bool>(std::getline(b, strLineB));
+        if (!bA && !bB) return "";
+        if (!bA || !bB || strLineA != strLineB)
+            return "first difference: \"" + (bA ? strLineA : "(end)") + "\" against \"" + (bB ? strLineB : "(end)") +
+                   "\"";
+    }
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& strPath)
+{
+    std::ifstream f(strPath, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), {});
+}
+
+// A frame the runner wrote against its reviewed picture in tests/golden/scenes,
+// pixel for pixel (the software drawing is exact).
+void CompareWithGolden(const std::string& strShot, const std::string& strGolden)
+{
+    std::vector<uint8_t> shot = ReadBytes(strShot);
+    ASSERT_FALSE(shot.empty()) << "no picture from the runner: " << strShot;
+    platform::tImage got;
+    std::string why;
+    ASSERT_TRUE(platform::DecodePng(shot.data(), shot.size(), got, why)) << why;
+    const std::string strPath = std::string(TARNWICK_GOLDEN) + "/scenes/" + strGolden;
+    std::vector<uint8_t> golden = ReadBytes(strPath);
+    if (golden.empty() || std::getenv("TARNWICK_UPDATE_GOLDEN")) {
+        std::ofstream(strPath, std::ios::binary).write(reinterpret_cast<const char*>(shot.data()),
+                                                       std::streamsize(shot.size()));
+        ADD_FAILURE() << "wrote " << strPath << ": review it by eye, then keep it";
+        return;
+    }
+    platform::tImage want;
+    ASSERT_TRUE(platform::DecodePng(golden.data(), golden.size(), want, why)) << why;
+    ASSERT_EQ(got.nWidth, want.nWidth);
+    ASSERT_EQ(got.nHeight, want.nHeight);
+    size_t nDiff = 0;
+    for (size_t i = 0; i < got.vPixels.size() && i < want.vPixels.size(); ++i) nDiff += got.vPixels[i] != want.vPixels[i];
+    EXPECT_EQ(nDiff, 0u) << strGolden;
+}
+
+// The stage's clear route (as the stage alone plays it from frame 90):
+// right all the way, the sign answered, both pits jumped, a pause and back,
+// a star every 20 frames for the slimes, the frog and the mushroom.
+std::string ClearRoute(int nOffset)
+{
+    struct tLine {
+        int nFrom, nTo;
+        const char* szKeys;
+    };
+    const tLine kRoute[] = {{95, 1100, "RIGHT"}, {150, 150, "Z"},     {330, 350, "Z"},
+                            {522, 542, "Z"},     {705, 705, "SPACE"}, {712, 712, "X"}};
+    std::string s;
+    for (const tLine& l : kRoute)
+        s += std::to_string(l.nFrom + nOffset) + "-" + std::to_string(l.nTo + nOffset) + " " + l.szKeys + "\n";
+    for (int f = 180; f <= 1000; f += 20) s += std::to_string(f + nOffset) + " X\n";
+    return s;
+}
+
+class cDemoStoryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string strOut = RunCommand(std::string(TARNWICK_MKDEMO) + " " + m_folder.Path() + " 2>&1");
+        ASSERT_TRUE(m_folder.Exists("data/System.dat")) << strOut;
+    }
+
+    std::string Run(const std::string& strKeys, int nFrames, const std::string& strExtra = "")
+    {
+        m_folder.WriteFile("keys.txt", strKeys);
+        return RunCommand(std::string(TARNWICK_RUN) + " " + m_folder.Path() + " --keys " + m_folder.Path() +
+                          "/keys.txt --frames " + std::to_string(nFrames) + " " + strExtra + " 2>/dev/null");
+    }
+
+    // New story in slot 1, four steps east onto the first stage, started.
+    static std::string ToTheStage()
+    {
+        return "15 Z\n20 Z\n50 RIGHT\n52 RIGHT\n54 RIGHT\n56 RIGHT\n60 UP\n64 Z\n";
+    }
+
+    tw_test::cTempGameFolder m_folder;
+};
+
+} // namespace
+
+// The whole story path in one run, then the slot continued in another.
+TEST_F(cDemoStoryTest, NewStoryClearsTheFirstStageSavesAndContinues)
+{
+    const std::string strPlay = ToTheStage() + ClearRoute(kPlayOffset);
+    const int nAtFlag = kLastPlayFrame + kPlayOffset;
+
+    // The stage's end: cleared at the flag, the result screen from here.
+    // What the player sees on the way: the map with the stage's menu open
+    // (frame 62) and the clear over the stage at its flag (the last frame).
+    const std::string strShots = " --shot 62:" + m_folder.Path() + "/map.png --shot " + std::to_string(nAtFlag - 1) +
+                                 ":" + m_folder.Path() + "/clear.png";
+    const std::string strClear = Run(strPlay, nAtFlag, "--record user_data\\\\rpl4\\\\story.rpl4_834" + strShots);
+    CompareWithGolden(m_folder.Path() + "/map.png", "demo_story_map.png");
+    CompareWithGolden(m_folder.Path() + "/clear.png", "demo_story_clear.png");
+    EXPECT_EQ(Field(strClear, "scene"), "4") << strClear;
+    EXPECT_EQ(Field(strClear, "outcome"), "\"clear\"") << strClear;
+    EXPECT_EQ(Field(strClear, "state"), "4");
+    EXPECT_EQ(Field(strClear, "game_mode"), "0");
+    const double dX = std::stod("0" + Field(Field(strClear, "hero"), "x"));
+    EXPECT_GT(dX, 2240.0) << strClear; // the flag at column 61: x from (61 + 10) x 32
+    EXPECT_LT(dX, 2304.0);
+
+    // The result takes the decide button 50 frames in; F3 first registers
+    // the ranking under the runner's name and shows its list until the
+    // decide button; the next one leaves (fade-out 1201-1210). Then the map
+    // from frame 1211: the stage cleared, the slot auto-saved; button 2 (the
+    // save menu from 1246), "セーブ", slot 3, confirmed.
+    const std::string strAfter = strPlay + "1120 F3\n1160 Z\n1200 Z\n"
+                                           "1235 X\n1260 Z\n1264 DOWN\n1266 DOWN\n1268 Z\n1272 UP\n1274 Z\n";
+    const std::string strSaved = Run(strAfter, 1285, "--name TWK");
+    EXPECT_EQ(Field(strSaved, "scene"), "2") << strSaved; // the save menu
+    EXPECT_EQ(Field(strSaved, "cleared"), "[1]");
+    EXPECT_EQ(Field(strSaved, "slot"), "2");
+    cSaveData story;
+    ASSERT_TRUE(story.LoadFile("user_data\\story\\Story01.dat"));
+    EXPECT_EQ(story.m_vStageClear.At(1), 1);
+    cSaveData third;
+    ASSERT_TRUE(third.LoadFile("user_data\\story\\Story03.dat"));
+    EXPECT_EQ(third.m_vStageClear.At(1), 1);
+    EXPECT_EQ(third.m_nSlot, 2);
+
+    // Back at the title another day: continue, slot 3: the map with the stage cleared.
+    const std::string strContinued = Run("12 DOWN\n15 Z\n17 DOWN\n19 DOWN\n21 Z\n", 45);
+    EXPECT_EQ(Field(strContinued, "scene"), "1") << strContinued;
+    EXPECT_EQ(Field(strContinued, "title_choice"), "1");
+    EXPECT_EQ(Field(strContinued, "cleared"), "[1]");
+    EXPECT_EQ(Field(strContinued, "slot"), "2");
+
+    // The story's play as a replay, played back to the same frame of play
+    // (75 frames sooner: no title and no map), ends in the same state. The
+    // viewer answers the sign's message and pauses as the player did: holds
+    // and the pause read the keyboard, not the replay.
+    ASSERT_TRUE(m_folder.Exists("user_data/rpl4/story.rpl4_834"));
+    const std::string strReplay =
+        Run(kViewerKeys, kLastPlayFrame, "--replay user_data\\\\rpl4\\\\story.rpl4_834");
+    EXPECT_EQ(Field(strReplay, "outcome"), "\"clear\"") << strReplay;
+    EXPECT_EQ(Field(strReplay, "hero"), Field(strClear, "hero")) << strReplay << "\n" << strClear;
+    EXPECT_EQ(Field(strReplay, "state_hash"), Field(strClear, "state_hash"));
+}
+
+// The stage alone, recorded, and its replay played twice: the same trace
+// frame by frame; a failure names the first frame where they part.
+TEST_F(cDemoStoryTest, TheStagesReplayPlaysBackToTheSameTrace)
+{
+    const std::string strDir = m_folder.Path();
+    const std::string strRecorded = Run(ClearRoute(0), kLastPlayFrame,
+                                        "--stage data\\\\stg4\\\\Meadow.stg4 --trace " + strDir +
+                                            "/rec.trace --record user_data\\\\rpl4\\\\m.rpl4_834");
+    const double dX = std::stod("0" + Field(Field(strRecorded, "hero"), "x"));
+    EXPECT_GT(dX, 2240.0) << strRecorded;
+    ASSERT_TRUE(m_folder.Exists("user_data/rpl4/m.rpl4_834"));
+    const std::string strRecTrace = m_folder.ReadFile("rec.trace");
+    for (const char* szTrace : {"play1.trace", "play2.trace"}) {
+        const std::string strPlayed = Run(kViewerKeys, kLastPlayFrame,
+                                          "--replay user_data\\\\rpl4\\\\m.rpl4_834 --trace " + strDir + "/" + szTrace);
+        EXPECT_EQ(Field(strPlayed, "state_hash"), Field(strRecorded, "state_hash")) << strPlayed;
+        EXPECT_EQ(Field(strPlayed, "hero"), Field(strRecorded, "hero"));
+        const std::string strTrace = m_folder.ReadFile(szTrace);
+        EXPECT_EQ(strTrace, strRecTrace) << FirstDifference(strRecTrace, strTrace);
+    }
+}
