@@ -154,6 +154,24 @@ int32_t cPictureList::FindById(int32_t nId) const
     return -1;
 }
 
+int32_t cPictureList::IndexOfHandle(int32_t hPic) const
+{
+    if (hPic == 0) return -1;
+    int32_t i = 0;
+    for (const cPicture& p : m_Pictures) {
+        if (p.m_nHandle == hPic) return i;
+        ++i;
+    }
+    return -1;
+}
+
+int32_t cPictureList::NextHandle()
+{
+    // The counter wraps past 0, which never names a picture.
+    if (++m_nLastHandle <= 0) m_nLastHandle = 1;
+    return m_nLastHandle;
+}
+
 cPicture* cPictureList::At(int32_t nIndex)
 {
     if (nIndex < 0 || static_cast<size_t>(nIndex) >= m_Pictures.size()) return nullptr;

@@ -54,6 +54,9 @@ public:
     // The position of the last frame (a placement outside the vocabulary keeps it).
     int32_t m_nDrawX = 0;
     int32_t m_nDrawY = 0;
+    // The name the picture command holds it by (never 0, never reused while
+    // the scene lives), so a hold's removal cannot take out another picture.
+    int32_t m_nHandle = 0;
 };
 
 // The play scene's pictures, parallel to the picture surface lists.
@@ -75,7 +78,12 @@ public:
     // Releases every picture surface and empties the lists.
     void ReleasePictures();
     size_t Size() const { return m_Pictures.size(); }
+    // Index of the picture with the handle, -1 none (handle 0 names none).
+    int32_t IndexOfHandle(int32_t hPic) const;
+    // A handle not given out before.
+    int32_t NextHandle();
 
 private:
     std::list<cPicture> m_Pictures;
+    int32_t m_nLastHandle = 0;
 };

@@ -209,6 +209,11 @@ public:
     int32_t MessageSizeMatches(int32_t hWin, const std::string& strText, int32_t bSubstitute) override;
     int32_t ShowMessage(const cMessageSetup& setup, int32_t hWin, int32_t bReuse) override;
     void CloseMessage(int32_t hWin) override;
+    // Pictures of the picture command (play/PictureServices.cpp).
+    int32_t FindPictureById(int32_t nId) override;
+    int32_t ShowPicture(const cPictureSetup& setup, int32_t hReplace) override;
+    void RemovePicture(int32_t hPic) override;
+    void RemoveAllPictures() override;
     void ShowPopupIcon(cHero& hero, int32_t nKind, int32_t nGraphic, int32_t nCell) override;
     void BuildSightMask() override;
     // The screen colour: started by the screen-colour command with its eight
