@@ -4,6 +4,8 @@
 #include "base/Trunc.h"
 #include "gfx/Blit.h"
 #include "objects/BoxSettings.h"
+#include "objects/CharaBase.h"
+#include "objects/CharaDraw.h"
 #include "objects/PlayWorld.h"
 #include "objects/ProjectLink.h"
 #include "project/FixedTables.h"
@@ -40,12 +42,7 @@ int32_t cItem::Setup(int32_t nIndex, cEdItem& def, int32_t bCarried)
     if (m_bCarried) m_bActive = 1;
     else SetScale(m_Def.m_nScale, 1, 1);
     // The pick-up commands run as flows do, with their loops unrolled.
-    for (const cFlowCmd& cmd : m_Def.m_vCmd) {
-        if (cmd.FullKind() == 39) {
-            ReportMissing("flows: loop unrolling of item command lists (loops are left as they are)");
-            break;
-        }
-    }
+    UnrollLoops(m_Def.m_vCmd);
     return 0;
 }
 
@@ -71,28 +68,27 @@ void cItem::Draw(DDSURFACEDATA* lpTarget, int32_t bHold)
     if (m_Def.m_bHidden) return;
     const int32_t nFrame = bHold ? m_Anim.CurrentFrame() : m_Anim.Advance();
     if (!lpTarget) return;
-    // The item sheet (kind 2): picture g at column g / 15 of two cells, row
-    // g % 15, the animation frame picking the cell. Its own scale is 1.
-    if (m_Def.m_nGraphicKind != 2) {
-        ReportMissing("character drawing: items drawn from sheets other than the item sheet");
-        return;
-    }
-    const int32_t g = m_nGraphic;
-    const int32_t sx = WrapInt32(int64_t{g / 15} * 64 + int64_t{nFrame} * 32);
-    const int32_t sy = WrapInt32(int64_t{g % 15} * 32);
+    // Any sheet kind, drawn as an item: on the item sheet the animation frame
+    // picks one of the picture's two cells.
+    cSheetCell sel;
+    SelectSheet(sel, 2, m_Def.m_nGraphicKind, m_nGraphic, m_Def.m_nGraphicSub, 0, nFrame);
     const int32_t x = m_rcDraw.left;
     const int32_t y = m_rcDraw.top;
-    const bool bScaled = m_Def.m_nScale > 1;
-    if (bScaled)
-        DDStretchBlt(lpTarget, x, y, m_nDrawW, m_nDrawH, &Off_Fixed[41], sx, sy, m_nBaseDrawW, m_nBaseDrawH, 1);
-    else
-        DDBlt(lpTarget, x, y, m_nDrawW, m_nDrawH, &Off_Fixed[40], sx, sy, 1);
+    const int32_t nScale = m_Def.m_nScale;
+    const bool bScaled = sel.m_bOwnScale ? nScale != sel.m_nOwnScale : nScale > 1;
+    // A bitmap-database sheet that was not loaded has no record: no picture.
+    if (bScaled && sel.m_pStretch[0])
+        DDStretchBlt(lpTarget, x, y, m_nDrawW, m_nDrawH, sel.m_pStretch[0], sel.m_nSrcX, sel.m_nSrcY,
+                     WrapInt32(int64_t{m_nBaseDrawW} * sel.m_nOwnScale),
+                     WrapInt32(int64_t{m_nBaseDrawH} * sel.m_nOwnScale), 1);
+    else if (!bScaled && sel.m_pSurface[0])
+        DDBlt(lpTarget, x, y, m_nDrawW, m_nDrawH, sel.m_pSurface[0], sel.m_nSrcX, sel.m_nSrcY, 1);
     if (m_Def.m_bMarkShown == 1) {
         // Overlay icons, 15 to a column of the icon sheet.
         const int32_t n = m_Def.m_nMarkIcon;
         const int32_t ix = WrapInt32(int64_t{n / 15} * 32);
         const int32_t iy = WrapInt32(int64_t{n % 15} * 32);
-        if (bScaled)
+        if (nScale > 1)
             DDStretchBlt(lpTarget, x, y, m_nDrawW, m_nDrawH, &Off_Fixed[44], ix, iy, m_nBaseDrawW, m_nBaseDrawH, 1);
         else
             DDBlt(lpTarget, x, y, 32, 32, &Off_Fixed[43], ix, iy, 1);

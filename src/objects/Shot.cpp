@@ -635,10 +635,12 @@ void cShot::Draw(DDSURFACEDATA* lpTarget, int32_t bHold)
 
 void cShot::DrawSword(DDSURFACEDATA* lpTarget)
 {
-    // The sword pictures come four to a type: left, right, then the scaled pair.
+    // The stage loads four pictures per sword type: the facing-right one, the
+    // facing-left one, then the same pair again as the copies that scaled
+    // drawing reads. The stroke draws its own facing's picture.
     const int32_t nType = m_Def.m_nMoveKind;
     const bool bScaled = m_Def.m_nSize > 1;
-    const int64_t nSurface = int64_t{nType} * 4 + (m_nFacing ? 1 : 0) + (bScaled ? 2 : 0);
+    const int64_t nSurface = int64_t{nType} * 4 + (m_nFacing ? 0 : 1) + (bScaled ? 2 : 0);
     if (nSurface < 0 || nSurface >= static_cast<int64_t>(Off_Sword.size())) {
         ReportMissing("sword pictures of the stage (strokes are not drawn)");
         return;

@@ -1,5 +1,5 @@
 // Items: set-up, placement on a cell, growing upward on a scale change, the
-// carried item, the fixed animation and the hidden flag.
+// carried item, the fixed animation, the hidden flag and the pick-up commands' loops.
 #include "objects/Item.h"
 
 #include <gtest/gtest.h>
@@ -103,4 +103,28 @@ TEST_F(ItemTest, FixedAnimationAndHiddenItems)
     const int32_t nTick = item.m_Anim.m_nTick;
     item.Draw(nullptr, 0);
     EXPECT_EQ(item.m_Anim.m_nTick, nTick);
+}
+
+// The pick-up commands are ready to run once the item is set up: every loop,
+// nested ones too, is replaced by its repeated body; the definition passed in
+// keeps its loops.
+TEST_F(ItemTest, SetupUnrollsThePickUpCommandsLoops)
+{
+    auto Cmd = [](int32_t nKind, int32_t nTag, int32_t nBody = 0) {
+        cFlowCmd cmd;
+        cmd.m_nKind = static_cast<int8_t>(nKind);
+        cmd.m_vParam.assign(20, 0);
+        cmd.m_vParam[0] = nTag;
+        cmd.m_vParam[1] = nBody;
+        return cmd;
+    };
+    // Loop 2 x (A, loop 3 x B), then C.
+    cEdItem def;
+    def.m_vCmd = cCheckedVector<cFlowCmd>({Cmd(39, 2, 3), Cmd(1, 1), Cmd(39, 3, 1), Cmd(1, 2), Cmd(1, 3)});
+    cItem& item = t.world.m_Items.Emplace(t.world);
+    item.Setup(0, def, 0);
+    std::vector<int32_t> vTags;
+    for (const cFlowCmd& cmd : item.m_Def.m_vCmd) vTags.push_back(cmd.m_nKind == 39 ? -1 : cmd.m_vParam[0]);
+    EXPECT_EQ(vTags, (std::vector<int32_t>{1, 2, 2, 2, 1, 2, 2, 2, 3}));
+    EXPECT_EQ(def.m_vCmd.size(), 5u);
 }
