@@ -127,7 +127,7 @@ cFlowCmd Jump(int32_t nKeyMode, int32_t nHeightHbl)
     return cmd;
 }
 
-cFlowCmd Shot(const tShotSpec& spec)
+cFlowCmd Shot(const tShotSpec& opt)
 {
     cFlowCmd cmd = MakeCmd(kCmdShot);
     MakeEdShot(cmd.m_pShot);
@@ -135,14 +135,14 @@ cFlowCmd Shot(const tShotSpec& spec)
     shot.m_nShots = 1;
     shot.m_nShotKind = 0; // straight on from just in front of the shooter
     shot.m_nDirection = kDirFront;
-    shot.m_nSpeed = spec.nSpeed;
-    shot.m_nGraphic = spec.nGraphic;
-    shot.m_nFaction = spec.nFaction;
-    shot.m_nMoveKind = spec.nMoveKind;
+    shot.m_nSpeed = opt.nSpeed;
+    shot.m_nGraphic = opt.nGraphic;
+    shot.m_nFaction = opt.nFaction;
+    shot.m_nMoveKind = opt.nMoveKind;
     shot.m_bLifetimeLimit = 1;
-    shot.m_nValueB = spec.nTenths;
-    shot.m_nPower = spec.nPower;
-    shot.m_nEffect = spec.nEffect;
+    shot.m_nValueB = opt.nTenths;
+    shot.m_nPower = opt.nPower;
+    shot.m_nEffect = opt.nEffect;
     return cmd;
 }
 
@@ -154,27 +154,27 @@ cFlowCmd StageClear(int32_t nNext, int32_t nStage)
     return cmd;
 }
 
-cFlowCmd Message(const char* szText, const tMessageSpec& spec)
+cFlowCmd Message(const char* szText, const tMessageSpec& opt)
 {
     cFlowCmd cmd = MakeCmd(kCmdMessage);
     cmd.m_strText = szText;
     cCheckedVector<int32_t>& p = cmd.m_vParam;
-    p.At(0) = spec.nPlace;
-    p.At(1) = spec.nBlockX;
-    p.At(2) = spec.nBlockY;
-    p.At(3) = spec.nOffsetX;
-    p.At(4) = spec.nOffsetY;
+    p.At(0) = opt.nPlace;
+    p.At(1) = opt.nBlockX;
+    p.At(2) = opt.nBlockY;
+    p.At(3) = opt.nOffsetX;
+    p.At(4) = opt.nOffsetY;
     p.At(5) = 1; // kept inside the screen, below the status bar
-    p.At(6) = spec.nMode;
-    p.At(7) = spec.nTenths;
-    p.At(8) = spec.bHold ? 1 : 0;
-    p.At(9) = spec.bVars ? 1 : 0;
+    p.At(6) = opt.nMode;
+    p.At(7) = opt.nTenths;
+    p.At(8) = opt.bHold ? 1 : 0;
+    p.At(9) = opt.bVars ? 1 : 0;
     p.At(10) = 1; // stays where it appeared on the screen
-    p.At(11) = spec.bLive ? 1 : 0;
-    p.At(12) = spec.nId ? 1 : 0;
-    p.At(13) = spec.nId;
+    p.At(11) = opt.bLive ? 1 : 0;
+    p.At(12) = opt.nId ? 1 : 0;
+    p.At(13) = opt.nId;
     p.At(14) = 1; // in the font's window frame
-    p.At(16) = spec.nInterval;
+    p.At(16) = opt.nInterval;
     return cmd;
 }
 
@@ -201,21 +201,21 @@ cFlowCmd ScreenEffect(int16_t nEffect)
     return cmd;
 }
 
-cFlowCmd Picture(int32_t nPicture, const tPictureSpec& spec)
+cFlowCmd Picture(int32_t nPicture, const tPictureSpec& opt)
 {
     cFlowCmd cmd = MakeCmd(kCmdPicture);
     cCheckedVector<int32_t>& p = cmd.m_vParam;
     p.At(0) = nPicture;
     p.At(1) = 0; // screen centre
-    p.At(4) = spec.nOffsetX;
-    p.At(5) = spec.nOffsetY;
+    p.At(4) = opt.nOffsetX;
+    p.At(5) = opt.nOffsetY;
     p.At(6) = 1;   // in front of the stage
     p.At(7) = 100; // percent
     p.At(8) = 2;   // for a time
-    p.At(9) = spec.nTenths;
+    p.At(9) = opt.nTenths;
     p.At(11) = 1; // fixed on the screen
-    p.At(12) = spec.nId ? 1 : 0;
-    p.At(13) = spec.nId;
+    p.At(12) = opt.nId ? 1 : 0;
+    p.At(13) = opt.nId;
     return cmd;
 }
 

@@ -77,7 +77,7 @@ struct tShotSpec {
     int8_t nMoveKind = 0;  // 0 straight on, 1 turns toward the hero at once
     int16_t nEffect = 0;   // effect where it hits
 };
-cFlowCmd Shot(const tShotSpec& spec);
+cFlowCmd Shot(const tShotSpec& opt);
 
 // nNext: 0 the next numbered stage, 1 stage number nStage, 3 none.
 cFlowCmd StageClear(int32_t nNext, int32_t nStage = 0);
@@ -94,7 +94,7 @@ struct tMessageSpec {
     int32_t nInterval = 0;
     int32_t nId = 0;         // 0: no id
 };
-cFlowCmd Message(const char* szText, const tMessageSpec& spec);
+cFlowCmd Message(const char* szText, const tMessageSpec& opt);
 
 // nPlace: 0 screen centre, 1 the character's centre, 2 the hero's centre.
 cFlowCmd Effect(int16_t nEffect, int32_t nPlace, int32_t nSizePercent = 100);
@@ -106,7 +106,7 @@ struct tPictureSpec {
     int32_t nTenths = 30;               // shown this long
     int32_t nId = 0;                    // 0: no id
 };
-cFlowCmd Picture(int32_t nPicture, const tPictureSpec& spec);
+cFlowCmd Picture(int32_t nPicture, const tPictureSpec& opt);
 cFlowCmd PlaySound(int16_t nSound);
 // One statement of the expression language, e.g. "S1 = S1 + 1".
 cFlowCmd Code(const char* szStatement);
