@@ -5,6 +5,7 @@
 // and the same stage seen through the hero's round sight. (Characters in their
 // draw modes, pictures and message windows: DrawModes_test.cpp.)
 // TARNWICK_UPDATE_GOLDEN=1 rewrites them.
+#include "support/Golden.h"
 #include "support/TestEnv.h"
 
 #include "platform/image.h"
@@ -25,12 +26,6 @@ int RunCommand(const std::string& strCommand)
     return std::system((strCommand + " >/dev/null 2>&1").c_str());
 }
 
-std::vector<uint8_t> ReadBytes(const std::string& strPath)
-{
-    std::ifstream f(strPath, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), {});
-}
-
 // "System.ini" of the demo with the drawing mode of the run and no frame counter.
 std::string SystemIni(bool bD3D)
 {
@@ -41,26 +36,7 @@ std::string SystemIni(bool bD3D)
 
 void CompareWithGolden(const std::string& strShot, const std::string& strGolden)
 {
-    std::vector<uint8_t> shot = ReadBytes(strShot);
-    ASSERT_FALSE(shot.empty()) << "no picture from the runner: " << strShot;
-    platform::tImage got;
-    std::string why;
-    ASSERT_TRUE(platform::DecodePng(shot.data(), shot.size(), got, why)) << why;
-    const std::string strPath = std::string(TARNWICK_GOLDEN) + "/play/" + strGolden;
-    std::vector<uint8_t> golden = ReadBytes(strPath);
-    if (golden.empty() || std::getenv("TARNWICK_UPDATE_GOLDEN")) {
-        std::ofstream(strPath, std::ios::binary).write(reinterpret_cast<const char*>(shot.data()),
-                                                       std::streamsize(shot.size()));
-        ADD_FAILURE() << "wrote " << strPath << ": review it by eye, then keep it";
-        return;
-    }
-    platform::tImage want;
-    ASSERT_TRUE(platform::DecodePng(golden.data(), golden.size(), want, why)) << why;
-    ASSERT_EQ(got.nWidth, want.nWidth);
-    ASSERT_EQ(got.nHeight, want.nHeight);
-    size_t nDiff = 0;
-    for (size_t i = 0; i < got.vPixels.size() && i < want.vPixels.size(); ++i) nDiff += got.vPixels[i] != want.vPixels[i];
-    EXPECT_EQ(nDiff, 0u) << strGolden;
+    tw_test::ComparePngWithGolden(strShot, std::string(TARNWICK_GOLDEN) + "/play/" + strGolden);
 }
 
 TEST(PlayScreenGolden, ShowcaseStagesPerDrawingMode)

@@ -9,6 +9,7 @@
 // frames 65-74 and the play fades in from 75, shows its caption from 85 and
 // plays from 165 (the stage started by itself plays from 90, so every frame
 // of the stage's own script is 75 later here).
+#include "support/Golden.h"
 #include "support/TestEnv.h"
 
 #include "platform/image.h"
@@ -77,36 +78,9 @@ std::string FirstDifference(const std::string& strA, const std::string& strB)
     }
 }
 
-std::vector<uint8_t> ReadBytes(const std::string& strPath)
-{
-    std::ifstream f(strPath, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), {});
-}
-
-// A frame the runner wrote against its reviewed picture in tests/golden/scenes,
-// pixel for pixel (the software drawing is exact).
 void CompareWithGolden(const std::string& strShot, const std::string& strGolden)
 {
-    std::vector<uint8_t> shot = ReadBytes(strShot);
-    ASSERT_FALSE(shot.empty()) << "no picture from the runner: " << strShot;
-    platform::tImage got;
-    std::string why;
-    ASSERT_TRUE(platform::DecodePng(shot.data(), shot.size(), got, why)) << why;
-    const std::string strPath = std::string(TARNWICK_GOLDEN) + "/scenes/" + strGolden;
-    std::vector<uint8_t> golden = ReadBytes(strPath);
-    if (golden.empty() || std::getenv("TARNWICK_UPDATE_GOLDEN")) {
-        std::ofstream(strPath, std::ios::binary).write(reinterpret_cast<const char*>(shot.data()),
-                                                       std::streamsize(shot.size()));
-        ADD_FAILURE() << "wrote " << strPath << ": review it by eye, then keep it";
-        return;
-    }
-    platform::tImage want;
-    ASSERT_TRUE(platform::DecodePng(golden.data(), golden.size(), want, why)) << why;
-    ASSERT_EQ(got.nWidth, want.nWidth);
-    ASSERT_EQ(got.nHeight, want.nHeight);
-    size_t nDiff = 0;
-    for (size_t i = 0; i < got.vPixels.size() && i < want.vPixels.size(); ++i) nDiff += got.vPixels[i] != want.vPixels[i];
-    EXPECT_EQ(nDiff, 0u) << strGolden;
+    tw_test::ComparePngWithGolden(strShot, std::string(TARNWICK_GOLDEN) + "/scenes/" + strGolden);
 }
 
 // The stage's clear route (as the stage alone plays it from frame 90):

@@ -1,0 +1,11 @@
+// A picture the runner wrote, compared pixel for pixel with its reviewed golden
+// picture (the software drawing is exact). A missing golden, or
+// TARNWICK_UPDATE_GOLDEN=1, writes it and fails the test until it is reviewed.
+#pragma once
+#include <string>
+
+namespace tw_test {
+
+void ComparePngWithGolden(const std::string& strShot, const std::string& strGoldenPath);
+
+} // namespace tw_test
