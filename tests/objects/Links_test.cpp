@@ -176,8 +176,11 @@ struct cLinkTorture {
             }
             for (const cBackLink& link : c->BackLinks()) {
                 ASSERT_TRUE(Alive(link.m_pHolder));
-                if (link.m_nSlot < kTargetSlots) ASSERT_EQ(link.m_pHolder->Target(link.m_nSlot), c);
-                else ASSERT_EQ(link.m_pHolder->Parent(), c);
+                if (link.m_nSlot < kTargetSlots) {
+                    ASSERT_EQ(link.m_pHolder->Target(link.m_nSlot), c);
+                } else {
+                    ASSERT_EQ(link.m_pHolder->Parent(), c);
+                }
             }
             for (const cShotLink& link : c->ShotLinks()) {
                 ASSERT_TRUE(ShotAlive(link.m_pShot));
@@ -187,8 +190,8 @@ struct cLinkTorture {
         for (size_t i = 0; i < t.world.m_Shots.Size(); ++i) {
             cShot* s = t.world.m_Shots[i];
             if (!s) continue;
-            if (s->m_pTarget) ASSERT_TRUE(Alive(s->m_pTarget));
-            if (s->m_pShooter) ASSERT_TRUE(Alive(s->m_pShooter));
+            if (s->m_pTarget) { ASSERT_TRUE(Alive(s->m_pTarget)); }
+            if (s->m_pShooter) { ASSERT_TRUE(Alive(s->m_pShooter)); }
         }
     }
 };
