@@ -17,6 +17,25 @@ namespace {
 bool IsSlotSubject(int32_t nSubject) { return nSubject >= 1 && nSubject <= 4; }
 } // namespace
 
+tAreaSides AreaSides(int32_t nMeasure, bool bFacingRight, int32_t d)
+{
+    tAreaSides a{d, d, 1, nMeasure >= 3 ? 1 : 0};
+    if (nMeasure == 1 || nMeasure == 2) {
+        // In front (1) or behind (2): one side only.
+        const bool bLeftSide = (nMeasure == 1) != bFacingRight;
+        a.nBelow = bLeftSide ? d : 0;
+        a.nAbove = bLeftSide ? 0 : d;
+        a.bBoth = 0;
+    } else if (nMeasure == 4 || nMeasure == 5) {
+        // 4: above when facing left, below when facing right; 5 the other way.
+        const bool bAboveSide = (nMeasure == 4) != bFacingRight;
+        a.nBelow = bAboveSide ? d : 0;
+        a.nAbove = bAboveSide ? 0 : d;
+        a.bBoth = 0;
+    }
+    return a;
+}
+
 int32_t cCharaBase::CheckStatusCond(const cCond& cond)
 {
     int32_t nValue = 0;
@@ -78,41 +97,21 @@ int32_t cCharaBase::CheckAreaCond(const cCond& cond)
     const bool bOldReplay = world.m_nPlaybackVersion > 0 && world.m_nPlaybackVersion <= 781;
     if (!(SystemData.m_Legacy782 == 1 || bOldReplay)) pOther->cStageObj::UpdateScreenRect();
 
-    const bool bRight = m_nFacing == 1;
     int32_t bTest = 0;
     switch (cond.m_nMeasure) {
     case 0:
     case 1:
-    case 2: {
-        int32_t nBelow = d;
-        int32_t nAbove = d;
-        int32_t bBoth = 1;
-        if (cond.m_nMeasure != 0) {
-            // In front (1) or behind (2): one side only.
-            const bool bLeftSide = (cond.m_nMeasure == 1) != bRight;
-            nBelow = bLeftSide ? d : 0;
-            nAbove = bLeftSide ? 0 : d;
-            bBoth = 0;
-        }
-        bTest = JudgeArea(m_rcDraw.left, m_nDrawW, pOther->m_rcDraw.left, pOther->m_rcDraw.right, pOther->m_nDrawOffX,
-                          nBelow, nAbove, bBoth, 0, *pOther);
-        break;
-    }
+    case 2:
     case 3:
     case 4:
     case 5: {
-        int32_t nBelow = d;
-        int32_t nAbove = d;
-        int32_t bBoth = 1;
-        if (cond.m_nMeasure != 3) {
-            // 4: above when facing left, below when facing right; 5 the other way.
-            const bool bAboveSide = (cond.m_nMeasure == 4) != bRight;
-            nBelow = bAboveSide ? d : 0;
-            nAbove = bAboveSide ? 0 : d;
-            bBoth = 0;
-        }
-        bTest = JudgeArea(m_rcDraw.top, m_nDrawH, pOther->m_rcDraw.top, pOther->m_rcDraw.bottom, pOther->m_nDrawOffY,
-                          nBelow, nAbove, bBoth, 1, *pOther);
+        const tAreaSides a = AreaSides(cond.m_nMeasure, m_nFacing == 1, d);
+        if (!a.bVertical)
+            bTest = JudgeArea(m_rcDraw.left, m_nDrawW, pOther->m_rcDraw.left, pOther->m_rcDraw.right,
+                              pOther->m_nDrawOffX, a.nBelow, a.nAbove, a.bBoth, 0, *pOther);
+        else
+            bTest = JudgeArea(m_rcDraw.top, m_nDrawH, pOther->m_rcDraw.top, pOther->m_rcDraw.bottom,
+                              pOther->m_nDrawOffY, a.nBelow, a.nAbove, a.bBoth, 1, *pOther);
         break;
     }
     case 6: {

@@ -68,6 +68,8 @@ void SelectSheetSurfaces(int32_t bVideoStretch)
     g_nObjectWork = UnderD3D() ? FIX_OBJECT_WORK : FIX_SCREEN_WORK2;
 }
 
+int32_t SheetVideoStretch() { return g_bVideoStretch; }
+
 void SelectSheet(cSheetCell& sel, int32_t nType, int32_t nKind, int32_t g, int32_t nBase, int32_t nFacingIn,
                  int32_t nFrame)
 {
@@ -459,6 +461,28 @@ int32_t ModeZoom(const tDrawArgs& a, const tGeometry& g)
     return Step(a);
 }
 
+// Under Direct3D a tinted draw, or one while the virtual back buffer is on,
+// puts the pixel effects (lens, mosaic, blur) into the second work surface
+// and blits that onto the target: the effects work on pixels, which neither
+// the tint nor the redirected back buffer reach.
+bool ViaSecondWork(const tDrawArgs& a) { return UnderD3D() && (a.sel.m_bColour || lpDTCon->bVirBackBuffer); }
+
+// The second work surface cleared over w x h, or null when the area does not fit.
+DDSURFACEDATA* SecondWork(int32_t w, int32_t h)
+{
+    DDSURFACEDATA* pWork = Fixed(FIX_SCALE_WORK);
+    if (!FitsWork(pWork, w, h)) return nullptr;
+    DDBoxFill(pWork, 0, 0, w, h, 0);
+    return pWork;
+}
+
+// w x h of the second work surface onto the target at (x, y), tinted when the colour flag is set.
+void BltSecondWork(const tDrawArgs& a, DDSURFACEDATA* pWork, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    if (a.sel.m_bColour) DDBltModulate(a.lpTarget, x, y, w, h, pWork, 0, 0, 1, a.sel.m_aColour);
+    else DDBlt(a.lpTarget, x, y, w, h, pWork, 0, 0, 1);
+}
+
 int32_t ModeLens(const tDrawArgs& a, const tGeometry& g)
 {
     if (a.lpTarget) {
@@ -469,8 +493,15 @@ int32_t ModeLens(const tDrawArgs& a, const tGeometry& g)
         const int64_t nBig = std::max(std::llabs(ox), std::llabs(oy)) + (g.w >> 1);
         const int32_t R = TruncToInt(kSqrt2 * static_cast<double>(nBig));
         const int32_t nDepth = WrapInt32(int64_t{TruncToInt(e.m_dValue)} * k);
-        if (src.pSurf)
-            DDLensBlt(a.lpTarget, g.cx + ox, g.cy + oy, R, nDepth, src.pSurf, (g.w >> 1) + ox, (g.h >> 1) + oy, 1, 0);
+        const int32_t sx = (g.w >> 1) + ox, sy = (g.h >> 1) + oy;
+        DDSURFACEDATA* pWork = nullptr;
+        if (src.pSurf && ViaSecondWork(a) && R > 0 && R <= kMaxLensSize) pWork = SecondWork(2 * R, 2 * R);
+        if (pWork) {
+            DDLensBlt(pWork, R, R, R, nDepth, src.pSurf, sx, sy, 1, 0);
+            BltSecondWork(a, pWork, g.cx + ox - R, g.cy + oy - R, 2 * R, 2 * R);
+        } else if (src.pSurf) {
+            DDLensBlt(a.lpTarget, g.cx + ox, g.cy + oy, R, nDepth, src.pSurf, sx, sy, 1, 0);
+        }
     }
     return Step(a);
 }
@@ -509,8 +540,14 @@ int32_t ModeMosaic(const tDrawArgs& a, const tGeometry& g)
 {
     if (a.lpTarget) {
         const tSource src = PixelSource(a, g);
-        if (src.pSurf)
-            DDMosaic(a.lpTarget, g.l, g.t, g.w, g.h, TruncToInt(a.c.m_Effect.m_dValue), src.pSurf, src.sx, src.sy, 1);
+        const int32_t nBlock = TruncToInt(a.c.m_Effect.m_dValue);
+        DDSURFACEDATA* pWork = src.pSurf && ViaSecondWork(a) ? SecondWork(g.w, g.h) : nullptr;
+        if (pWork) {
+            DDMosaic(pWork, 0, 0, g.w, g.h, nBlock, src.pSurf, src.sx, src.sy, 1);
+            BltSecondWork(a, pWork, g.l, g.t, g.w, g.h);
+        } else if (src.pSurf) {
+            DDMosaic(a.lpTarget, g.l, g.t, g.w, g.h, nBlock, src.pSurf, src.sx, src.sy, 1);
+        }
     }
     return Step(a);
 }
@@ -527,7 +564,13 @@ int32_t ModeBlur(const tDrawArgs& a, const tGeometry& g)
                                 31, r);
         } else {
             const tSource src = PixelSource(a, g);
-            if (src.pSurf) DDBlur(a.lpTarget, g.l, g.t, g.w, g.h, r, r, src.pSurf, src.sx, src.sy, 1);
+            DDSURFACEDATA* pWork = src.pSurf && ViaSecondWork(a) ? SecondWork(g.w, g.h) : nullptr;
+            if (pWork) {
+                DDBlur(pWork, 0, 0, g.w, g.h, r, r, src.pSurf, src.sx, src.sy, 1);
+                BltSecondWork(a, pWork, g.l, g.t, g.w, g.h);
+            } else if (src.pSurf) {
+                DDBlur(a.lpTarget, g.l, g.t, g.w, g.h, r, r, src.pSurf, src.sx, src.sy, 1);
+            }
         }
     }
     return Step(a);

@@ -40,6 +40,8 @@ constexpr int32_t kSheetExtra = 4; // characters: the bitmap database's sheets; 
 // Picks the overlay sheet and the work surfaces for the back end (the play
 // scene's initialisation): bVideoStretch is "DD_VideoStretch" under DirectDraw.
 void SelectSheetSurfaces(int32_t bVideoStretch);
+// "DD_VideoStretch" as the last SelectSheetSurfaces took it (0 under Direct3D).
+int32_t SheetVideoStretch();
 
 // Fills the selection for graphic g of a sheet kind; type 1 is a facing object
 // (a character), 2 an item; nFacing 1 right, 0 left.

@@ -11,7 +11,9 @@
 #include "objects/HitArea.h"
 
 class cCharaBase;
+class cCond;
 class cFlowCmdRun;
+struct DDSURFACEDATA;
 class cPlayWorld;
 class cScrollAxis;
 class cStage;
@@ -33,6 +35,13 @@ constexpr int32_t kClampMapBottom = 6;
 
 // The fields of the stage-object part, apart so that copying the part copies
 // every field, those added later included.
+// The sides an area condition of measure 0..5 reaches from its owner: d dots
+// toward the low and / or the high side, on the horizontal or vertical axis.
+struct tAreaSides {
+    int32_t nBelow, nAbove, bBoth, bVertical;
+};
+tAreaSides AreaSides(int32_t nMeasure, bool bFacingRight, int32_t d);
+
 struct cStageObjState {
     int32_t m_nId = 0;
     int32_t m_nLifeFrames = 0;    // 2147483647: no time limit
@@ -149,6 +158,9 @@ public:
                            int64_t& nLow, int64_t& nHigh);
     int32_t JudgeArea(int32_t nEdge, int32_t nSize, int32_t nOtherLow, int32_t nOtherHigh, int32_t nOtherOff,
                       int32_t nBelow, int32_t nAbove, int32_t bBoth, int32_t bVertical, const cStageObj& other) const;
+    // The test display of one area condition (objects/ConditionAreas.cpp):
+    // the edges of the judged range, or the circle, in palette colour nColour.
+    void DrawConditionArea(DDSURFACEDATA* lpTarget, const cCond& cond, int32_t nColour);
 
     // The box as a rectangle (x, y, right, bottom).
     cRectD BoxRect() const { return {m_dX, m_dY, m_dRight, m_dBottom}; }

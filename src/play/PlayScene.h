@@ -242,6 +242,7 @@ public:
     std::string m_strRankName;
     int32_t m_bRegistered = 0;
     cScreenColor m_ScreenColor;
+    int32_t m_nAreaColourStep = 0; // the area display's colour step, 0..31
     cMessageList m_Messages;
     cPictureList m_Pictures;
     cPlayEffects m_Effects;

@@ -20,6 +20,7 @@
 #include "gfx/Blit.h"
 #include "gfx/ChangeColor.h"
 #include "gfx/Device.h"
+#include "gfx/Fade.h"
 #include "gfx/Fill.h"
 #include "gfx/Font.h"
 #include "gfx/Palette.h"
@@ -28,6 +29,7 @@
 #include "gfx/Surface.h"
 #include "objects/Chara.h"
 #include "objects/CharaDraw.h"
+#include "objects/ConditionAreas.h"
 #include "objects/Hero.h"
 #include "objects/Item.h"
 #include "objects/ProjectLink.h"
@@ -337,7 +339,7 @@ void cPlayScene::DrawPlayScreen(int32_t bLive, int32_t bHold, int32_t bTimeSound
     // 7. What lies in front of the objects.
     DrawBlockMap(*this, lpTarget, 1);
     DrawBgLayers(w, lpTarget, 1);
-    ReportMissing("play screen: the areas of area conditions");
+    DrawConditionAreas(lpTarget, w, bTestPlay, m_nAreaColourStep);
     if (pHero) pHero->DrawOverlayPicture(lpTarget);
     m_Pictures.DrawAll(lpTarget, 1, bHold, w);
     // 8. Effect animations.
@@ -365,6 +367,19 @@ void cPlayScene::DrawPlayScreen(int32_t bLive, int32_t bHold, int32_t bTimeSound
 // ---------------------------------------------------------------------------
 // The screen colour
 
+int32_t ScreenColourPaletteWeight(int32_t nLevel)
+{
+    // Level 255 is no colour: the saved palette exactly (a weight of 255 would
+    // leave every entry a step toward the colour).
+    return nLevel >= 255 ? 256 : std::max(nLevel, 0);
+}
+
+void SetScreenColourPalette(int32_t nLevel, uint8_t r, uint8_t g, uint8_t b)
+{
+    DDBlendPalette(WorkPalette, 0, 255, ScreenColourPaletteWeight(nLevel), r, g, b, MainPalette);
+    DDSetWorkPalette();
+}
+
 void cPlayScene::StepScreenColor(int32_t bHold)
 {
     cScreenColor& sc = m_ScreenColor;
@@ -376,7 +391,6 @@ void cPlayScene::StepScreenColor(int32_t bHold)
             sc.m_bActive = 0;
             return;
         }
-        ReportMissing("play screen: the screen colour in 8-bit colour");
     }
     const double dPart = sc.m_nTime != 0 ? static_cast<double>(sc.m_nCounter) / sc.m_nTime : 1.0;
     double dLevel = 0.0;
@@ -387,11 +401,14 @@ void cPlayScene::StepScreenColor(int32_t bHold)
     sc.m_nLevel = nLevel;
 
     DDSURFACEDATA* lpTarget = PlayTarget();
-    if (lpTarget && lpDTCon && nLevel < 255) {
-        const bool bPrev = sc.m_bReturn && !sc.m_bFlash;
-        const uint8_t r = bPrev ? sc.m_nPrevRed : sc.m_nRed;
-        const uint8_t g = bPrev ? sc.m_nPrevGreen : sc.m_nGreen;
-        const uint8_t b = bPrev ? sc.m_nPrevBlue : sc.m_nBlue;
+    const bool bPrev = sc.m_bReturn && !sc.m_bFlash;
+    const uint8_t r = bPrev ? sc.m_nPrevRed : sc.m_nRed;
+    const uint8_t g = bPrev ? sc.m_nPrevGreen : sc.m_nGreen;
+    const uint8_t b = bPrev ? sc.m_nPrevBlue : sc.m_nBlue;
+    if (lpTarget && lpDDCon) {
+        // 8 bits: the palette itself goes toward the colour, from the saved one.
+        SetScreenColourPalette(nLevel, r, g, b);
+    } else if (lpTarget && lpDTCon && nLevel < 255) {
         const int32_t nAlpha = std::clamp(nLevel, 0, 255);
         if (lpDTCon->bVirBackBuffer) {
             DDSURFACEDATA* pWork = &Off_Fixed[FIX_SCREEN_WORK];
@@ -451,6 +468,12 @@ void DrawCharaLive(cChara& chara, int32_t bHold)
         chara.Draw(lpTarget, bHold);
         DrawGauges(chara);
         chara.DrawItemIcon(lpTarget);
+    } else if (chara.m_bActive && chara.m_bInView) {
+        // In view off the screen (its in-view or wake mode): it animates and
+        // its effect runs, so it comes on screen in step.
+        chara.UpdateScreenRect();
+        chara.AnimFrame(0);
+        chara.RunEffectOnly(0);
     }
 }
 

@@ -15,6 +15,8 @@
 #include "platform/image.h"
 #include "project/EffectDef.h"
 #include "project/FixedTables.h"
+#include "project/Globals.h"
+#include "gfx/Present.h"
 
 #include <cstring>
 #include <fstream>
@@ -211,6 +213,117 @@ TEST(DrawModesGolden, CharactersInEveryDrawMode)
         for (size_t k = 0; k < pixels.size(); ++k) nDiff += pixels[k] != img.vPixels[k];
         EXPECT_EQ(nDiff, 0u) << ModeName(m);
     }
+}
+
+// Modes 12, 15 and 16 under Direct3D go through the second work surface when
+// the colour flag is set or the virtual back buffer is on. Untinted, that
+// gives the pixels of the direct drawing; tinted, the reviewed picture.
+int32_t TintEntry(int32_t n, int32_t& nColour, int32_t& nOp)
+{
+    if (n != 1) return 0;
+    nColour = static_cast<int32_t>(0xFF60A0FFu);
+    nOp = 4; // modulate
+    return 1;
+}
+
+std::vector<uint32_t> RenderPixelModes(cModeEnv& env, bool bVirtual, bool bTint)
+{
+    env.Folder().WriteFile("bmp/Character1.bmp", SheetBmp());
+    InitSurfaceDescs();
+    for (int32_t n : {4, 5, 22, 23}) {
+        const cSurfaceDesc& d = Desc_Fixed[n];
+        EXPECT_EQ(DDCreateSurfaceFromFile(&Off_Fixed[n], "bmp\\Character1.bmp", 1, 32, d.nMemoryType,
+                                          d.nDTMemoryType, nullptr, 0, n == 5 || n == 23 ? 32 : 0, 0, 0),
+                  0);
+    }
+    for (int32_t n = FIX_SCREEN_WORK; n <= FIX_OBJECT_WORK; ++n) {
+        const cSurfaceDesc& d = Desc_Fixed[n];
+        EXPECT_TRUE(DDCreateSurface(&Off_Fixed[n], d.nWidth, d.nHeight, d.bTrans, d.nMemoryType, d.nDTMemoryType,
+                                    nullptr, 0));
+    }
+    SelectSheetSurfaces(0);
+    SetCharaEffectStep(NeverEnds);
+    SetBlinkColourSource(TintEntry);
+    SystemData = cSystemData();
+    SystemData.m_DrawSwitch287 = 1;
+    if (bVirtual) DDSetVirBackBuffer(1);
+    DDBoxFill(&BackBuffer, 0, 0, 640, 480, 16);
+    cObjTestWorld t;
+    const tModeCase kPixelCases[] = {{12, 40, 4, 0}, {15, 4, 0, 0}, {16, 2, 0, 0}};
+    std::vector<cCharaEffectDef> vDefs(std::size(kPixelCases));
+    for (size_t i = 0; i < std::size(kPixelCases); ++i) {
+        const tModeCase& k = kPixelCases[i];
+        cChara& c = t.world.m_Charas.Emplace(t.world);
+        c.m_Def.m_nGraphicKind = 1;
+        c.m_Def.m_bInvincible = bTint ? 1 : 0;
+        c.m_Def.m_nColourVariation = 1;
+        c.m_dX = 40 + 96 * static_cast<int32_t>(i);
+        c.m_dY = 40;
+        c.m_nDrawW = c.m_nBoxW = c.m_nBaseDrawW = c.m_nBaseBoxW = 32;
+        c.m_nDrawH = c.m_nBoxH = c.m_nBaseDrawH = c.m_nBaseBoxH = 32;
+        vDefs[i].m_nKind = k.nKind;
+        vDefs[i].m_nParam[3] = k.nSlot4;
+        c.m_Effect.m_nNumber = 1;
+        c.m_Effect.m_pDef = &vDefs[i];
+        c.m_Effect.m_dValue = k.dValue;
+        c.Draw(&BackBuffer, 1);
+    }
+    std::vector<uint32_t> out(320 * 120);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 320; ++x) out[size_t(y) * 320 + size_t(x)] = 0xFF000000u | RgbAt(&BackBuffer, x, y);
+    if (bVirtual) DDSetVirBackBuffer(0);
+    DDEndScene();
+    SetCharaEffectStep(nullptr);
+    SetBlinkColourSource(nullptr);
+    SystemData = cSystemData();
+    for (int32_t n : {4, 5, 22, 23}) DDReleaseSurface(&Off_Fixed[n]);
+    for (int32_t n = FIX_SCREEN_WORK; n <= FIX_OBJECT_WORK; ++n) DDReleaseSurface(&Off_Fixed[n]);
+    return out;
+}
+
+TEST(DrawModesGolden, PixelModesThroughTheSecondWorkSurface)
+{
+    std::vector<uint32_t> direct, virt, tinted;
+    {
+        cModeEnv env(eMode::D3D32);
+        ASSERT_TRUE(env.Ok());
+        direct = RenderPixelModes(env, false, false);
+    }
+    {
+        cModeEnv env(eMode::D3D32);
+        ASSERT_TRUE(env.Ok());
+        virt = RenderPixelModes(env, true, false);
+    }
+    {
+        cModeEnv env(eMode::D3D32);
+        ASSERT_TRUE(env.Ok());
+        tinted = RenderPixelModes(env, false, true);
+    }
+    size_t nDiff = 0;
+    for (size_t k = 0; k < direct.size(); ++k) nDiff += direct[k] != virt[k];
+    EXPECT_EQ(nDiff, 0u);
+    // The tint reaches the three pictures (the faces alone are about 700 dots each).
+    size_t nTinted = 0;
+    for (size_t k = 0; k < direct.size(); ++k) nTinted += direct[k] != tinted[k];
+    EXPECT_GT(nTinted, 1500u);
+    const std::string path = std::string(TARNWICK_GOLDEN) + "/play/pixel_modes_tinted_D3D32.png";
+    std::ifstream f(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), {});
+    if (bytes.empty() || std::getenv("TARNWICK_UPDATE_GOLDEN")) {
+        std::vector<uint8_t> png;
+        ASSERT_TRUE(platform::EncodePng(tinted.data(), 320, 120, png));
+        std::ofstream o(path, std::ios::binary);
+        o.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        ADD_FAILURE() << "wrote " << path << ": review it by eye, then keep it";
+        return;
+    }
+    platform::tImage img;
+    std::string why;
+    ASSERT_TRUE(platform::DecodePng(bytes.data(), bytes.size(), img, why)) << why;
+    ASSERT_EQ(img.nWidth * img.nHeight, 320 * 120);
+    nDiff = 0;
+    for (size_t k = 0; k < tinted.size(); ++k) nDiff += tinted[k] != img.vPixels[k];
+    EXPECT_EQ(nDiff, 0u);
 }
 
 } // namespace
