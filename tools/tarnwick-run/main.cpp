@@ -13,9 +13,10 @@
 // as in the player, but their dialogs answer at once: the stage and replay
 // file dialogs with --choose (cancelled without it), the ranking name entry
 // with --name (cancelled without it); saving a replay is cancelled. A key
-// script has lines "FROM[-TO] KEY[+KEY...]" (frames counted from 0, the nested
-// frames of the play's holds included; keys LEFT RIGHT UP DOWN Z X C V A S
-// SPACE ENTER ESCAPE F1 F2 F3, held during those frames; "#" starts a comment).
+// script (platform/keyscript.h, as the windowed player's TARNWICK_KEYS) has
+// lines "FROM[-TO] KEY[+KEY...]" (frames counted from 0, the nested frames of
+// the play's holds included; keys LEFT RIGHT UP DOWN Z X C V A S SPACE ENTER
+// ESCAPE F1 F2 F3, held during those frames; "#" starts a comment).
 // ESCAPE closes the player as the window's close does. At the end one JSON
 // object goes to standard output; --trace writes the play state's hash every
 // 60 frames; --shot writes the frame presented at FRAME as a PNG (the graphics
