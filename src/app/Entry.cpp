@@ -4,6 +4,7 @@
 #include "app/AppServices.h"
 #include "app/GameLoop.h"
 #include "app/MainWindow.h"
+#include "app/ScriptedKeys.h"
 #include "app/Threads.h"
 #include "base/Log.h"
 #include "platform/editorlink.h"
@@ -90,6 +91,7 @@ int WinMain(const char* szCmdLine, int nShowCmd)
     PostStartHandshake(thGame);
 
     int nExitCode = platform::RunMessagePump(bActive);
+    ReportScriptedKeys();
     AppExit();
     platform::ShutdownWindowSystem();
     return nExitCode;
@@ -108,7 +110,15 @@ std::string JoinCommandLine(int argc, char** argv)
 int TarnwickMain(int argc, char** argv)
 {
     std::string strCmdLine = JoinCommandLine(argc, argv);
+    // A key script that cannot be read ends the start: playing on without it
+    // would not be the play that was asked for.
+    std::string strError;
+    if (!LoadScriptedKeys(strError)) {
+        std::fprintf(stderr, "tarnwick: %s\n", strError.c_str());
+        return 2;
+    }
     InstallAppServices();
+    InstallScriptedKeys();
     int nExitCode = WinMain(strCmdLine.c_str(), platform::GetStartShowCommand());
     if (platform::AnyThreadLeftBehind()) {
         // A thread that would not stop may still run: leave without static

@@ -150,6 +150,7 @@ struct tJoySlot {
 
 std::mutex g_mutex;
 tKeyboard g_keys;
+std::array<bool, 256> g_aScripted{};
 std::array<tJoySlot, kMaxJoysticks> g_joy;
 std::array<bool, kMaxJoysticks> g_abJoyOverride{};
 std::array<tJoyState, kMaxJoysticks> g_aJoyOverride{};
@@ -301,13 +302,19 @@ bool IsKeyHeld(int nVirtualKey)
 {
     if (nVirtualKey <= 0 || nVirtualKey > 255) return false;
     std::lock_guard lock(g_mutex);
-    return g_keys.aCount[nVirtualKey] > 0 || g_keys.aOverride[nVirtualKey];
+    return g_keys.aCount[nVirtualKey] > 0 || g_keys.aOverride[nVirtualKey] || g_aScripted[nVirtualKey];
 }
 
 void ReleaseAllKeys()
 {
     std::lock_guard lock(g_mutex);
     g_keys = tKeyboard{};
+}
+
+void SetScriptedKeys(const std::array<bool, 256>& aHeld)
+{
+    std::lock_guard lock(g_mutex);
+    g_aScripted = aHeld;
 }
 
 int VirtualKeyFromSdl(int nScancode, int nKeycode)

@@ -5,6 +5,7 @@
 // The state is filled on the main thread from the SDL events the pump hands to
 // platform/events; the game thread only reads it ("held at poll time").
 #pragma once
+#include <array>
 #include <cstdint>
 
 namespace platform {
@@ -19,6 +20,10 @@ void ShutdownInput();
 bool IsKeyHeld(int nVirtualKey);
 // Releases every key, as losing the focus does.
 void ReleaseAllKeys();
+
+// The keys a key script holds on this frame, on top of the keyboard. They
+// are not the keyboard's, so losing the focus does not release them.
+void SetScriptedKeys(const std::array<bool, 256>& aHeld);
 
 // The virtual-key code of an SDL key: letters and digits by key code so that
 // keyboard layouts work, everything else by scan-code position. 0 for none.

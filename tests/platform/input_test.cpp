@@ -100,6 +100,26 @@ TEST_F(LiveInput, SharedCodesStayHeldUntilEveryKeyIsUp)
     EXPECT_FALSE(platform::IsKeyHeld(-1));
 }
 
+// A key script's keys add to the keyboard's and outlast a lost focus: they
+// are not keys anyone let go of.
+TEST_F(LiveInput, ScriptedKeysAddToTheKeyboardAndOutlastTheFocus)
+{
+    namespace ti = platform::test_input;
+    std::array<bool, 256> aScript{};
+    aScript['Z'] = true;
+    platform::SetScriptedKeys(aScript);
+    ti::PushKey(4, 'a', true);
+    ti::PumpEvents();
+    EXPECT_TRUE(platform::IsKeyHeld('Z'));
+    EXPECT_TRUE(platform::IsKeyHeld('A'));
+    ti::PushFocusLost();
+    ti::PumpEvents();
+    EXPECT_TRUE(platform::IsKeyHeld('Z'));
+    EXPECT_FALSE(platform::IsKeyHeld('A'));
+    platform::SetScriptedKeys({});
+    EXPECT_FALSE(platform::IsKeyHeld('Z'));
+}
+
 TEST_F(LiveInput, JoysticksPlugAndUnplug)
 {
     namespace ti = platform::test_input;

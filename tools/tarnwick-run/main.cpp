@@ -13,9 +13,10 @@
 // as in the player, but their dialogs answer at once: the stage and replay
 // file dialogs with --choose (cancelled without it), the ranking name entry
 // with --name (cancelled without it); saving a replay is cancelled. A key
-// script has lines "FROM[-TO] KEY[+KEY...]" (frames counted from 0, the nested
-// frames of the play's holds included; keys LEFT RIGHT UP DOWN Z X C V A S
-// SPACE ENTER ESCAPE F1 F2 F3, held during those frames; "#" starts a comment).
+// script (platform/keyscript.h, as the windowed player's TARNWICK_KEYS) has
+// lines "FROM[-TO] KEY[+KEY...]" (frames counted from 0, the nested frames of
+// the play's holds included; keys LEFT RIGHT UP DOWN Z X C V A S SPACE ENTER
+// ESCAPE F1 F2 F3, held during those frames; "#" starts a comment).
 // ESCAPE closes the player as the window's close does. At the end one JSON
 // object goes to standard output; --trace writes the play state's hash every
 // 60 frames; --shot writes the frame presented at FRAME as a PNG (the graphics
@@ -26,14 +27,13 @@
 // hero's position, speeds, HP and dying flag, time left); --debug-log turns
 // the player's debug log "EC_Game.txt" on in the game folder (the causes of
 // the hero's deaths, "Dead 1" to "Dead 9", go there).
+#include <array>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,6 +55,7 @@
 #include "platform/fs.h"
 #include "platform/image.h"
 #include "platform/input.h"
+#include "platform/keyscript.h"
 #include "platform/messages.h"
 #include "platform/msgbox.h"
 #include "platform/present.h"
@@ -77,21 +78,7 @@ namespace {
 constexpr uint64_t kClockStartMs = 1000;
 constexpr int kTraceEvery = 60;
 
-struct tKeyName {
-    const char* szName;
-    int nVk;
-};
-const tKeyName kKeys[] = {{"LEFT", 0x25},  {"RIGHT", 0x27}, {"UP", 0x26},     {"DOWN", 0x28},  {"Z", 0x5A},
-                          {"X", 0x58},     {"C", 0x43},     {"V", 0x56},      {"A", 0x41},     {"S", 0x53},
-                          {"SPACE", 0x20}, {"ENTER", 0x0D}, {"ESCAPE", 0x1B}, {"F1", 0x70},    {"F2", 0x71},
-                          {"F3", 0x72}};
 constexpr int kVkEscape = 0x1B;
-
-struct tKeyLine {
-    int64_t nFrom = 0;
-    int64_t nTo = 0;
-    std::vector<int> vKeys;
-};
 
 struct tShot {
     int64_t nFrame = 0;
@@ -119,7 +106,7 @@ struct tOptions {
 // The run's shared state: the hooks below reach it.
 struct tRun {
     tOptions opt;
-    std::vector<tKeyLine> vKeyLines;
+    platform::cKeyScript keys;
     int64_t nFrames = 0;     // frames begun
     bool bClosed = false;
     uint32_t nThreadId = 0;
@@ -128,51 +115,6 @@ struct tRun {
     std::vector<uint32_t> vLastFrame;
     bool bHaveFrame = false;
 } g_run;
-
-bool ParseKeyScript(const std::string& strFile, std::vector<tKeyLine>& vLines, std::string& strError)
-{
-    std::ifstream in(strFile);
-    if (!in) {
-        strError = "cannot open key script " + strFile;
-        return false;
-    }
-    std::string strLine;
-    int nLine = 0;
-    while (std::getline(in, strLine)) {
-        ++nLine;
-        if (const size_t nHash = strLine.find('#'); nHash != std::string::npos) strLine.erase(nHash);
-        std::istringstream ss(strLine);
-        std::string strRange, strKeys;
-        if (!(ss >> strRange)) continue;
-        if (!(ss >> strKeys)) {
-            strError = "key script line " + std::to_string(nLine) + ": no keys";
-            return false;
-        }
-        tKeyLine line;
-        char* pEnd = nullptr;
-        line.nFrom = std::strtoll(strRange.c_str(), &pEnd, 10);
-        line.nTo = line.nFrom;
-        if (*pEnd == '-') line.nTo = std::strtoll(pEnd + 1, &pEnd, 10);
-        if (*pEnd != 0 || line.nFrom < 0 || line.nTo < line.nFrom) {
-            strError = "key script line " + std::to_string(nLine) + ": bad frame range " + strRange;
-            return false;
-        }
-        std::istringstream keys(strKeys);
-        std::string strKey;
-        while (std::getline(keys, strKey, '+')) {
-            int nVk = 0;
-            for (const tKeyName& k : kKeys)
-                if (strKey == k.szName) nVk = k.nVk;
-            if (!nVk) {
-                strError = "key script line " + std::to_string(nLine) + ": unknown key " + strKey;
-                return false;
-            }
-            line.vKeys.push_back(nVk);
-        }
-        vLines.push_back(line);
-    }
-    return true;
-}
 
 bool ParseArgs(int argc, char** argv, tOptions& opt, std::string& strError)
 {
@@ -275,14 +217,11 @@ bool BeginFrame()
     if (r.pTrace && r.nFrames % kTraceEvery == 0)
         std::fprintf(r.pTrace, "%" PRId64 " %016" PRIx64 "\n", r.nFrames, PlayHash());
     if (r.pWatch) WriteWatchLine();
-    std::map<int, bool> held;
-    for (const tKeyName& k : kKeys) held[k.nVk] = false;
-    for (const tKeyLine& line : r.vKeyLines)
-        if (r.nFrames >= line.nFrom && r.nFrames <= line.nTo)
-            for (int nVk : line.vKeys) held[nVk] = true;
-    for (const auto& [nVk, bHeld] : held) platform::test_input::SetKey(nVk, bHeld);
+    std::array<bool, 256> aHeld;
+    r.keys.HeldAt(r.nFrames, aHeld);
+    platform::SetScriptedKeys(aHeld);
     ++r.nFrames;
-    if (held[kVkEscape]) {
+    if (aHeld[kVkEscape]) {
         // The window's close: a hold ends at once, the run ends after this frame.
         r.bClosed = true;
         if (cPlayScene* p = CurrentPlayScene()) p->m_bExitRequest = 1;
@@ -458,7 +397,7 @@ int main(int argc, char** argv)
                              "                    [--watch FILE] [--debug-log] [--choose FILE] [--name NAME]\n");
         return 2;
     }
-    if (!r.opt.strKeys.empty() && !ParseKeyScript(r.opt.strKeys, r.vKeyLines, strError)) {
+    if (!r.opt.strKeys.empty() && !r.keys.LoadFile(r.opt.strKeys, strError)) {
         std::fprintf(stderr, "tarnwick-run: %s\n", strError.c_str());
         return 2;
     }

@@ -1,0 +1,51 @@
+#include "app/ScriptedKeys.h"
+
+#include "app/AppHooks.h"
+#include "base/Log.h"
+#include "platform/input.h"
+#include "platform/keyscript.h"
+#include "platform/messages.h"
+
+#include <atomic>
+#include <cinttypes>
+
+namespace {
+platform::cKeyScript g_script;
+std::string g_strPath;
+bool g_bLoaded = false;
+std::atomic<int64_t> g_nFrames{0}; // frames begun; read by the main thread at the end
+bool g_bEscapeHeld = false;
+} // namespace
+
+bool LoadScriptedKeys(std::string& strError)
+{
+    g_strPath = platform::GetKeyScriptPath();
+    if (g_strPath.empty()) return true;
+    g_bLoaded = g_script.LoadFile(g_strPath, strError);
+    return g_bLoaded;
+}
+
+void InstallScriptedKeys()
+{
+    if (!g_bLoaded) return;
+    AppHooks.BeginFrame = [] {
+        const int64_t nFrame = g_nFrames.load();
+        if (nFrame == 0)
+            LogReport("key script %s: %zu lines up to frame %" PRId64, g_strPath.c_str(), g_script.LineCount(),
+                      g_script.LastFrame());
+        std::array<bool, 256> aHeld;
+        g_script.HeldAt(nFrame, aHeld);
+        platform::SetScriptedKeys(aHeld);
+        // Escape closes the player from the window's key message, not from the key state.
+        if (aHeld[platform::VK_ESCAPE] && !g_bEscapeHeld)
+            platform::PostMainWindowMessage(platform::WM_KEYDOWN, platform::VK_ESCAPE);
+        g_bEscapeHeld = aHeld[platform::VK_ESCAPE];
+        g_nFrames.store(nFrame + 1);
+        return true;
+    };
+}
+
+void ReportScriptedKeys()
+{
+    if (g_bLoaded) LogReport("key script: %" PRId64 " frames begun", g_nFrames.load());
+}

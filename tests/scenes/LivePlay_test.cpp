@@ -1,0 +1,83 @@
+// The windowed player itself (not the headless runner) on a virtual X
+// server, played from the demo's key script for its first stage: from the
+// title through a new story and the map to the stage's clear, back to the
+// map, whose auto-save marks the stage cleared, and closed by the script's
+// Escape. The script's frames are the game's frames, so the run is the same
+// however fast the machine draws.
+#include "support/TestEnv.h"
+
+#include "project/SaveData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+std::string RunCommand(const std::string& strCommand, int& nStatus)
+{
+    std::string strOut;
+    nStatus = -1;
+    if (FILE* p = popen(strCommand.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) strOut.append(buf, n);
+        const int nWait = pclose(p);
+        if (nWait != -1 && WIFEXITED(nWait)) nStatus = WEXITSTATUS(nWait);
+    }
+    return strOut;
+}
+
+// The number in the report log's line "key script: N frames begun", -1 without it.
+long long FramesBegun(const std::string& strReport)
+{
+    const std::string strKey = "key script: ";
+    for (size_t n = strReport.find(strKey); n != std::string::npos; n = strReport.find(strKey, n + 1)) {
+        long long nFrames = -1;
+        if (std::sscanf(strReport.c_str() + n + strKey.size(), "%lld frames begun", &nFrames) == 1) return nFrames;
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST(LivePlay, TheDemoKeyScriptClearsTheFirstStageUnderXvfb)
+{
+    int nStatus = -1;
+    RunCommand("command -v xvfb-run >/dev/null", nStatus);
+    ASSERT_EQ(nStatus, 0) << "xvfb-run is missing (scripts/deps installs xvfb and xauth)";
+
+    tw_test::cTempGameFolder folder;
+    const std::string strMade = RunCommand(std::string(TARNWICK_MKDEMO) + " " + folder.Path() + " 2>&1", nStatus);
+    ASSERT_TRUE(folder.Exists("data/System.dat")) << strMade;
+
+    // The X server's display, not the headless driver the tests run under; no
+    // sound card. The time limit only stops a run that went wrong. Under the
+    // sanitizers the leak check is off for this one run: the X client
+    // libraries (Xlib, D-Bus, the software GL) keep allocations past the exit
+    // that cannot be told apart; the headless runs check the player's own.
+    std::string strAsan = "detect_leaks=0";
+    if (const char* sz = std::getenv("ASAN_OPTIONS")) strAsan = std::string(sz) + ":" + strAsan;
+    const std::string strCommand = "cd '" + folder.Path() +
+                                   "' && env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy "
+                                   "ASAN_OPTIONS='" + strAsan + "' "
+                                   "TARNWICK_KEYS='" TARNWICK_DEMO_KEYS "' xvfb-run -a -s '-screen 0 1024x768x24' "
+                                   "timeout -s TERM 120 '" TARNWICK_EXE "' 2>&1";
+    const std::string strOut = RunCommand(strCommand, nStatus);
+    const std::string strReport = folder.ReportText();
+    EXPECT_EQ(nStatus, 0) << strOut << "\n" << strReport;
+
+    // The script ends with Escape at frame 1200; the close ends the frames soon after.
+    const long long nFrames = FramesBegun(strReport);
+    EXPECT_GT(nFrames, 1200) << strReport;
+    EXPECT_LT(nFrames, 1300) << strReport;
+
+    // The map's auto-save after the clear: slot 1 with the first stage cleared.
+    cSaveData story;
+    ASSERT_TRUE(story.LoadFile("user_data\\story\\Story01.dat")) << strReport;
+    EXPECT_EQ(story.m_vStageClear.At(1), 1);
+    EXPECT_EQ(story.m_nSlot, 0);
+}
