@@ -493,22 +493,6 @@ struct tKeyTest {
         else return _mm512_cmpneq_epi32_mask(v, key);
     }
 };
-// Opaque: alpha 255. Any alpha but 0 and 255 is noted, for the blending the caller does.
-struct tAlphaTest {
-    __m512i ff, one, fe, partial;
-    TW_AVX512 tAlphaTest()
-        : ff(_mm512_set1_epi32(255)), one(_mm512_set1_epi32(1)), fe(_mm512_set1_epi32(0xFE)),
-          partial(_mm512_setzero_si512())
-    {
-    }
-    TW_AVX512 uint64_t Opaque(__m512i v)
-    {
-        __m512i a = _mm512_srli_epi32(v, 24);
-        partial = _mm512_or_si512(partial, _mm512_and_si512(_mm512_add_epi32(a, one), fe));
-        return _mm512_cmpeq_epi32_mask(a, ff);
-    }
-    TW_AVX512 bool AnyPartial() const { return _mm512_test_epi32_mask(partial, partial) != 0; }
-};
 // Opaque: the one-bit alpha set.
 struct tAlphaBitTest {
     TW_AVX512 uint64_t Opaque(__m512i v) { return _mm512_movepi16_mask(v); }
@@ -924,15 +908,73 @@ TW_ROW_LOOP void SelectAlphaBitRows(uint16_t* __restrict d, size_t nDstPitch, co
 }
 
 #if defined(__x86_64__)
-// The same two with the mask on the store (see MaskedRow), so the target is read by no pixel.
+// The same two with the mask on the store, so the target is read by no pixel. A sprite row is
+// short: it goes in whole vectors from its start, the last one ending at the row's end (lanes
+// stored twice get the same texel), so a row of 17 to 32 dots is two plain loads and two masked
+// stores; a row narrower than a vector is one masked load and store. The stores are not
+// branched on: an empty mask writes nothing, and a branch per vector costs more than it saves.
+template <class T, class tTest>
+TW_AVX512 inline void SpriteVector(T* pd, const T* ps, tTest& test)
+{
+    const __m512i v = _mm512_loadu_si512(ps);
+    StoreLanes(pd, v, test.Opaque(v));
+}
+template <class T, class tTest>
+TW_AVX512 inline void SpriteRows(T* d, size_t nDstPitch, const T* tex, size_t nTexPitch, const int* pRow, size_t nRows,
+                                 size_t n, tTest& test)
+{
+    constexpr size_t kLanes = 64 / sizeof(T);
+    auto row = [&](size_t j) { return tex + static_cast<size_t>(pRow[j]) * nTexPitch; };
+    if (n < kLanes) {
+        const uint64_t lanes = LaneMask(n);
+        for (size_t j = 0; j < nRows; ++j) {
+            const __m512i v = LoadLanes(row(j), lanes);
+            StoreLanes(d + j * nDstPitch, v, test.Opaque(v) & lanes);
+        }
+        return;
+    }
+    const size_t nLast = n - kLanes;
+    if (n == kLanes) {
+        for (size_t j = 0; j < nRows; ++j) SpriteVector(d + j * nDstPitch, row(j), test);
+    } else if (n <= 2 * kLanes) {
+        for (size_t j = 0; j < nRows; ++j) {
+            SpriteVector(d + j * nDstPitch, row(j), test);
+            SpriteVector(d + j * nDstPitch + nLast, row(j) + nLast, test);
+        }
+    } else {
+        // Long rows: aligned on the target (see MaskedRow), as a keyed blit goes.
+        for (size_t j = 0; j < nRows; ++j) MaskedRow(d + j * nDstPitch, row(j), n, test);
+    }
+}
+// Opaque: alpha 255, the texel at or above 0xFF000000. Whether any alpha but 0 and 255 was met
+// is gathered in a vector (alpha + 1 keeps a bit of 0xFE then), so no row waits on it.
+struct tSpriteAlphaTest {
+    __m512i opaque, one, high, partial;
+    TW_AVX512 tSpriteAlphaTest()
+        : opaque(_mm512_set1_epi32(static_cast<int>(0xFF000000u))), one(_mm512_set1_epi32(0x01000000)),
+          high(_mm512_set1_epi32(static_cast<int>(0xFE000000u))), partial(_mm512_setzero_si512())
+    {
+    }
+    TW_AVX512 uint64_t Opaque(__m512i v)
+    {
+        partial = _mm512_ternarylogic_epi32(partial, _mm512_add_epi32(v, one), high, 0xF8); // partial | (a & b)
+        return _mm512_cmpge_epu32_mask(v, opaque);
+    }
+    TW_AVX512 bool AnyPartial() const { return _mm512_test_epi32_mask(partial, partial) != 0; }
+};
 TW_AVX512 size_t SelectOpaqueRowsAvx512(uint32_t* d, size_t nDstPitch, const uint32_t* tex, size_t nTexPitch,
                                         const int* pRow, size_t nRows, size_t n, int* pPartial)
 {
+    tSpriteAlphaTest test;
+    SpriteRows(d, nDstPitch, tex, nTexPitch, pRow, nRows, n, test);
+    if (!test.AnyPartial()) return 0;
+    // Pictures with other alphas: the rows holding them, found again.
     size_t nPartial = 0;
     for (size_t j = 0; j < nRows; ++j) {
-        tAlphaTest test;
-        MaskedRow(d + j * nDstPitch, tex + static_cast<size_t>(pRow[j]) * nTexPitch, n, test);
-        if (test.AnyPartial()) pPartial[nPartial++] = static_cast<int>(j);
+        const uint32_t* s = tex + static_cast<size_t>(pRow[j]) * nTexPitch;
+        uint32_t r = 0;
+        for (size_t i = 0; i < n; ++i) r |= ((s[i] >> 24) + 1u) & 0xFEu;
+        if (r) pPartial[nPartial++] = static_cast<int>(j);
     }
     return nPartial;
 }
@@ -940,7 +982,7 @@ TW_AVX512 void SelectAlphaBitRowsAvx512(uint16_t* d, size_t nDstPitch, const uin
                                         const int* pRow, size_t nRows, size_t n)
 {
     tAlphaBitTest test;
-    for (size_t j = 0; j < nRows; ++j) MaskedRow(d + j * nDstPitch, tex + static_cast<size_t>(pRow[j]) * nTexPitch, n, test);
+    SpriteRows(d, nDstPitch, tex, nTexPitch, pRow, nRows, n, test);
 }
 #endif
 

@@ -271,6 +271,65 @@ TEST(VideoDevice, SpriteRunsMatchTheGeneralCombiner)
     LimitVideoSimd(2);
 }
 
+// The sprite rows are drawn in whole vectors, the last one overlapping the one before it, or in
+// one masked vector when short: every width around the vector sizes, cut by each edge of the
+// target, against the general combiner. The pictures hold the key colour at alpha 255 (drawn)
+// and other colours at alpha 0 (not drawn); some hold one texel of alpha 1 or 254 in one row,
+// at the last dot, which only the overlapping vector reads.
+TEST(VideoDevice, SpriteRowsOfEveryWidthCutByEachEdge)
+{
+    struct tCase {
+        ePixelFormat target, texture;
+    };
+    const tCase cases[] = {{ePixelFormat::X8R8G8B8, ePixelFormat::A8R8G8B8},
+                           {ePixelFormat::A8R8G8B8, ePixelFormat::A8R8G8B8},
+                           {ePixelFormat::A1R5G5B5, ePixelFormat::A1R5G5B5}};
+    const int kW = 100, kH = 40;
+    std::mt19937 rng(31337);
+    for (int nSimd : {2, 1, 0})
+    for (const tCase& c : cases) {
+        LimitVideoSimd(nSimd);
+        tDevice td(kW, kH, c.target);
+        ASSERT_TRUE(td.dev);
+        cVideoDevice* d = td.dev.get();
+        tPixels& out = d->BackBuffer()->px;
+        tVideoTexture* t = nullptr;
+        ASSERT_EQ(d->CreateTexture(128, 8, c.texture, ePool::Managed, false, &t), VID_OK);
+        d->SetAlphaBlend(true);
+        const bool b32 = c.texture == ePixelFormat::A8R8G8B8;
+        for (int w : {1, 7, 15, 16, 17, 24, 31, 32, 33, 48, 63, 64, 65, 100})
+        for (uint32_t nOdd : {0u, 1u, 254u}) {
+            if (nOdd && !b32) continue;
+            const int sx = 3;
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 128; ++x) {
+                    const uint32_t r = rng();
+                    const uint32_t a = (r & 3) == 0 ? 0 : 255;
+                    const uint32_t rgb = (r & 12) == 0 ? 0xFF00FF : rng() & 0xFFFFFF;
+                    t->level.px.Put(x, y, ArgbToPixel(c.texture, a << 24 | rgb));
+                }
+            if (nOdd) t->level.px.Put(sx + w - 1, 5, nOdd << 24 | 0x123456);
+            std::vector<uint8_t> before(out.vData.size());
+            for (auto& b : before) b = uint8_t(rng());
+            for (int x : {-(w - 1), -w / 2, 0, 20, kW - w, kW - w / 2, kW - 1})
+                for (int y : {-7, -3, 0, 10, kH - 5, kH - 1}) {
+                    std::vector<uint8_t> fast;
+                    for (bool bGeneral : {false, true}) {
+                        out.vData = before;
+                        d->SetGeneralCombinerOnly(bGeneral);
+                        Quad(d, t, x, y, w, 8, float(sx), 0, float(w), 8);
+                        if (!bGeneral) fast = out.vData;
+                    }
+                    d->SetGeneralCombinerOnly(false);
+                    ASSERT_EQ(fast, out.vData) << "target " << PixelFormatName(c.target) << " width " << w << " at " << x
+                                               << "," << y << " odd alpha " << nOdd << " vectors " << nSimd;
+                }
+        }
+        d->ReleaseTexture(t);
+    }
+    LimitVideoSimd(2);
+}
+
 // Keyed blits of every depth at random places, cut by both surfaces, against a plain reading of
 // the rule: inside both surfaces, a source pixel other than the key replaces the target's.
 TEST(VideoDisplay, KeyedBlitsMatchTheRule)
