@@ -5,20 +5,48 @@
 #include "platform/messages.h"
 #include "stagedata/StageLoad.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 namespace {
 
-// How long one pass waits for the load's end before it looks at the
-// messages again: a wait rather than a spin, so a load does not burn a core.
+// How long one pass waits for the read's end before it looks at the messages
+// again: a wait rather than the spin of a handle poll, so a load does not
+// burn a core. The end of the read cuts the wait short.
 constexpr uint32_t kPassMs = 1;
+
+// One read, shared by the asking thread and the loader. The loader holds it
+// too, so a loader left behind by the closing sequence never runs a
+// procedure that is gone.
+struct tLoadJob {
+    std::function<int()> fnLoad;
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool bDone = false;
+
+    bool WaitDone(uint32_t nMs)
+    {
+        std::unique_lock lock(mutex);
+        return cv.wait_for(lock, std::chrono::milliseconds(nMs), [this] { return bDone; });
+    }
+};
 
 uint32_t LoaderProc(void* pArg)
 {
+    std::unique_ptr<std::shared_ptr<tLoadJob>> pHeld(static_cast<std::shared_ptr<tLoadJob>*>(pArg));
+    tLoadJob& job = **pHeld;
     // Before the read is the one place where a modal dialog's suspension and
     // a stop can take hold without leaving the running stage half-written.
     platform::WaitWhileSuspended();
-    if (platform::IsQuitPosted()) return 0;
-    const auto& fnLoad = *static_cast<const std::function<int()>*>(pArg);
-    return static_cast<uint32_t>(fnLoad());
+    if (!platform::IsQuitPosted()) job.fnLoad();
+    {
+        std::lock_guard lock(job.mutex);
+        job.bDone = true;
+    }
+    job.cv.notify_all();
+    return 0;
 }
 
 // The calling thread's messages, once round; true when WM_QUIT was taken.
@@ -49,18 +77,25 @@ bool TakeCallerMessages()
     return false;
 }
 
-// Waits for a loader that has been told to stop, serving the requests sent
-// to the window thread meanwhile (the read may ask for a box).
-void WaitForLoaderEnd()
+// After the read: the thread's own end (it is about to return), then its
+// release. Waited for here, in real time, so that the release never sleeps
+// and a headless run's clock does not depend on the loader's speed.
+void ReleaseLoader()
 {
-    while (!thLoader.WaitForEnd(kPassMs)) platform::PumpWhileWaiting();
+    while (!thLoader.WaitForEnd(kPassMs)) {
+    }
+    thLoader.Exit();
 }
 
 } // namespace
 
 int RunStageLoader(const std::function<int()>& fnLoad)
 {
-    if (!thLoader.Start(LoaderProc, const_cast<std::function<int()>*>(&fnLoad))) {
+    auto job = std::make_shared<tLoadJob>();
+    job->fnLoad = fnLoad;
+    auto* pHeld = new std::shared_ptr<tLoadJob>(job);
+    if (!thLoader.Start(LoaderProc, pHeld)) {
+        delete pHeld;
         // The closing sequence has begun: the quit is on its way.
         if (platform::IsThreadShutdown()) return 0;
         // Nothing is read, so the caller reports the stage as not loaded.
@@ -68,17 +103,18 @@ int RunStageLoader(const std::function<int()>& fnLoad)
         return 1;
     }
     for (;;) {
-        if (thLoader.HasEnded()) break;
+        if (job->WaitDone(0)) break;
         if (TakeCallerMessages()) {
-            // The quit also opens the loader's suspension gate.
+            // The quit also opens the loader's suspension gate. A read under
+            // way is let finish; requests sent meanwhile are still served.
             platform::PostThreadMessage(thLoader.GetThreadId(), platform::WM_QUIT);
-            WaitForLoaderEnd();
-            thLoader.Exit();
+            while (!job->WaitDone(kPassMs)) platform::PumpWhileWaiting();
+            ReleaseLoader();
             return 0;
         }
-        thLoader.WaitForEnd(kPassMs);
+        job->WaitDone(kPassMs);
     }
-    thLoader.Exit(); // it has ended: this releases it
+    ReleaseLoader();
     return 1;
 }
 
