@@ -12,6 +12,7 @@
 #include "app/KeyConfig.h"
 #include "app/MainWindow.h"
 #include "app/SceneManager.h"
+#include "app/StageLoader.h"
 #include "app/SystemIni.h"
 #include "app/Threads.h"
 #include "base/Log.h"
@@ -324,6 +325,7 @@ void InstallAppServices()
     InstallGraphics();
     InstallPlayHooks();
     InstallSceneHooks();
+    InstallStageLoader();
     AppHooks.InitParamTable = InitParamTable;
     AppHooks.SeedRandom = DDSeedRandom;
     AppHooks.UpdateControllerInput = [] { UpdateControllerInput(); };

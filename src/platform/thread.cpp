@@ -4,6 +4,8 @@
 #include "platform/report.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <system_error>
 #include <thread>
 
@@ -18,6 +20,8 @@ struct cThread::tHandle {
     std::thread thread;
     std::thread::id id;
     std::atomic<bool> bEnded{false};
+    std::mutex endMutex; // with endCv: the end, for WaitForEnd
+    std::condition_variable endCv;
     std::mutex joinMutex;
 
     void JoinOnce()
@@ -53,7 +57,11 @@ void ThreadBody(tStartArgs args)
     BindThreadQueue(args.nId);
     args.pProc(args.pArg);
     BindThreadQueue(0);
-    args.handle->bEnded.store(true, std::memory_order_release);
+    {
+        std::lock_guard lock(args.handle->endMutex);
+        args.handle->bEnded.store(true, std::memory_order_release);
+    }
+    args.handle->endCv.notify_all();
 }
 } // namespace
 
@@ -87,6 +95,15 @@ bool cThread::HasEnded() const
 {
     auto h = Handle();
     return !h || h->bEnded.load(std::memory_order_acquire);
+}
+
+bool cThread::WaitForEnd(uint32_t nMs) const
+{
+    auto h = Handle();
+    if (!h) return true;
+    std::unique_lock lock(h->endMutex);
+    return h->endCv.wait_for(lock, std::chrono::milliseconds(nMs),
+                             [&h] { return h->bEnded.load(std::memory_order_acquire); });
 }
 
 uint32_t cThread::GetThreadId() const

@@ -37,6 +37,9 @@ public:
 
     bool HasThread() const;  // m_hThread is not 0
     bool HasEnded() const;   // no thread, or its procedure has returned
+    // Waits at most nMs of real time for the end (the time-out of a handle
+    // wait); never moves the calling thread's virtual clock. True once ended.
+    bool WaitForEnd(uint32_t nMs) const;
     uint32_t GetThreadId() const;
     const std::string& GetName() const { return m_strName; }
 

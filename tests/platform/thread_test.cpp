@@ -109,4 +109,24 @@ TEST(Thread, AThreadThatIgnoresQuitIsLeftBehindNotDestroyed)
     platform::SetThreadExitTimeout(1000);
 }
 
+// A handle wait with a time-out: it answers at the end, in real time, and
+// leaves a virtual clock where it was, so a headless run stays the same
+// however long a worker takes.
+TEST(Thread, WaitForEndTimesOutThenSeesTheEnd)
+{
+    platform::cThread th("waited");
+    EXPECT_TRUE(th.WaitForEnd(0)); // idle
+    g_bRelease = 0;
+    ASSERT_EQ(th.Start(IgnoresQuit, nullptr), 1);
+    platform::UseVirtualClock(1000);
+    EXPECT_FALSE(th.WaitForEnd(5));
+    EXPECT_EQ(platform::GetTicks64(), 1000u);
+    g_bRelease = 1;
+    EXPECT_TRUE(th.WaitForEnd(10000));
+    EXPECT_TRUE(th.HasEnded());
+    platform::UseRealClock();
+    th.Join();
+    EXPECT_FALSE(th.HasThread());
+}
+
 } // namespace
