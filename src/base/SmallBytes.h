@@ -5,6 +5,7 @@
 // of cCheckedVector.
 #pragma once
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -85,7 +86,8 @@ public:
             *this = static_cast<cSmallBytes&&>(copy);
             return;
         }
-        if (n) std::memmove(data(), pFirst, n);
+        if (n <= kInline) MoveShort(data(), pFirst, n);
+        else std::memmove(data(), pFirst, n);
         m_nSize = static_cast<uint32_t>(n);
     }
     void assign(uint8_t* pFirst, uint8_t* pLast) { assign(static_cast<const uint8_t*>(pFirst), pLast); }
@@ -116,12 +118,60 @@ public:
         if (m_nSize) std::memset(data(), v, m_nSize);
     }
 
+    // Which of the first min(size, nMax) bytes are not 0, byte i as bit i; nMax at most 64.
+    uint64_t NonZeroBits(size_t nMax) const
+    {
+        const size_t n = std::min<size_t>(m_nSize, std::min<size_t>(nMax, 64));
+        const uint8_t* p = data();
+        uint64_t nBits = 0;
+        if (n < 8) {
+            for (size_t i = 0; i < n; ++i) nBits |= static_cast<uint64_t>(p[i] != 0) << i;
+            return nBits;
+        }
+        // Eight bytes at a time; a last partial group is the eight bytes that end the list,
+        // overlapping the group before (as a short copy writes them).
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) nBits |= NonZeroBits8(p + i) << i;
+        if (i < n) nBits |= NonZeroBits8(p + n - 8) << (n - 8);
+        return nBits;
+    }
+
     bool operator==(const cSmallBytes& other) const
     {
         return m_nSize == other.m_nSize && (m_nSize == 0 || std::memcmp(data(), other.data(), m_nSize) == 0);
     }
 
 private:
+    // n bytes (at most 16) moved as two overlapping loads and stores, both loads first (the
+    // ranges may overlap): a library move of a few bytes may store them in a way that a
+    // following read of the bytes (NonZeroBits) must wait for.
+    template <class tWord>
+    static void MoveTwo(uint8_t* pTo, const uint8_t* pFrom, size_t n)
+    {
+        tWord a, b;
+        std::memcpy(&a, pFrom, sizeof a);
+        std::memcpy(&b, pFrom + n - sizeof b, sizeof b);
+        std::memcpy(pTo, &a, sizeof a);
+        std::memcpy(pTo + n - sizeof b, &b, sizeof b);
+    }
+    static void MoveShort(uint8_t* pTo, const uint8_t* pFrom, size_t n)
+    {
+        if (n >= 8) MoveTwo<uint64_t>(pTo, pFrom, n);
+        else if (n >= 4) MoveTwo<uint32_t>(pTo, pFrom, n);
+        else if (n >= 2) MoveTwo<uint16_t>(pTo, pFrom, n);
+        else if (n) *pTo = *pFrom;
+    }
+    static uint64_t NonZeroBits8(const uint8_t* p)
+    {
+        static_assert(std::endian::native == std::endian::little); // byte i is bits 8i..8i+7
+        constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        // The top bit of each byte set when the byte is not 0 (no carry crosses a byte), then
+        // those eight bits gathered into the top byte, byte i as bit i.
+        const uint64_t nTop = (((w & kLow7) + kLow7) | w) & ~kLow7;
+        return (nTop * 0x0002040810204081ull) >> 56;
+    }
     void Reserve(size_t n)
     {
         if (n <= m_nCap) return;
