@@ -66,5 +66,13 @@ TEST(SmallBytes, NonZeroBitsNamesEveryByteThatIsNotZero)
                     if (v[i]) nWant |= uint64_t(1) << i;
                 ASSERT_EQ(v.NonZeroBits(nMax), nWant) << "length " << n << " shift " << nShift << " limit " << nMax;
             }
+            // The same bytes copied in (short lists are moved in groups), also from the list itself.
+            cSmallBytes copy(n + 1, 0xFF);
+            copy.assign(v.begin(), v.end());
+            ASSERT_EQ(Bytes(copy), Bytes(v)) << "length " << n;
+            ASSERT_EQ(copy.NonZeroBits(64), v.NonZeroBits(64)) << "length " << n;
+            if (n == 0) continue;
+            copy.assign(copy.begin() + 1, copy.end());
+            ASSERT_EQ(Bytes(copy), std::vector<uint8_t>(v.begin() + 1, v.end())) << "length " << n;
         }
 }
