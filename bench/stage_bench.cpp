@@ -1,5 +1,6 @@
 // Loading a stage of 1,000 x 1,000 placed blocks, against reading the file's
-// bytes in the same rounds. Prints the ratio (x_read; goal: within 3x).
+// bytes in the same rounds. Prints the ratio (x_read; goal: within 3x), and the
+// first load, into fresh memory, against the first and the warmed read.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -55,9 +56,16 @@ void BM_LoadStage(benchmark::State& state)
     cStage stage;
     SetCommonPalette(&common);
     SetRunningStage(&stage);
+    // The first read and load, into memory the process has not touched yet (a fresh buffer,
+    // an empty stage): what a player pays on opening the stage once.
     std::vector<uint8_t> vBytes;
+    auto f0 = std::chrono::steady_clock::now();
     platform::ReadWholeFile(kFile, vBytes, size_t(1) << 31);
+    auto f1 = std::chrono::steady_clock::now();
     if (!stage.LoadFile(kFile)) state.SkipWithError("load failed");
+    auto f2 = std::chrono::steady_clock::now();
+    const double dFirstRead = std::chrono::duration<double>(f1 - f0).count();
+    const double dFirstLoad = std::chrono::duration<double>(f2 - f1).count();
     // Processor time too: on a shared machine it does not count the time others had the core.
     double dRead = 0, dLoad = 0, dReadCpu = 0, dLoadCpu = 0;
     for (auto _ : state) {
@@ -85,6 +93,10 @@ void BM_LoadStage(benchmark::State& state)
     state.counters["x_read_cpu"] = dLoadCpu / dReadCpu;
     state.counters["load_cpu_ms"] = dLoadCpu / n * 1e3;
     state.counters["read_cpu_ms"] = dReadCpu / n * 1e3;
+    state.counters["first_read_ms"] = dFirstRead * 1e3;
+    state.counters["first_load_ms"] = dFirstLoad * 1e3;
+    state.counters["x_read_first"] = dFirstLoad / dFirstRead; // both first
+    state.counters["x_read_first_load"] = dFirstLoad / (dRead / n); // the first load, the warmed read
     state.counters["ns_per_block"] = dLoad / n * 1e9 / (double(kSide) * kSide);
     g_dReadNs = dRead / n * 1e9;
     g_dLoadNs = dLoad / n * 1e9;

@@ -77,7 +77,7 @@ public:
     // other, which the list's own reading then takes.
     bool ReadEmptyList()
     {
-        if (m_nNest >= kMaxNest || !InWindow(4) || Int32At(Window()) != 0) return false;
+        if (!MayNest() || !InWindow(4) || Int32At(Window()) != 0) return false;
         m_nPos += 4;
         return true;
     }
@@ -137,6 +137,8 @@ public:
     // The bytes written so far (memory writers).
     const std::vector<uint8_t>& Bytes() const { return m_vOut; }
 
+    // A list read here may hold lists of its own (the nesting is below kMaxNest).
+    bool MayNest() const { return m_nNest < kMaxNest; }
     // One level deeper into nested lists; beyond kMaxNest the stream fails.
     bool EnterNest()
     {

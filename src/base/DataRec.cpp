@@ -222,8 +222,6 @@ void cDataRec::RememberOldLayout(int32_t nVersion) const
     OldLayoutSlot(type, nVersion) = {&type, nVersion, &Layout()};
 }
 
-cDataRec::~cDataRec() { DropBuild(); }
-
 cDataRec& cDataRec::operator=(const cDataRec& other)
 {
     // The tables describe this record's own members; values follow in the derived assignment.

@@ -94,7 +94,10 @@ struct tRecLayout {
 class cDataRec {
 public:
     cDataRec() = default;
-    virtual ~cDataRec();
+    virtual ~cDataRec()
+    {
+        if (m_pBuild) DropBuild();
+    }
     // Assignment rebinds this record's tables to its own members; the derived
     // class's assignment then copies the values.
     cDataRec& operator=(const cDataRec& other);

@@ -5,6 +5,7 @@
 // of cCheckedVector.
 #pragma once
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -85,7 +86,8 @@ public:
             *this = static_cast<cSmallBytes&&>(copy);
             return;
         }
-        if (n) std::memmove(data(), pFirst, n);
+        if (n <= kInline) MoveShort(data(), pFirst, n);
+        else std::memmove(data(), pFirst, n);
         m_nSize = static_cast<uint32_t>(n);
     }
     void assign(uint8_t* pFirst, uint8_t* pLast) { assign(static_cast<const uint8_t*>(pFirst), pLast); }
@@ -116,12 +118,70 @@ public:
         if (m_nSize) std::memset(data(), v, m_nSize);
     }
 
+    // Which of the first min(size, nMax) bytes are not 0, byte i as bit i; nMax at most 64.
+    uint64_t NonZeroBits(size_t nMax) const
+    {
+        const size_t n = std::min<size_t>(m_nSize, std::min<size_t>(nMax, 64));
+        const uint8_t* p = data();
+        if (n <= kInline) {
+            // The first 16 bytes are always there (the capacity is never below kInline) and were
+            // written as two groups of eight (MoveShort): read as they were written, so that the
+            // reads need not wait for the writes to reach the cache.
+            const uint64_t nBits = NonZeroBits8(p) | NonZeroBits8(p + 8) << 8;
+            return nBits & ((uint64_t(1) << n) - 1);
+        }
+        // Eight bytes at a time; a last partial group is the eight bytes that end the list.
+        uint64_t nBits = 0;
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) nBits |= NonZeroBits8(p + i) << i;
+        if (i < n) nBits |= NonZeroBits8(p + n - 8) << (n - 8);
+        return nBits;
+    }
+
     bool operator==(const cSmallBytes& other) const
     {
         return m_nSize == other.m_nSize && (m_nSize == 0 || std::memcmp(data(), other.data(), m_nSize) == 0);
     }
 
 private:
+    // n bytes (at most 16) moved to pTo, which has room for 16, as two groups of eight (zeros
+    // past n), both read before either is written (the ranges may overlap). A library move of
+    // a few bytes may store them so that a read of the groups right after must wait.
+    static void MoveShort(uint8_t* pTo, const uint8_t* pFrom, size_t n)
+    {
+        static_assert(kInline == 16);
+        uint64_t w0 = 0, w1 = 0;
+        if (n >= 8) {
+            w0 = Load<uint64_t>(pFrom);
+            if (n > 8) w1 = Load<uint64_t>(pFrom + n - 8) >> (8 * (16 - n));
+        } else if (n >= 4) {
+            // The two halves overlap on equal bytes: or-ing them changes nothing there.
+            w0 = Load<uint32_t>(pFrom) | uint64_t(Load<uint32_t>(pFrom + n - 4)) << (8 * (n - 4));
+        } else if (n >= 2) {
+            w0 = Load<uint16_t>(pFrom) | uint64_t(Load<uint16_t>(pFrom + n - 2)) << (8 * (n - 2));
+        } else if (n) {
+            w0 = *pFrom;
+        }
+        std::memcpy(pTo, &w0, 8);
+        std::memcpy(pTo + 8, &w1, 8);
+    }
+    template <class tWord>
+    static tWord Load(const uint8_t* p)
+    {
+        tWord w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    }
+    static uint64_t NonZeroBits8(const uint8_t* p)
+    {
+        static_assert(std::endian::native == std::endian::little); // byte i is bits 8i..8i+7
+        constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+        const uint64_t w = Load<uint64_t>(p);
+        // The top bit of each byte set when the byte is not 0 (no carry crosses a byte), then
+        // those eight bits gathered into the top byte, byte i as bit i.
+        const uint64_t nTop = (((w & kLow7) + kLow7) | w) & ~kLow7;
+        return (nTop * 0x0002040810204081ull) >> 56;
+    }
     void Reserve(size_t n)
     {
         if (n <= m_nCap) return;

@@ -1,6 +1,8 @@
 #include "stagedata/EdBlock.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include "stagedata/Inherit.h"
 
@@ -33,6 +35,49 @@ const tBlockCopy InheritTable[cEdBlock::kInheritFlags] = {
     CopyFloor,             CopyItem,               CopyProtected,
 };
 
+// The block's registered members in file order: what SetupMembers registers and what a
+// plain entry is decoded into, so that the two cannot disagree.
+template <auto... kMember>
+struct tMemberList {
+    static constexpr size_t kCount = sizeof...(kMember);
+    static constexpr size_t kBytes = (sizeof(std::declval<cEdBlock&>().*kMember) + ...);
+    template <class F>
+    static void ForEach(cEdBlock& b, F&& f)
+    {
+        (f(b.*kMember), ...);
+    }
+    // The members' bytes as they lie in a file, at offsets known when compiling.
+    static void Decode(cEdBlock& b, const uint8_t* p)
+    {
+        ((std::memcpy(&(b.*kMember), p, sizeof(b.*kMember)), p += sizeof(b.*kMember)), ...);
+    }
+};
+
+using tBlockMembers = tMemberList<
+    &cEdBlock::m_nInheritSource,
+    &cEdBlock::m_nInheritIndex,
+    &cEdBlock::m_nCondMode,
+    &cEdBlock::m_bStayOn,
+    &cEdBlock::m_nGraphic,
+    &cEdBlock::m_nGraphicKind,
+    &cEdBlock::m_nGraphicSub,
+    &cEdBlock::m_nDrawLayer,
+    &cEdBlock::m_bHidden,
+    &cEdBlock::m_bMarkShown,
+    &cEdBlock::m_nMarkIcon,
+    &cEdBlock::m_nHitType,
+    &cEdBlock::m_nGroup,
+    &cEdBlock::m_nFloorKind,
+    &cEdBlock::m_nFloorValue,
+    &cEdBlock::m_nItemSource,
+    &cEdBlock::m_nItemIndex,
+    &cEdBlock::m_bProtected>;
+constexpr int32_t kBlockStrings = 1; // m_strName, registered after the members
+
+// A plain entry: member count, members, string count, L = 1 of the empty name, column, row,
+// flag count, the flags, condition count.
+constexpr size_t kPlainFlagsAt = 4 + tBlockMembers::kBytes + 8 + 8;
+
 } // namespace
 
 void SetBlockServices(cBlockServices* pServices) { g_pBlockServices = pServices; }
@@ -64,25 +109,34 @@ cEdBlock::cEdBlock()
 void cEdBlock::SetupMembers(int32_t /*nVersion*/)
 {
     ResetMembers();
-    AddMember(&m_nInheritSource);
-    AddMember(&m_nInheritIndex);
-    AddMember(&m_nCondMode);
-    AddMember(&m_bStayOn);
-    AddMember(&m_nGraphic);
-    AddMember(&m_nGraphicKind);
-    AddMember(&m_nGraphicSub);
-    AddMember(&m_nDrawLayer);
-    AddMember(&m_bHidden);
-    AddMember(&m_bMarkShown);
-    AddMember(&m_nMarkIcon);
-    AddMember(&m_nHitType);
-    AddMember(&m_nGroup);
-    AddMember(&m_nFloorKind);
-    AddMember(&m_nFloorValue);
-    AddMember(&m_nItemSource);
-    AddMember(&m_nItemIndex);
-    AddMember(&m_bProtected);
+    tBlockMembers::ForEach(*this, [this](auto& member) { AddMember(&member); });
     AddString(&m_strName);
+}
+
+cEdBlock::cEdBlock(const cEdBlock& def, tPlainEntry entry) noexcept : cDataRec(def)
+{
+    // Every member and the placement come from the entry; the name and conditions stay empty.
+    const uint8_t* p = entry.pBytes;
+    tBlockMembers::Decode(*this, p + 4);
+    std::memcpy(&m_nColumn, p + kPlainFlagsAt - 8, 2);
+    std::memcpy(&m_nRow, p + kPlainFlagsAt - 6, 2);
+    const size_t nFlags = static_cast<size_t>(cDataFile::Int32At(p + kPlainFlagsAt - 4));
+    m_vInheritFlag.assign(p + kPlainFlagsAt, p + kPlainFlagsAt + nFlags);
+}
+
+size_t cEdBlock::PlainEntryBytes(const cDataFile& file)
+{
+    const uint8_t* p = file.Peek(kPlainFlagsAt);
+    if (!p || cDataFile::Int32At(p) != static_cast<int32_t>(tBlockMembers::kCount)) return 0;
+    const uint8_t* pStr = p + 4 + tBlockMembers::kBytes;
+    if (cDataFile::Int32At(pStr) != kBlockStrings || cDataFile::Int32At(pStr + 4) != 1) return 0;
+    const int32_t nFlags = cDataFile::Int32At(p + kPlainFlagsAt - 4);
+    if (nFlags < 0 || nFlags > static_cast<int32_t>(cSmallBytes::kInline)) return 0;
+    const size_t nBytes = kPlainFlagsAt + static_cast<size_t>(nFlags) + 4;
+    // The empty condition list is read as one only where a list may still nest.
+    p = file.Peek(nBytes);
+    if (!p || cDataFile::Int32At(p + nBytes - 4) != 0 || !file.MayNest()) return 0;
+    return nBytes;
 }
 
 void cEdBlock::SetDefaults()
@@ -102,10 +156,15 @@ int cEdBlock::Load(cDataFile* pFile)
     int bOk = LoadVersionFree(pFile);
     LoadPlacement(pFile, m_nColumn, m_nRow, nullptr, m_vInheritFlag);
     if (!pFile->Failed()) LoadCondList(pFile, m_vCond);
+    FinishLoad(nVersion);
+    return bOk && !pFile->Failed() ? 1 : 0;
+}
+
+void cEdBlock::FinishLoad(int32_t nVersion)
+{
     if (nVersion < 219) ConvertOldShotGraphic(m_nGraphicKind, m_nGraphic);
     InheritParams();
     Validate();
-    return bOk && !pFile->Failed() ? 1 : 0;
 }
 
 int cEdBlock::Save(cDataFile* pFile)

@@ -23,9 +23,23 @@ public:
     cEdBlock& operator=(const cEdBlock& other) = default;
     ~cEdBlock() override = default;
 
+    // A placed block's entry after its leading int32, read at once: its block, placement and
+    // conditions in their usual shape (every member, no name, at most cSmallBytes::kInline
+    // inherit flags, no conditions) lying whole in the stream's window.
+    struct tPlainEntry {
+        const uint8_t* pBytes;
+    };
+    // The bytes of such an entry at the stream's position, nothing read; 0 for any other shape.
+    static size_t PlainEntryBytes(const cDataFile& file);
+    // The block Load reads from a copy of def over such an entry, but for what Load does after
+    // reading (FinishLoad).
+    cEdBlock(const cEdBlock& def, tPlainEntry entry) noexcept;
+
     void SetupMembers(int32_t nVersion) override;
     int Load(cDataFile* pFile) override;
     int Save(cDataFile* pFile) override;
+    // What Load does once the block is read: old shot graphics, the inherit link, validation.
+    void FinishLoad(int32_t nVersion);
 
     void SetDefaults();
     // Resets an inherit link out of range; no graphic means no hit and no protection.

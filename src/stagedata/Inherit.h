@@ -101,11 +101,8 @@ void ApplyInheritLink(T& rec, const T* (*fnEntry)(int32_t, int32_t), const tCopy
     // No copy operation changes the flags: the set ones are taken first, as bits, and their
     // copies then run in flag order without a test per flag.
     static_assert(N <= 64);
-    const size_t nFlags = std::min<size_t>(rec.m_vInheritFlag.size(), N);
-    const uint8_t* pFlag = rec.m_vInheritFlag.data();
-    uint64_t nSet = 0;
-    for (size_t i = 0; i < nFlags; ++i) nSet |= static_cast<uint64_t>(pFlag[i] != 0) << i;
-    for (; nSet; nSet &= nSet - 1) table[std::countr_zero(nSet)](rec, *pSrc);
+    for (uint64_t nSet = rec.m_vInheritFlag.NonZeroBits(N); nSet; nSet &= nSet - 1)
+        table[std::countr_zero(nSet)](rec, *pSrc);
 }
 
 // Groups that every kind of definition copies the same way.

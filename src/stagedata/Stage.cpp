@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <type_traits>
 
 #include "base/Log.h"
 #include "stagedata/Inherit.h"
@@ -15,14 +16,21 @@ void LowerTo(int32_t& nLimit, int64_t nMax)
     if (nLimit > nMax) nLimit = static_cast<int32_t>(std::max<int64_t>(nMax, std::numeric_limits<int32_t>::min()));
 }
 
-// Entry i of a list being read again: the old entry gives way to a copy of def in
-// its place, so that a large list is gone over once, not emptied and then refilled.
-// A copy that cannot be made (no memory) ends the program: the slot would hold no entry.
-template <class T>
-T& ReplaceWithCopy(T& old, const T& def) noexcept
+// The old entry of a list being read again gives way to the new one in its place, so that
+// a large list is gone over once, not emptied and then refilled. A copy that cannot be made
+// (no memory) ends the program: the slot would hold no entry.
+template <class T, class... tArgs>
+T& ReplaceEntry(T& old, const tArgs&... args) noexcept
 {
-    std::destroy_at(&old);
-    return *std::construct_at(&old, def);
+    old.T::~T(); // the list holds no derived records
+    return *std::construct_at(&old, args...);
+}
+
+// Entry i of a list that held nOld entries when its reading began.
+template <class T, class... tArgs>
+T& PlaceEntry(cCheckedVector<T>& vList, size_t i, size_t nOld, const tArgs&... args)
+{
+    return i < nOld ? ReplaceEntry(vList[i], args...) : vList.emplace_back(args...);
 }
 
 // Each entry is a copy of the default definition, then read; fnEach(T&) runs on
@@ -45,11 +53,21 @@ int LoadPlacedList(cDataFile* pFile, cCheckedVector<T>& vList, F&& fnEach)
     const size_t nOld = vList.size();
     vList.reserve(nCount);
     const T& def = DefaultDefinition<T>();
+    const int32_t nVersion = nFileVersion;
     for (size_t i = 0; i < nCount; ++i) {
         int32_t nIgnored = 0; // always 0 in files
         T* pRec = nullptr;
         if (pFile->ReadInt32(nIgnored)) {
-            pRec = i < nOld ? &ReplaceWithCopy(vList[i], def) : &vList.emplace_back(def);
+            if constexpr (std::is_same_v<T, cEdBlock>) {
+                // A large map is mostly blocks in their usual shape: each built from its bytes at once.
+                if (const size_t nBytes = cEdBlock::PlainEntryBytes(*pFile)) {
+                    T& rec = PlaceEntry(vList, i, nOld, def, cEdBlock::tPlainEntry{pFile->Take(nBytes)});
+                    rec.FinishLoad(nVersion);
+                    fnEach(rec);
+                    continue;
+                }
+            }
+            pRec = &PlaceEntry(vList, i, nOld, def);
             if (pRec->Load(pFile)) {
                 fnEach(*pRec);
                 continue;

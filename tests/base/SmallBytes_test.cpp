@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -47,3 +48,31 @@ TEST(SmallBytes, BehavesAsAVectorInsideAndBeyondItsInlineBytes)
 }
 
 } // namespace
+
+// The set bytes as bits, eight at a time: every length up to 70 (past the 64 a mask holds),
+// bytes that differ from 0 only in their top or bottom bit, stale bytes past the end of a
+// shortened list, and limits below the length.
+TEST(SmallBytes, NonZeroBitsNamesEveryByteThatIsNotZero)
+{
+    const uint8_t kValues[] = {0, 1, 0x80, 0xFF, 0x7F, 0, 0, 0x40, 0x81, 0, 2};
+    for (size_t n = 0; n <= 70; ++n)
+        for (size_t nShift = 0; nShift < sizeof kValues; ++nShift) {
+            cSmallBytes v(n + 3, 0xFF);
+            v.resize(n); // the 0xFF bytes past the end stay in the buffer
+            for (size_t i = 0; i < n; ++i) v[i] = kValues[(i * 5 + nShift) % sizeof kValues];
+            for (size_t nMax : {n, size_t(11), size_t(64)}) {
+                uint64_t nWant = 0;
+                for (size_t i = 0; i < std::min({n, nMax, size_t(64)}); ++i)
+                    if (v[i]) nWant |= uint64_t(1) << i;
+                ASSERT_EQ(v.NonZeroBits(nMax), nWant) << "length " << n << " shift " << nShift << " limit " << nMax;
+            }
+            // The same bytes copied in (short lists are moved in groups), also from the list itself.
+            cSmallBytes copy(n + 1, 0xFF);
+            copy.assign(v.begin(), v.end());
+            ASSERT_EQ(Bytes(copy), Bytes(v)) << "length " << n;
+            ASSERT_EQ(copy.NonZeroBits(64), v.NonZeroBits(64)) << "length " << n;
+            if (n == 0) continue;
+            copy.assign(copy.begin() + 1, copy.end());
+            ASSERT_EQ(Bytes(copy), std::vector<uint8_t>(v.begin() + 1, v.end())) << "length " << n;
+        }
+}

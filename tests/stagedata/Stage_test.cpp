@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -458,6 +459,107 @@ TEST_F(cStageEnv, PlacedBlocksReadAgainEndAsReadFresh)
                 ExpectSameBlock(again.m_vBlock[i], fresh.m_vBlock[i], "cut " + std::to_string(nCut) + " block " + std::to_string(i));
         }
     }
+}
+
+// A placed block's entry in its usual shape is built from its bytes at once; it must end as
+// Load reads it over a copy of the default definition, and every other shape is left to Load.
+TEST_F(cStageEnv, PlacedBlockEntriesReadAtOnceEndAsLoadReadsThem)
+{
+    m_common.m_vBlock.resize(3);
+    m_common.m_vBlock[2].m_nGraphic = 77;
+    m_common.m_vBlock[2].m_nGraphicKind = 2;
+    m_common.m_vBlock[2].m_nHitType = 2;
+    m_common.m_vBlock[2].m_nItemIndex = 5;
+    // Every member a value of its own, so that a member read from the wrong bytes shows.
+    tBlock usual;
+    usual.nSrc = 1;
+    usual.nIdx = 2;
+    usual.nCondMode = 1;
+    usual.bStay = 1;
+    usual.nGraphic = 0x0102;
+    usual.nKind = 3;
+    usual.nSub = 0x0304;
+    usual.nLayer = 5;
+    usual.bHidden = 6;
+    usual.bMark = 7;
+    usual.nIcon = 0x0809;
+    usual.nHit = 2;
+    usual.nGroup = 10;
+    usual.nFloorKind = 11;
+    usual.nFloorValue = 0x0C0D0E0F;
+    usual.nItemSrc = 1;
+    usual.nItemIdx = 0x1011;
+    usual.bProtected = 1;
+    usual.nCol = 0x1213;
+    usual.nRow = 0x1415;
+    usual.vFlag = Flags(11, {0, 6, 10});
+    auto Entry = [](const tBlock& b) {
+        cByteWriter w;
+        Block(w, 834, b);
+        return w.Data();
+    };
+    tBlock noFlags = usual, sixteen = usual, seventeen = usual, named = usual, withCond = usual, inherits = usual;
+    noFlags.vFlag.clear();
+    sixteen.vFlag = Flags(16, {2, 15});
+    seventeen.vFlag = Flags(17, {2, 16});
+    named.strName = "n";
+    // A name as long as the column, row and flag count: read as a plain entry, what follows
+    // it would still look like one.
+    tBlock namedBare = noFlags;
+    namedBare.strName = "abc";
+    namedBare.nCol = namedBare.nRow = 0;
+    withCond.vCond = {rec_bytes::tCond()};
+    inherits.vFlag = Flags(11, {2, 6, 9});
+    std::string older = Entry(usual); // 17 members: an older block without the last one
+    older[0] = 17;
+    older.erase(4 + 25, 1);
+    std::string noStrings = Entry(usual);
+    noStrings.replace(4 + 26, 8, std::string("\0\0\0\0", 4));
+    const std::string cut = Entry(usual).substr(0, Entry(usual).size() - 1);
+    struct tShape {
+        const char* szWhat;
+        std::string entry;
+        bool bAtOnce;
+        int nNest = 0;
+    };
+    const tShape shapes[] = {
+        {"usual", Entry(usual), true},
+        {"no flags", Entry(noFlags), true},
+        {"16 flags", Entry(sixteen), true},
+        {"inherits", Entry(inherits), true},
+        {"17 flags", Entry(seventeen), false},
+        {"a name", Entry(named), false},
+        {"a name, nothing placed", Entry(namedBare), false},
+        {"a condition", Entry(withCond), false},
+        {"17 members", older, false},
+        {"no string count", noStrings, false},
+        {"cut", cut, false},
+        {"lists nested to the limit", Entry(usual), false, cDataFile::kMaxNest},
+        {"lists nested below the limit", Entry(usual), true, cDataFile::kMaxNest - 1},
+    };
+    const cEdBlock& def = DefaultDefinition<cEdBlock>();
+    for (int32_t v : {218, 834})
+        for (const tShape& shape : shapes) {
+            const std::string what = std::string(shape.szWhat) + " v" + std::to_string(v);
+            cByteWriter w;
+            w.Version(v).Bytes(shape.entry).I32(STAGE_END_MARK);
+            const std::string& bytes = w.Data();
+            std::unique_ptr<cDataFile> pAtOnce(OpenDataFileReadMemory(bytes.data(), bytes.size(), "a"));
+            std::unique_ptr<cDataFile> pLoad(OpenDataFileReadMemory(bytes.data(), bytes.size(), "b"));
+            ASSERT_TRUE(pAtOnce && pLoad) << what;
+            for (int i = 0; i < shape.nNest; ++i) ASSERT_TRUE(pAtOnce->EnterNest() && pLoad->EnterNest());
+            cEdBlock loaded(def);
+            const int bLoaded = loaded.Load(pLoad.get());
+            const size_t nBytes = cEdBlock::PlainEntryBytes(*pAtOnce);
+            ASSERT_EQ(nBytes != 0, shape.bAtOnce) << what;
+            if (!nBytes) continue;
+            EXPECT_EQ(bLoaded, 1) << what;
+            cEdBlock atOnce(def, cEdBlock::tPlainEntry{pAtOnce->Take(nBytes)});
+            atOnce.FinishLoad(v);
+            EXPECT_EQ(pAtOnce->Offset(), pLoad->Offset()) << what;
+            ExpectSameBlock(atOnce, loaded, what);
+            EXPECT_TRUE(atOnce.m_vInheritFlag == loaded.m_vInheritFlag) << what;
+        }
 }
 
 TEST_F(cStageEnv, SnapshotBodyCarriesTheSnapshotSettingsAndTheRunningPlacements)
