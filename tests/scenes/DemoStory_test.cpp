@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int kPlayOffset = 75;
@@ -111,9 +113,15 @@ protected:
 
     std::string Run(const std::string& strKeys, int nFrames, const std::string& strExtra = "")
     {
+        return RunWith(TARNWICK_RUN, strKeys, nFrames, strExtra);
+    }
+
+    std::string RunWith(const std::string& strRunner, const std::string& strKeys, int nFrames,
+                        const std::string& strExtra)
+    {
         m_folder.WriteFile("keys.txt", strKeys);
-        return RunCommand(std::string(TARNWICK_RUN) + " " + m_folder.Path() + " --keys " + m_folder.Path() +
-                          "/keys.txt --frames " + std::to_string(nFrames) + " " + strExtra + " 2>/dev/null");
+        return RunCommand(strRunner + " " + m_folder.Path() + " --keys " + m_folder.Path() + "/keys.txt --frames " +
+                          std::to_string(nFrames) + " " + strExtra + " 2>/dev/null");
     }
 
     // New story in slot 1, four steps east onto the first stage, started.
@@ -207,4 +215,26 @@ TEST_F(cDemoStoryTest, TheStagesReplayPlaysBackToTheSameTrace)
         const std::string strTrace = m_folder.ReadFile(szTrace);
         EXPECT_EQ(strTrace, strRecTrace) << FirstDifference(strRecTrace, strTrace);
     }
+}
+
+// The same stage played by this build's runner and by one built with other
+// flags (scripts/test builds an unsanitized -O0 one): the same outcome and
+// the same trace, byte for byte.
+TEST_F(cDemoStoryTest, AnotherBuildsRunnerGivesTheSameTrace)
+{
+    const std::string strOther = TARNWICK_OTHER_RUNNER;
+    if (strOther.empty())
+        GTEST_SKIP() << "no other build's runner: configure with -DTARNWICK_OTHER_RUNNER=PATH (scripts/test does)";
+    ASSERT_EQ(access(strOther.c_str(), X_OK), 0) << strOther << " cannot be run";
+
+    const std::string strDir = m_folder.Path();
+    const std::string strStage = "--stage data\\\\stg4\\\\Meadow.stg4 --trace " + strDir + "/";
+    const std::string strOurs = RunWith(TARNWICK_RUN, ClearRoute(0), kLastPlayFrame, strStage + "ours.trace");
+    const std::string strTheirs = RunWith(strOther, ClearRoute(0), kLastPlayFrame, strStage + "theirs.trace");
+    EXPECT_EQ(Field(strOurs, "outcome"), "\"clear\"") << strOurs;
+    EXPECT_EQ(strTheirs, strOurs); // one line each
+    const std::string strOurTrace = m_folder.ReadFile("ours.trace");
+    ASSERT_FALSE(strOurTrace.empty());
+    EXPECT_EQ(m_folder.ReadFile("theirs.trace"), strOurTrace)
+        << FirstDifference(strOurTrace, m_folder.ReadFile("theirs.trace"));
 }
