@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "app/AppHooks.h"
 #include "app/AppInit.h"
 #include "app/GameLoop.h"
 #include "app/Input.h"
@@ -264,22 +263,9 @@ void cPlayScene::RunRankingLoop()
     if (in.m_wButton & kButtonDecide) in.m_bOneShotLatch = 1;
     ++m_nHoldDepth;
     for (;;) {
-        platform::tPostedMessage msg;
-        if (platform::PeekThreadMessage(msg)) {
-            if (msg.nMsg == platform::WM_QUIT) {
-                m_bExitRequest = 1;
-                break;
-            }
-            continue;
-        }
-        if (!bActive) {
-            platform::Sleep(1);
-            continue;
-        }
-        if (m_bExitRequest) break;
-        if (AppHooks.BeginFrame && !AppHooks.BeginFrame()) continue;
-        WaitFrame();
-        if (!RestoreLostSurfaces()) platform::PostMainWindowMessage(platform::WM_CLOSE);
+        const tHoldFrame frame = BeginHoldFrame();
+        if (frame == tHoldFrame::Stop) break;
+        if (frame == tHoldFrame::Skip) continue;
         UpdateControllerInput();
         in.OneShotButtons(0);
         in.RepeatDirections();

@@ -288,6 +288,26 @@ void cPlayScene::FadeOut()
 // ---------------------------------------------------------------------------
 // The hold loop: one frame of the game's wait per pass, the stage standing.
 
+cPlayScene::tHoldFrame cPlayScene::BeginHoldFrame()
+{
+    platform::tPostedMessage msg;
+    if (platform::PeekThreadMessage(msg)) {
+        if (msg.nMsg != platform::WM_QUIT) return tHoldFrame::Skip;
+        // The close ends the hold at once; the next play frame closes again.
+        m_bExitRequest = 1;
+        return tHoldFrame::Stop;
+    }
+    if (!bActive) {
+        platform::Sleep(1);
+        return tHoldFrame::Skip;
+    }
+    if (m_bExitRequest) return tHoldFrame::Stop;
+    if (AppHooks.BeginFrame && !AppHooks.BeginFrame()) return tHoldFrame::Skip;
+    WaitFrame();
+    if (!RestoreLostSurfaces()) platform::PostMainWindowMessage(platform::WM_CLOSE);
+    return tHoldFrame::Run;
+}
+
 int32_t cPlayScene::RunHoldLoop()
 {
     if (m_bExitRequest) return 0;
@@ -308,23 +328,9 @@ int32_t cPlayScene::RunHoldLoop()
     }
     cWaitRec& wait = m_World.m_Wait;
     for (;;) {
-        platform::tPostedMessage msg;
-        if (platform::PeekThreadMessage(msg)) {
-            if (msg.nMsg == platform::WM_QUIT) {
-                // The close ends the hold at once; the next play frame closes again.
-                m_bExitRequest = 1;
-                break;
-            }
-            continue;
-        }
-        if (!bActive) {
-            platform::Sleep(1);
-            continue;
-        }
-        if (m_bExitRequest) break;
-        if (AppHooks.BeginFrame && !AppHooks.BeginFrame()) continue;
-        WaitFrame();
-        if (!RestoreLostSurfaces()) platform::PostMainWindowMessage(platform::WM_CLOSE);
+        const tHoldFrame frame = BeginHoldFrame();
+        if (frame == tHoldFrame::Stop) break;
+        if (frame == tHoldFrame::Skip) continue;
         UpdateControllerInput(vInput);
         cInputState& in = vInput.At(0);
         in.RecordHistory();

@@ -259,6 +259,9 @@ private:
     int32_t StepFade(int32_t bIn);
     void ShowExtraLifeNotice();
     void RunRankingLoop();
+    // The start of one frame of a nested loop: messages, a close, the frame's pacing.
+    enum class tHoldFrame { Run, Skip, Stop };
+    tHoldFrame BeginHoldFrame();
     int32_t HeroPass(cHero& hero);
     // 1 when the frame is to end.
     int32_t CharaPass(size_t nSlot, int32_t bBlockPass);
