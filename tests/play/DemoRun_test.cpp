@@ -16,30 +16,14 @@
 #include <string>
 
 #include "support/TestEnv.h"
+#include "support/Command.h"
+
+using tw_test::CommandOutput;
+using tw_test::JsonField;
 
 namespace {
 
-std::string RunCommand(const std::string& strCommand)
-{
-    std::string strOut;
-    if (FILE* p = popen((strCommand + " 2>/dev/null").c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) strOut.append(buf, n);
-        pclose(p);
-    }
-    return strOut;
-}
-
-std::string Field(const std::string& strJson, const std::string& strKey)
-{
-    const std::string strFind = "\"" + strKey + "\":";
-    const size_t n = strJson.find(strFind);
-    if (n == std::string::npos) return "";
-    const size_t nStart = n + strFind.size();
-    const size_t nEnd = strJson.find_first_of(",}", nStart);
-    return strJson.substr(nStart, nEnd - nStart);
-}
+std::string RunQuiet(const std::string& strCommand) { return CommandOutput(strCommand + " 2>/dev/null"); }
 
 // Walks right from the start of play, reads the sign and answers it, jumps
 // over both pits (Z held 20 frames from x = 922 and x = 1302) and throws a
@@ -66,15 +50,15 @@ protected:
     void SetUp() override
     {
         m_strGame = m_folder.Path() + "/demo";
-        const std::string strOut = RunCommand(std::string(TARNWICK_MKDEMO) + " " + m_strGame);
+        const std::string strOut = RunQuiet(std::string(TARNWICK_MKDEMO) + " " + m_strGame);
         ASSERT_NE(strOut.find("mkdemo: wrote"), std::string::npos) << strOut;
     }
 
     std::string Run(const std::string& strKeys, int nFrames, const std::string& strExtra = "")
     {
         m_folder.WriteFile("keys.txt", strKeys);
-        return RunCommand(std::string(TARNWICK_RUN) + " " + m_strGame + " --stage data\\\\stg4\\\\Meadow.stg4 --keys " +
-                          m_folder.Path() + "/keys.txt --frames " + std::to_string(nFrames) + " " + strExtra);
+        return RunQuiet(std::string(TARNWICK_RUN) + " " + m_strGame + " --stage data\\\\stg4\\\\Meadow.stg4 --keys " +
+                        m_folder.Path() + "/keys.txt --frames " + std::to_string(nFrames) + " " + strExtra);
     }
 
     static std::string ClearScript()
@@ -94,14 +78,14 @@ TEST_F(DemoRunTest, WalkingAndJumpingToTheFlagClearsTheStage)
 {
     const std::string strTrace = m_folder.Path() + "/trace";
     const std::string strFirst = Run(ClearScript(), 1040, "--trace " + strTrace);
-    EXPECT_EQ(Field(strFirst, "scene"), "4") << strFirst;
-    EXPECT_EQ(Field(strFirst, "end"), "\"frames\"");
-    EXPECT_EQ(Field(strFirst, "outcome"), "\"clear\"");
-    EXPECT_EQ(Field(strFirst, "state"), "4");
-    EXPECT_EQ(Field(strFirst, "hp"), "3");
-    EXPECT_EQ(Field(strFirst, "lives"), "999999");
+    EXPECT_EQ(JsonField(strFirst, "scene"), "4") << strFirst;
+    EXPECT_EQ(JsonField(strFirst, "end"), "\"frames\"");
+    EXPECT_EQ(JsonField(strFirst, "outcome"), "\"clear\"");
+    EXPECT_EQ(JsonField(strFirst, "state"), "4");
+    EXPECT_EQ(JsonField(strFirst, "hp"), "3");
+    EXPECT_EQ(JsonField(strFirst, "lives"), "999999");
     // The flag stands at column 61: x from (61 + 10) x 32 = 2272.
-    const double dX = std::stod(Field(strFirst, "x"));
+    const double dX = std::stod(JsonField(strFirst, "x"));
     EXPECT_GT(dX, 2240.0);
     EXPECT_LT(dX, 2304.0);
     const std::string strTraceFirst = m_folder.ReadFile("trace");
@@ -116,11 +100,11 @@ TEST_F(DemoRunTest, WalkingAndJumpingToTheFlagClearsTheStage)
 TEST_F(DemoRunTest, FallingIntoAPitIsAMissAndTheStageStartsAgain)
 {
     const std::string strOut = Run(kPitScript, 700);
-    EXPECT_EQ(Field(strOut, "outcome"), "\"miss\"") << strOut;
-    EXPECT_EQ(Field(strOut, "lives"), "999999");
+    EXPECT_EQ(JsonField(strOut, "outcome"), "\"miss\"") << strOut;
+    EXPECT_EQ(JsonField(strOut, "lives"), "999999");
     // Back at the start, with every HP: x = (5 + 10) x 32 + 16 less half the body width.
-    EXPECT_EQ(Field(strOut, "x"), "488.5");
-    EXPECT_EQ(Field(strOut, "hp"), "3");
-    EXPECT_EQ(Field(strOut, "dying"), "0");
-    EXPECT_EQ(Field(strOut, "state"), "2");
+    EXPECT_EQ(JsonField(strOut, "x"), "488.5");
+    EXPECT_EQ(JsonField(strOut, "hp"), "3");
+    EXPECT_EQ(JsonField(strOut, "dying"), "0");
+    EXPECT_EQ(JsonField(strOut, "state"), "2");
 }

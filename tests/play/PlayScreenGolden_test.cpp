@@ -18,8 +18,13 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include "support/Command.h"
+
+using tw_test::CommandOutput;
 
 namespace {
+
+std::string RunQuiet(const std::string& strCommand) { return CommandOutput(strCommand + " 2>/dev/null"); }
 
 int RunCommand(const std::string& strCommand)
 {
@@ -69,18 +74,6 @@ TEST(PlayScreenGolden, ShowcaseStagesPerDrawingMode)
     }
 }
 
-std::string RunOutput(const std::string& strCommand)
-{
-    std::string strOut;
-    if (FILE* p = popen((strCommand + " 2>/dev/null").c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) strOut.append(buf, n);
-        pclose(p);
-    }
-    return strOut;
-}
-
 // Drawing steps play state (animations, effects, dying displays, gauges,
 // windows, condition latches of visible blocks): a run that draws no pixels
 // must end in the same state as one that draws them.
@@ -100,8 +93,8 @@ TEST(PlayScreenGolden, RunWithoutPixelsEndsInTheSameState)
     const std::string strBase = std::string(TARNWICK_RUN) + " " + strGame +
                                 " --stage data\\\\stg4\\\\Meadow.stg4 --frames 260 --keys " + folder.Path() +
                                 "/keys.txt";
-    const std::string strPlain = RunOutput(strBase);
-    const std::string strDrawn = RunOutput(strBase + " --shot 259:" + folder.Path() + "/last.png");
+    const std::string strPlain = RunQuiet(strBase);
+    const std::string strDrawn = RunQuiet(strBase + " --shot 259:" + folder.Path() + "/last.png");
     ASSERT_NE(strPlain.find("state_hash"), std::string::npos) << strPlain;
     EXPECT_EQ(strPlain, strDrawn);
 }

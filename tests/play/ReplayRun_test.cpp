@@ -10,33 +10,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include "support/Command.h"
 
 using namespace play_test;
+
+using tw_test::CommandOutput;
+using tw_test::JsonField;
 
 namespace {
 
 std::string RunTool(const std::string& strArgs, int* pExit = nullptr)
 {
-    const std::string strCommand = std::string(TARNWICK_RUN) + " " + strArgs + " 2>/dev/null";
-    std::string strOut;
-    if (FILE* p = popen(strCommand.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) strOut.append(buf, n);
-        const int nStatus = pclose(p);
-        if (pExit) *pExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
-    }
-    return strOut;
-}
-
-std::string Field(const std::string& strJson, const std::string& strKey)
-{
-    const std::string strFind = "\"" + strKey + "\":";
-    const size_t n = strJson.find(strFind);
-    if (n == std::string::npos) return "";
-    const size_t nStart = n + strFind.size();
-    const size_t nEnd = strJson.find_first_of(",}", nStart);
-    return strJson.substr(nStart, nEnd - nStart);
+    return CommandOutput(std::string(TARNWICK_RUN) + " " + strArgs + " 2>/dev/null", pExit);
 }
 
 // The outcome without the front end's record of how the run began (a stage
@@ -80,12 +65,12 @@ TEST_F(cPlayTest, RunnerRecordsAPlayAndPlaysItBackToTheSameEnd)
                                                 "/rec.trace --record user_data\\\\rpl4\\\\run.rpl4_834",
                                             &nExit);
     EXPECT_EQ(nExit, 0);
-    EXPECT_EQ(Field(strRecorded, "end"), "\"frames\"");
-    EXPECT_EQ(Field(strRecorded, "state"), "2");
+    EXPECT_EQ(JsonField(strRecorded, "end"), "\"frames\"");
+    EXPECT_EQ(JsonField(strRecorded, "state"), "2");
     ASSERT_TRUE(m_folder.Exists("user_data/rpl4/run.rpl4_834"));
     // The keys mattered: without them the play ends elsewhere.
     const std::string strIdle = RunTool(strStage);
-    EXPECT_NE(Field(strIdle, "hero"), Field(strRecorded, "hero"));
+    EXPECT_NE(JsonField(JsonField(strIdle, "hero"), "x"), JsonField(JsonField(strRecorded, "hero"), "x"));
 
     const std::string strReplay = strDir + " --replay user_data\\\\rpl4\\\\run.rpl4_834 --frames 300 --keys " +
                                   strDir + "/other.txt --trace " + strDir;
@@ -99,8 +84,8 @@ TEST_F(cPlayTest, RunnerRecordsAPlayAndPlaysItBackToTheSameEnd)
 
     // Past its end the replay starts again from the ready state.
     const std::string strLonger = RunTool(strDir + " --replay user_data\\\\rpl4\\\\run.rpl4_834 --frames 320");
-    EXPECT_EQ(Field(strLonger, "outcome"), "\"replay_restart\"");
-    EXPECT_EQ(Field(strLonger, "state"), "1");
+    EXPECT_EQ(JsonField(strLonger, "outcome"), "\"replay_restart\"");
+    EXPECT_EQ(JsonField(strLonger, "state"), "1");
 }
 
 TEST_F(cPlayTest, RunnerRefusesBrokenReplaysAndSaysWhy)
@@ -124,8 +109,8 @@ TEST_F(cPlayTest, RunnerRefusesBrokenReplaysAndSaysWhy)
         m_folder.WriteFile("user_data/rpl4/cut.rpl4_834", strWhole.substr(0, nCut));
         strOut = RunTool(strDir + " --replay user_data\\\\rpl4\\\\cut.rpl4_834 --frames 50", &nExit);
         EXPECT_EQ(nExit, 1);
-        EXPECT_EQ(Field(strOut, "end"), "\"replay_failed\"");
-        EXPECT_EQ(Field(strOut, "frames"), "0");
+        EXPECT_EQ(JsonField(strOut, "end"), "\"replay_failed\"");
+        EXPECT_EQ(JsonField(strOut, "frames"), "0");
         const std::string strReport = m_folder.ReadFile("Report_Game.txt");
         EXPECT_NE(strReport.find("user_data\\rpl4\\cut.rpl4_834"), std::string::npos) << strReport;
     }
@@ -133,7 +118,7 @@ TEST_F(cPlayTest, RunnerRefusesBrokenReplaysAndSaysWhy)
     // Missing: the same.
     strOut = RunTool(strDir + " --replay user_data\\\\rpl4\\\\none.rpl4_834 --frames 50", &nExit);
     EXPECT_EQ(nExit, 1);
-    EXPECT_EQ(Field(strOut, "end"), "\"replay_failed\"");
+    EXPECT_EQ(JsonField(strOut, "end"), "\"replay_failed\"");
 
     // A project without replays records nothing; --record says so and saves nothing.
     tw_game::tStartupGame game;
@@ -142,6 +127,6 @@ TEST_F(cPlayTest, RunnerRefusesBrokenReplaysAndSaysWhy)
     strOut = RunTool(strDir + " --stage data\\\\stg4\\\\run.stg4 --frames 200 --record user_data\\\\rpl4\\\\off.rpl4_834",
                      &nExit);
     EXPECT_EQ(nExit, 1);
-    EXPECT_NE(Field(strOut, "error").find("nothing was recorded"), std::string::npos) << strOut;
+    EXPECT_NE(JsonField(strOut, "error").find("nothing was recorded"), std::string::npos) << strOut;
     EXPECT_FALSE(m_folder.Exists("user_data/rpl4/off.rpl4_834"));
 }

@@ -9,32 +9,18 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include "support/Command.h"
 
 using namespace play_test;
+
+using tw_test::CommandOutput;
+using tw_test::JsonField;
 
 namespace {
 
 std::string RunTool(const std::string& strArgs)
 {
-    const std::string strCommand = std::string(TARNWICK_RUN) + " " + strArgs + " 2>/dev/null";
-    std::string strOut;
-    if (FILE* p = popen(strCommand.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) strOut.append(buf, n);
-        pclose(p);
-    }
-    return strOut;
-}
-
-std::string Field(const std::string& strJson, const std::string& strKey)
-{
-    const std::string strFind = "\"" + strKey + "\":";
-    const size_t n = strJson.find(strFind);
-    if (n == std::string::npos) return "";
-    const size_t nStart = n + strFind.size();
-    const size_t nEnd = strJson.find_first_of(",}", nStart);
-    return strJson.substr(nStart, nEnd - nStart);
+    return CommandOutput(std::string(TARNWICK_RUN) + " " + strArgs + " 2>/dev/null");
 }
 
 } // namespace
@@ -62,12 +48,12 @@ TEST_F(cPlayTest, RunnerPlaysAStageWithAKeyScript)
                                 "/keys.txt --frames 300 --trace " + m_folder.Path() + "/trace";
     const std::string strFirst = RunTool(strArgs);
     const std::string strTrace = m_folder.ReadFile("trace");
-    EXPECT_EQ(Field(strFirst, "scene"), "4");
-    EXPECT_EQ(Field(strFirst, "frames"), "300");
-    EXPECT_EQ(Field(strFirst, "end"), "\"frames\"");
-    EXPECT_EQ(Field(strFirst, "outcome"), "\"miss\"");
-    EXPECT_EQ(Field(strFirst, "state"), "1");
-    EXPECT_EQ(Field(strFirst, "time_left"), "3");
+    EXPECT_EQ(JsonField(strFirst, "scene"), "4");
+    EXPECT_EQ(JsonField(strFirst, "frames"), "300");
+    EXPECT_EQ(JsonField(strFirst, "end"), "\"frames\"");
+    EXPECT_EQ(JsonField(strFirst, "outcome"), "\"miss\"");
+    EXPECT_EQ(JsonField(strFirst, "state"), "1");
+    EXPECT_EQ(JsonField(strFirst, "time_left"), "3");
     // One trace line every 60 frames and the last.
     EXPECT_EQ(std::count(strTrace.begin(), strTrace.end(), '\n'), 6);
 
@@ -78,8 +64,8 @@ TEST_F(cPlayTest, RunnerPlaysAStageWithAKeyScript)
     // Stopped in the pause menu instead: the state says so.
     const std::string strPaused = RunTool(m_folder.Path() + " --stage data\\\\stg4\\\\run.stg4 --keys " +
                                           m_folder.Path() + "/keys.txt --frames 135");
-    EXPECT_EQ(Field(strPaused, "state"), "3");
-    EXPECT_EQ(Field(strPaused, "outcome"), "\"none\"");
+    EXPECT_EQ(JsonField(strPaused, "state"), "3");
+    EXPECT_EQ(JsonField(strPaused, "outcome"), "\"none\"");
 }
 
 TEST_F(cPlayTest, RunnerEndsOnEscapeAndReportsBadInput)
@@ -92,11 +78,11 @@ TEST_F(cPlayTest, RunnerEndsOnEscapeAndReportsBadInput)
     m_folder.WriteFile("esc.txt", "50 ESCAPE\n");
     const std::string strOut = RunTool(m_folder.Path() + " --stage data\\\\stg4\\\\run.stg4 --keys " + m_folder.Path() +
                                        "/esc.txt --frames 500");
-    EXPECT_EQ(Field(strOut, "end"), "\"close\"");
-    EXPECT_EQ(Field(strOut, "frames"), "51");
+    EXPECT_EQ(JsonField(strOut, "end"), "\"close\"");
+    EXPECT_EQ(JsonField(strOut, "frames"), "51");
     // A stage that is not there: the loader's failure, no play.
     const std::string strMissing = RunTool(m_folder.Path() + " --stage data\\\\stg4\\\\none.stg4 --frames 5");
-    EXPECT_EQ(Field(strMissing, "end"), "\"stage_failed\"");
+    EXPECT_EQ(JsonField(strMissing, "end"), "\"stage_failed\"");
     // A bad key script: nothing runs.
     m_folder.WriteFile("bad.txt", "5 JUMP\n");
     EXPECT_EQ(RunTool(m_folder.Path() + " --keys " + m_folder.Path() + "/bad.txt"), "");

@@ -26,6 +26,10 @@
 #include <vector>
 
 #include <unistd.h>
+#include "support/Command.h"
+
+using tw_test::CommandOutput;
+using tw_test::JsonField;
 
 namespace {
 
@@ -36,33 +40,6 @@ constexpr int kPlayOffset = 75;
 constexpr int kLastPlayFrame = 1011;
 // What a replay's viewer presses: the sign's message and the pause.
 const char* const kViewerKeys = "150 Z\n705 SPACE\n712 X\n";
-
-std::string RunCommand(const std::string& strCommand)
-{
-    std::string strOut;
-    if (FILE* p = popen(strCommand.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) strOut.append(buf, n);
-        pclose(p);
-    }
-    return strOut;
-}
-
-std::string Field(const std::string& strJson, const std::string& strKey)
-{
-    const std::string strFind = "\"" + strKey + "\":";
-    const size_t n = strJson.find(strFind);
-    if (n == std::string::npos) return "";
-    const size_t nStart = n + strFind.size();
-    const char cOpen = strJson[nStart];
-    if (cOpen == '[' || cOpen == '{') {
-        const size_t nClose = strJson.find(cOpen == '[' ? ']' : '}', nStart);
-        return strJson.substr(nStart, nClose + 1 - nStart);
-    }
-    const size_t nEnd = strJson.find_first_of(",}", nStart);
-    return strJson.substr(nStart, nEnd - nStart);
-}
 
 // Where two state-hash traces first part, for the failure message: the line
 // of each at the first frame they differ, or "" when they are the same.
@@ -107,7 +84,7 @@ class cDemoStoryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string strOut = RunCommand(std::string(TARNWICK_MKDEMO) + " " + m_folder.Path() + " 2>&1");
+        const std::string strOut = CommandOutput(std::string(TARNWICK_MKDEMO) + " " + m_folder.Path() + " 2>&1");
         ASSERT_TRUE(m_folder.Exists("data/System.dat")) << strOut;
     }
 
@@ -120,8 +97,8 @@ protected:
                         const std::string& strExtra)
     {
         m_folder.WriteFile("keys.txt", strKeys);
-        return RunCommand(strRunner + " " + m_folder.Path() + " --keys " + m_folder.Path() + "/keys.txt --frames " +
-                          std::to_string(nFrames) + " " + strExtra + " 2>/dev/null");
+        return CommandOutput(strRunner + " " + m_folder.Path() + " --keys " + m_folder.Path() + "/keys.txt --frames " +
+                             std::to_string(nFrames) + " " + strExtra + " 2>/dev/null");
     }
 
     // New story in slot 1, four steps east onto the first stage, started.
@@ -149,11 +126,11 @@ TEST_F(cDemoStoryTest, NewStoryClearsTheFirstStageSavesAndContinues)
     const std::string strClear = Run(strPlay, nAtFlag, "--record user_data\\\\rpl4\\\\story.rpl4_834" + strShots);
     CompareWithGolden(m_folder.Path() + "/map.png", "demo_story_map.png");
     CompareWithGolden(m_folder.Path() + "/clear.png", "demo_story_clear.png");
-    EXPECT_EQ(Field(strClear, "scene"), "4") << strClear;
-    EXPECT_EQ(Field(strClear, "outcome"), "\"clear\"") << strClear;
-    EXPECT_EQ(Field(strClear, "state"), "4");
-    EXPECT_EQ(Field(strClear, "game_mode"), "0");
-    const double dX = std::stod("0" + Field(Field(strClear, "hero"), "x"));
+    EXPECT_EQ(JsonField(strClear, "scene"), "4") << strClear;
+    EXPECT_EQ(JsonField(strClear, "outcome"), "\"clear\"") << strClear;
+    EXPECT_EQ(JsonField(strClear, "state"), "4");
+    EXPECT_EQ(JsonField(strClear, "game_mode"), "0");
+    const double dX = std::stod("0" + JsonField(JsonField(strClear, "hero"), "x"));
     EXPECT_GT(dX, 2240.0) << strClear; // the flag at column 61: x from (61 + 10) x 32
     EXPECT_LT(dX, 2304.0);
 
@@ -165,9 +142,9 @@ TEST_F(cDemoStoryTest, NewStoryClearsTheFirstStageSavesAndContinues)
     const std::string strAfter = strPlay + "1120 F3\n1160 Z\n1200 Z\n"
                                            "1235 X\n1260 Z\n1264 DOWN\n1266 DOWN\n1268 Z\n1272 UP\n1274 Z\n";
     const std::string strSaved = Run(strAfter, 1285, "--name TWK");
-    EXPECT_EQ(Field(strSaved, "scene"), "2") << strSaved; // the save menu
-    EXPECT_EQ(Field(strSaved, "cleared"), "[1]");
-    EXPECT_EQ(Field(strSaved, "slot"), "2");
+    EXPECT_EQ(JsonField(strSaved, "scene"), "2") << strSaved; // the save menu
+    EXPECT_EQ(JsonField(strSaved, "cleared"), "[1]");
+    EXPECT_EQ(JsonField(strSaved, "slot"), "2");
     cSaveData story;
     ASSERT_TRUE(story.LoadFile("user_data\\story\\Story01.dat"));
     EXPECT_EQ(story.m_vStageClear.At(1), 1);
@@ -178,10 +155,10 @@ TEST_F(cDemoStoryTest, NewStoryClearsTheFirstStageSavesAndContinues)
 
     // Back at the title another day: continue, slot 3: the map with the stage cleared.
     const std::string strContinued = Run("12 DOWN\n15 Z\n17 DOWN\n19 DOWN\n21 Z\n", 45);
-    EXPECT_EQ(Field(strContinued, "scene"), "1") << strContinued;
-    EXPECT_EQ(Field(strContinued, "title_choice"), "1");
-    EXPECT_EQ(Field(strContinued, "cleared"), "[1]");
-    EXPECT_EQ(Field(strContinued, "slot"), "2");
+    EXPECT_EQ(JsonField(strContinued, "scene"), "1") << strContinued;
+    EXPECT_EQ(JsonField(strContinued, "title_choice"), "1");
+    EXPECT_EQ(JsonField(strContinued, "cleared"), "[1]");
+    EXPECT_EQ(JsonField(strContinued, "slot"), "2");
 
     // The story's play as a replay, played back to the same frame of play
     // (75 frames sooner: no title and no map), ends in the same state. The
@@ -190,9 +167,9 @@ TEST_F(cDemoStoryTest, NewStoryClearsTheFirstStageSavesAndContinues)
     ASSERT_TRUE(m_folder.Exists("user_data/rpl4/story.rpl4_834"));
     const std::string strReplay =
         Run(kViewerKeys, kLastPlayFrame, "--replay user_data\\\\rpl4\\\\story.rpl4_834");
-    EXPECT_EQ(Field(strReplay, "outcome"), "\"clear\"") << strReplay;
-    EXPECT_EQ(Field(strReplay, "hero"), Field(strClear, "hero")) << strReplay << "\n" << strClear;
-    EXPECT_EQ(Field(strReplay, "state_hash"), Field(strClear, "state_hash"));
+    EXPECT_EQ(JsonField(strReplay, "outcome"), "\"clear\"") << strReplay;
+    EXPECT_EQ(JsonField(strReplay, "hero"), JsonField(strClear, "hero")) << strReplay << "\n" << strClear;
+    EXPECT_EQ(JsonField(strReplay, "state_hash"), JsonField(strClear, "state_hash"));
 }
 
 // The stage alone, recorded, and its replay played twice: the same trace
@@ -203,15 +180,15 @@ TEST_F(cDemoStoryTest, TheStagesReplayPlaysBackToTheSameTrace)
     const std::string strRecorded = Run(ClearRoute(0), kLastPlayFrame,
                                         "--stage data\\\\stg4\\\\Meadow.stg4 --trace " + strDir +
                                             "/rec.trace --record user_data\\\\rpl4\\\\m.rpl4_834");
-    const double dX = std::stod("0" + Field(Field(strRecorded, "hero"), "x"));
+    const double dX = std::stod("0" + JsonField(JsonField(strRecorded, "hero"), "x"));
     EXPECT_GT(dX, 2240.0) << strRecorded;
     ASSERT_TRUE(m_folder.Exists("user_data/rpl4/m.rpl4_834"));
     const std::string strRecTrace = m_folder.ReadFile("rec.trace");
     for (const char* szTrace : {"play1.trace", "play2.trace"}) {
         const std::string strPlayed = Run(kViewerKeys, kLastPlayFrame,
                                           "--replay user_data\\\\rpl4\\\\m.rpl4_834 --trace " + strDir + "/" + szTrace);
-        EXPECT_EQ(Field(strPlayed, "state_hash"), Field(strRecorded, "state_hash")) << strPlayed;
-        EXPECT_EQ(Field(strPlayed, "hero"), Field(strRecorded, "hero"));
+        EXPECT_EQ(JsonField(strPlayed, "state_hash"), JsonField(strRecorded, "state_hash")) << strPlayed;
+        EXPECT_EQ(JsonField(strPlayed, "hero"), JsonField(strRecorded, "hero"));
         const std::string strTrace = m_folder.ReadFile(szTrace);
         EXPECT_EQ(strTrace, strRecTrace) << FirstDifference(strRecTrace, strTrace);
     }
@@ -231,7 +208,7 @@ TEST_F(cDemoStoryTest, AnotherBuildsRunnerGivesTheSameTrace)
     const std::string strStage = "--stage data\\\\stg4\\\\Meadow.stg4 --trace " + strDir + "/";
     const std::string strOurs = RunWith(TARNWICK_RUN, ClearRoute(0), kLastPlayFrame, strStage + "ours.trace");
     const std::string strTheirs = RunWith(strOther, ClearRoute(0), kLastPlayFrame, strStage + "theirs.trace");
-    EXPECT_EQ(Field(strOurs, "outcome"), "\"clear\"") << strOurs;
+    EXPECT_EQ(JsonField(strOurs, "outcome"), "\"clear\"") << strOurs;
     EXPECT_EQ(strTheirs, strOurs); // one line each
     const std::string strOurTrace = m_folder.ReadFile("ours.trace");
     ASSERT_FALSE(strOurTrace.empty());

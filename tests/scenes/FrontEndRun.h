@@ -11,38 +11,18 @@
 
 #include <cstdio>
 #include <string>
+#include "support/Command.h"
 
 namespace front_test {
 
-inline std::string RunCommand(const std::string& strCommand)
-{
-    std::string strOut;
-    if (FILE* p = popen(strCommand.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) strOut.append(buf, n);
-        pclose(p);
-    }
-    return strOut;
-}
-
-// A value of the runner's JSON outcome as it stands in the text (a list with its brackets).
-inline std::string Field(const std::string& strJson, const std::string& strKey)
-{
-    const std::string strFind = "\"" + strKey + "\":";
-    const size_t n = strJson.find(strFind);
-    if (n == std::string::npos) return "";
-    const size_t nStart = n + strFind.size();
-    if (strJson[nStart] == '[') return strJson.substr(nStart, strJson.find(']', nStart) + 1 - nStart);
-    const size_t nEnd = strJson.find_first_of(",}", nStart);
-    return strJson.substr(nStart, nEnd - nStart);
-}
+using tw_test::CommandOutput;
+using tw_test::JsonField;
 
 class cFrontEndTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string strOut = RunCommand(std::string(TARNWICK_MKDEMO) + " " + m_folder.Path() + " 2>&1");
+        const std::string strOut = CommandOutput(std::string(TARNWICK_MKDEMO) + " " + m_folder.Path() + " 2>&1");
         ASSERT_TRUE(m_folder.Exists("data/System.dat")) << strOut;
     }
 
@@ -50,8 +30,8 @@ protected:
     std::string Run(const std::string& strKeys, int nFrames, const std::string& strExtra = "")
     {
         m_folder.WriteFile("keys.txt", strKeys);
-        return RunCommand(std::string(TARNWICK_RUN) + " " + m_folder.Path() + " --keys " + m_folder.Path() +
-                          "/keys.txt --frames " + std::to_string(nFrames) + " " + strExtra + " 2>/dev/null");
+        return CommandOutput(std::string(TARNWICK_RUN) + " " + m_folder.Path() + " --keys " + m_folder.Path() +
+                             "/keys.txt --frames " + std::to_string(nFrames) + " " + strExtra + " 2>/dev/null");
     }
 
     // A story saved in slot 1 (slot number 0): the first stage cleared, the

@@ -36,30 +36,30 @@ TEST_F(cFrontEndTest, NewStoryWalksToTheFirstStageAndPlaysIt)
                                 "60 UP\n64 Z\n";               // "ステージに挑む"
     // The map fades out in frames 65-74, the play fades in from 75 and shows its ready caption from 85.
     const std::string strOut = Run(strKeys, 120);
-    EXPECT_EQ(Field(strOut, "end"), "\"frames\"") << strOut;
-    EXPECT_EQ(Field(strOut, "scene"), "4") << strOut;
-    EXPECT_EQ(Field(strOut, "state"), "1") << strOut; // the ready caption
-    EXPECT_EQ(Field(strOut, "title_choice"), "0");
-    EXPECT_EQ(Field(strOut, "game_mode"), "0");
-    EXPECT_EQ(Field(strOut, "map"), "[13,7]");
-    EXPECT_EQ(Field(strOut, "slot"), "0");
-    EXPECT_EQ(Field(strOut, "auto_save"), "1");
-    EXPECT_EQ(Field(strOut, "stage_no"), "1"); // the stage's cleared flag
-    EXPECT_EQ(Field(strOut, "lives_shown"), "999999"); // a new project's story has unlimited lives
-    EXPECT_NE(Field(strOut, "stage").find("Meadow."), std::string::npos) << strOut;
+    EXPECT_EQ(JsonField(strOut, "end"), "\"frames\"") << strOut;
+    EXPECT_EQ(JsonField(strOut, "scene"), "4") << strOut;
+    EXPECT_EQ(JsonField(strOut, "state"), "1") << strOut; // the ready caption
+    EXPECT_EQ(JsonField(strOut, "title_choice"), "0");
+    EXPECT_EQ(JsonField(strOut, "game_mode"), "0");
+    EXPECT_EQ(JsonField(strOut, "map"), "[13,7]");
+    EXPECT_EQ(JsonField(strOut, "slot"), "0");
+    EXPECT_EQ(JsonField(strOut, "auto_save"), "1");
+    EXPECT_EQ(JsonField(strOut, "stage_no"), "1"); // the stage's cleared flag
+    EXPECT_EQ(JsonField(strOut, "lives_shown"), "999999"); // a new project's story has unlimited lives
+    EXPECT_NE(JsonField(strOut, "stage").find("Meadow."), std::string::npos) << strOut;
 
     // The same keys stopped on the map before the stage: the token stands on
     // it with its menu open, and nothing was saved (a new story saves only
     // when auto-save fires or the player saves).
     const std::string strMap = Run(strKeys, 62);
-    EXPECT_EQ(Field(strMap, "scene"), "1") << strMap;
-    EXPECT_EQ(Field(strMap, "map"), "[13,7]");
+    EXPECT_EQ(JsonField(strMap, "scene"), "1") << strMap;
+    EXPECT_EQ(JsonField(strMap, "map"), "[13,7]");
     EXPECT_FALSE(m_folder.Exists("user_data/story/Story01.dat"));
 
     // Button 2 on the stage's menu steps the token back off the uncleared stage.
     const std::string strBack = Run("15 Z\n20 Z\n50 RIGHT\n52 RIGHT\n54 RIGHT\n56 RIGHT\n62 X\n", 70);
-    EXPECT_EQ(Field(strBack, "scene"), "1") << strBack;
-    EXPECT_EQ(Field(strBack, "map"), "[12,7]");
+    EXPECT_EQ(JsonField(strBack, "scene"), "1") << strBack;
+    EXPECT_EQ(JsonField(strBack, "map"), "[12,7]");
 }
 
 // The token never leaves the road: the start (the home node on the road's
@@ -68,10 +68,10 @@ TEST_F(cFrontEndTest, NewStoryWalksToTheFirstStageAndPlaysIt)
 TEST_F(cFrontEndTest, TheTokenKeepsToTheRoad)
 {
     const std::string strBlocked = Run("15 Z\n20 Z\n50 UP\n52 LEFT\n54 DOWN\n", 60);
-    EXPECT_EQ(Field(strBlocked, "scene"), "1") << strBlocked;
-    EXPECT_EQ(Field(strBlocked, "map"), "[9,7]");
+    EXPECT_EQ(JsonField(strBlocked, "scene"), "1") << strBlocked;
+    EXPECT_EQ(JsonField(strBlocked, "map"), "[9,7]");
     const std::string strRoad = Run("15 Z\n20 Z\n50 RIGHT\n52 RIGHT\n54 UP\n", 60);
-    EXPECT_EQ(Field(strRoad, "map"), "[11,7]");
+    EXPECT_EQ(JsonField(strRoad, "map"), "[11,7]");
 }
 
 // The second stage stands behind a gate (a wall entry) until the first is
@@ -83,16 +83,16 @@ TEST_F(cFrontEndTest, TheGateStopsTheTokenUntilTheStageBeforeIsCleared)
     const std::string strKeys = "12 DOWN\n15 Z\n20 Z\n45 RIGHT\n50 X\n"; // continue slot 1; east
     SaveStory(20, 9, 19, 9, false);
     const std::string strGate = Run(strKeys, 48);
-    EXPECT_EQ(Field(strGate, "scene"), "1") << strGate;
-    EXPECT_EQ(Field(strGate, "map"), "[20,9]");
+    EXPECT_EQ(JsonField(strGate, "scene"), "1") << strGate;
+    EXPECT_EQ(JsonField(strGate, "map"), "[20,9]");
     SaveStory(20, 9, 19, 9, true);
     const std::string strStage = Run(strKeys, 48);
-    EXPECT_EQ(Field(strStage, "map"), "[21,9]") << strStage;
-    EXPECT_EQ(Field(strStage, "front_state"), "2"); // the stage's menu
-    EXPECT_NE(Field(strStage, "stage").find("Hills."), std::string::npos);
+    EXPECT_EQ(JsonField(strStage, "map"), "[21,9]") << strStage;
+    EXPECT_EQ(JsonField(strStage, "front_state"), "2"); // the stage's menu
+    EXPECT_NE(JsonField(strStage, "stage").find("Hills."), std::string::npos);
     const std::string strBack = Run(strKeys, 55);
-    EXPECT_EQ(Field(strBack, "map"), "[20,9]") << strBack;
-    EXPECT_EQ(Field(strBack, "front_state"), "1");
+    EXPECT_EQ(JsonField(strBack, "map"), "[20,9]") << strBack;
+    EXPECT_EQ(JsonField(strBack, "front_state"), "1");
 }
 
 // A story continued with the token on a stage that is neither cleared nor
@@ -101,9 +101,9 @@ TEST_F(cFrontEndTest, AContinuedStoryOnAnUnclearedStageStartsIt)
 {
     SaveStory(13, 7, 12, 7, false);
     const std::string strOut = Run("12 DOWN\n15 Z\n20 Z\n", 60);
-    EXPECT_EQ(Field(strOut, "scene"), "4") << strOut;
-    EXPECT_EQ(Field(strOut, "stage_no"), "1");
-    EXPECT_NE(Field(strOut, "stage").find("Meadow."), std::string::npos);
+    EXPECT_EQ(JsonField(strOut, "scene"), "4") << strOut;
+    EXPECT_EQ(JsonField(strOut, "stage_no"), "1");
+    EXPECT_NE(JsonField(strOut, "stage").find("Meadow."), std::string::npos);
 }
 
 // Continue from slot 1 with the first stage cleared: the map opens on it
@@ -121,10 +121,10 @@ TEST_F(cFrontEndTest, ContinuedStoryReturnsToTheMapAndAutoSaves)
                                 "45 Z\n50 UP\n54 Z\n"  // the stage's menu, its first choice
                                 "155 SPACE\n158 DOWN\n161 DOWN\n164 Z\n"; // pause on the first play frame, "to the map"
     const std::string strOut = Run(strKeys, 230);
-    EXPECT_EQ(Field(strOut, "scene"), "1") << strOut;
-    EXPECT_EQ(Field(strOut, "title_choice"), "1");
-    EXPECT_EQ(Field(strOut, "map"), "[13,7]"); // a cleared stage keeps the token
-    EXPECT_EQ(Field(strOut, "cleared"), "[1]");
+    EXPECT_EQ(JsonField(strOut, "scene"), "1") << strOut;
+    EXPECT_EQ(JsonField(strOut, "title_choice"), "1");
+    EXPECT_EQ(JsonField(strOut, "map"), "[13,7]"); // a cleared stage keeps the token
+    EXPECT_EQ(JsonField(strOut, "cleared"), "[1]");
     cSaveData saved;
     ASSERT_TRUE(saved.LoadFile("user_data\\story\\Story01.dat"));
     EXPECT_NE(saved.m_SaveTime.wYear, 0); // written by the auto-save (the seed had no time)
@@ -133,7 +133,7 @@ TEST_F(cFrontEndTest, ContinuedStoryReturnsToTheMapAndAutoSaves)
 
     // Continue refuses an empty slot: slot 2 leaves the list open.
     const std::string strEmpty = Run("12 DOWN\n15 Z\n18 DOWN\n20 Z\n", 40);
-    EXPECT_EQ(Field(strEmpty, "scene"), "0") << strEmpty;
+    EXPECT_EQ(JsonField(strEmpty, "scene"), "0") << strEmpty;
 }
 
 // From the map, button 2 opens the save menu; "セーブ" -> slot 3 -> confirm
@@ -148,8 +148,8 @@ TEST_F(cFrontEndTest, SaveMenuWritesTheChosenSlotAndLeavesForTheTitle)
                                 "82 UP\n84 Z\n"         // "セーブする"
                                 "90 X\n";               // back to the menu
     const std::string strOut = Run(strKeys, 95);
-    EXPECT_EQ(Field(strOut, "scene"), "2") << strOut;
-    EXPECT_EQ(Field(strOut, "slot"), "2");
+    EXPECT_EQ(JsonField(strOut, "scene"), "2") << strOut;
+    EXPECT_EQ(JsonField(strOut, "slot"), "2");
     cSaveData saved;
     ASSERT_TRUE(saved.LoadFile("user_data\\story\\Story03.dat"));
     EXPECT_EQ(saved.m_nSlot, 2);
@@ -158,7 +158,7 @@ TEST_F(cFrontEndTest, SaveMenuWritesTheChosenSlotAndLeavesForTheTitle)
 
     // "タイトルへ" (the fourth entry), confirmed on its first choice.
     const std::string strTitle = Run(strKeys + "100 UP\n104 Z\n108 UP\n112 Z\n", 140);
-    EXPECT_EQ(Field(strTitle, "scene"), "0") << strTitle;
+    EXPECT_EQ(JsonField(strTitle, "scene"), "0") << strTitle;
 }
 
 // Auto-save cannot be switched before the story has a slot: a new story
@@ -169,8 +169,8 @@ TEST_F(cFrontEndTest, AutoSaveOnSavesAtOnce)
     SaveStoryOnMeadow();
     // Continue slot 1; the map; the save menu; "オートセーブ" with the cursor on ON (auto-save is on); button 1.
     const std::string strOut = Run("12 DOWN\n15 Z\n20 Z\n45 X\n70 DOWN\n72 Z\n76 Z\n", 85);
-    EXPECT_EQ(Field(strOut, "scene"), "2") << strOut;
-    EXPECT_EQ(Field(strOut, "auto_save"), "1");
+    EXPECT_EQ(JsonField(strOut, "scene"), "2") << strOut;
+    EXPECT_EQ(JsonField(strOut, "auto_save"), "1");
     cSaveData saved;
     ASSERT_TRUE(saved.LoadFile("user_data\\story\\Story01.dat"));
     EXPECT_NE(saved.m_SaveTime.wYear, 0);
@@ -183,13 +183,13 @@ TEST_F(cFrontEndTest, AutoSaveOnSavesAtOnce)
 TEST_F(cFrontEndTest, ChallengeStartsTheFirstCourse)
 {
     const std::string strOut = Run("12 DOWN\n14 DOWN\n16 Z\n40 Z\n", 60);
-    EXPECT_EQ(Field(strOut, "scene"), "4") << strOut;
-    EXPECT_EQ(Field(strOut, "game_mode"), "1");
-    EXPECT_EQ(Field(strOut, "stage_no"), "1");
-    EXPECT_NE(Field(strOut, "stage").find("c01."), std::string::npos) << strOut;
+    EXPECT_EQ(JsonField(strOut, "scene"), "4") << strOut;
+    EXPECT_EQ(JsonField(strOut, "game_mode"), "1");
+    EXPECT_EQ(JsonField(strOut, "stage_no"), "1");
+    EXPECT_NE(JsonField(strOut, "stage").find("c01."), std::string::npos) << strOut;
     // Button 2 goes back to the title.
     const std::string strBack = Run("12 DOWN\n14 DOWN\n16 Z\n40 X\n", 60);
-    EXPECT_EQ(Field(strBack, "scene"), "0") << strBack;
+    EXPECT_EQ(JsonField(strBack, "scene"), "0") << strBack;
 }
 
 // Title -> free stage: the file dialog (answered by the runner) names a
@@ -198,18 +198,18 @@ TEST_F(cFrontEndTest, FreeStageStartsTheChosenFileAndCancelKeepsTheTitle)
 {
     const std::string strKeys = "12 DOWN\n14 DOWN\n16 DOWN\n18 Z\n";
     const std::string strOut = Run(strKeys, 40, "--choose data\\\\stg4\\\\Meadow.stg4_834");
-    EXPECT_EQ(Field(strOut, "scene"), "4") << strOut;
-    EXPECT_EQ(Field(strOut, "game_mode"), "2");
-    EXPECT_EQ(Field(strOut, "title_choice"), "3");
-    EXPECT_EQ(Field(strOut, "stage_no"), "1");
-    EXPECT_NE(Field(strOut, "stage").find("Meadow."), std::string::npos) << strOut;
+    EXPECT_EQ(JsonField(strOut, "scene"), "4") << strOut;
+    EXPECT_EQ(JsonField(strOut, "game_mode"), "2");
+    EXPECT_EQ(JsonField(strOut, "title_choice"), "3");
+    EXPECT_EQ(JsonField(strOut, "stage_no"), "1");
+    EXPECT_NE(JsonField(strOut, "stage").find("Meadow."), std::string::npos) << strOut;
 
     const std::string strCancel = Run(strKeys, 40);
-    EXPECT_EQ(Field(strCancel, "scene"), "0") << strCancel;
-    EXPECT_EQ(Field(strCancel, "title_choice"), "3");
+    EXPECT_EQ(JsonField(strCancel, "scene"), "0") << strCancel;
+    EXPECT_EQ(JsonField(strCancel, "title_choice"), "3");
     // Quit posts the window's close.
     const std::string strQuit = Run("12 UP\n14 Z\n", 40);
-    EXPECT_EQ(Field(strQuit, "end"), "\"close\"") << strQuit;
+    EXPECT_EQ(JsonField(strQuit, "end"), "\"close\"") << strQuit;
 }
 
 // Title -> options: the volume (third item) up from 7 wraps past 10 to 0 and
@@ -224,7 +224,7 @@ TEST_F(cFrontEndTest, OptionsAreEditedAndWrittenOnLeaving)
                                                "56 UP\n58 Z\n60 DOWN\n62 X\n"
                                                "66 X\n"; // leave for the title
     const std::string strOut = Run(strKeys, 90);
-    EXPECT_EQ(Field(strOut, "scene"), "0") << strOut;
+    EXPECT_EQ(JsonField(strOut, "scene"), "0") << strOut;
     cOptionData options;
     ASSERT_TRUE(options.LoadFile("user_data\\Option.dat"));
     EXPECT_EQ(options.m_nVolume, 0);
@@ -233,7 +233,7 @@ TEST_F(cFrontEndTest, OptionsAreEditedAndWrittenOnLeaving)
 
     // The ranking name through the name-entry dialog (answered by the runner).
     const std::string strName = Run(strToOptions + "40 UP\n42 UP\n44 Z\n48 X\n", 70, "--name abc");
-    EXPECT_EQ(Field(strName, "scene"), "0") << strName;
+    EXPECT_EQ(JsonField(strName, "scene"), "0") << strName;
     ASSERT_TRUE(options.LoadFile("user_data\\Option.dat"));
     EXPECT_EQ(options.m_strRankName, "abc");
 }

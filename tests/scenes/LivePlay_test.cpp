@@ -13,23 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
+#include "support/Command.h"
+
+using tw_test::CommandOutput;
 
 namespace {
-
-std::string RunCommand(const std::string& strCommand, int& nStatus)
-{
-    std::string strOut;
-    nStatus = -1;
-    if (FILE* p = popen(strCommand.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) strOut.append(buf, n);
-        const int nWait = pclose(p);
-        if (nWait != -1 && WIFEXITED(nWait)) nStatus = WEXITSTATUS(nWait);
-    }
-    return strOut;
-}
 
 // The number in the report log's line "key script: N frames begun", -1 without it.
 long long FramesBegun(const std::string& strReport)
@@ -47,11 +35,11 @@ long long FramesBegun(const std::string& strReport)
 TEST(LivePlay, TheDemoKeyScriptClearsTheFirstStageUnderXvfb)
 {
     int nStatus = -1;
-    RunCommand("command -v xvfb-run >/dev/null", nStatus);
+    CommandOutput("command -v xvfb-run >/dev/null", &nStatus);
     ASSERT_EQ(nStatus, 0) << "xvfb-run is missing (scripts/deps installs xvfb and xauth)";
 
     tw_test::cTempGameFolder folder;
-    const std::string strMade = RunCommand(std::string(TARNWICK_MKDEMO) + " " + folder.Path() + " 2>&1", nStatus);
+    const std::string strMade = CommandOutput(std::string(TARNWICK_MKDEMO) + " " + folder.Path() + " 2>&1", &nStatus);
     ASSERT_TRUE(folder.Exists("data/System.dat")) << strMade;
 
     // The X server's display, not the headless driver the tests run under; no
@@ -66,7 +54,7 @@ TEST(LivePlay, TheDemoKeyScriptClearsTheFirstStageUnderXvfb)
                                    "ASAN_OPTIONS='" + strAsan + "' "
                                    "TARNWICK_KEYS='" TARNWICK_DEMO_KEYS "' xvfb-run -a -s '-screen 0 1024x768x24' "
                                    "timeout -s TERM 120 '" TARNWICK_EXE "' 2>&1";
-    const std::string strOut = RunCommand(strCommand, nStatus);
+    const std::string strOut = CommandOutput(strCommand, &nStatus);
     const std::string strReport = folder.ReportText();
     EXPECT_EQ(nStatus, 0) << strOut << "\n" << strReport;
 
