@@ -3,7 +3,7 @@
 // records' defaults). Reported as a ratio to the goal of 0.5 s, with the
 // shares of the steps that load pictures and fonts.
 #include "app/AppHooks.h"
-#include "app/AppServices.h"
+#include "wiring/Wiring.h"
 #include "app/Entry.h"
 #include "app/Threads.h"
 #include "gfx/Device.h"
@@ -68,7 +68,7 @@ void BM_StartupToFirstFrame(benchmark::State& state)
         platform::SetGameFolder(g_strGame);
         std::error_code ec;
         std::filesystem::remove(std::filesystem::path(g_strGame) / "user_data" / "Window.dat", ec);
-        InstallAppServices();
+        InstallProgram();
         double dPic = 0, dFont = 0, dDev = 0;
         Timed(AppHooks.LoadFixedSurfaces, dPic);
         Timed(AppHooks.LoadPalette, dPic);

@@ -1,3 +1,8 @@
 #include "app/Entry.h"
+#include "wiring/Wiring.h"
 
-int main(int argc, char** argv) { return TarnwickMain(argc, argv); }
+int main(int argc, char** argv)
+{
+    InstallProgram();
+    return TarnwickMain(argc, argv);
+}

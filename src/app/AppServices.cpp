@@ -16,7 +16,6 @@
 #include "app/SystemIni.h"
 #include "app/Threads.h"
 #include "base/Log.h"
-#include "flow/ParamTable.h"
 #include "gfx/Device.h"
 #include "gfx/DisplayReport.h"
 #include "gfx/Palette.h"
@@ -26,9 +25,6 @@
 #include "sound/SoundEffect.h"
 #include "project/FixedTables.h"
 #include "project/Globals.h"
-#include "flow/ParamTable.h"
-#include "play/PlayScene.h"
-#include "scenes/Scenes.h"
 #include "project/OptionData.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
@@ -323,10 +319,7 @@ void InstallAppServices()
 {
     InstallDialogs();
     InstallGraphics();
-    InstallPlayHooks();
-    InstallSceneHooks();
     InstallStageLoader();
-    AppHooks.InitParamTable = InitParamTable;
     AppHooks.SeedRandom = DDSeedRandom;
     AppHooks.UpdateControllerInput = [] { UpdateControllerInput(); };
     AppHooks.ReleaseInput = [] { platform::ShutdownInput(); };

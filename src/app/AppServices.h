@@ -4,9 +4,10 @@
 
 #include <cstdint>
 
-// Installs the entries of AppHooks for the subsystems this build has. Called
-// once by the program entry before start-up; tests leave hooks empty to run
-// the application core alone.
+// Installs the entries of AppHooks that the application core fills from the
+// floors below it (graphics, sound, dialogs, the stage loader). The floors
+// above it are wired by the program (wiring/Wiring.h); tests leave hooks
+// empty to run the application core alone.
 void InstallAppServices();
 
 // The fixed surfaces and fonts that start-up builds are the project's tables

@@ -1,7 +1,6 @@
 #include "app/Entry.h"
 
 #include "app/AppInit.h"
-#include "app/AppServices.h"
 #include "app/GameLoop.h"
 #include "app/MainWindow.h"
 #include "app/ScriptedKeys.h"
@@ -117,7 +116,6 @@ int TarnwickMain(int argc, char** argv)
         std::fprintf(stderr, "tarnwick: %s\n", strError.c_str());
         return 2;
     }
-    InstallAppServices();
     InstallScriptedKeys();
     int nExitCode = WinMain(strCmdLine.c_str(), platform::GetStartShowCommand());
     if (platform::AnyThreadLeftBehind()) {

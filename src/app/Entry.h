@@ -21,5 +21,6 @@ std::string JoinCommandLine(int argc, char** argv);
 // Removes the temporary files of saves an earlier run never finished.
 void RemoveUnfinishedSaves();
 
-// main(): the command line's stage path and the show command (TARNWICK_SHOWCMD) into WinMain.
+// main(), once the program is wired (wiring/Wiring.h): the command line's stage
+// path and the show command (TARNWICK_SHOWCMD) into WinMain.
 int TarnwickMain(int argc, char** argv);

@@ -11,8 +11,6 @@
 #include "gfx/Fill.h"
 #include "gfx/Palette.h"
 #include "platform/messages.h"
-#include "play/PlayScene.h"
-#include "scenes/Scenes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,13 +21,15 @@ cSceneManager SceneManager;
 cScene* lpPlayScene = nullptr;
 
 namespace {
-tSceneFactory g_factory;
+tSceneFactory g_installed; // the program's scenes
+tSceneFactory g_factory;   // a test's, over them
 
 cScene* CreateScene(int32_t nType)
 {
     if (g_factory) return g_factory(nType);
-    if (nType == SCENE_PLAY) return new (std::nothrow) cPlayScene();
-    return CreateFrontScene(nType);
+    if (g_installed) return g_installed(nType);
+    LogReport("scene %d : no scene factory is installed", nType);
+    return nullptr;
 }
 
 void DeleteScene(cScene*& pScene, bool bPlay)
@@ -41,6 +41,7 @@ void DeleteScene(cScene*& pScene, bool bPlay)
 }
 } // namespace
 
+void InstallSceneFactory(tSceneFactory factory) { g_installed = std::move(factory); }
 void SetSceneFactory(tSceneFactory factory) { g_factory = std::move(factory); }
 
 cSceneManager::~cSceneManager() { DeleteAllScenes(); }

@@ -65,9 +65,12 @@ void SwitchScene(int32_t nType);
 // library's: dAngle moves by the step until it has covered 90 degrees.
 int32_t StepSceneFade(int32_t bIn, bool bPixels, double& dAngle);
 
-// How a scene of a type is made: the play scene for type 4, the front-end
-// scenes for the others. Tests install their own (the placeholder scene, say).
+// How a scene of a type is made. The program's wiring installs the real one
+// (the play scene for type 4, the front-end scenes for the others); tests
+// put their own over it (the placeholder scene, say) and take it away again
+// with nullptr.
 using tSceneFactory = std::function<cScene*(int32_t nType)>;
+void InstallSceneFactory(tSceneFactory factory);
 void SetSceneFactory(tSceneFactory factory);
 
 // The placeholder scene: a plain frame with its text, drawn through the

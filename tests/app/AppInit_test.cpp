@@ -4,6 +4,7 @@
 #include "app/AppHooks.h"
 #include "app/AppInit.h"
 #include "app/AppServices.h"
+#include "wiring/Wiring.h"
 #include "app/MainWindow.h"
 #include "app/SceneManager.h"
 #include "app/SystemIni.h"
@@ -179,7 +180,7 @@ TEST_F(Startup, EachMissingOrBrokenFileEndsOrGoesOnWithItsBox)
         tw_game::ResetStartupGlobals();
         c.fnSetUp(folder);
         for (int n : c.vAnswers) tw_test::QueueBoxAnswer(n);
-        if (c.bServices) InstallAppServices();
+        if (c.bServices) InstallProgram();
         EXPECT_EQ(Start(c.szCmdLine), c.bStarts);
         AppHooks = tAppHooks();
         EXPECT_EQ(BoxTexts(), c.vBoxes);
@@ -238,7 +239,7 @@ TEST_F(Startup, ShutdownAfterAFailureAtAnyStepReleasesWhatWasBuilt)
         for (int32_t nStep = 1; nStep <= kStartupSteps + 1; ++nStep) {
             SCOPED_TRACE(std::string(szIni) + " step " + std::to_string(nStep));
             tw_game::ResetStartupGlobals();
-            InstallAppServices();
+            InstallProgram();
             SetStartupFailStep(nStep); // past the last step: none fails
             const bool bOk = Start("", [] {
                 // A tune playing and the fixed surfaces up while shutdown comes.
@@ -314,7 +315,7 @@ TEST_F(Startup, MusicOptionOffOpensNoTune)
             std::lock_guard lock(mutex);
             if (sjisPath.substr(0, 4) == "bgm\\") vOpened.emplace_back(sjisPath);
         });
-        InstallAppServices();
+        InstallProgram();
         EXPECT_TRUE(Start("", [&] {
             EXPECT_EQ(Music.IsInit(), bMusic);
             MainWndProc(UM_BGM, 0, 0); // the title's tune
@@ -335,7 +336,7 @@ TEST_F(Startup, MusicRequestsFollowTheProjectsTuneList)
     g.vBgmFiles = {"", "bgm\\Title.mid", "bgm\\Map.mid"};
     g.nTitleBgm = 2;
     WriteGame(g);
-    InstallAppServices();
+    InstallProgram();
     EXPECT_TRUE(Start("", [] {
         MainWndProc(UM_BGM, 0, 0);
         EXPECT_EQ(SystemData.m_SceneBgm.At(0), 2);
@@ -545,7 +546,7 @@ TEST_F(Startup, ASenderOnAnotherThreadWaitsForTheDialogAndReadsItsResult)
 TEST_F(Startup, NameEntryRunsTheRealDialogOnTheOptionsName)
 {
     WriteGame();
-    InstallAppServices();
+    InstallProgram();
     SceneManager.m_nTitleChoice = 5;
     EXPECT_TRUE(Start("", [] {
         platform::SetDialogScript([](platform::HDLG h, int nPass) {

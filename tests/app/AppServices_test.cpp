@@ -1,5 +1,5 @@
 #include "app/AppHooks.h"
-#include "app/AppServices.h"
+#include "wiring/Wiring.h"
 #include "base/Random.h"
 #include "gfx/Device.h"
 
@@ -10,7 +10,7 @@ namespace {
 // Start-up seeds the graphics library's generator through this hook with the time.
 TEST(AppServices, StartUpSeedsTheGeneratorDDRandomDrawsFrom)
 {
-    InstallAppServices();
+    InstallProgram();
     ASSERT_TRUE(AppHooks.SeedRandom);
     AppHooks.SeedRandom(12345);
     cRandom expected(12345);

@@ -1,5 +1,6 @@
 #include "app/AppHooks.h"
 #include "app/AppServices.h"
+#include "wiring/Wiring.h"
 #include "app/Entry.h"
 #include "app/MainWindow.h"
 #include "app/SceneManager.h"
@@ -33,7 +34,7 @@ struct tCapture {
 // restored by the frame loop or the window), and the window is closed after nFrames.
 int RunWithGraphics(tCapture& cap, int nFrames)
 {
-    InstallAppServices();
+    InstallProgram();
     // The placeholder stands in for the title: its field, band and text are what is checked.
     SetSceneFactory([](int32_t nType) -> cScene* { return new cPlaceholderScene(nType); });
     std::function<void()> update = AppHooks.UpdateControllerInput;

@@ -3,7 +3,7 @@
 // tune plays. Its folder is argv[1]; the exit status must be 1, with no
 // sanitizer report and no abort from the static destructors.
 #include "app/AppHooks.h"
-#include "app/AppServices.h"
+#include "wiring/Wiring.h"
 #include "app/Entry.h"
 #include "app/MainWindow.h"
 #include "app/SceneManager.h"
@@ -17,7 +17,7 @@ int main(int argc, char** argv)
 {
     if (argc < 2) return 2;
     platform::SetGameFolder(argv[1]);
-    InstallAppServices();
+    InstallProgram();
     // The start-up game has no title pictures: the placeholder stands in for the title.
     SetSceneFactory([](int32_t nType) -> cScene* { return new cPlaceholderScene(nType); });
     // The frame loop asks for the title's tune, then a repaint; the repaint

@@ -39,7 +39,7 @@
 
 #include "app/AppHooks.h"
 #include "app/AppInit.h"
-#include "app/AppServices.h"
+#include "wiring/Wiring.h"
 #include "app/MainWindow.h"
 #include "app/SceneManager.h"
 #include "app/Threads.h"
@@ -465,7 +465,7 @@ int main(int argc, char** argv)
     bTestPlay = 0;
 
     const bool bPixels = !r.opt.vShots.empty();
-    InstallAppServices();
+    InstallProgram();
     InstallRunHooks(bPixels);
 
     const char* szEnd = "frames";
