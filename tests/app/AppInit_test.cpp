@@ -139,8 +139,10 @@ TEST_F(Startup, EachMissingOrBrokenFileEndsOrGoesOnWithItsBox)
         // "Direct3D" is 2 and, without the dialog toolkit, Direct3D is chosen.
         {"System.ini missing", [&](tw_test::cTempGameFolder& f) { game(f); Remove("System.ini"); }, {}, "", false, true,
          {"System.ini の読み込みに失敗しました！"}, nullptr},
+        // The box as for every start-up picture (no box at all would end the player as if closed).
         {"palette picture missing", [&](tw_test::cTempGameFolder& f) { game(f); Remove("bmp\\plt\\Palette.bmp"); }, {},
-         "", true, false, {}, "bmp\\plt\\Palette.bmp : the palette cannot be read from this picture"},
+         "", true, false, {"bmp\\plt\\Palette.bmp の読み込みに失敗！"},
+         "bmp\\plt\\Palette.bmp : the palette cannot be read from this picture"},
         {"glyph picture missing", [&](tw_test::cTempGameFolder& f) { game(f); Remove("bmp\\Symbol.bmp"); }, {}, "", true,
          false, {"bmp\\Symbol.bmp の読み込みに失敗！"}, nullptr},
         {"16 bits in a window on a 32-bit desktop",
