@@ -216,7 +216,7 @@ int32_t RunChooser(tChooser& c, const char* szTitle, const char* szFilter, const
         filterText.assign(text);
         c.strPattern.assign(std::string_view(szFilter + text.size() + 1));
     }
-    if (c.strPattern.empty()) c.strPattern = "*";
+    if (c.strPattern.empty()) c.strPattern.push_back('*'); // (gcc 12 warns, wrongly, of an overlap in assigning "*")
     ListFolder(c);
     tDlgTemplate t = ChooserTemplate(c, szTitle, filterText);
     LRESULT r = DialogBox(t, [&](HDLG h, uint32_t nMsg, WPARAM wParam, LPARAM) -> LRESULT {
