@@ -158,7 +158,7 @@ TEST_F(Startup, EachMissingOrBrokenFileEndsOrGoesOnWithItsBox)
          [&](tw_test::cTempGameFolder& f) { game(f); Ini(f, "Direct3D=1\nWindowMode=0\nBpp=8\nExit\n"); }, {}, "", false,
          false, {kScreenModeBox}, nullptr},
         {"8 bits with the project's transparent colour on",
-         [&](tw_test::cTempGameFolder& f) {
+         [&](tw_test::cTempGameFolder&) {
              tw_game::tStartupGame g;
              g.nFullColour = 1;
              g.strIni = "Direct3D=0\nWindowMode=0\nBpp=8\nExit\n";
@@ -185,7 +185,9 @@ TEST_F(Startup, EachMissingOrBrokenFileEndsOrGoesOnWithItsBox)
         EXPECT_EQ(Start(c.szCmdLine), c.bStarts);
         AppHooks = tAppHooks();
         EXPECT_EQ(BoxTexts(), c.vBoxes);
-        if (c.szReport) EXPECT_NE(folder.ReportText().find(c.szReport), std::string::npos) << folder.ReportText();
+        if (c.szReport) {
+            EXPECT_NE(folder.ReportText().find(c.szReport), std::string::npos) << folder.ReportText();
+        }
         EXPECT_FALSE(GraphicsReady());
     }
 }

@@ -63,7 +63,7 @@ TEST_F(cDemoKeysTest, ContinueTriesTheStageAgainAndClearsIt)
     EXPECT_EQ(JsonField(strMenu, "state"), "5"); // the continue menu
     EXPECT_EQ(JsonField(strMenu, "lives"), "1");
 
-    const std::string strAgain = Play("continue.keys", 700);
+    const std::string strAgain = Play("continue.keys", 675);
     EXPECT_EQ(JsonField(strAgain, "state"), "2") << strAgain; // playing again
     EXPECT_EQ(JsonField(strAgain, "x"), "488.5");             // from the stage's start
 
