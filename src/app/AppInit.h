@@ -30,6 +30,8 @@ constexpr int32_t kStartupSteps = 37;
 void SetStartupFailStep(int32_t nStep);
 // The step start-up reached last (its number; 0 before the first).
 int32_t GetStartupStep();
+// The step of the start-up dialog, which fails when it is cancelled.
+constexpr int32_t kDrawChoiceStep = 11;
 
 // The game title shown by the main window and the start-up dialog: the
 // project's own (Shift-JIS), empty until its system record is loaded.

@@ -18,6 +18,7 @@
 #include "base/Log.h"
 #include "gfx/Device.h"
 #include "gfx/DisplayReport.h"
+#include "gfx/Messages.h"
 #include "gfx/Palette.h"
 #include "gfx/Present.h"
 #include "gfx/Shape.h"
@@ -67,14 +68,16 @@ void PlaySound(platform::WPARAM nEntry)
 // ---------------------------------------------------------------- graphics
 
 // Palette and transparent colour from the palette picture, with the
-// project's transparent colour when its switch is on. Start-up fails here
-// without a box; the report log names the picture.
+// project's transparent colour when its switch is on. A picture that fails
+// ends start-up with the box that names it, as the other start-up pictures
+// do (a silent end would look like a player closed as asked).
 int LoadPaletteAndTransmit()
 {
     if (!lpDTCon && !lpDD) return 1; // no DirectDraw palette object
     const char* szFile = Desc_Fixed[FIX_PALETTE].szFile;
     if (!DDLoadPaletteFromFile(MainPalette, szFile, g_nWindowMode)) {
         LogReport("%s : the palette cannot be read from this picture", szFile);
+        ErrorBoxF(kMsgLoadFailed, szFile);
         return 0;
     }
     std::memcpy(WorkPalette, MainPalette, sizeof MainPalette);
@@ -82,6 +85,7 @@ int LoadPaletteAndTransmit()
     if (!SystemData.m_FullColour || g_nColorDepth == 16) {
         if (!DDSetTransmit(szFile)) {
             LogReport("%s : the transparent colour cannot be read from this picture", szFile);
+            ErrorBoxF(kMsgLoadFailed, szFile);
             return 0;
         }
         // At 16 bits the project's colour is the one that stands for transparency in the picture files.

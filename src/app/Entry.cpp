@@ -79,10 +79,13 @@ int WinMain(const char* szCmdLine, int nShowCmd)
     if (bTestPlay) NotifyEditorStarted();
 
     if (!AppInit(szCmdLine, nShowCmd)) {
+        // A start-up that failed ends with status 1, so a script sees it; the
+        // start-up dialog cancelled (step 11) is the user's choice, status 0.
+        const int nStatus = GetStartupStep() == kDrawChoiceStep ? 0 : 1;
         AppExit();
         if (bTestPlay) NotifyEditor(0);
         platform::ShutdownWindowSystem();
-        return 0;
+        return nStatus;
     }
 
     bRunning = 1;

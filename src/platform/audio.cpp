@@ -4,6 +4,7 @@
 #include "platform/report.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -140,11 +141,35 @@ double VolumeToGain(int32_t nVolume)
 
 // ---- output -------------------------------------------------------------
 
+namespace {
+
+void QuietAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// SDL reaches ALSA through the shared library it loads at run time; ALSA
+// prints each failed step of opening a device to the terminal (eight lines
+// on a machine without a sound card). The same library, loaded here first,
+// takes a handler that prints nothing: the outcome is one report line below.
+// Without the library there is nothing to quiet.
+void QuietAlsa()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // The library stays loaded: SDL shares it, and the handler with it.
+        void* pLib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!pLib) return;
+        using tSetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
+        if (auto fn = reinterpret_cast<tSetHandler>(dlsym(pLib, "snd_lib_error_set_handler"))) fn(QuietAlsaMessage);
+    });
+}
+
+} // namespace
+
 void OpenAudioOutput()
 {
     std::unique_lock lock(g_outMutex);
     if (g_out.nRefs++ > 0 || g_bOffline) return;
 
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         SDL_AudioSpec want{};
         SDL_AudioSpec have{};

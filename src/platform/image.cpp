@@ -322,10 +322,20 @@ bool LoadImageFile(std::string_view sjisPath, tImage& img, bool bOtherFormats, b
     std::vector<uint8_t> vBytes;
     std::string strWhy;
     bool bOk = false;
+    const char* szOutcome = "not loaded: ";
     if (sjisPath.empty()) {
         strWhy = "no file name";
     } else if (!ReadWholeFile(sjisPath, vBytes, kMaxImageFileBytes)) {
-        strWhy = "cannot be read";
+        // Said as it is: a name that leaves the game folder is refused (the
+        // resolver has named why), an absent file is missing.
+        if (!IsSafeRelativePath(sjisPath)) {
+            szOutcome = "refused: ";
+            strWhy = "it names a file outside the game folder";
+        } else if (!FileExists(sjisPath)) {
+            szOutcome = "missing";
+        } else {
+            strWhy = "cannot be read (not a file, or larger than a picture can be)";
+        }
     } else if (vBytes.size() >= 2 && vBytes[0] == 'B' && vBytes[1] == 'M') {
         bOk = DecodeBmp(vBytes.data(), vBytes.size(), img, strWhy);
     } else if (bOtherFormats && vBytes.size() >= 8 && std::memcmp(vBytes.data(), "\x89PNG", 4) == 0) {
@@ -336,7 +346,7 @@ bool LoadImageFile(std::string_view sjisPath, tImage& img, bool bOtherFormats, b
         strWhy = "not a picture file";
     }
     if (!bOk && !bQuiet && !sjisPath.empty())
-        ReportLine("picture \"" + std::string(sjisPath) + "\" refused: " + strWhy);
+        ReportLine("picture \"" + std::string(sjisPath) + "\" " + szOutcome + strWhy);
     return bOk;
 }
 

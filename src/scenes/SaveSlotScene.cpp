@@ -201,9 +201,13 @@ void cSaveSlotScene::StateAutoSave()
             PlaySE(in.m_wButton & 1 ? 1 : 2);
             return Close();
         }
-        DrawSaveMenu();
-        if (Pixels())
+        // Alone on the screen, as the to-title question is: drawn over the
+        // menu, whose rows it crosses, it could not be read.
+        if (Pixels()) {
+            DDFillSurface(&BackBuffer, 16);
             Fonts[1].Draw(&BackBuffer, SystemData.GetTextMenuX(320, 16, 1, 0), 232, SystemData.m_Texts.At(16).c_str());
+        }
+        AnimateBlinkColors();
         return;
     }
     const int32_t x = SystemData.GetTextMenuX(320, 14, 2, 1);

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 using namespace platform;
@@ -20,13 +22,19 @@ namespace {
 // Items of the chooser.
 constexpr int kIdFolder = 1090, kIdList = 1120, kIdName = 1152, kIdType = 1136;
 
+// One line of the list: a file, or a folder to step into ("..": the one above).
+struct tEntry {
+    std::string strName;
+    bool bFolder = false;
+};
+
 struct tChooser {
     bool bSave = false;
-    std::string strDir;     // with its trailing backslash
+    std::string strDir;     // inside the game folder, with its trailing backslash ("" is the game folder)
     std::string strPattern; // the first filter's patterns
     std::string strDefExt;
     std::string strResult;
-    std::vector<std::string> vNames;
+    std::vector<tEntry> vEntries; // folders first, then the files the pattern takes
 };
 
 bool MatchWild(const std::u32string& name, size_t n, const std::u32string& pat, size_t p)
@@ -96,16 +104,59 @@ tDlgTemplate ChooserTemplate(const tChooser& c, const char* szTitle, const std::
     return t;
 }
 
+void SortByName(std::vector<std::string>& v)
+{
+    // As the system lists them: by name, ignoring letter case.
+    std::stable_sort(v.begin(), v.end(), [](const std::string& a, const std::string& b) { return Folded(a) < Folded(b); });
+}
+
+// The folder's subfolders and matching files; above the game folder there is nothing to list.
 void ListFolder(tChooser& c)
 {
-    c.vNames.clear();
-    std::vector<std::string> vAll;
-    if (ListDirectory(c.strDir, vAll, true))
-        for (auto& n : vAll)
-            if (MatchFilePattern(n, c.strPattern)) c.vNames.push_back(n);
-    // As the system lists them: by name, ignoring letter case.
-    std::stable_sort(c.vNames.begin(), c.vNames.end(),
-                     [](const std::string& a, const std::string& b) { return Folded(a) < Folded(b); });
+    c.vEntries.clear();
+    std::vector<std::string> vFiles, vAll, vFolders;
+    if (ListDirectory(c.strDir, vAll, false)) {
+        ListDirectory(c.strDir, vFiles, true);
+        for (const std::string& n : vAll) {
+            if (n == "." || n == ".." || std::find(vFiles.begin(), vFiles.end(), n) != vFiles.end()) continue;
+            // Only folders the resolver takes: a link that leads out is not one.
+            if (IsDirectory(c.strDir + n)) vFolders.push_back(n);
+        }
+    }
+    std::erase_if(vFiles, [&](const std::string& n) { return !MatchFilePattern(n, c.strPattern); });
+    SortByName(vFolders);
+    SortByName(vFiles);
+    if (!c.strDir.empty()) c.vEntries.push_back({"..", true});
+    for (const std::string& n : vFolders) c.vEntries.push_back({n, true});
+    for (const std::string& n : vFiles) c.vEntries.push_back({n, false});
+}
+
+// The folder line and the list for the folder the chooser is in.
+void ShowFolder(HDLG h, const tChooser& c)
+{
+    std::vector<std::string> vTexts;
+    for (const tEntry& e : c.vEntries) vTexts.push_back(e.bFolder ? "[" + e.strName + "]" : e.strName);
+    SetListItems(h, kIdList, vTexts);
+    SetDlgItemText(h, kIdFolder, c.strDir.empty() ? std::string(".\\") : c.strDir);
+}
+
+// Steps into a subfolder or, with "..", up one, never above the game folder;
+// false when there is no such folder.
+bool EnterFolder(HDLG h, tChooser& c, const std::string& strName)
+{
+    if (strName == "..") {
+        if (c.strDir.empty()) return false;
+        const size_t n = c.strDir.find_last_of('\\', c.strDir.size() - 2);
+        c.strDir.erase(n == std::string::npos ? 0 : n + 1);
+    } else {
+        if (!IsPlainName(strName) || !IsDirectory(c.strDir + strName)) return false;
+        c.strDir += strName + "\\";
+    }
+    ListFolder(c);
+    ShowFolder(h, c);
+    // A name typed to open a file starts again in the new folder; one to save under is kept.
+    if (!c.bSave) SetDlgItemText(h, kIdName, "");
+    return true;
 }
 
 // The OK of the chooser: 1 a path was taken, 0 the chooser stays open.
@@ -113,6 +164,11 @@ int Confirm(HDLG h, tChooser& c, size_t nMaxPath)
 {
     std::string name = Trimmed(GetDlgItemText(h, kIdName));
     if (name.empty()) return 0;
+    // A folder's name opens it, as in the system's chooser.
+    if ((name == ".." && !c.strDir.empty()) || (IsPlainName(name) && IsDirectory(c.strDir + name))) {
+        EnterFolder(h, c, name);
+        return 0;
+    }
     if (!IsPlainName(name)) {
         ShowMessageBox(L("\x83t\x83@\x83""C\x83\x8B\x96\xBC\x82\xAA\x90\xB3\x82\xB5\x82\xAD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81""B", // ファイル名が正しくありません。
                          "The file name is not valid."),
@@ -137,7 +193,6 @@ int Confirm(HDLG h, tChooser& c, size_t nMaxPath)
                        GetDialogCaption(h), MB_OK | MB_ICONERROR);
         return 0;
     }
-    if (c.bSave && IsDirectory(path)) return 0;
     if (c.bSave && bExists) {
         std::string q;
         // %s は既に存在します。\n上書きしますか?
@@ -156,17 +211,19 @@ int32_t RunChooser(tChooser& c, const char* szTitle, const char* szFilter, const
     if (!c.strDir.empty() && c.strDir.back() != '\\') c.strDir += '\\';
     std::string filterText;
     if (szFilter && *szFilter) {
-        filterText = szFilter;
-        c.strPattern = szFilter + filterText.size() + 1;
+        // The filter is its display text, NUL, its patterns.
+        const std::string_view text(szFilter);
+        filterText.assign(text);
+        c.strPattern.assign(std::string_view(szFilter + text.size() + 1));
     }
-    if (c.strPattern.empty()) c.strPattern = "*";
+    if (c.strPattern.empty()) c.strPattern.push_back('*'); // (gcc 12 warns, wrongly, of an overlap in assigning "*")
     ListFolder(c);
     tDlgTemplate t = ChooserTemplate(c, szTitle, filterText);
     LRESULT r = DialogBox(t, [&](HDLG h, uint32_t nMsg, WPARAM wParam, LPARAM) -> LRESULT {
         if (nMsg == WM_INITDIALOG) {
-            SetListItems(h, kIdList, c.vNames);
+            ShowFolder(h, c);
             SetDlgItemText(h, kIdName, strInitialName);
-            if (c.bSave || c.vNames.empty()) {
+            if (c.bSave || c.vEntries.empty()) {
                 SetDlgFocus(h, kIdName);
                 SetEditSel(h, kIdName, 0, -1);
             } else {
@@ -177,12 +234,18 @@ int32_t RunChooser(tChooser& c, const char* szTitle, const char* szFilter, const
         if (nMsg == WM_CLOSE) return EndDialog(h, 0);
         if (nMsg != WM_COMMAND) return 0;
         int nId = static_cast<int>(wParam & 0xFFFF), nCode = static_cast<int>(wParam >> 16);
+        const int nSel = GetListSel(h, kIdList);
+        const tEntry* pSel = nSel >= 0 && nSel < static_cast<int>(c.vEntries.size()) ? &c.vEntries[size_t(nSel)] : nullptr;
         if (nId == kIdList && (nCode == LBN_SELCHANGE || nCode == LBN_DBLCLK)) {
-            int nSel = GetListSel(h, kIdList);
-            if (nSel >= 0 && nSel < static_cast<int>(c.vNames.size())) SetDlgItemText(h, kIdName, c.vNames[nSel]);
-            if (nCode == LBN_DBLCLK && Confirm(h, c, nMaxPath)) EndDialog(h, 1);
+            // A folder is opened, not named: the name field keeps its text.
+            if (pSel && !pSel->bFolder) SetDlgItemText(h, kIdName, pSel->strName);
+            if (nCode == LBN_DBLCLK) {
+                if (pSel && pSel->bFolder) EnterFolder(h, c, std::string(pSel->strName));
+                else if (Confirm(h, c, nMaxPath)) EndDialog(h, 1);
+            }
         } else if (nId == IDOK) {
-            if (Confirm(h, c, nMaxPath)) EndDialog(h, 1);
+            if (pSel && pSel->bFolder && GetDlgFocus(h) == kIdList) EnterFolder(h, c, std::string(pSel->strName));
+            else if (Confirm(h, c, nMaxPath)) EndDialog(h, 1);
         } else if (nId == IDCANCEL) {
             EndDialog(h, 0);
         }

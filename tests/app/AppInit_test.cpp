@@ -140,8 +140,10 @@ TEST_F(Startup, EachMissingOrBrokenFileEndsOrGoesOnWithItsBox)
         // "Direct3D" is 2 and, without the dialog toolkit, Direct3D is chosen.
         {"System.ini missing", [&](tw_test::cTempGameFolder& f) { game(f); Remove("System.ini"); }, {}, "", false, true,
          {"System.ini の読み込みに失敗しました！"}, nullptr},
+        // The box as for every start-up picture (no box at all would end the player as if closed).
         {"palette picture missing", [&](tw_test::cTempGameFolder& f) { game(f); Remove("bmp\\plt\\Palette.bmp"); }, {},
-         "", true, false, {}, "bmp\\plt\\Palette.bmp : the palette cannot be read from this picture"},
+         "", true, false, {"bmp\\plt\\Palette.bmp の読み込みに失敗！"},
+         "bmp\\plt\\Palette.bmp : the palette cannot be read from this picture"},
         {"glyph picture missing", [&](tw_test::cTempGameFolder& f) { game(f); Remove("bmp\\Symbol.bmp"); }, {}, "", true,
          false, {"bmp\\Symbol.bmp の読み込みに失敗！"}, nullptr},
         {"16 bits in a window on a 32-bit desktop",
@@ -157,7 +159,7 @@ TEST_F(Startup, EachMissingOrBrokenFileEndsOrGoesOnWithItsBox)
          [&](tw_test::cTempGameFolder& f) { game(f); Ini(f, "Direct3D=1\nWindowMode=0\nBpp=8\nExit\n"); }, {}, "", false,
          false, {kScreenModeBox}, nullptr},
         {"8 bits with the project's transparent colour on",
-         [&](tw_test::cTempGameFolder& f) {
+         [&](tw_test::cTempGameFolder&) {
              tw_game::tStartupGame g;
              g.nFullColour = 1;
              g.strIni = "Direct3D=0\nWindowMode=0\nBpp=8\nExit\n";
@@ -184,7 +186,9 @@ TEST_F(Startup, EachMissingOrBrokenFileEndsOrGoesOnWithItsBox)
         EXPECT_EQ(Start(c.szCmdLine), c.bStarts);
         AppHooks = tAppHooks();
         EXPECT_EQ(BoxTexts(), c.vBoxes);
-        if (c.szReport) EXPECT_NE(folder.ReportText().find(c.szReport), std::string::npos) << folder.ReportText();
+        if (c.szReport) {
+            EXPECT_NE(folder.ReportText().find(c.szReport), std::string::npos) << folder.ReportText();
+        }
         EXPECT_FALSE(GraphicsReady());
     }
 }

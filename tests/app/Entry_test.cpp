@@ -4,6 +4,7 @@
 #include "app/SceneManager.h"
 #include "app/SystemIni.h"
 #include "app/AppInit.h"
+#include "app/AppServices.h"
 #include "app/Threads.h"
 #include "platform/editorlink.h"
 #include "platform/instance.h"
@@ -152,7 +153,7 @@ TEST(Entry, FailedStartUpInTestPlayTellsTheEditorZero)
     folder.WriteFile("System.ini", "WindowMode=1\nBpp=16\nExit\n");
     tw_test::TakeBoxes();
     tRun run = RunPlayer(5, 1000);
-    EXPECT_EQ(run.nExitCode, 0);
+    EXPECT_EQ(run.nExitCode, 1); // a failed start is no success
     ASSERT_EQ(run.vNotices.size(), 2u);
     EXPECT_EQ(run.vNotices[1].dwData, 0u);
     EXPECT_EQ(run.vNotices[1].nValue, 0);
@@ -160,6 +161,26 @@ TEST(Entry, FailedStartUpInTestPlayTellsTheEditorZero)
     ASSERT_EQ(vBoxes.size(), 1u);
     EXPECT_EQ(vBoxes[0].strText.substr(0, 12), "\x89\xE6\x96\xCA\x83\x82\x81[\x83h\x82\xAA"); // 画面モードが
     EXPECT_FALSE(folder.Exists("user_data/Window.dat"));
+}
+
+// Without its palette picture the player cannot draw: the box names the
+// file, as for the other start-up pictures, and the status is not 0.
+TEST(Entry, AMissingPalettePictureEndsWithItsBoxAndAFailedStatus)
+{
+    tw_test::cTempGameFolder folder;
+    folder.WriteFile("System.ini", "Direct3D=1\nWindowMode=1\nExit\n");
+    WriteGame();
+    ASSERT_TRUE(std::filesystem::remove(folder.Path() + "/bmp/plt/Palette.bmp"));
+    tw_test::TakeBoxes();
+    InstallAppServices();
+    const int nExitCode = WinMain("", 1);
+    AppHooks = tAppHooks();
+    EXPECT_EQ(nExitCode, 1);
+    auto vBoxes = tw_test::TakeBoxes();
+    ASSERT_EQ(vBoxes.size(), 1u);
+    EXPECT_EQ(vBoxes[0].strText, "bmp\\plt\\Palette.bmp \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x81I"); // の読み込みに失敗！
+    EXPECT_NE(folder.ReadFile("Report_Game.txt").find("bmp\\plt\\Palette.bmp : the palette cannot be read"),
+              std::string::npos);
 }
 
 TEST(Entry, StartRemovesSavesAnEarlierRunNeverFinished)
@@ -232,7 +253,7 @@ TEST(Entry, StageAtStartIsPlayedInItsNewestVersion)
     std::string strCmdLine = JoinCommandLine(3, argv);
     EXPECT_EQ(strCmdLine, "data\\stg4\\my STAGE.stg4_001");
     tRun run = RunPlayer(1, 1000, strCmdLine.c_str());
-    EXPECT_EQ(run.nExitCode, 0);
+    EXPECT_EQ(run.nExitCode, 1);
     EXPECT_EQ(g_nFrames.load(), 0);
     EXPECT_EQ(strStarted, "data\\stg4\\my STAGE.stg4_834");
 }

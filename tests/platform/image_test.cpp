@@ -173,7 +173,7 @@ TEST(BmpReader, MalformedFilesAreRefusedCleanly)
     }
 }
 
-TEST(BmpReader, RefusedFileIsNamedInTheReport)
+TEST(BmpReader, AFileNotLoadedIsNamedInTheReportWithWhatHappened)
 {
     tw_test::cTempGameFolder folder;
     folder.WriteFile("bmp/Broken.bmp", "BM not really a picture");
@@ -181,9 +181,16 @@ TEST(BmpReader, RefusedFileIsNamedInTheReport)
     platform::SetReportSink([&](const std::string& s) { lines.push_back(s); });
     platform::tImage img;
     EXPECT_FALSE(platform::LoadImageFile("bmp\\broken.bmp", img, false));
+    // Absent: missing, nothing refused.
+    EXPECT_FALSE(platform::LoadImageFile("bmp\\Character2.bmp", img, false));
+    // A name that leaves the game folder: the resolver's line, then the picture's.
+    EXPECT_FALSE(platform::LoadImageFile("..\\x.bmp", img, false));
     platform::SetReportSink(nullptr);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("bmp\\broken.bmp"), std::string::npos);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].find("picture \"bmp\\broken.bmp\" not loaded: "), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "picture \"bmp\\Character2.bmp\" missing");
+    EXPECT_EQ(lines[2].find("refused path \"..\\x.bmp\""), 0u) << lines[2];
+    EXPECT_EQ(lines[3], "picture \"..\\x.bmp\" refused: it names a file outside the game folder");
 }
 
 TEST(ImageLoader, PngAndJpegOnlyWhenAsked)

@@ -5,6 +5,7 @@
 #include "FrontEndRun.h"
 
 #include "platform/image.h"
+#include "project/SystemData.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -84,6 +85,21 @@ TEST_F(cFrontEndGolden, SaveMenuAndOptions)
 {
     CheckShot("15 Z\n20 Z\n45 X\n", 70, "save_menu.png");
     CheckShot("12 UP\n14 UP\n16 Z\n40 DOWN\n42 DOWN\n44 Z\n46 UP\n", 48, "options.png");
+}
+
+// A project without save slots: a new story has no slot yet, so the save
+// menu's auto-save entry shows the notice to save once first, alone on the
+// screen where it can be read.
+TEST_F(cFrontEndGolden, AutoSaveNoticeWithoutASlot)
+{
+    cSystemData sys;
+    ASSERT_EQ(sys.LoadFile(GetPath(PATH_SYSTEM)), 1);
+    sys.m_UseSaveSlots = 0;
+    ASSERT_EQ(sys.SaveFile(GetPath(PATH_SYSTEM)), 1);
+    CheckShot("15 Z\n40 X\n70 DOWN\n72 Z\n", 80, "save_notice.png");
+    const std::string strOut = Run("15 Z\n40 X\n70 DOWN\n72 Z\n", 80);
+    EXPECT_EQ(JsonField(strOut, "scene"), "2") << strOut;
+    EXPECT_EQ(JsonField(strOut, "slot"), "-1");
 }
 
 } // namespace

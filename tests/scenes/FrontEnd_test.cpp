@@ -45,7 +45,7 @@ TEST_F(cFrontEndTest, NewStoryWalksToTheFirstStageAndPlaysIt)
     EXPECT_EQ(JsonField(strOut, "slot"), "0");
     EXPECT_EQ(JsonField(strOut, "auto_save"), "1");
     EXPECT_EQ(JsonField(strOut, "stage_no"), "1"); // the stage's cleared flag
-    EXPECT_EQ(JsonField(strOut, "lives_shown"), "999999"); // a new project's story has unlimited lives
+    EXPECT_EQ(JsonField(strOut, "lives_shown"), "3"); // the demo's story starts with three lives
     EXPECT_NE(JsonField(strOut, "stage").find("Meadow."), std::string::npos) << strOut;
 
     // The same keys stopped on the map before the stage: the token stands on
@@ -230,6 +230,14 @@ TEST_F(cFrontEndTest, OptionsAreEditedAndWrittenOnLeaving)
     EXPECT_EQ(options.m_nVolume, 0);
     EXPECT_EQ(options.m_bMusic, 1);
     EXPECT_EQ(options.m_nPalette, 0);
+
+    // A step pressed on the frame after the confirm, the decide key still
+    // held, is taken: the edit reads the repeated direction word from its
+    // first frame, and a press passes on the frame it begins.
+    const std::string strQuick = Run(strToOptions + "40 DOWN\n42 DOWN\n44-50 Z\n45 UP\n60 Z\n66 X\n", 90);
+    EXPECT_EQ(JsonField(strQuick, "scene"), "0") << strQuick;
+    ASSERT_TRUE(options.LoadFile("user_data\\Option.dat"));
+    EXPECT_EQ(options.m_nVolume, 1); // 0 from the first run, one step up
 
     // The ranking name through the name-entry dialog (answered by the runner).
     const std::string strName = Run(strToOptions + "40 UP\n42 UP\n44 Z\n48 X\n", 70, "--name abc");

@@ -57,6 +57,8 @@ TEST_F(MkdemoArt, EveryPictureIsAnEightBitPaletteBmpOfItsSize)
         {"bmp\\Debug.bmp", 128, 256, "16 columns of 8 x 16 characters, rows by high nibble"},
         {"bmp\\Block.bmp", 320, 480, "graphic g at column g / 15, row g % 15"},
         {"bmp\\Character1.bmp", 640, 480, "20 frames of 32, 15 graphics"},
+        {"bmp\\Character2.bmp", 640, 480, "the player loads eight sheets"},
+        {"bmp\\Character8.bmp", 640, 480, "the player loads eight sheets"},
         {"bmp\\Shot.bmp", 128, 480, "4 pairs of 16-dot frames, 30 rows: the work sheets are 256 x 960"},
         {"bmp\\Item.bmp", 320, 480, "64-dot columns, 15 rows of 32"},
         {"bmp\\Item_Mini.bmp", 160, 240, "the item sheet at half size"},

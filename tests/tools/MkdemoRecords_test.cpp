@@ -264,14 +264,11 @@ TEST_F(MkdemoRecords, EveryStageHasItsHeroAndAGoalThatLeadsOn)
                 for (const cFlowCmd& cmd : f.m_vCmd)
                     if (f.m_nTrigger == kTrigTouchChara && cmd.m_nKind == kCmdStageClear) vClear.push_back(&cmd);
         ASSERT_EQ(vClear.size(), 1u);
+        // The story's stages and the course's parts but its last lead on to
+        // "the next numbered stage" (in the story the map's stages are not
+        // numbered, so the map follows); the course's last part ends it.
         const int32_t nNext = vClear[0]->m_vParam.At(0);
-        if (i == size_t(kStoryStages)) {
-            // The course's first part leads to stage 2: the course's next numbered file.
-            EXPECT_EQ(nNext, 1);
-            EXPECT_EQ(vClear[0]->m_vParam.At(1), 2);
-        } else {
-            EXPECT_EQ(nNext, i + 1 == m_vStage.size() ? 3 : 0);
-        }
+        EXPECT_EQ(nNext, i + 1 == m_vStage.size() ? 3 : 0);
     }
     // The challenge scene names its courses by number; each has its parts.
     for (int32_t n = 1; n <= kChallengeCourses; ++n)
@@ -378,7 +375,21 @@ TEST_F(MkdemoRecords, SystemRecordIsANewProjectsWithTheDemosOwnChoices)
         EXPECT_GE(n, 1);
         EXPECT_LT(n, kBgmRecords);
     }
+    // Lives run out in the story and the challenge (3 each), not in free
+    // stages; an extra life every 1,000 points.
+    EXPECT_EQ(sys.m_StartLives.At(0), 3);
+    EXPECT_EQ(sys.m_InfiniteLives.At(0), 0);
+    EXPECT_EQ(sys.m_StartLives.At(1), 3);
+    EXPECT_EQ(sys.m_InfiniteLives.At(1), 0);
+    EXPECT_EQ(sys.m_InfiniteLives.At(2), 1);
+    EXPECT_EQ(sys.m_ExtraLifeOn, 1);
+    EXPECT_EQ(sys.m_ExtraLifeScore, 1000);
+    EXPECT_EQ(sys.m_StoryContinueMenu, 1); // a miss with lives left asks
     // Everything else as a new project has it.
+    sys.m_StartLives = fresh.m_StartLives;
+    sys.m_InfiniteLives = fresh.m_InfiniteLives;
+    sys.m_ExtraLifeOn = fresh.m_ExtraLifeOn;
+    sys.m_ExtraLifeScore = fresh.m_ExtraLifeScore;
     sys.m_Title = fresh.m_Title;
     sys.m_TitleMenuPicture = fresh.m_TitleMenuPicture;
     sys.m_ChallengeCount = fresh.m_ChallengeCount;

@@ -5,6 +5,7 @@
 #include "platform/msgbox.h"
 #include "support/TestEnv.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -57,21 +58,24 @@ TEST_F(FileDialogTest, StageChooserListsStagesAndReplaysAndReturnsTheChosenPath)
 {
     std::string path;
     LRESULT r = Run(0, path, [](HDLG h) {
+        PressKey(h, VK_DOWN); // the folder above
+        PressKey(h, VK_DOWN); // old_ver
         PressKey(h, VK_DOWN); // Alpha
         PressKey(h, VK_DOWN); // beta
         PressKey(h, VK_RETURN);
     });
     EXPECT_EQ(r, 1);
     EXPECT_EQ(path, "data\\stg4\\beta.STG4_833");
-    // Case-insensitive listing and order; no text file, no folder.
-    EXPECT_EQ(vList, (std::vector<std::string>{"Alpha.stg4_834", "beta.STG4_833", "Gamma.rpl4_834",
-                                               "\x83X\x83""e\x81[\x83W.stg4_834"}));
+    // The folder above and the subfolder first, then the files the pattern
+    // takes, in case-insensitive order; no text file.
+    EXPECT_EQ(vList, (std::vector<std::string>{"[..]", "[old_ver]", "Alpha.stg4_834", "beta.STG4_833",
+                                               "Gamma.rpl4_834", "\x83X\x83""e\x81[\x83W.stg4_834"}));
     EXPECT_EQ(strCaption, "\x83X\x83""e\x81[\x83W\x83t\x83@\x83""C\x83\x8B\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD");
 
     // A double click takes the Japanese name.
     DialogServices.GetEnglish = [] { return 1; };
     r = Run(0, path, [](HDLG h) {
-        SetListSel(h, kList, 3);
+        SetListSel(h, kList, 5);
         SetDlgItemText(h, kName, "\x83X\x83""e\x81[\x83W.stg4_834");
         SendDlgMessage(h, WM_COMMAND, (static_cast<WPARAM>(LBN_DBLCLK) << 16) | kList, 0);
     });
@@ -86,7 +90,7 @@ TEST_F(FileDialogTest, EscapeCancelsAndLeavesThePathEmpty)
     EXPECT_EQ(Run(0, path, [](HDLG h) { PressKey(h, VK_ESCAPE); }), 0);
     EXPECT_EQ(path, "");
     EXPECT_EQ(Run(1, path, [](HDLG h) { PostDlgMessage(h, WM_CLOSE, 0, 0); }), 0);
-    EXPECT_EQ(vList, std::vector<std::string>{"old.rpl4_834"});
+    EXPECT_EQ(vList, (std::vector<std::string>{"[..]", "old.rpl4_834"}));
 }
 
 TEST_F(FileDialogTest, TypedNamesStayInTheListedFolderAndMustExistForLoading)
@@ -94,7 +98,7 @@ TEST_F(FileDialogTest, TypedNamesStayInTheListedFolderAndMustExistForLoading)
     std::string path;
     std::vector<std::string> vNames;
     LRESULT r = Run(0, path, [&](HDLG h) {
-        for (const char* sz : {"..\\..\\System.ini", "..", "old_ver\\Old.stg4_700", "/etc/passwd", "C:x", "missing.stg4_834", "old_ver"}) {
+        for (const char* sz : {"..\\..\\System.ini", "old_ver\\Old.stg4_700", "/etc/passwd", "C:x", "missing.stg4_834"}) {
             SetDlgItemText(h, kName, sz);
             PressKey(h, VK_RETURN);
             if (!IsDialogRunning(h)) vNames.push_back(sz);
@@ -103,7 +107,56 @@ TEST_F(FileDialogTest, TypedNamesStayInTheListedFolderAndMustExistForLoading)
     });
     EXPECT_EQ(r, 0);
     EXPECT_TRUE(vNames.empty());
-    EXPECT_EQ(tw_test::TakeBoxes().size(), 7u); // each refusal told
+    EXPECT_EQ(tw_test::TakeBoxes().size(), 5u); // each refusal told
+}
+
+// Folders are stepped into and out of, by name or from the list, down to any
+// depth and up to the game folder, never above it.
+TEST_F(FileDialogTest, FoldersAreEnteredAndLeftInsideTheGameFolderOnly)
+{
+    auto list = [](HDLG h) {
+        std::vector<std::string> v;
+        for (int i = 0; i < GetListCount(h, kList); ++i) v.push_back(GetListText(h, kList, i));
+        return v;
+    };
+    auto open = [&](HDLG h, const std::string& strEntry) {
+        const std::vector<std::string> v = list(h);
+        const auto it = std::find(v.begin(), v.end(), strEntry);
+        ASSERT_NE(it, v.end()) << strEntry;
+        SetListSel(h, kList, static_cast<int>(it - v.begin()));
+        SendDlgMessage(h, WM_COMMAND, (static_cast<WPARAM>(LBN_DBLCLK) << 16) | kList, 0);
+    };
+    std::string path;
+    std::vector<std::string> vOld, vTop, vFolders;
+    int nBoxesAtTop = -1;
+    LRESULT r = Run(0, path, [&](HDLG h) {
+        SetDlgItemText(h, kName, "old_ver"); // a folder typed by name
+        PressKey(h, VK_RETURN);
+        vOld = list(h);
+        vFolders.push_back(GetDlgItemText(h, 1090));
+        for (int i = 0; i < 3; ++i) {
+            SetDlgItemText(h, kName, "..");
+            PressKey(h, VK_RETURN);
+            vFolders.push_back(GetDlgItemText(h, 1090));
+        }
+        vTop = list(h);
+        SetDlgItemText(h, kName, ".."); // above the game folder: not a name
+        PressKey(h, VK_RETURN);
+        nBoxesAtTop = static_cast<int>(tw_test::TakeBoxes().size());
+        open(h, "[data]");
+        open(h, "[stg4]");
+        open(h, "[old_ver]");
+        open(h, "Old.stg4_700");
+    });
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(path, "data\\stg4\\old_ver\\Old.stg4_700");
+    EXPECT_EQ(vOld, (std::vector<std::string>{"[..]", "Old.stg4_700"}));
+    EXPECT_EQ(vFolders, (std::vector<std::string>{"data\\stg4\\old_ver\\", "data\\stg4\\", "data\\", ".\\"}));
+    // The game folder: its folders, nothing above it.
+    EXPECT_NE(std::find(vTop.begin(), vTop.end(), "[data]"), vTop.end());
+    EXPECT_NE(std::find(vTop.begin(), vTop.end(), "[user_data]"), vTop.end());
+    EXPECT_EQ(std::find(vTop.begin(), vTop.end(), "[..]"), vTop.end());
+    EXPECT_EQ(nBoxesAtTop, 1);
 }
 
 TEST_F(FileDialogTest, SavingANewReplayTakesTheDefaultExtensionAndAnExistingOneAsksFirst)

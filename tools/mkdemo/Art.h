@@ -31,6 +31,8 @@ constexpr int kSymbolW = 26 * 16, kSymbolH = 16;        // glyphs a-z at the 16-
 constexpr int kChipSheetW = 160, kChipSheetH = 128;     // 5 chips per row
 constexpr int kEventSheetW = 64, kEventSheetH = 192;    // uncleared, cleared; one row per icon
 
+// The character sheets the player loads: "bmp\Character1.bmp" to "bmp\Character8.bmp".
+constexpr int kCharaSheets = 8;
 // Character graphics on "bmp\Character1.bmp" (graphic number = row; the
 // sheet draws every character facing left, its mirror facing right). Row 0
 // stays empty: a placed character with graphic 0 has no graphic, and the

@@ -1,11 +1,13 @@
-// The character sheet: one row of 32 x 32 frames per character, every one
+// The character sheets: one row of 32 x 32 frames per character, every one
 // facing left (the player mirrors each cell for facing right).
 #include "Art.h"
+
 #include "ArtShared.h"
 #include "Canvas.h"
 #include "Palette.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -407,6 +409,21 @@ void PaintChara(cPen& pen, int nGraphic, int nCell)
     if (nGraphic >= kCharaHero && nGraphic < kCharaGraphicEnd) kPainters[nGraphic](pen, PoseOf(nCell));
 }
 
+// The player loads all eight character sheets at each play start. Sheets 2
+// to 8 hold the cast again in other colours (each colour family moved on by
+// one per sheet; greys and the fonts' colours kept), so none is missing.
+cCanvas RecolouredSheet(const cCanvas& sheet, int nShift)
+{
+    cCanvas other(sheet.Width(), sheet.Height());
+    for (int y = 0; y < sheet.Height(); ++y)
+        for (int x = 0; x < sheet.Width(); ++x) {
+            const uint8_t c = sheet.Get(x, y);
+            const bool bFamily = c >= Pal(0, 0) && c <= Pal(kFamilyCount - 1, 15);
+            other.Set(x, y, bFamily ? Pal(((c - Pal(0, 0)) / 16 + nShift) % kFamilyCount, (c - Pal(0, 0)) % 16) : c);
+        }
+    return other;
+}
+
 bool WriteSpriteArt()
 {
     cCanvas sheet(kCharaSheetW, kCharaSheetH);
@@ -415,5 +432,11 @@ bool WriteSpriteArt()
             cPen pen(sheet, f * 32, g * 32);
             PaintChara(pen, g, f);
         }
-    return WriteBmp("bmp\\Character1.bmp", sheet);
+    bool bOk = WriteBmp("bmp\\Character1.bmp", sheet);
+    for (int n = 2; n <= kCharaSheets; ++n) {
+        char szFile[32];
+        std::snprintf(szFile, sizeof szFile, "bmp\\Character%d.bmp", n);
+        bOk = WriteBmp(szFile, RecolouredSheet(sheet, n - 1)) && bOk;
+    }
+    return bOk;
 }

@@ -72,6 +72,11 @@ bool WriteSystemIni();
 
 constexpr const char kDemoGameTitle[] = "Tarnwick Demo";
 constexpr int32_t kChallengeCourses = 1;
+// Lives of the story and the challenge (game modes 0 and 1; free stages keep
+// unlimited lives) and the score step of an extra life.
+constexpr int32_t kModeStory = 0, kModeChallenge = 1;
+constexpr int32_t kDemoLives = 3;
+constexpr int32_t kExtraLifeScore = 1000;
 void BuildSystemData(cSystemData& sys);
 
 // ---- the common palette -----------------------------------------------------------
@@ -111,7 +116,7 @@ struct tDemoStage {
 };
 // The story road in order, then the challenge course's parts.
 constexpr int kStoryStages = 3;
-constexpr int kCourseParts = 2;
+constexpr int kCourseParts = 3;
 extern const tDemoStage kDemoStages[kStoryStages + kCourseParts];
 
 // The file a stage is saved as: its name with the data version appended to

@@ -162,7 +162,8 @@ std::vector<uint8_t> SynthSound(int n)
 std::vector<uint8_t> EncodeWave(const std::vector<uint8_t>& vSamples, int nRate)
 {
     std::vector<uint8_t> v;
-    auto tag = [&](const char* sz) { v.insert(v.end(), sz, sz + 4); };
+    v.reserve(44 + vSamples.size() + 1); // the header, the samples and the pad byte
+    auto tag = [&](const char* sz) { for (int i = 0; i < 4; ++i) v.push_back(uint8_t(sz[i])); };
     auto u16 = [&](uint32_t n) { v.push_back(uint8_t(n)); v.push_back(uint8_t(n >> 8)); };
     auto u32 = [&](uint32_t n) { u16(n & 0xFFFF); u16(n >> 16); };
     const uint32_t nData = uint32_t(vSamples.size());

@@ -79,10 +79,12 @@ bool BuildMeadow(cStage& stage, const cDefSet& common)
     };
     StageSettings(stage, "Green Meadow");
     stage.m_vCharaPalette.push_back(GoalDef(0, 0)); // the story goes on on the map
+    // Font 1 gives every character 16 dots: a line of at most 39 fits the screen.
     stage.m_vItemPalette.push_back(SignDef("Welcome to Tarnwick!\n"
-                                           "Arrow keys walk, Z jumps (hold it to jump higher),\n"
+                                           "Arrow keys walk, Z jumps\n"
+                                           "(hold it to jump higher),\n"
                                            "X throws a star.\n"
-                                           "Collect the coins and reach the flag.\n"
+                                           "Take the coins, reach the flag.\n"
                                            "Press Z to go on.",
                                            true));
     return Place(stage, common, kMap);
@@ -167,8 +169,13 @@ bool BuildCastle(cStage& stage, const cDefSet& common)
     return Place(stage, common, kMap, &kBackdrop);
 }
 
-// Challenge course 1, part 1, "Trial: Dash" (120 seconds): coins, two
-// slimes and two pits; the flag leads on to part 2.
+// Challenge course 1, three parts chained by the stage-clear command's
+// "next numbered stage": each part's flag names no file, and the player
+// takes the course's next numbered file ("c01-2" after "c01-1").
+//
+// Part 1, "Trial: Dash" (120 seconds): coins, two slimes and two pits, each
+// pit clear of the brick ledges over the road, so a full jump crosses it; the
+// flag leads on to the next part.
 bool BuildTrialDash(cStage& stage, const cDefSet& common)
 {
     static const char* const kMap[] = {
@@ -180,9 +187,9 @@ bool BuildTrialDash(cStage& stage, const cDefSet& common)
         "........................................",
         "........................................",
         "........................................",
-        "..........o.o.o............o.o.o........",
+        "..........o.o.o...............o.o.o.....",
         "........................................",
-        ".........BBBBBBB..........BBBBBBB.......",
+        ".........BBBBBBB.............BBBBBBB....",
         "........................................",
         ".@...o.o.......s.....o.o.......s......g.",
         "=================..======..=============",
@@ -190,13 +197,13 @@ bool BuildTrialDash(cStage& stage, const cDefSet& common)
     };
     StageSettings(stage, "Trial: Dash");
     TimeLimit(stage, 120);
-    stage.m_vCharaPalette.push_back(GoalDef(1, 2)); // stage number 2: "c01-2"
+    stage.m_vCharaPalette.push_back(GoalDef(0, 0)); // the next numbered stage: "c01-2"
     return Place(stage, common, kMap);
 }
 
-// Challenge course 1, part 2, "Trial: Leap" (120 seconds): a spring up to a
-// ledge of coins just to its right, a frog by a gem, a lift over a pit and a
-// cannon on a pillar; the flag ends the course.
+// Part 2, "Trial: Leap" (120 seconds): a spring up to a ledge of coins just
+// to its right, a frog by a gem, a pit a jump crosses with a lift high over it,
+// and a cannon on a pillar; the flag leads on to the last part.
 bool BuildTrialLeap(cStage& stage, const cDefSet& common)
 {
     static const char* const kMap[] = {
@@ -208,16 +215,43 @@ bool BuildTrialLeap(cStage& stage, const cDefSet& common)
         "........................................",
         ".........ooo............................",
         ".........BBB............................",
-        "........................................",
+        "..................p.....................",
         "....................ooo.................",
         "..........................c.............",
-        "..................p......SSS............",
+        ".........................SSS............",
         ".@.........fd............SSS...m......g.",
-        "=======J===========......===============",
-        "###################......###############",
+        "=======J===========..===================",
+        "###################..###################",
     };
     StageSettings(stage, "Trial: Leap");
     TimeLimit(stage, 120);
+    stage.m_vCharaPalette.push_back(GoalDef(0, 0)); // the next numbered stage: "c01-3"
+    return Place(stage, common, kMap);
+}
+
+// Part 3, "Trial: Sprint" (90 seconds): a short run over brick steps with
+// coins, a slime and a mushroom, one pit, and the flag that ends the course.
+bool BuildTrialSprint(cStage& stage, const cDefSet& common)
+{
+    static const char* const kMap[] = {
+        "........................................",
+        "........................................",
+        "........................................",
+        "........................................",
+        "........................................",
+        "........................................",
+        "........................................",
+        "........................................",
+        "........................................",
+        "..............ooo.......................",
+        "........................................",
+        "..........o...BBB...o.o.o...............",
+        ".@....o.o.o.s............m........U..g..",
+        "======================..================",
+        "######################..################",
+    };
+    StageSettings(stage, "Trial: Sprint");
+    TimeLimit(stage, 90);
     stage.m_vCharaPalette.push_back(GoalDef(3, 0)); // no next stage: the course ends
     return Place(stage, common, kMap);
 }
@@ -230,6 +264,7 @@ const tDemoStage kDemoStages[kStoryStages + kCourseParts] = {
     {"data\\stg4\\Castle.stg4", BuildCastle},
     {"data\\stg4\\c01-1.stg4", BuildTrialDash},
     {"data\\stg4\\c01-2.stg4", BuildTrialLeap},
+    {"data\\stg4\\c01-3.stg4", BuildTrialSprint},
 };
 
 bool WriteStages()

@@ -3,8 +3,9 @@
 //
 // "data\System.dat": a new project's values, with what a playable demo needs
 // on top: its title, the system sounds and the front-end tunes, a challenge
-// course of the length the demo ships, a title menu drawn from its captions,
-// and option captions that name the items the options screen has.
+// course of the length the demo ships, lives that run out with an extra life
+// on the way, a title menu drawn from its captions, and option captions that
+// name the items the options screen has.
 #include "DemoFile.h"
 #include "Records.h"
 
@@ -50,6 +51,17 @@ void BuildSystemData(cSystemData& sys)
         sys.m_OptionMenu.At(i).m_Caption = DefaultOptionMenu[i - 1];
 
     sys.m_ChallengeCount = kChallengeCourses;
+
+    // Lives that run out: the story and the challenge start with three (the
+    // continue menu after a miss in the story, game over after the last
+    // one), an extra life every kExtraLifeScore points; free stages keep
+    // unlimited lives.
+    sys.m_StartLives.At(kModeStory) = kDemoLives;
+    sys.m_InfiniteLives.At(kModeStory) = 0;
+    sys.m_StartLives.At(kModeChallenge) = kDemoLives;
+    sys.m_InfiniteLives.At(kModeChallenge) = 0;
+    sys.m_ExtraLifeOn = 1;
+    sys.m_ExtraLifeScore = kExtraLifeScore;
 
     for (int32_t i = 0; i < cSystemData::kSystemSounds; ++i) sys.m_SystemSounds.At(i) = kSystemSoundFiles[i];
 

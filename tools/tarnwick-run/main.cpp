@@ -362,6 +362,8 @@ void PrintOutcome(const char* szEnd, const std::string& strError)
         std::printf("\"time_left\":%d,\"play_time\":%d,\"characters\":%zu,\"shots\":%zu,\"random_draws\":%" PRIu64 ",",
                     static_cast<int>(p->m_World.m_nTimeLeft), static_cast<int>(p->m_World.m_nPlayTime),
                     p->m_World.m_Charas.Count(), p->m_World.m_Shots.Count(), p->m_World.m_Random.Draws());
+    // The file the running stage was read from (a numbered course names its part here).
+    if (p) std::printf("\"stage_file\":%s,", JsonString(Stage.m_strFileName).c_str());
     // The front end's view of the game: the title's choice, the mode, the map and the progress.
     const cFrontScene* pFront = dynamic_cast<const cFrontScene*>(SceneManager.GetCurrentScene());
     std::printf("\"front_state\":%d,", pFront ? static_cast<int>(pFront->m_nState) : -1);

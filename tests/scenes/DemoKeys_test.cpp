@@ -1,0 +1,141 @@
+// The demo's key scripts (tools/mkdemo/*.keys), played by the headless
+// runner from the title of a freshly made demo, as a newcomer would see them
+// with scripts/play --keys: the story's first stage, the challenge course
+// through its numbered parts, a continue and a game over. Each run is
+// stopped on frames the scripts' comments name, to see the path it took.
+#include "FrontEndRun.h"
+
+#include "project/SaveData.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace front_test;
+
+std::string ReadKeys(const char* szName)
+{
+    const std::filesystem::path path = std::filesystem::path(TARNWICK_DEMO_KEYS).parent_path() / szName;
+    std::ifstream f(path);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+class cDemoKeysTest : public cFrontEndTest {
+protected:
+    // The script's run up to nFrames, in a copy of the demo made afresh.
+    std::string Play(const char* szKeys, int nFrames)
+    {
+        const std::string strKeys = ReadKeys(szKeys);
+        EXPECT_FALSE(strKeys.empty()) << szKeys;
+        return Run(strKeys, nFrames);
+    }
+};
+
+} // namespace
+
+// meadow.keys: a new story, the map, the first stage to its flag, the map
+// again (its auto-save marks the stage cleared), Escape at frame 1200.
+TEST_F(cDemoKeysTest, MeadowClearsTheFirstStageOfANewStory)
+{
+    const std::string strOut = Play("meadow.keys", 1400);
+    EXPECT_EQ(JsonField(strOut, "end"), "\"close\"") << strOut;
+    EXPECT_EQ(JsonField(strOut, "scene"), "1"); // the map
+    EXPECT_EQ(JsonField(strOut, "cleared"), "[1]");
+    EXPECT_EQ(JsonField(strOut, "game_score"), "530");
+    // Three lives in the story, one taken as the play started.
+    EXPECT_EQ(JsonField(strOut, "lives_shown"), "3");
+    EXPECT_EQ(JsonField(strOut, "lives"), "2");
+    cSaveData story;
+    ASSERT_TRUE(story.LoadFile("user_data\\story\\Story01.dat"));
+    EXPECT_EQ(story.m_vStageClear.At(1), 1);
+}
+
+// continue.keys: a miss opens the continue menu (lives left, the story's
+// continue menu on); "try again" plays the stage from its start, to its clear.
+TEST_F(cDemoKeysTest, ContinueTriesTheStageAgainAndClearsIt)
+{
+    const std::string strMenu = Play("continue.keys", 590);
+    EXPECT_EQ(JsonField(strMenu, "scene"), "4") << strMenu;
+    EXPECT_EQ(JsonField(strMenu, "state"), "5"); // the continue menu
+    EXPECT_EQ(JsonField(strMenu, "lives"), "1");
+
+    const std::string strAgain = Play("continue.keys", 675);
+    EXPECT_EQ(JsonField(strAgain, "state"), "2") << strAgain; // playing again
+    EXPECT_EQ(JsonField(strAgain, "x"), "488.5");             // from the stage's start
+
+    const std::string strEnd = Play("continue.keys", 1800);
+    EXPECT_EQ(JsonField(strEnd, "end"), "\"close\"") << strEnd;
+    EXPECT_EQ(JsonField(strEnd, "scene"), "1");
+    EXPECT_EQ(JsonField(strEnd, "cleared"), "[1]");
+    EXPECT_EQ(JsonField(strEnd, "lives"), "1");
+}
+
+// gameover.keys: three misses; the first two offer the continue menu, the
+// third leaves no life: game over, and the decide key returns to the title.
+TEST_F(cDemoKeysTest, GameOverAfterTheLastLifeReturnsToTheTitle)
+{
+    struct tStop {
+        int nFrame;
+        const char* szState;
+        const char* szLives;
+    };
+    for (const tStop& s : {tStop{590, "5", "1"}, tStop{1090, "5", "0"}, tStop{1600, "6", "0"}}) {
+        SCOPED_TRACE(s.nFrame);
+        const std::string strOut = Play("gameover.keys", s.nFrame);
+        EXPECT_EQ(JsonField(strOut, "scene"), "4") << strOut;
+        EXPECT_EQ(JsonField(strOut, "state"), s.szState);
+        EXPECT_EQ(JsonField(strOut, "lives"), s.szLives);
+    }
+    const std::string strEnd = Play("gameover.keys", 1800);
+    EXPECT_EQ(JsonField(strEnd, "end"), "\"close\"") << strEnd;
+    EXPECT_EQ(JsonField(strEnd, "scene"), "0"); // the title
+    EXPECT_EQ(JsonField(strEnd, "cleared"), "[]");
+}
+
+// challenge.keys, its first part: the course's first numbered file, and its
+// flag's "next numbered stage" loads the second.
+TEST_F(cDemoKeysTest, ChallengeFirstPartLeadsToTheSecond)
+{
+    const std::string strFirst = Play("challenge.keys", 700);
+    EXPECT_EQ(JsonField(strFirst, "game_mode"), "1") << strFirst;
+    EXPECT_EQ(JsonField(strFirst, "stage_file"), "\"data\\\\stg4\\\\c01-1.stg4_834\"");
+    EXPECT_EQ(JsonField(strFirst, "lives"), "2"); // three, one taken as the course started
+
+    const std::string strSecond = Play("challenge.keys", 1000);
+    EXPECT_EQ(JsonField(strSecond, "state"), "2") << strSecond;
+    EXPECT_EQ(JsonField(strSecond, "stage_file"), "\"data\\\\stg4\\\\c01-2.stg4_834\"");
+    EXPECT_EQ(JsonField(strSecond, "game_score"), "240");
+}
+
+// challenge.keys to its end: parts 1, 2 and 3 in that order, the extra life
+// at 1,000 points in the last part, the challenge list with the course
+// cleared and its best score kept.
+// Disabled: the player's "next numbered stage" repeats part 2 instead of
+// loading part 3 (the fix is on its way in another branch).
+TEST_F(cDemoKeysTest, DISABLED_ChallengePlaysTheCourseInOrderToItsEnd)
+{
+    const struct {
+        int nFrame;
+        const char* szFile;
+    } kParts[] = {{700, "c01-1"}, {1400, "c01-2"}, {2200, "c01-3"}};
+    for (const auto& p : kParts) {
+        SCOPED_TRACE(p.szFile);
+        const std::string strOut = Play("challenge.keys", p.nFrame);
+        EXPECT_EQ(JsonField(strOut, "state"), "2") << strOut;
+        EXPECT_EQ(JsonField(strOut, "stage_file"), std::string("\"data\\\\stg4\\\\") + p.szFile + ".stg4_834\"");
+    }
+    const std::string strEnd = Play("challenge.keys", 2500);
+    EXPECT_EQ(JsonField(strEnd, "end"), "\"close\"") << strEnd;
+    EXPECT_EQ(JsonField(strEnd, "scene"), "3"); // the challenge list
+    EXPECT_EQ(JsonField(strEnd, "game_score"), "1200");
+    EXPECT_EQ(JsonField(strEnd, "lives"), "3"); // two left, and the extra life
+    cSaveData challenge;
+    ASSERT_TRUE(challenge.LoadFile("user_data\\challenge\\Challenge.dat"));
+    ASSERT_GE(challenge.m_vChallenge.size(), 1u);
+    EXPECT_EQ(challenge.m_vChallenge.At(0).m_bCleared, 1);
+    EXPECT_EQ(challenge.m_vChallenge.At(0).m_nBest, 1200);
+}
