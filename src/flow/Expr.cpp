@@ -1,6 +1,7 @@
 #include "flow/Expr.h"
 
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "base/Log.h"
@@ -80,10 +81,10 @@ bool IsFunctionName(const std::string& str, size_t nFrom, size_t nTo)
 // or npos; taken once, so that no part is searched again at each level. A
 // part's match lies inside the part, so the table serves every part and
 // argument of the line as well as the line.
-std::vector<size_t> MatchParens(const std::string& str)
+void MatchParens(const std::string& str, std::vector<size_t>& vClose, std::vector<size_t>& vOpen)
 {
-    std::vector<size_t> vClose(str.size(), std::string::npos);
-    std::vector<size_t> vOpen;
+    vClose.assign(str.size(), std::string::npos);
+    vOpen.clear();
     for (size_t i = 0; i < str.size(); ++i) {
         if (str[i] == '(') {
             vOpen.push_back(i);
@@ -92,7 +93,6 @@ std::vector<size_t> MatchParens(const std::string& str)
             vOpen.pop_back();
         }
     }
-    return vClose;
 }
 
 // The texts of the boxes; what the user wrote is always an argument.
@@ -133,6 +133,81 @@ cExprToken NumberToken(int32_t n)
     return token;
 }
 
+// One text being expanded: the line, a parenthesised part or an argument of a
+// call. The expanded text of every level under way is kept in one buffer, the
+// innermost last.
+struct cLevel {
+    enum eWait : int32_t { NOTHING = 0, PART, CALL };
+    size_t nPos;        // the next character of the line to read
+    size_t nEnd;        // where the level's text ends in the line
+    size_t nOut;        // where its expanded text begins in the buffer
+    size_t nWord;       // where the current word began in the buffer
+    int32_t nWait = NOTHING; // what the level above it evaluates for it
+    size_t nClose = 0;  // the ")" of that part or call
+    size_t nArg = 0;    // a call's next argument in the line
+    size_t nArgBase = 0; // where the call's argument values begin
+};
+
+// Buffers kept by the thread from one evaluation to the next: a long line
+// would otherwise map fresh memory at every run, which costs many times the
+// evaluation itself. An evaluation that starts while the thread's buffers are
+// in use has buffers of its own; buffers grown past kKeepBytes are given back.
+struct cExpandBuffers {
+    std::vector<size_t> vClose, vOpen;
+    std::string strOut;
+    std::vector<int32_t> vArgs; // the values of the arguments of the calls under way
+    std::vector<cLevel> vLevels;
+    size_t Bytes() const
+    {
+        return (vClose.capacity() + vOpen.capacity()) * sizeof(size_t) + strOut.capacity() +
+               vArgs.capacity() * sizeof(int32_t) + vLevels.capacity() * sizeof(cLevel);
+    }
+};
+struct cTokenBuffers {
+    std::vector<cExprToken> vTokens, vLeft;
+    size_t Bytes() const { return (vTokens.capacity() + vLeft.capacity()) * sizeof(cExprToken); }
+};
+
+constexpr size_t kKeepBytes = size_t{64} << 20;
+
+template <class T>
+class cBuffers {
+public:
+    cBuffers()
+    {
+        if (!Busy()) {
+            Busy() = true;
+            m_p = &Shared();
+        } else {
+            m_pOwn = std::make_unique<T>();
+            m_p = m_pOwn.get();
+        }
+    }
+    ~cBuffers()
+    {
+        if (m_pOwn) return;
+        if (m_p->Bytes() > kKeepBytes) *m_p = T();
+        Busy() = false;
+    }
+    cBuffers(const cBuffers&) = delete;
+    cBuffers& operator=(const cBuffers&) = delete;
+    T& operator*() { return *m_p; }
+
+private:
+    static T& Shared()
+    {
+        thread_local T buffers;
+        return buffers;
+    }
+    static bool& Busy()
+    {
+        thread_local bool bBusy = false;
+        return bBusy;
+    }
+    T* m_p = nullptr;
+    std::unique_ptr<T> m_pOwn;
+};
+
 } // namespace
 
 int32_t StrLength(const std::string& str) { return static_cast<int32_t>(str.size()); }
@@ -159,28 +234,18 @@ int32_t cExprEval::Fail()
     return 0;
 }
 
-// One text being expanded: the line, a parenthesised part or an argument of a
-// call. The expanded text of every level under way is kept in one buffer, the
-// innermost last.
-struct cExprEval::cLevel {
-    enum eWait : int32_t { NOTHING = 0, PART, CALL };
-    size_t nPos;        // the next character of the line to read
-    size_t nEnd;        // where the level's text ends in the line
-    size_t nOut;        // where its expanded text begins in the buffer
-    size_t nWord;       // where the current word began in the buffer
-    int32_t nWait = NOTHING; // what the level above it evaluates for it
-    size_t nClose = 0;  // the ")" of that part or call
-    size_t nArg = 0;    // a call's next argument in the line
-    size_t nArgBase = 0; // where the call's argument values begin
-};
-
 int32_t cExprEval::ExpandCalls(const std::string& strText)
 {
     if (m_bError) return 0;
-    const std::vector<size_t> vClose = MatchParens(strText);
-    std::string strOut;
-    std::vector<int32_t> vArgs; // the values of the arguments of the calls under way
-    std::vector<cLevel> vLevels;
+    cBuffers<cExpandBuffers> buffers;
+    std::vector<size_t>& vClose = (*buffers).vClose;
+    std::string& strOut = (*buffers).strOut;
+    std::vector<int32_t>& vArgs = (*buffers).vArgs;
+    std::vector<cLevel>& vLevels = (*buffers).vLevels;
+    MatchParens(strText, vClose, (*buffers).vOpen);
+    strOut.clear();
+    vArgs.clear();
+    vLevels.clear();
     vLevels.push_back({0, strText.size(), 0, 0});
     auto Enter = [&](size_t nFrom, size_t nTo) { vLevels.push_back({nFrom, nTo, strOut.size(), strOut.size()}); };
     // The part or call is replaced by its value; the scan goes on after its
@@ -425,7 +490,10 @@ int32_t cExprEval::EvalTokens(const std::string& strText) { return EvalWords(str
 int32_t cExprEval::EvalWords(std::string_view strText)
 {
     if (m_bError) return 0;
-    std::vector<cExprToken> vTokens;
+    cBuffers<cTokenBuffers> buffers;
+    std::vector<cExprToken>& vTokens = (*buffers).vTokens;
+    std::vector<cExprToken>& vLeft = (*buffers).vLeft;
+    vTokens.clear();
     int32_t nPrefix = PREFIX_MY;
     size_t nWord = 0; // where the word being collected began
     for (size_t i = 0; i <= strText.size(); ++i) {
@@ -453,7 +521,6 @@ int32_t cExprEval::EvalWords(std::string_view strText)
     // from the start of the list for its first such operator would find them.
     const bool bKeepRight = SystemData.m_Legacy752 != 0;
     int32_t nLast = vTokens.empty() ? 0 : vTokens.back().m_nValue;
-    std::vector<cExprToken> vLeft;
     vLeft.reserve(vTokens.size());
     for (int32_t nPass = 0; nPass < 3; ++nPass) {
         vLeft.clear();

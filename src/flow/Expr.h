@@ -51,6 +51,7 @@ struct cExprToken {
 // One evaluation on behalf of a character; the error flag lives as long as it.
 // Time and memory grow in proportion to the line's length, whatever its
 // nesting: parts within parts wait on a list of their own, not on the stack.
+// Evaluations may run in several threads, each with its own buffers.
 class cExprEval {
 public:
     explicit cExprEval(cCharaBase& chara);
@@ -63,7 +64,6 @@ public:
     int32_t HasError() const { return m_bError; }
 
 private:
-    struct cLevel;
     int32_t EvalWords(std::string_view strText);
     int32_t AddWord(std::string_view strWord, int32_t nPrefix, std::vector<cExprToken>& vTokens);
     int32_t Operate(const cExprToken& a, int32_t nOp, const cExprToken& b, std::string_view strText, int32_t& nResult);
