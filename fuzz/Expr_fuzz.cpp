@@ -3,7 +3,9 @@
 // further byte picks a word of the language (names, prefixes, parentheses,
 // calls, operators, numbers at the edges of 32 bits), glued to the previous one
 // or after a blank, so that the evaluator meets deep and well-formed lines as
-// well as noise. Lines are cut at 5,119 bytes, the longest text a record holds.
+// well as noise. Lines are not cut at the editor's 5,119 characters: a record
+// holds a line of any length, and the evaluator must take it in time and
+// memory in proportion to its length.
 //
 // Each line runs for a character of a small play whose values start inside
 // their ranges; afterwards every value an assignment can reach must still be
@@ -22,8 +24,6 @@
 #include "stagedata/Stage.h"
 
 namespace {
-
-constexpr size_t kMaxText = 5119;
 
 const char* const kWords[] = {
     "C1", "C0", "C1000", "C1001", "C-1", "C99999999999", "S5", "S999", "S1000", "my.", "tg.", "tg1.", "tg2.",
@@ -142,12 +142,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     if (pData[0] & 1) {
         strLine.assign(reinterpret_cast<const char*>(pData + 1), nSize - 1);
     } else {
-        for (size_t i = 1; i < nSize && strLine.size() < kMaxText; ++i) {
+        for (size_t i = 1; i < nSize; ++i) {
             if (pData[i] & 0x80) strLine += ' ';
             strLine += kWords[(pData[i] & 0x7F) % kWordCount];
         }
     }
-    if (strLine.size() > kMaxText) strLine.resize(kMaxText);
     // A NUL ends a text as the records hold it.
     strLine = strLine.c_str();
 

@@ -1,6 +1,8 @@
 #include "flow/Expr.h"
 
 #include <cstring>
+#include <memory>
+#include <string_view>
 
 #include "base/Log.h"
 #include "flow/Progress.h"
@@ -39,7 +41,7 @@ constexpr tStatusName kStatusNames[] = {
 };
 
 template <size_t N>
-int32_t Find(const char* const (&table)[N], const std::string& str)
+int32_t Find(const char* const (&table)[N], std::string_view str)
 {
     for (size_t i = 0; i < N; ++i)
         if (str == table[i]) return static_cast<int32_t>(i);
@@ -48,16 +50,18 @@ int32_t Find(const char* const (&table)[N], const std::string& str)
 
 // atoi as the original's run-time library has it: white space, a sign, digits;
 // a number beyond 32 bits saturates.
-int32_t ParseInt(const char* p)
+int32_t ParseInt(std::string_view str)
 {
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-    const bool bNeg = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
+    size_t i = 0;
+    auto At = [&](size_t k) { return k < str.size() ? str[k] : '\0'; };
+    while (At(i) == ' ' || (At(i) >= '\t' && At(i) <= '\r')) ++i;
+    const bool bNeg = At(i) == '-';
+    if (At(i) == '-' || At(i) == '+') ++i;
     int64_t n = 0;
-    while (*p >= '0' && *p <= '9') {
-        n = n * 10 + (*p - '0');
+    while (At(i) >= '0' && At(i) <= '9') {
+        n = n * 10 + (At(i) - '0');
         if (n > int64_t{INT32_MAX} + 1) n = int64_t{INT32_MAX} + 1;
-        ++p;
+        ++i;
     }
     if (bNeg) n = -n;
     if (n > INT32_MAX) n = INT32_MAX;
@@ -73,15 +77,22 @@ bool IsFunctionName(const std::string& str, size_t nFrom, size_t nTo)
     return false;
 }
 
-// The index of the ")" that closes the "(" at nOpen, or npos.
-size_t FindClose(const std::string& str, size_t nOpen)
+// For each "(" of the line, the ")" that closes it (counting the pairs inside),
+// or npos; taken once, so that no part is searched again at each level. A
+// part's match lies inside the part, so the table serves every part and
+// argument of the line as well as the line.
+void MatchParens(const std::string& str, std::vector<size_t>& vClose, std::vector<size_t>& vOpen)
 {
-    int32_t nLevel = 0;
-    for (size_t i = nOpen; i < str.size(); ++i) {
-        if (str[i] == '(') ++nLevel;
-        else if (str[i] == ')' && --nLevel == 0) return i;
+    vClose.assign(str.size(), std::string::npos);
+    vOpen.clear();
+    for (size_t i = 0; i < str.size(); ++i) {
+        if (str[i] == '(') {
+            vOpen.push_back(i);
+        } else if (str[i] == ')' && !vOpen.empty()) {
+            vClose[vOpen.back()] = i;
+            vOpen.pop_back();
+        }
     }
-    return std::string::npos;
 }
 
 // The texts of the boxes; what the user wrote is always an argument.
@@ -94,14 +105,14 @@ void ShowBadArguments(const std::string& strName)
 {
     ErrorBoxF("\x8A\xD6\x90\x94 %s \x82\xCC\x88\xF8\x90\x94\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7\x81I", strName.c_str()); // 関数 %s の引数が不正です！
 }
-void ShowBadPrefix(const std::string& strPrefix)
+void ShowBadPrefix(std::string_view strPrefix)
 {
-    ErrorBoxF("\x83I\x83u\x83W\x83""F\x83N\x83g \"%s.\" \x82\xAA\x94""F\x8E\xAF\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81I", strPrefix.c_str()); // オブジェクト "%s." が認識できません！
+    ErrorBoxF("\x83I\x83u\x83W\x83""F\x83N\x83g \"%s.\" \x82\xAA\x94""F\x8E\xAF\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81I", std::string(strPrefix).c_str()); // オブジェクト "%s." が認識できません！
 }
 void ShowBadTarget() { ErrorBoxF("%s", "\x91\xE3\x93\xFC\x90\xE6\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7\x81I"); } // 代入先が不正です！
-void ShowDivideByZero(const std::string& strText)
+void ShowDivideByZero(std::string_view strText)
 {
-    ErrorBoxF("0\x8F\x9C\x8EZ\x82\xAA\x8Ds\x82\xED\x82\xEA\x82\xDC\x82\xB5\x82\xBD\x81I(%s)", strText.c_str()); // 0除算が行われました！(%s)
+    ErrorBoxF("0\x8F\x9C\x8EZ\x82\xAA\x8Ds\x82\xED\x82\xEA\x82\xDC\x82\xB5\x82\xBD\x81I(%s)", std::string(strText).c_str()); // 0除算が行われました！(%s)
 }
 // The table of operators holds only the six above, so this is for the debug log's box alone.
 void ShowBadOperator() { DebugBoxF("%s", "\x89\x89\x8EZ\x8Eq\x82\xCC\x83G\x83\x89\x81[\x81i\x96\xA2\x92\xE8\x8B`\x81H\x81j"); } // 演算子のエラー（未定義？）
@@ -121,6 +132,81 @@ cExprToken NumberToken(int32_t n)
     token.m_nValue = n;
     return token;
 }
+
+// One text being expanded: the line, a parenthesised part or an argument of a
+// call. The expanded text of every level under way is kept in one buffer, the
+// innermost last.
+struct cLevel {
+    enum eWait : int32_t { NOTHING = 0, PART, CALL };
+    size_t nPos;        // the next character of the line to read
+    size_t nEnd;        // where the level's text ends in the line
+    size_t nOut;        // where its expanded text begins in the buffer
+    size_t nWord;       // where the current word began in the buffer
+    int32_t nWait = NOTHING; // what the level above it evaluates for it
+    size_t nClose = 0;  // the ")" of that part or call
+    size_t nArg = 0;    // a call's next argument in the line
+    size_t nArgBase = 0; // where the call's argument values begin
+};
+
+// Buffers kept by the thread from one evaluation to the next: a long line
+// would otherwise map fresh memory at every run, which costs many times the
+// evaluation itself. An evaluation that starts while the thread's buffers are
+// in use has buffers of its own; buffers grown past kKeepBytes are given back.
+struct cExpandBuffers {
+    std::vector<size_t> vClose, vOpen;
+    std::string strOut;
+    std::vector<int32_t> vArgs; // the values of the arguments of the calls under way
+    std::vector<cLevel> vLevels;
+    size_t Bytes() const
+    {
+        return (vClose.capacity() + vOpen.capacity()) * sizeof(size_t) + strOut.capacity() +
+               vArgs.capacity() * sizeof(int32_t) + vLevels.capacity() * sizeof(cLevel);
+    }
+};
+struct cTokenBuffers {
+    std::vector<cExprToken> vTokens, vLeft;
+    size_t Bytes() const { return (vTokens.capacity() + vLeft.capacity()) * sizeof(cExprToken); }
+};
+
+constexpr size_t kKeepBytes = size_t{64} << 20;
+
+template <class T>
+class cBuffers {
+public:
+    cBuffers()
+    {
+        if (!Busy()) {
+            Busy() = true;
+            m_p = &Shared();
+        } else {
+            m_pOwn = std::make_unique<T>();
+            m_p = m_pOwn.get();
+        }
+    }
+    ~cBuffers()
+    {
+        if (m_pOwn) return;
+        if (m_p->Bytes() > kKeepBytes) *m_p = T();
+        Busy() = false;
+    }
+    cBuffers(const cBuffers&) = delete;
+    cBuffers& operator=(const cBuffers&) = delete;
+    T& operator*() { return *m_p; }
+
+private:
+    static T& Shared()
+    {
+        thread_local T buffers;
+        return buffers;
+    }
+    static bool& Busy()
+    {
+        thread_local bool bBusy = false;
+        return bBusy;
+    }
+    T* m_p = nullptr;
+    std::unique_ptr<T> m_pOwn;
+};
 
 } // namespace
 
@@ -151,87 +237,107 @@ int32_t cExprEval::Fail()
 int32_t cExprEval::ExpandCalls(const std::string& strText)
 {
     if (m_bError) return 0;
-    if (m_nDepth >= kMaxDepth) {
-        // Beyond any line the editor makes; refused without a box, so a flow
-        // that runs it every pass does not flood the player with them.
-        static bool bReported = false;
-        if (!bReported) LogReport("code: parentheses nested deeper than %d, line not evaluated", kMaxDepth);
-        bReported = true;
-        return Fail();
-    }
-    struct cDepth {
-        int32_t& n;
-        explicit cDepth(int32_t& nDepth) : n(nDepth) { ++n; }
-        ~cDepth() { --n; }
-    } depth(m_nDepth);
+    cBuffers<cExpandBuffers> buffers;
+    std::vector<size_t>& vClose = (*buffers).vClose;
+    std::string& strOut = (*buffers).strOut;
+    std::vector<int32_t>& vArgs = (*buffers).vArgs;
+    std::vector<cLevel>& vLevels = (*buffers).vLevels;
+    MatchParens(strText, vClose, (*buffers).vOpen);
+    strOut.clear();
+    vArgs.clear();
+    vLevels.clear();
+    vLevels.push_back({0, strText.size(), 0, 0});
+    auto Enter = [&](size_t nFrom, size_t nTo) { vLevels.push_back({nFrom, nTo, strOut.size(), strOut.size()}); };
+    // The part or call is replaced by its value; the scan goes on after its
+    // ")" inside the word the value now begins.
+    auto Replace = [&](cLevel& lv, int32_t nValue) {
+        strOut.resize(lv.nWord);
+        strOut += std::to_string(nValue);
+        lv.nPos = lv.nClose + 1;
+        lv.nWait = cLevel::NOTHING;
+    };
 
-    std::string str = strText;
-    size_t nWord = 0; // where the current word began
-    size_t i = 0;
-    while (i < str.size()) {
-        const char c = str[i];
-        if (c == ' ') {
-            nWord = ++i;
-            continue;
-        }
-        if (c != '(') {
-            ++i;
-            continue;
-        }
-        size_t nClose = std::string::npos;
-        int32_t nValue = 0;
-        if (i == nWord) {
-            // A parenthesised part: evaluated on its own, assignments included.
-            nClose = FindClose(str, i);
-            if (nClose == std::string::npos) {
-                ShowUnclosedParen();
-                return Fail();
-            }
-            nValue = ExpandCalls(StrMid(str, static_cast<int32_t>(i + 1), static_cast<int32_t>(nClose - i - 1)));
-            if (m_bError) return 0;
-        } else {
-            // The word's text before the "(" names the function; a name that is
-            // none stays in the text as it is (and reads as a number).
-            const std::string strName = IsFunctionName(str, nWord, i) ? str.substr(nWord, i - nWord) : std::string();
-            if (strName.empty()) {
-                ++i;
-                continue;
-            }
-            nClose = FindClose(str, i);
-            if (nClose == std::string::npos) {
-                ShowUnclosedCall(strName);
-                return Fail();
-            }
+    for (;;) {
+        cLevel& lv = vLevels.back();
+        if (lv.nWait == cLevel::CALL) {
             // Arguments split at the commas outside nested parentheses; an empty
             // one is not evaluated and does not count.
-            std::vector<int32_t> vArgs;
-            int32_t nLevel = 0;
-            size_t nArg = i + 1;
-            for (size_t k = i + 1; k <= nClose; ++k) {
-                const char a = str[k];
-                if (a == '(') ++nLevel;
-                else if (a == ')' && k != nClose) --nLevel;
-                if ((a == ',' && nLevel == 0) || k == nClose) {
-                    if (k > nArg) {
-                        vArgs.push_back(ExpandCalls(str.substr(nArg, k - nArg)));
-                        if (m_bError) return 0;
-                    }
-                    nArg = k + 1;
+            bool bEntered = false;
+            while (lv.nArg <= lv.nClose) {
+                size_t k = lv.nArg;
+                while (k < lv.nClose && strText[k] != ',') k = strText[k] == '(' ? vClose[k] + 1 : k + 1;
+                const size_t nFrom = lv.nArg;
+                lv.nArg = k + 1;
+                if (k > nFrom) {
+                    Enter(nFrom, k);
+                    bEntered = true;
+                    break;
                 }
             }
-            if (vArgs.size() != 2) {
-                ShowBadArguments(strName);
+            if (bEntered) continue;
+            if (vArgs.size() - lv.nArgBase != 2) {
+                ShowBadArguments(strOut.substr(lv.nWord));
                 return Fail();
             }
-            nValue = m_World.DDRandom(vArgs[0], vArgs[1]);
+            const int32_t nValue = m_World.DDRandom(vArgs[lv.nArgBase], vArgs[lv.nArgBase + 1]);
+            vArgs.resize(lv.nArgBase);
+            Replace(lv, nValue);
         }
-        str = str.substr(0, nWord) + std::to_string(nValue) + str.substr(nClose + 1);
-        i = nWord;
+
+        bool bEntered = false;
+        while (lv.nPos < lv.nEnd) {
+            const char c = strText[lv.nPos];
+            if (c != '(') {
+                strOut += c;
+                ++lv.nPos;
+                if (c == ' ') lv.nWord = strOut.size();
+                continue;
+            }
+            if (strOut.size() == lv.nWord) {
+                // A parenthesised part: evaluated on its own, assignments included.
+                lv.nClose = vClose[lv.nPos];
+                if (lv.nClose == std::string::npos) {
+                    ShowUnclosedParen();
+                    return Fail();
+                }
+                lv.nWait = cLevel::PART;
+                Enter(lv.nPos + 1, lv.nClose);
+                bEntered = true;
+                break;
+            }
+            // The word's text before the "(" names the function; a name that is
+            // none stays in the text as it is (and reads as a number).
+            if (!IsFunctionName(strOut, lv.nWord, strOut.size())) {
+                strOut += c;
+                ++lv.nPos;
+                continue;
+            }
+            lv.nClose = vClose[lv.nPos];
+            if (lv.nClose == std::string::npos) {
+                ShowUnclosedCall(strOut.substr(lv.nWord));
+                return Fail();
+            }
+            lv.nWait = cLevel::CALL;
+            lv.nArg = lv.nPos + 1;
+            lv.nArgBase = vArgs.size();
+            bEntered = true;
+            break;
+        }
+        if (bEntered) continue;
+
+        // The level's text is expanded: its value goes to the level above.
+        const int32_t nValue = EvalWords(std::string_view(strOut).substr(lv.nOut));
+        if (m_bError) return 0;
+        strOut.resize(lv.nOut);
+        vLevels.pop_back();
+        if (vLevels.empty()) return nValue;
+        cLevel& up = vLevels.back();
+        if (up.nWait == cLevel::PART) Replace(up, nValue);
+        else vArgs.push_back(nValue);
     }
-    return EvalTokens(str);
 }
 
-int32_t cExprEval::AddWord(const std::string& strWord, int32_t nPrefix, std::vector<cExprToken>& vTokens)
+int32_t cExprEval::AddWord(std::string_view strWord, int32_t nPrefix, std::vector<cExprToken>& vTokens)
 {
     cExprToken token;
     const int32_t nOperator = Find(kOperators, strWord);
@@ -260,7 +366,7 @@ int32_t cExprEval::AddWord(const std::string& strWord, int32_t nPrefix, std::vec
     if (strWord[0] == 'C' || strWord[0] == 'S') {
         // A common or stage variable, whatever the prefix.
         cCheckedVector<int32_t>& vVars = strWord[0] == 'C' ? CommonVars() : m_World.m_StageVars;
-        int32_t& nVar = vVars.At(ParseInt(strWord.c_str() + 1));
+        int32_t& nVar = vVars.At(ParseInt(strWord.substr(1)));
         token.m_nKind = cExprToken::VARIABLE;
         token.m_Store = {&nVar, 4};
         token.m_nValue = nVar;
@@ -319,7 +425,7 @@ int32_t cExprEval::AddWord(const std::string& strWord, int32_t nPrefix, std::vec
         return 1;
     }
 
-    vTokens.push_back(NumberToken(ParseInt(strWord.c_str())));
+    vTokens.push_back(NumberToken(ParseInt(strWord)));
     return 1;
 }
 
@@ -353,7 +459,7 @@ int32_t cExprEval::Assign(const cExprToken& a, int32_t nValue)
     return nStored;
 }
 
-int32_t cExprEval::Operate(const cExprToken& a, int32_t nOp, const cExprToken& b, const std::string& strText,
+int32_t cExprEval::Operate(const cExprToken& a, int32_t nOp, const cExprToken& b, std::string_view strText,
                            int32_t& nResult)
 {
     switch (nOp) {
@@ -379,50 +485,61 @@ int32_t cExprEval::Operate(const cExprToken& a, int32_t nOp, const cExprToken& b
     }
 }
 
-int32_t cExprEval::EvalTokens(const std::string& strText)
+int32_t cExprEval::EvalTokens(const std::string& strText) { return EvalWords(strText); }
+
+int32_t cExprEval::EvalWords(std::string_view strText)
 {
     if (m_bError) return 0;
-    std::vector<cExprToken> vTokens;
+    cBuffers<cTokenBuffers> buffers;
+    std::vector<cExprToken>& vTokens = (*buffers).vTokens;
+    std::vector<cExprToken>& vLeft = (*buffers).vLeft;
+    vTokens.clear();
     int32_t nPrefix = PREFIX_MY;
-    std::string strWord;
+    size_t nWord = 0; // where the word being collected began
     for (size_t i = 0; i <= strText.size(); ++i) {
         const char c = i < strText.size() ? strText[i] : ' ';
         if (c == '.') {
             // The text so far names the object of the next operand.
-            nPrefix = Find(kPrefixes, strWord);
+            const std::string_view strPrefix = strText.substr(nWord, i - nWord);
+            nPrefix = Find(kPrefixes, strPrefix);
             if (nPrefix < 0) {
-                ShowBadPrefix(strWord);
+                ShowBadPrefix(strPrefix);
                 return Fail();
             }
-            strWord.clear();
-        } else if (c != ' ') {
-            strWord += c;
-        } else if (!strWord.empty()) {
-            if (!AddWord(strWord, nPrefix, vTokens)) return 0;
-            if (vTokens.back().m_nKind != cExprToken::OPERATOR) nPrefix = PREFIX_MY;
-            strWord.clear();
+            nWord = i + 1;
+        } else if (c == ' ') {
+            if (i > nWord) {
+                if (!AddWord(strText.substr(nWord, i - nWord), nPrefix, vTokens)) return 0;
+                if (vTokens.back().m_nKind != cExprToken::OPERATOR) nPrefix = PREFIX_MY;
+            }
+            nWord = i + 1;
         }
     }
 
+    // Each pass in one sweep from the left: an operator of the pass works on
+    // the result so far to its left and the token to its right, as a search
+    // from the start of the list for its first such operator would find them.
     const bool bKeepRight = SystemData.m_Legacy752 != 0;
     int32_t nLast = vTokens.empty() ? 0 : vTokens.back().m_nValue;
+    vLeft.reserve(vTokens.size());
     for (int32_t nPass = 0; nPass < 3; ++nPass) {
-        for (;;) {
-            size_t k = 0;
-            while (k < vTokens.size() &&
-                   !(vTokens[k].m_nKind == cExprToken::OPERATOR && kOperatorPass[vTokens[k].m_nIndex] == nPass))
-                ++k;
-            if (k == vTokens.size()) break;
+        vLeft.clear();
+        for (size_t k = 0; k < vTokens.size(); ++k) {
+            const cExprToken& op = vTokens[k];
+            if (!(op.m_nKind == cExprToken::OPERATOR && kOperatorPass[op.m_nIndex] == nPass)) {
+                vLeft.push_back(op);
+                continue;
+            }
             // An operator without an operand on either side: an error without a box.
-            if (k == 0 || k + 1 == vTokens.size() || vTokens[k - 1].m_nKind == cExprToken::OPERATOR ||
+            if (vLeft.empty() || k + 1 == vTokens.size() || vLeft.back().m_nKind == cExprToken::OPERATOR ||
                 vTokens[k + 1].m_nKind == cExprToken::OPERATOR)
                 return Fail();
-            if (!Operate(vTokens[k - 1], vTokens[k].m_nIndex, vTokens[k + 1], strText, nLast)) return 0;
+            if (!Operate(vLeft.back(), op.m_nIndex, vTokens[k + 1], strText, nLast)) return 0;
+            vLeft.back() = NumberToken(nLast);
             // Projects made before one rule keep the right operand in the list.
-            const auto itFirst = vTokens.begin() + static_cast<std::ptrdiff_t>(k - 1);
-            vTokens.erase(itFirst, itFirst + (bKeepRight ? 2 : 3));
-            vTokens.insert(vTokens.begin() + static_cast<std::ptrdiff_t>(k - 1), NumberToken(nLast));
+            if (!bKeepRight) ++k;
         }
+        vTokens.swap(vLeft);
     }
     return nLast;
 }

@@ -13,6 +13,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "flow/StatusOps.h"
@@ -48,11 +49,11 @@ struct cExprToken {
 };
 
 // One evaluation on behalf of a character; the error flag lives as long as it.
+// Time and memory grow in proportion to the line's length, whatever its
+// nesting: parts within parts wait on a list of their own, not on the stack.
+// Evaluations may run in several threads, each with its own buffers.
 class cExprEval {
 public:
-    // Parentheses and calls nested deeper than this end the evaluation.
-    static constexpr int32_t kMaxDepth = 64;
-
     explicit cExprEval(cCharaBase& chara);
 
     // Replaces parentheses and calls by their values, then EvalTokens; 0 after an error.
@@ -63,13 +64,13 @@ public:
     int32_t HasError() const { return m_bError; }
 
 private:
-    int32_t AddWord(const std::string& strWord, int32_t nPrefix, std::vector<cExprToken>& vTokens);
-    int32_t Operate(const cExprToken& a, int32_t nOp, const cExprToken& b, const std::string& strText, int32_t& nResult);
+    int32_t EvalWords(std::string_view strText);
+    int32_t AddWord(std::string_view strWord, int32_t nPrefix, std::vector<cExprToken>& vTokens);
+    int32_t Operate(const cExprToken& a, int32_t nOp, const cExprToken& b, std::string_view strText, int32_t& nResult);
     int32_t Assign(const cExprToken& a, int32_t nValue);
     int32_t Fail();
 
     cCharaBase& m_Chara;
     cPlayWorld& m_World;
     int32_t m_bError = 0;
-    int32_t m_nDepth = 0;
 };

@@ -1,6 +1,7 @@
 // Stage set-up: everything that runs on a stage, (re)built from the stage data.
 #include "play/PlayScene.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -40,9 +41,12 @@ int32_t BitLength(int64_t n)
 }
 
 // The largest block map a stage may ask for, in cells: a 4,096 x 4,096-cell
-// stage and its margins. Sizes come from the stage file; beyond this the
-// set-up fails as an allocation failure would.
-constexpr int64_t kMaxMapCells = int64_t{4116} * 8192;
+// stage and its margins, and no more than the memory budget of the block map.
+// Sizes come from the stage file (or the replay's); beyond this the set-up
+// fails as an allocation failure would, before anything is allocated.
+constexpr int64_t kBlockMapBudget = int64_t{1} << 30; // bytes
+constexpr int64_t kMaxMapCells =
+    std::min(int64_t{4116} * 8192, kBlockMapBudget / static_cast<int64_t>(sizeof(cBlockCell)));
 
 int32_t NonNegative(int64_t n) { return n < 0 ? 0 : (n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n)); }
 

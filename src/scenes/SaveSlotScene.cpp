@@ -21,6 +21,8 @@
 
 namespace {
 
+constexpr int32_t kMapMenuItems = 4;
+
 // A text menu of the system record's texts, framed, centred on x 320.
 void DrawTexts(int32_t y, int32_t nFirst, int32_t nCount)
 {
@@ -60,7 +62,11 @@ void cSaveSlotScene::Init()
 {
     RequestSceneBgm(1);
     LoadPictures({FIX_WINDOW, FIX_ACCESSORY});
-    m_vEntries = EnabledEntries(SystemData.m_MapMenu, 4);
+    // Four items, one for each state from save to the title; a longer list in
+    // the file offers nothing past them.
+    m_vEntries = EnabledEntries(SystemData.m_MapMenu, static_cast<size_t>(kMapMenuItems));
+    std::erase_if(m_vEntries, [](int32_t n) { return n >= kMapMenuItems; });
+    if (m_vEntries.empty()) m_vEntries.push_back(0);
     m_nEntries = static_cast<int32_t>(m_vEntries.size());
     curMenu.Reset();
 }

@@ -1,6 +1,7 @@
 #include "scenes/WorldMapScene.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -46,6 +47,16 @@ const cMapEntry* EntryOf(const cMapNode* pNode)
 {
     if (!pNode) return nullptr;
     return pNode->FindEntry(SaveData.m_vStageClear, SaveData.m_vCommonVar, SaveData.m_nTotalScore);
+}
+
+// The top of picture row nRow in dots. A row number from the file far past
+// any picture (its top beyond 32 bits) names no cell: false, nothing drawn.
+bool CellTop(int32_t nRow, int32_t& nTop)
+{
+    const int64_t n = int64_t{nRow} * kCell;
+    if (n < INT32_MIN || n > INT32_MAX - kCell) return false;
+    nTop = static_cast<int32_t>(n);
+    return true;
 }
 
 bool StoryRankingOn() { return SystemData.m_RankRules.At(kStory).m_On != 0; }
@@ -155,8 +166,10 @@ void cWorldMapScene::DrawMapSurface()
             if (x < 0 || x >= WorldMap.m_Width) continue;
             const cMapChip* pChip = WorldMap.ChipAt(x, y);
             if (!pChip || pChip->m_Cell < 0) continue;
+            int32_t nSrcY = 0;
+            if (!CellTop(pChip->m_Cell / 5, nSrcY)) continue;
             DDBlt(pWork, c * kCell, r * kCell, kCell, kCell, &Off_Fixed[FIX_WORLD_MAP_CHIP], (pChip->m_Cell % 5) * kCell,
-                  (pChip->m_Cell / 5) * kCell, 1);
+                  nSrcY, 1);
         }
     }
     DDEndBatch();
@@ -167,7 +180,9 @@ void cWorldMapScene::DrawMapSurface()
         const int32_t x = (node.m_X - oc) * kCell, y = (node.m_Y - orow) * kCell;
         if (x <= -kCell || y <= -kCell || x >= 640 || y >= 480) continue;
         const bool bCleared = FlagOf(SaveData.m_vStageClear, pEntry->m_ClearFlag) != 0;
-        DDBlt(pWork, x, y, kCell, kCell, &Off_Fixed[FIX_WORLD_EVENT], bCleared ? kCell : 0, pEntry->m_Icon * kCell, 1);
+        int32_t nSrcY = 0;
+        if (!CellTop(pEntry->m_Icon, nSrcY)) continue;
+        DDBlt(pWork, x, y, kCell, kCell, &Off_Fixed[FIX_WORLD_EVENT], bCleared ? kCell : 0, nSrcY, 1);
     }
     DDEndBatch();
 }

@@ -112,6 +112,10 @@ TEST(ExprTest, TableOfLinesWithTheirValuesAndErrors)
         // The older rule keeps the right operand after the result.
         {"1 + 2 + 3", 5, false, "", nullptr, 0, [](cStatusTestPlay&) { SystemData.m_Legacy752 = 1; }},
         {"C1 = 3", 3, false, "", c1, 3, [](cStatusTestPlay&) { SystemData.m_Legacy752 = 1; }},
+        // 1 + 2 = 3 leaves [3 2 + 3 + 4]; 2 + 3 = 5 leaves [3 5 3 + 4]; 3 + 4 = 7.
+        {"1 + 2 + 3 + 4", 7, false, "", nullptr, 0, [](cStatusTestPlay&) { SystemData.m_Legacy752 = 1; }},
+        // 2 * 3 = 6 leaves [1 + 6 3 - 1]; then 1 + 6 = 7 leaves [7 6 3 - 1]; 3 - 1 = 2.
+        {"1 + 2 * 3 - 1", 2, false, "", nullptr, 0, [](cStatusTestPlay&) { SystemData.m_Legacy752 = 1; }},
         // The errors with boxes; nothing is assigned after them.
         {"C1 = ( 3 + 4 * 2", 0, true, kE1, c1, 0},
         {"C1 = rand(1,2", 0, true, E2("rand"), c1, 0},
@@ -197,20 +201,51 @@ TEST(ExprTest, RandDrawsFromThePlayGeneratorInEitherOrder)
     EXPECT_TRUE(tw_test::TakeBoxes().empty());
 }
 
-TEST(ExprTest, NestingHasACapAndNoFixedBuffer)
+// Any nesting a line can hold evaluates: the longest line the editor writes
+// (5,119 characters) nested as deep as it goes, and deeper lines still.
+TEST(ExprTest, NestingAsDeepAsTheLineGoesEvaluates)
 {
     cStatusTestPlay w;
-    std::string strDeep(cExprEval::kMaxDepth - 1, '(');
-    strDeep += "7" + std::string(cExprEval::kMaxDepth - 1, ')');
-    cExprEval ok(*w.pMe);
-    EXPECT_EQ(ok.ExpandCalls(strDeep), 7);
-    EXPECT_FALSE(ok.HasError());
+    // 64 parentheses around 1 after "C1 = ": 5 + 64 + 1 + 64 = 134 characters.
+    const std::string str64 = "C1 = " + std::string(64, '(') + "1" + std::string(64, ')');
+    ASSERT_EQ(str64.size(), 134u);
+    EXPECT_EQ(EvalCode(str64, *w.pMe), 1);
+    EXPECT_EQ(C(1), 1);
 
-    std::string strTooDeep(1000, '(');
-    strTooDeep += "7" + std::string(1000, ')');
-    cExprEval deep(*w.pMe);
-    EXPECT_EQ(deep.ExpandCalls(strTooDeep), 0);
-    EXPECT_TRUE(deep.HasError());
+    // 2,559 pairs around 7: 5,119 characters.
+    const std::string strFull = std::string(2559, '(') + "7" + std::string(2559, ')');
+    ASSERT_EQ(strFull.size(), 5119u);
+    cExprEval full(*w.pMe);
+    EXPECT_EQ(full.ExpandCalls(strFull), 7);
+    EXPECT_FALSE(full.HasError());
+
+    // "(1 + (1 + (... (1) ...)))" n deep is n; each level's sum is its own pass.
+    for (const int n : {850, 20000}) {
+        std::string strSum;
+        for (int i = 1; i < n; ++i)
+            strSum += "(1 + ";
+        strSum += "(1)" + std::string(static_cast<size_t>(n - 1), ')');
+        cExprEval sum(*w.pMe);
+        EXPECT_EQ(sum.ExpandCalls(strSum), n) << n;
+        EXPECT_FALSE(sum.HasError());
+    }
+
+    // rand(rand(...rand(4,4)...,4),4) 600 deep (4,802 characters): 4, with the
+    // innermost call drawn first and each level once.
+    std::string strRand = "4";
+    for (int i = 0; i < 600; ++i)
+        strRand = "rand(" + strRand + ",4)";
+    cExprEval rnd(*w.pMe);
+    EXPECT_EQ(rnd.ExpandCalls(strRand), 4);
+    EXPECT_FALSE(rnd.HasError());
+
+    // An unclosed part around 2,999 closed ones: its box, once.
+    cExprEval open(*w.pMe);
+    EXPECT_EQ(open.ExpandCalls(std::string(3000, '(') + "7" + std::string(2999, ')')), 0);
+    EXPECT_TRUE(open.HasError());
+    const auto vBoxes = tw_test::TakeBoxes();
+    ASSERT_EQ(vBoxes.size(), 1u);
+    EXPECT_EQ(vBoxes[0].strText, kE1);
 
     // A long line of many words and values longer than the parentheses they replace.
     std::string strLong = "C1 = 0";

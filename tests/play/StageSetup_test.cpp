@@ -2,6 +2,8 @@
 // the contact sub-steps, the time limit and what a retry keeps.
 #include "PlayTestEnv.h"
 
+#include <algorithm>
+
 #include "objects/Chara.h"
 #include "objects/Item.h"
 
@@ -191,4 +193,26 @@ TEST_F(cPlayTest, HugeMapFailsWithItsBox)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].strText.find("\x83\x81\x83\x82\x83\x8A\x95\x73\x91\xAB"), std::string::npos); // メモリ不足
     EXPECT_TRUE(scene.m_World.m_BlockMap.empty());
+}
+
+// The block map has a memory budget of 1 GB: a stage whose size asks for more
+// cells (here, within the 4,096 x 4,096-cell bound of the layout) fails the
+// set-up with the out-of-memory box before anything is allocated.
+TEST_F(cPlayTest, MapOverTheMemoryBudgetFailsWithItsBox)
+{
+    const int64_t nLimit =
+        std::min(int64_t{4116} * 8192, (int64_t{1} << 30) / static_cast<int64_t>(sizeof(cBlockCell)));
+    // Width 4,077: 4,077 + 19 = 4,096 has 13 bits, a row stride of 8,192; one row more than the limit holds.
+    const int64_t nRows = nLimit / 8192 + 1;
+    MakeStage(20, 15);
+    Stage.m_nWidth = 4077;
+    Stage.m_nHeight = static_cast<int32_t>(nRows - 20);
+    StageSnapshot = Stage;
+    tw_test::TakeBoxes();
+    cPlayScene& scene = Start();
+    const auto boxes = tw_test::TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].strText.find("\x83\x81\x83\x82\x83\x8A\x95\x73\x91\xAB"), std::string::npos); // メモリ不足
+    EXPECT_TRUE(scene.m_World.m_BlockMap.empty());
+    EXPECT_EQ(scene.m_World.m_BlockMap.capacity(), 0u);
 }
