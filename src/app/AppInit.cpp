@@ -353,8 +353,8 @@ bool StepMusic(tStartup&)
 
 bool StepSoundTable(tStartup&)
 {
-    // The sound list never ends up empty (it keeps its built-in record 0), so
-    // n + 16 entries hold the 17 system sounds; the bound keeps them even so.
+    // n + 16 entries, and never fewer than the 17 system sounds (a sound
+    // database may hold no record at all).
     const size_t nRecords = Database.m_vSound.size();
     const size_t nEntries = std::max(nRecords + kUserSoundBase, size_t(kSystemSoundCount));
     SoundTable.assign(nEntries, DSSOUNDDATA{});

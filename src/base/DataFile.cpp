@@ -7,6 +7,31 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
+
+namespace {
+
+// Files read in part, by host path (one file has one, whatever letter case
+// the game's paths use). Stage files are read on the loader thread.
+struct tReadInPart {
+    std::mutex mutex;
+    std::set<std::string> names;
+};
+
+tReadInPart& ReadInPart()
+{
+    static tReadInPart* s_p = new tReadInPart; // never destroyed: saves may run at exit
+    return *s_p;
+}
+
+std::string HostKey(const std::string& sjisName)
+{
+    std::string strHost;
+    return platform::ResolvePath(sjisName, strHost) ? strHost : sjisName;
+}
+
+} // namespace
 
 cDataFile::~cDataFile() { Close(); }
 
@@ -24,6 +49,7 @@ std::unique_ptr<cDataFile> cDataFile::OpenRead(const std::string& sjisName)
     }
     std::unique_ptr<cDataFile> pFile(new cDataFile);
     pFile->m_strName = sjisName;
+    pFile->m_bGameFile = true;
     pFile->m_fp = fp;
     pFile->m_nSize = static_cast<size_t>(nEnd);
     return pFile;
@@ -41,6 +67,7 @@ std::unique_ptr<cDataFile> cDataFile::OpenMemory(const void* pData, size_t nSize
 
 std::unique_ptr<cDataFile> cDataFile::OpenWrite(const std::string& sjisName)
 {
+    if (!KeepDamagedCopy(sjisName)) return nullptr;
     auto pAtomic = std::make_unique<platform::cAtomicFile>();
     if (!pAtomic->Open(sjisName)) return nullptr;
     std::unique_ptr<cDataFile> pFile(new cDataFile);
@@ -163,10 +190,61 @@ bool cDataFile::WriteString(const std::string& str)
     return Write(str.data(), nLen) && Write(&zero, 1);
 }
 
+void cDataFile::NoteReadInPart(const std::string& sjisName)
+{
+    tReadInPart& reg = ReadInPart();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    reg.names.insert(HostKey(sjisName));
+}
+
+bool cDataFile::WasReadInPart(const std::string& sjisName)
+{
+    tReadInPart& reg = ReadInPart();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    return reg.names.count(HostKey(sjisName)) != 0;
+}
+
+bool cDataFile::KeepDamagedCopy(const std::string& sjisName)
+{
+    const std::string strKey = HostKey(sjisName);
+    {
+        tReadInPart& reg = ReadInPart();
+        std::lock_guard<std::mutex> lock(reg.mutex);
+        if (!reg.names.count(strKey)) return true;
+    }
+    const std::string strCopy = sjisName + ".damaged";
+    bool bKept = true;
+    if (platform::FileExists(strCopy)) {
+        LogReport("data file \"%s\" was not read whole; the copy \"%s\" made before is kept as it is", sjisName.c_str(),
+                  strCopy.c_str());
+    } else {
+        std::vector<uint8_t> vOld;
+        // A file that is gone has nothing left to keep.
+        if (platform::FileExists(sjisName)) {
+            bKept = platform::ReadWholeFile(sjisName, vOld, size_t(1) << 31) &&
+                    platform::AtomicWriteFile(strCopy, vOld.data(), vOld.size());
+        }
+        if (bKept)
+            LogReport("data file \"%s\" was not read whole; its old bytes are kept as \"%s\"", sjisName.c_str(),
+                      strCopy.c_str());
+        else
+            LogReport("data file \"%s\" was not read whole and its old bytes cannot be copied to \"%s\"; it is not "
+                      "replaced",
+                      sjisName.c_str(), strCopy.c_str());
+    }
+    if (bKept) {
+        tReadInPart& reg = ReadInPart();
+        std::lock_guard<std::mutex> lock(reg.mutex);
+        reg.names.erase(strKey);
+    }
+    return bKept;
+}
+
 int cDataFile::Close()
 {
     if (m_bClosed) return m_bFailed ? 0 : 1;
     m_bClosed = true;
+    if (m_bGameFile && m_bFailed) NoteReadInPart(m_strName);
     if (m_fp) {
         std::fclose(m_fp);
         m_fp = nullptr;

@@ -108,6 +108,35 @@ public:
         FailCount(n, nMax);
         return false;
     }
+    // A list count as far as the file goes: 0..nMax (else the stream fails);
+    // when the file has no room for that many elements of at least
+    // nMinElemBytes (1 if 0), nCount is the number it has room for and
+    // nAnnounced the count it holds. The caller reads nCount elements and then
+    // fails the stream when nCount is below nAnnounced (EndOfCutList).
+    bool ReadCountAsFar(int32_t& nCount, int32_t& nAnnounced, size_t nMinElemBytes, int32_t nMax = INT32_MAX)
+    {
+        int32_t n;
+        if (!ReadInt32(n)) return false;
+        if (n < 0 || n > nMax) {
+            FailCount(n, nMax);
+            return false;
+        }
+        const size_t nRoom = Left() / (nMinElemBytes ? nMinElemBytes : 1);
+        nAnnounced = n;
+        nCount = static_cast<size_t>(n) <= nRoom ? n : static_cast<int32_t>(nRoom);
+        return true;
+    }
+    // After a list read with ReadCountAsFar: false (the stream failed, the
+    // report line saying how many elements the file held) when it held fewer
+    // than it announced.
+    bool EndOfCutList(int32_t nRead, int32_t nAnnounced)
+    {
+        if (nRead >= nAnnounced || m_bFailed) return !m_bFailed;
+        char szWhy[96];
+        std::snprintf(szWhy, sizeof szWhy, "the file ends inside a list of %d elements (%d read)", nAnnounced, nRead);
+        Fail(szWhy);
+        return false;
+    }
     // A string field: int32 L (at least 1, and no more than the bytes left),
     // then L bytes; the text is taken up to its first 0 byte.
     bool ReadString(std::string& str)
@@ -156,8 +185,19 @@ public:
     }
 
     // Closes; for a file writer, commits it. 1 when everything read or written
-    // went well and the file now holds it.
+    // went well and the file now holds it. A game file that could not be read
+    // whole is remembered (see KeepDamagedCopy).
     int Close();
+
+    // Game files that were opened but not read whole (cut short, broken, or
+    // of a newer version) in this run. The first write over such a file first
+    // copies its old bytes beside it, as NAME.damaged (a copy that exists
+    // already is never replaced), and the report log says so.
+    static void NoteReadInPart(const std::string& sjisName);
+    static bool WasReadInPart(const std::string& sjisName);
+    // Makes the copy when sjisName was read in part and has none yet; called
+    // by OpenWrite. False only when a copy was due and could not be made.
+    static bool KeepDamagedCopy(const std::string& sjisName);
 
 private:
     cDataFile() = default;
@@ -174,6 +214,7 @@ private:
     bool m_bWriting = false;
     bool m_bFailed = false;
     bool m_bClosed = false;
+    bool m_bGameFile = false; // read from a game file (not from memory)
     int m_nNest = 0;
     // Reading: from m_fp (file) through the window m_vIn, which holds the
     // bytes from offset m_nWindowStart to m_nWindowEnd; bytes in memory are one

@@ -66,6 +66,8 @@ cDataFile* CheckVersion(std::unique_ptr<cDataFile> pFile)
     // Unsigned: a version with its top bit set is newer, not older.
     if (static_cast<uint32_t>(nFileVersion) > static_cast<uint32_t>(DATA_VERSION)) {
         bNewerFile = 1;
+        // Not read: a save over it keeps a copy of it first.
+        pFile->Fail("written by a newer version");
         return nullptr;
     }
     bNewerFile = 0;
@@ -454,13 +456,16 @@ int cDataRec::SaveStrings(cDataFile* pFile)
     return pFile->Failed() ? 0 : 1;
 }
 
-int cDataRec::LoadFile(const char* szName)
+int cDataRec::LoadFile(const char* szName, bool* pbWhole)
 {
+    if (pbWhole) *pbWhole = false;
     cDataFile* pFile = OpenDataFileRead(szName);
     if (!pFile) return 0;
+    // Read as far as the file goes; where it ended is in the report log.
     int bOk = Load(pFile);
     bOk = CloseDataFile(pFile) && bOk;
-    return bOk ? 1 : 0;
+    if (pbWhole) *pbWhole = bOk != 0;
+    return 1;
 }
 
 int cDataRec::SaveFile(const char* szName)

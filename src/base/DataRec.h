@@ -11,10 +11,10 @@
 // whatever the record's Save override appends (lists: int32 count, then each
 // element's block).
 //
-// Reading is bounded (see DataFile.h): a broken file fails the load cleanly,
-// the record keeping what it held for everything not read, and the report log
-// names the file. Load, LoadFile and the list helpers return 1 only when
-// everything they were asked to read was there.
+// Reading is bounded (see DataFile.h): a file cut short or broken is read as
+// far as it goes, the record keeping what it held for everything not read,
+// and the report log names the file and where it ended. Load and the list
+// helpers return 1 only when everything they were asked to read was there.
 #pragma once
 #include "base/CheckedContainer.h"
 #include "base/DataFile.h"
@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 class cDataRec;
 
@@ -110,10 +111,12 @@ public:
     // Writes the record's block; an override writes its further content after calling the base.
     virtual int Save(cDataFile* pFile);
 
-    // 1 when the file was opened and read whole; 0 when it cannot be opened,
-    // is newer (record unchanged) or is broken (record read as far as it goes).
-    int LoadFile(const char* szName);
-    int LoadFile(const std::string& strName) { return LoadFile(strName.c_str()); }
+    // 1 when the file was opened: the record is read as far as the file goes
+    // (what it does not reach keeps its value, and the report log names the
+    // file and where it ended); 0 when it cannot be opened or is newer (record
+    // unchanged). *pbWhole tells whether the file was read whole.
+    int LoadFile(const char* szName, bool* pbWhole = nullptr);
+    int LoadFile(const std::string& strName, bool* pbWhole = nullptr) { return LoadFile(strName.c_str(), pbWhole); }
     // 1 when the file was written and replaced; on 0 the old file is untouched.
     int SaveFile(const char* szName);
     int SaveFile(const std::string& strName) { return SaveFile(strName.c_str()); }
@@ -260,31 +263,47 @@ private:
 // in order; it stops at the first failure and returns 0.
 
 // fnLoadOne(int32_t i) -> int reads element i.
-template <class F>
-int LoadList(cDataFile* pFile, F&& fnLoadOne, size_t nMinElemBytes = cDataFile::kMinBlockBytes,
+// A file cut inside a list yields the elements it holds (the one it ends in
+// read as far as it goes), never more than its bytes can hold.
+// fnStart(int32_t n) runs once the count is read, before the elements
+// (never when the count cannot be read); fnLoadOne(int32_t i) -> int reads element i.
+template <class F, class S>
+int LoadListFrom(cDataFile* pFile, S&& fnStart, F&& fnLoadOne, size_t nMinElemBytes = cDataFile::kMinBlockBytes,
              int32_t nMax = INT32_MAX)
 {
     int32_t nCount = 0;
-    if (!pFile->ReadCount(nCount, nMinElemBytes, nMax)) return 0;
+    int32_t nAnnounced = 0;
+    if (!pFile->ReadCountAsFar(nCount, nAnnounced, nMinElemBytes, nMax)) return 0;
     cDataNest nest(pFile);
     if (!nest) return 0;
+    fnStart(nCount);
     for (int32_t i = 0; i < nCount; ++i) {
         if (!fnLoadOne(i)) pFile->Fail("list element refused");
         if (pFile->Failed()) return 0;
     }
-    return 1;
+    return pFile->EndOfCutList(nCount, nAnnounced) ? 1 : 0;
 }
 
-// A list of records (vector or list of a cDataRec class): emptied, then one
-// default-constructed element appended and loaded per entry, so memory grows
-// only with what the file really holds.
+template <class F>
+int LoadList(cDataFile* pFile, F&& fnLoadOne, size_t nMinElemBytes = cDataFile::kMinBlockBytes,
+             int32_t nMax = INT32_MAX)
+{
+    return LoadListFrom(pFile, [](int32_t) {}, std::forward<F>(fnLoadOne), nMinElemBytes, nMax);
+}
+
+// A list of records (vector or list of a cDataRec class): once its count is
+// read, emptied, then one default-constructed element appended and loaded per
+// entry, so memory grows only with what the file really holds. A file that
+// ends before the count leaves the list as it was.
 template <class tList>
 int LoadRecordList(cDataFile* pFile, tList& list, int32_t nMax = INT32_MAX)
 {
-    list.clear();
-    if (pFile->ReadEmptyList()) return 1; // most lists in a file are empty
-    return LoadList(
-        pFile,
+    if (pFile->ReadEmptyList()) { // most lists in a file are empty
+        list.clear();
+        return 1;
+    }
+    return LoadListFrom(
+        pFile, [&](int32_t) { list.clear(); },
         [&](int32_t) {
             list.emplace_back();
             return list.back().Load(pFile);

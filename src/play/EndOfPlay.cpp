@@ -98,11 +98,10 @@ void cPlayScene::EndOfPlay()
                                                  s.m_nSumSp};
     for (int32_t g = 0; g < cRankFile::kGenres; ++g) m_RankScores[static_cast<size_t>(g)] = anValue[g];
     if (bTestPlay) return;
-    RankFile.Normalize();
     const int32_t nGameMode = SceneManager.m_nGameMode;
     for (int32_t g = 0; g < cRankFile::kGenres; ++g) {
         if (!ModeRanksGenre(nGameMode, g) || !SwitchOn(Stage.m_vResultItem, g)) continue;
-        const int32_t nPlace = FindRankPos(RankFile.m_vLists[static_cast<size_t>(g)], anValue[g]);
+        const int32_t nPlace = FindRankPos(RankFile.List(g), anValue[g]);
         m_RankPlaces[static_cast<size_t>(g)] = nPlace;
         if (nPlace != -1) m_bPlaceReached = 1;
     }
@@ -237,10 +236,8 @@ void cPlayScene::RegisterRanking()
         strName = m_strRankName;
     }
     PlaySE(16);
-    RankFile.Normalize();
     for (int32_t g = 0; g < cRankFile::kGenres; ++g)
-        if (m_RankPlaces.At(g) != -1)
-            InsertRankEntry(RankFile.m_vLists[static_cast<size_t>(g)], strName, m_RankScores.At(g));
+        if (m_RankPlaces.At(g) != -1) InsertRankEntry(RankFile.List(g), strName, m_RankScores.At(g));
     const cSaveData& s = SaveData;
     // A failed write leaves the old file whole (it is replaced only once the new one is complete).
     if (!SaveRanking(RankFile, SceneManager.m_nGameMode, s.m_strStage, s.m_bCourse, s.m_nCourse, s.m_nCoursePart))

@@ -103,19 +103,18 @@ int cDatabase::ReadListFile(int32_t nList, cDataFile* pFile)
         // before anything is made, and the records read whole before a break stay.
         using tList = std::remove_reference_t<decltype(vList)>;
         tList vRead;
-        const int bWhole = LoadList(pFile, [&](int32_t) {
-            typename tList::value_type rec;
-            if (!rec.Load(pFile)) return 0;
-            vRead.push_back(std::move(rec));
-            return 1;
-        });
-        if (vRead.empty()) {
-            // Entry 0 is read without a check all over the player.
-            SetListDefaults(nList);
-            vList.resize(1);
-        } else {
-            vList = std::move(vRead);
-        }
+        bool bCounted = false;
+        const int bWhole = LoadListFrom(
+            pFile, [&](int32_t) { bCounted = true; },
+            [&](int32_t) {
+                typename tList::value_type rec;
+                if (!rec.Load(pFile)) return 0;
+                vRead.push_back(std::move(rec));
+                return 1;
+            });
+        // A file without records gives an empty list (every lookup is
+        // bounded); one whose count cannot be taken leaves the list as it was.
+        if (bCounted) vList = std::move(vRead);
         if (bStripCR)
             for (auto& rec : vList) rec.StripCR();
         return bWhole;
@@ -155,9 +154,9 @@ int cDatabase::LoadDatabases()
         ReadListFile(i, pFile);
         CloseDataFile(pFile);
     }
-    // Index 0 always means no effect, whatever the files hold.
-    m_vCharaEffect.At(0).m_nKind = 0;
-    m_vScrEffect.At(0).m_nKind = 0;
+    // Index 0 always means no effect, whatever the files hold (an empty list has no entry 0).
+    if (!m_vCharaEffect.empty()) m_vCharaEffect[0].m_nKind = 0;
+    if (!m_vScrEffect.empty()) m_vScrEffect[0].m_nKind = 0;
     SetDbRefProvider(&m_Refs);
     return 1;
 }

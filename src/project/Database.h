@@ -64,9 +64,8 @@ public:
 
     // One database file's list from an open file (its version read), with
     // the repairs by file version. A file cut short or holding a count it
-    // cannot hold keeps the records read (with a report line); a list never
-    // ends up empty: without records it keeps its built-in entry 0. 1 when
-    // the list was read whole.
+    // cannot hold keeps the records read (with a report line); a file
+    // without records gives an empty list. 1 when the list was read whole.
     int ReadListFile(int32_t nList, cDataFile* pFile);
     // Record count and records of list n (for tools and tests; the player never saves).
     int WriteList(int32_t nList, cDataFile* pFile);

@@ -38,8 +38,9 @@ int32_t GetVolumeOfStep(int32_t nStep);
 // One step up or down within 0..nTop, wrapping at both ends (the options screen).
 int32_t StepOptionValue(int32_t nValue, int32_t nDelta, int32_t nTop);
 
-// Loads "user_data\Option.dat" over the defaults: 1 when it was read whole. A
-// missing file keeps the defaults; a short one keeps what it held.
+// Loads "user_data\Option.dat" over the defaults: 1 when it opened, read as
+// far as it goes (what a short file lacks keeps its value); 0 (the values
+// kept) when it is missing or newer.
 int LoadOptions(cOptionData& options);
 int SaveOptions(cOptionData& options);
 

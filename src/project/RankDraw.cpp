@@ -97,8 +97,7 @@ void cRankFile::DrawList(DDSURFACEDATA* lpSD, int32_t x, int32_t y, int32_t nGen
                          int32_t nGameMode, int32_t bEnglish)
 {
     if (nGenre < 0 || nGenre >= kGenres) nGenre = 0;
-    Normalize();
-    DrawRanking(m_vLists[static_cast<size_t>(nGenre)], lpSD, x, y, nGenre, nHighlight, nGameMode, bEnglish);
+    DrawRanking(List(nGenre), lpSD, x, y, nGenre, nHighlight, nGameMode, bEnglish);
 }
 
 void LayoutResultPanel(tPanelOps& vOps, int32_t x, int32_t y, const int32_t anPositions[5], int32_t nGameMode,

@@ -69,34 +69,21 @@ int cRankFile::Load(cDataFile* pFile)
 {
     const int32_t v = nFileVersion;
     int bOk = cDataRec::Load(pFile);
-    bOk = bOk && LoadRecordList(pFile, m_vLists);
-    // Files of 180 and before kept fewer lists: HP and SP rank higher values first.
+    bOk = !pFile->Failed() && LoadRecordList(pFile, m_vLists) && bOk;
+    // Files of 180 and before kept fewer lists: five, the new ones empty, and
+    // HP and SP rank higher values first. Later files keep the lists and
+    // entries they hold.
     if (v <= 180) {
         m_vLists.resize(kGenres);
         m_vLists[3].m_bHigherBetter = 1;
         m_vLists[4].m_bHigherBetter = 1;
     }
-    Normalize();
     return bOk;
 }
 
-int cRankFile::Save(cDataFile* pFile)
-{
-    Normalize();
-    return cDataRec::Save(pFile) && SaveRecordList(pFile, m_vLists);
-}
+int cRankFile::Save(cDataFile* pFile) { return cDataRec::Save(pFile) && SaveRecordList(pFile, m_vLists); }
 
-void cRankFile::Normalize()
-{
-    if (m_vLists.size() != static_cast<size_t>(kGenres)) {
-        // A missing list takes the default of its genre.
-        cRankFile fresh;
-        const size_t nKeep = std::min(m_vLists.size(), static_cast<size_t>(kGenres));
-        for (size_t g = 0; g < nKeep; ++g) fresh.m_vLists[g] = m_vLists[g];
-        m_vLists = fresh.m_vLists;
-    }
-    for (cRankList& list : m_vLists) list.m_vEntries.resize(cRankList::kEntries);
-}
+cRankList& cRankFile::List(int32_t nGenre) { return m_vLists.At(nGenre); }
 
 // ---- Files ----
 
@@ -131,8 +118,12 @@ int LoadRanking(cRankFile& rank, int32_t nGameMode, const std::string& strStage,
                 int32_t nPart)
 {
     std::string strName;
-    if (MakeRankFileName(strName, nGameMode, strStage, bCourse, nCourse, nPart) && rank.LoadFile(strName)) return 1;
-    // Missing, newer or broken: the scenes show empty lists.
+    if (MakeRankFileName(strName, nGameMode, strStage, bCourse, nCourse, nPart)) {
+        // Read as far as the file goes, over five empty lists.
+        rank.Reset();
+        if (rank.LoadFile(strName)) return 1;
+    }
+    // No name, missing or newer: the scenes show empty lists.
     rank.Reset();
     return 0;
 }

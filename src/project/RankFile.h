@@ -58,10 +58,11 @@ public:
     void DrawList(DDSURFACEDATA* lpSD, int32_t x, int32_t y, int32_t nGenre, int32_t nHighlight, int32_t nGameMode,
                   int32_t bEnglish);
 
-    cCheckedVector<cRankList> m_vLists; // one per genre
+    cCheckedVector<cRankList> m_vLists; // one per genre, as many as the file holds
 
-    // Five lists of 20 entries whatever the file held: the screens index them so.
-    void Normalize();
+    // The genre's list; a genre the file holds no list for is a bad index
+    // (reported, list 0 used).
+    cRankList& List(int32_t nGenre);
 };
 
 // The ranking file of a stage: "user_data\story\" (or the challenge or free
@@ -69,7 +70,8 @@ public:
 // mode with the course suffix) + "rkg". 0 and an empty name for another mode.
 int MakeRankFileName(std::string& strName, int32_t nGameMode, const std::string& strStage, int32_t bCourse,
                      int32_t nCourse, int32_t nPart);
-// 1 when the file was read whole; otherwise the rank file is reset and 0.
+// 1 when the file opened: the rank file is read as far as the file goes, over
+// five empty lists. Otherwise (no name, missing, newer) it is reset and 0.
 int LoadRanking(cRankFile& rank, int32_t nGameMode, const std::string& strStage, int32_t bCourse, int32_t nCourse,
                 int32_t nPart);
 int SaveRanking(cRankFile& rank, int32_t nGameMode, const std::string& strStage, int32_t bCourse, int32_t nCourse,

@@ -21,23 +21,18 @@ int32_t Add32(int32_t a, int32_t b)
 int LoadIntList(cDataFile* pFile, cCheckedVector<int32_t>& v)
 {
     int32_t nCount = 0;
-    if (!pFile->ReadCount(nCount, 4)) return 0;
+    int32_t nAnnounced = 0;
+    if (!pFile->ReadCountAsFar(nCount, nAnnounced, 4)) return 0;
     v.assign(static_cast<size_t>(nCount), 0);
     for (int32_t& n : v)
         if (!pFile->ReadInt32(n)) return 0;
-    return 1;
+    return pFile->EndOfCutList(nCount, nAnnounced) ? 1 : 0;
 }
 
 void SaveIntList(cDataFile* pFile, const cCheckedVector<int32_t>& v)
 {
     pFile->WriteInt32(static_cast<int32_t>(v.size()));
     for (int32_t n : v) pFile->WriteInt32(n);
-}
-
-template <class T>
-void PadTo(cCheckedVector<T>& v, size_t nSize)
-{
-    if (v.size() < nSize) v.resize(nSize);
 }
 
 // Switch nIndex of a list of project switches; a short list reads 0.
@@ -202,17 +197,15 @@ int cSaveData::Load(cDataFile* pFile)
     const int32_t v = nFileVersion;
     int bOk = cDataRec::Load(pFile);
     SYSTEMTIME time;
-    if (bOk && pFile->Read(&time, sizeof time)) m_SaveTime = time;
+    if (pFile->Read(&time, sizeof time)) m_SaveTime = time;
     else bOk = 0;
-    if (bOk && v > 500) {
-        // The file's count of flags; missing entries stay 0 (padded below).
-        bOk = LoadIntList(pFile, m_vCarryFlag);
-    }
-    bOk = bOk && LoadRecordList(pFile, m_vCarry);
-    bOk = bOk && LoadRecordList(pFile, m_vScores);
-    bOk = bOk && LoadRecordList(pFile, m_vChallenge);
-    bOk = bOk && LoadIntList(pFile, m_vStageClear);
-    bOk = bOk && LoadIntList(pFile, m_vCommonVar);
+    // Read on after a cut: every read fails from there, and each list keeps its value.
+    if (v > 500) bOk = LoadIntList(pFile, m_vCarryFlag) && bOk;
+    bOk = !pFile->Failed() && LoadRecordList(pFile, m_vCarry) && bOk;
+    bOk = !pFile->Failed() && LoadRecordList(pFile, m_vScores) && bOk;
+    bOk = !pFile->Failed() && LoadRecordList(pFile, m_vChallenge) && bOk;
+    bOk = !pFile->Failed() && LoadIntList(pFile, m_vStageClear) && bOk;
+    bOk = !pFile->Failed() && LoadIntList(pFile, m_vCommonVar) && bOk;
     // What a loaded word pointed at in the writer's memory means nothing here.
     m_pMapNode = nullptr;
 
@@ -226,20 +219,14 @@ int cSaveData::Load(cDataFile* pFile)
         // Old files carry every item.
         if (v <= 500) m_vCarryFlag.assign(kCarryItems, 1);
         if (v < 754) {
-            m_vCommonVar.resize(1000);
-            m_vCommonVarStart.assign(1000, 0);
+            m_vCommonVar.resize(kOldCommonVars);
+            m_vCommonVarStart.assign(kOldCommonVars, 0);
         }
-        if (v < 804) {
-            PadTo(m_vStageClear, 1);
-            m_vStageClear[0] = 1;
-        }
+        // A file without stage flags has no entry 0 to set; every reader bounds the index.
+        if (v < 804 && !m_vStageClear.empty()) m_vStageClear[0] = 1;
     }
-    // Later code indexes these lists by item, hero, stage and variable number:
-    // a short or crafted file never leaves them shorter than a new game's.
-    PadTo(m_vCarryFlag, kCarryItems);
-    PadTo(m_vCarry, 1);
-    PadTo(m_vStageClear, kStageFlags);
-    PadTo(m_vCommonVar, kCommonVars);
+    // The lists stay as long as the file made them (a re-save writes them so);
+    // every reader bounds its index.
     Normalize();
     return bOk;
 }
@@ -368,11 +355,8 @@ void cSaveData::RestoreStageStart(int32_t bAll, int32_t nGameMode, int32_t bStag
         else if (nGameMode == 2) bVars = SystemData.m_FreeRestoreVars != 0;
         else if (nGameMode == 3) bVars = true;
     }
-    if (bVars) {
-        m_vCommonVar = m_vCommonVarStart;
-        // A retry before any stage start has no copy: the variables keep their count.
-        PadTo(m_vCommonVar, kCommonVars);
-    }
+    // A retry before any stage start has no copy: the variables stay as they are.
+    if (bVars && !m_vCommonVarStart.empty()) m_vCommonVar = m_vCommonVarStart;
     if (bAll) m_nLives = m_nLivesStart;
     m_nGameScore = m_nGameScoreStart;
 }
@@ -381,8 +365,7 @@ void cSaveData::ResetProgress()
 {
     m_nResetCount = Add32(m_nResetCount, 1);
     std::fill(m_vStageClear.begin(), m_vStageClear.end(), 0);
-    PadTo(m_vStageClear, 1);
-    m_vStageClear[0] = 1;
+    if (!m_vStageClear.empty()) m_vStageClear[0] = 1;
     m_nMapX = WorldMap.m_StartX;
     m_nMapY = WorldMap.m_StartY;
 }

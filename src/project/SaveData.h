@@ -83,7 +83,8 @@ class cSaveData : public cDataRec {
 public:
     static constexpr int32_t kCarryItems = 25;
     static constexpr int32_t kStageFlags = 1000;
-    static constexpr int32_t kCommonVars = 1001; // variables 0..1000: every number a text may name
+    static constexpr int32_t kCommonVars = 1001; // a new game's: variables 0..1000, every number a text may name
+    static constexpr int32_t kOldCommonVars = 1000; // what files before 754 are brought to
     static constexpr int32_t kMaxChallenge = 999; // stages a challenge course can hold here
     static constexpr int32_t kMaxHeroes = 64;     // carry records a play may store
     static constexpr int32_t kUnlimitedLives = 999999;
@@ -155,7 +156,9 @@ public:
     // Save slots and the challenge file (SaveSlots.cpp). Slots count from 0.
     // 1 when the file was written; on 0 the old file and the slot list stay.
     int SaveToSlot(int32_t nSlot);
-    // 1 when the slot was read whole; on 0 the record is unchanged.
+    // 1 when the file opened: the record is the file's game as far as the
+    // file goes, a new game's values where it ends early. On 0 (missing or
+    // newer) the record is unchanged.
     int LoadFromSlot(int32_t nSlot);
     int LoadChallenge();
     // The challenge progress written to its file (end of a challenge play).

@@ -32,14 +32,15 @@ int32_t EntryOf(const tList& v, int32_t nIndex)
     return nIndex >= 0 && static_cast<size_t>(nIndex) < v.size() ? v[static_cast<size_t>(nIndex)] : 0;
 }
 
-// Reads a whole progress file into a fresh record; the caller's record
-// changes only when everything was there, so a broken file never leaves a
-// game half old and half new.
-int LoadWhole(cSaveData& rec, const char* szName)
+// Reads a progress file into a fresh record, as far as the file goes, and
+// hands it to the caller's record: what the file does not reach is a new
+// game's, never the game held before. 0 (the record unchanged) when the file
+// cannot be opened or is newer.
+int LoadProgress(cSaveData& rec, const char* szName)
 {
     cSaveData scratch;
     if (!scratch.LoadFile(szName)) {
-        LogReport("%s was not loaded", szName);
+        LogReport("%s cannot be read", szName);
         return 0;
     }
     rec = scratch;
@@ -92,10 +93,10 @@ void ScanSaveSlots(cCheckedVector<cSaveSlot>& vSlots)
         if (!pFile) continue;
         // Each file on a fresh record: a short one must not show the time of the one before.
         scratch.ResetForNewGame();
-        int bOk = scratch.Load(pFile);
-        bOk = CloseDataFile(pFile) && bOk;
-        if (bOk) slot.SetFrom(scratch);
-        else LogReport("%s is broken; the slot is shown empty", strName.c_str());
+        scratch.Load(pFile);
+        // A file that opens holds a game, however far it reads (the report log says where it ends).
+        CloseDataFile(pFile);
+        slot.SetFrom(scratch);
     }
 }
 
@@ -122,14 +123,15 @@ int cSaveData::SaveToSlot(int32_t nSlot)
 int cSaveData::LoadFromSlot(int32_t nSlot)
 {
     std::string strName;
-    if (!MakeStoryFileName(strName, nSlot) || !LoadWhole(*this, strName.c_str())) return 0;
+    // A slot listed whose file is gone by now is refused, not played on the game held before.
+    if (!MakeStoryFileName(strName, nSlot) || !LoadProgress(*this, strName.c_str())) return 0;
     ApplyLivesRule(0);
     return 1;
 }
 
 int cSaveData::LoadChallenge()
 {
-    if (!LoadWhole(*this, GetPath(PATH_CHALLENGE_SAVE))) return 0;
+    if (!LoadProgress(*this, GetPath(PATH_CHALLENGE_SAVE))) return 0;
     ApplyLivesRule(1);
     return 1;
 }

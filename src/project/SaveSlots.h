@@ -24,7 +24,7 @@ public:
     void SetupMembers(int32_t nVersion) override;
     void SetFrom(const cSaveData& rec);
 
-    int32_t m_bPresent = 0; // the slot file holds a game that loads
+    int32_t m_bPresent = 0; // the slot file opens
     SYSTEMTIME m_Time;      // its last save
 };
 
@@ -32,8 +32,8 @@ public:
 // name) for a slot outside 0..98.
 int MakeStoryFileName(std::string& strName, int32_t nSlot);
 
-// Refreshes the list from the slot files. A slot whose file is missing, of a
-// newer version or does not load whole is absent.
+// Refreshes the list from the slot files. A slot is present whenever its file
+// opens (one cut short too); absent when it is missing or of a newer version.
 void ScanSaveSlots(cCheckedVector<cSaveSlot>& vSlots);
 
 // Rows of the list from entry nFirst in a window 320 dots wide, 16 a row.

@@ -22,16 +22,18 @@ void InsertKeepSize(cCheckedVector<T>& v, size_t i, const T& x)
     v[i] = x;
 }
 
-// Lists of raw values: int32 n, then n elements.
+// Lists of raw values: int32 n, then n elements; the list becomes n fresh
+// elements (as many as the file holds when it ends early) read one by one.
 template <class T>
 int LoadValues(cDataFile* pFile, cCheckedVector<T>& v)
 {
     int32_t n = 0;
-    if (!pFile->ReadCount(n, sizeof(T))) return 0;
+    int32_t nAnnounced = 0;
+    if (!pFile->ReadCountAsFar(n, nAnnounced, sizeof(T))) return 0;
     v.assign(static_cast<size_t>(n), T{});
     for (T& x : v)
         if (!pFile->Read(&x, sizeof(T))) return 0;
-    return 1;
+    return pFile->EndOfCutList(n, nAnnounced) ? 1 : 0;
 }
 
 template <class T>
@@ -43,9 +45,8 @@ void SaveValues(cDataFile* pFile, const cCheckedVector<T>& v)
 
 int LoadStringList(cDataFile* pFile, cCheckedVector<std::string>& v)
 {
-    v.clear();
-    return LoadList(
-        pFile,
+    return LoadListFrom(
+        pFile, [&](int32_t) { v.clear(); },
         [&](int32_t) {
             v.emplace_back();
             return ReadString(pFile, v.back());
@@ -57,18 +58,6 @@ void SaveStringList(cDataFile* pFile, const cCheckedVector<std::string>& v)
 {
     pFile->WriteInt32(static_cast<int32_t>(v.size()));
     for (const std::string& str : v) WriteString(pFile, str);
-}
-
-// Pads a list that a file left shorter than the screens index.
-// A file that failed has said so once; its lists are padded without more lines.
-template <class T>
-void Pad(cCheckedVector<T>& v, int32_t nLeast, const char* szList, const std::string& strFile)
-{
-    if (v.size() >= static_cast<size_t>(nLeast)) return;
-    if (!strFile.empty())
-        LogReport("%s: %s holds %zu entries, %d are used; the rest are made empty", strFile.c_str(), szList, v.size(),
-                  nLeast);
-    v.resize(static_cast<size_t>(nLeast));
 }
 
 } // namespace
@@ -301,10 +290,11 @@ int cSystemData::Load(cDataFile* pFile)
     next(v >= 674, [&] { return LoadStringList(pFile, m_RankModeNames); });
     next(true, [&] { return LoadRecordList(pFile, m_IniKeys); });
 
-    // Also after a broken file: what was read gets the same treatment.
+    // Also after a file cut short: what was read gets the same treatment. The
+    // lists stay as long as the file and the upgrade steps make them: every
+    // reader bounds its index.
     if (v < 834) Upgrade(v);
     ClampSceneBgm();
-    BringListsToSize(bOk ? pFile->Name() : std::string());
     return bOk ? 1 : 0;
 }
 
@@ -453,27 +443,6 @@ void cSystemData::Upgrade(int32_t v)
     if (v < 827) m_Legacy827 = 1;
     if (v < 831) m_Legacy831 = 1;
     if (v >= 817 && v <= 832) m_Legacy833 = 1;
-}
-
-// strFile empty: no report lines.
-void cSystemData::BringListsToSize(const std::string& strFile)
-{
-    Pad(m_CarryItems, kCarryItems, "carried items", strFile);
-    Pad(m_CarryClear, kCarryItems, "carried-clear switches", strFile);
-    Pad(m_DisplayItems, kDisplayItems, "status bar entries", strFile);
-    Pad(m_StartLives, kModes, "start lives", strFile);
-    Pad(m_InfiniteLives, kModes, "infinite lives", strFile);
-    Pad(m_RankRules, kModes, "ranking rules", strFile);
-    for (cRankRule& r : m_RankRules) Pad(r.m_Genres, cRankRule::kGenres, "ranking genres", strFile);
-    Pad(m_Texts, kTexts, "texts", strFile);
-    Pad(m_SystemSounds, kSystemSounds, "system sounds", strFile);
-    Pad(m_SceneBgm, kSceneBgms, "scene music", strFile);
-    Pad(m_SceneBgmKeep, kSceneBgms, "scene music keep flags", strFile);
-    Pad(m_TitleMenu, kTitleMenu, "title menu", strFile);
-    Pad(m_MapMenu, kMapMenu, "world-map menu", strFile);
-    Pad(m_OptionMenu, kOptionMenu, "options menu", strFile);
-    Pad(m_RankModeNames, kRankModeNames, "ranking mode names", strFile);
-    Pad(m_IniKeys, kIniKeys, "System.ini keys", strFile);
 }
 
 int cSystemData::Save(cDataFile* pFile)

@@ -209,7 +209,6 @@ public:
 
 private:
     void Upgrade(int32_t nVersion);
-    void BringListsToSize(const std::string& strFile);
 };
 
 // The one instance, with the other global objects (project/Globals.cpp).

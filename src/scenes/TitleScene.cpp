@@ -211,8 +211,8 @@ void cTitleScene::StateSlots()
                 PlaySE(3);
                 return;
             }
-            // A slot listed as present whose file no longer loads is refused
-            // like an empty one: the map never opens on a half-read game.
+            // A slot listed as present whose file is gone (or newer) by now is
+            // refused like an empty one: the map never opens on another game.
             if (!SaveData.LoadFromSlot(nSlot)) {
                 LogReport("title: save slot %d cannot be read", static_cast<int>(nSlot + 1));
                 PlaySE(3);

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "base/Log.h"
+#include "base/Trunc.h"
 #include "stagedata/Inherit.h"
 
 namespace {
@@ -106,7 +107,11 @@ int SaveResultItems(cDataFile* pFile, cCheckedVector<int32_t>& vItem)
 
 } // namespace
 
-int32_t ClampSpeedLevel(int32_t nLevel) { return std::clamp<int32_t>(nLevel, 1, 19); }
+int32_t SubStepsOfSpeedLevel(int32_t nLevel)
+{
+    if (nLevel < 1) return 1;
+    return nLevel >= 11 && nLevel <= 19 ? nLevel - 10 : nLevel;
+}
 
 cStage::cStage()
 {
@@ -325,11 +330,9 @@ int cStage::Load(cDataFile* pFile)
     const int32_t v = nFileVersion;
     int bOk = LoadBody(pFile, v);
     if (v < 834) ConvertOldVersion(v);
-    if (m_nSpeedLevel != ClampSpeedLevel(m_nSpeedLevel)) {
-        LogReport("stage file \"%s\": speed level %d taken as %d", pFile->Name().c_str(), m_nSpeedLevel,
-                  ClampSpeedLevel(m_nSpeedLevel));
-        m_nSpeedLevel = ClampSpeedLevel(m_nSpeedLevel);
-    }
+    if (m_nSpeedLevel < 1)
+        LogReport("stage file \"%s\": speed level %d runs one sub-step a frame", pFile->Name().c_str(),
+                  m_nSpeedLevel);
     NormalizeSettingsAndPalettes();
     if (!m_bPlacedBlocksChecked) NormalizeDefinitions(m_vBlock);
     m_bPlacedBlocksChecked = false;
@@ -404,16 +407,16 @@ int32_t cStage::FindHero() const
 
 void cStage::SetSpeedLevel(int32_t nLevel)
 {
-    nLevel = ClampSpeedLevel(nLevel);
+    // The level stays what the stage holds; only the sub-steps of a level below 1 are guarded.
     m_nSpeedLevel = nLevel;
     const bool bFast = nLevel >= 11 && nLevel <= 19;
-    const int32_t s = bFast ? nLevel - 10 : nLevel;
+    const int32_t s = SubStepsOfSpeedLevel(nLevel);
     m_nSubSteps = s;
     m_dSubSteps = static_cast<double>(s);
-    m_nTimeUnit = 6 * s;
-    m_dSubStepsSq = static_cast<double>(s * s);
+    m_nTimeUnit = WrapInt32(int64_t{6} * s);
+    m_dSubStepsSq = static_cast<double>(s) * s;
     m_dSpeedLimit = bFast ? 60.0 : 6.0 * s;
-    m_nSubSteps8 = 8 * s;
+    m_nSubSteps8 = WrapInt32(int64_t{8} * s);
     m_dSpeedLimitPerStep = m_dSpeedLimit / s;
-    m_dGravityPerStep = m_dGravity / (s * s);
+    m_dGravityPerStep = m_dGravity / m_dSubStepsSq;
 }

@@ -44,7 +44,7 @@ public:
     // Index of the first placed hero (type 0 with a graphic), -1 none.
     int32_t FindHero() const;
     int32_t HasHero() const { return FindHero() != -1 ? 1 : 0; }
-    // Derives the per-sub-step constants from a speed level 1..19.
+    // Takes the speed level and derives the per-sub-step constants from it.
     void SetSpeedLevel(int32_t nLevel);
 
     int ReadLayerList(cDataFile* pFile);
@@ -76,7 +76,7 @@ public:
     int32_t m_nAutoScrollSpeedX = 0; // 19
     int32_t m_nAutoScrollSpeedY = 0; // 20
     double m_dGravity = 0.4;         // 21: dots per frame squared
-    int32_t m_nSpeedLevel = 10;      // 22: 1..19
+    int32_t m_nSpeedLevel = 10;      // 22: 1..19 in the editor; kept as stored
     int32_t m_nContactSteps = 0;     // 23: 0 = every sub-step
     int32_t m_nBgm = 0;              // 24: music database index
     int32_t m_nBgmValue = 0;         // 25 (from 166)
@@ -134,6 +134,6 @@ private:
     void ConvertOldVersion(int32_t v);
 };
 
-// The record's speed level kept inside 1..19: 0 would divide by zero and a
-// huge level would run that many sub-steps a frame.
-int32_t ClampSpeedLevel(int32_t nLevel);
+// The sub-steps a frame of a speed level: 11..19 give level - 10, other
+// levels that many; a level below 1 (it would divide by zero) gives 1.
+int32_t SubStepsOfSpeedLevel(int32_t nLevel);

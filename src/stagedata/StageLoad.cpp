@@ -31,7 +31,9 @@ int LoadStageProc()
 {
     cStage* pStage = GetRunningStage();
     if (!pStage) return 0;
-    int bOk = pStage->LoadFile(pStage->m_strFileName);
+    // A stage is played only when read whole: its end mark and lists say where it ends.
+    bool bWhole = false;
+    int bOk = pStage->LoadFile(pStage->m_strFileName, &bWhole) && bWhole ? 1 : 0;
     if (bOk) pStage->m_bLoaded = 1;
     return bOk;
 }

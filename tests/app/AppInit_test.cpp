@@ -132,6 +132,14 @@ TEST_F(Startup, EachMissingOrBrokenFileEndsOrGoesOnWithItsBox)
          false, {strSoundDb + " の読み込みに失敗しました！", "データベースの読み込みに失敗…"}, nullptr},
         {"System.dat missing", [&](tw_test::cTempGameFolder& f) { game(f); Remove("data\\System.dat"); }, {}, "", false,
          false, {"data\\System.dat の読み込みに失敗…"}, nullptr},
+        // Cut by its last byte (the length of the last key's empty text): read as far as it goes, and start-up goes on.
+        {"System.dat missing its last byte",
+         [&](tw_test::cTempGameFolder& f) {
+             game(f);
+             const std::string strBytes = f.ReadFile("data/System.dat");
+             f.WriteFile("data/System.dat", strBytes.substr(0, strBytes.size() - 1));
+         },
+         {}, "", false, true, {}, "\"data\\System.dat\" is broken at byte"},
         {"WorldMap.dat missing", [&](tw_test::cTempGameFolder& f) { game(f); Remove("data\\WorldMap.dat"); }, {}, "",
          false, false, {"data\\WorldMap.dat のロードに失敗！"}, nullptr},
         {"CommonPalette.cplt4 missing", [&](tw_test::cTempGameFolder& f) { game(f); Remove("data\\CommonPalette.cplt4"); },

@@ -462,7 +462,10 @@ TEST(DataRec, BrokenFilesFailCleanly)
         OpenReportLog(strLog.c_str());
         cWide rec;
         rec.m_u = 99;
-        EXPECT_EQ(rec.LoadFile("Broken.dat"), 0);
+        // A file that opens is read as far as it goes; one without a whole version is refused.
+        bool bWhole = true;
+        EXPECT_EQ(rec.LoadFile("Broken.dat", &bWhole), c.strBytes.size() >= 4 ? 1 : 0);
+        EXPECT_FALSE(bWhole);
         // Set up for the current version again, whatever was read.
         EXPECT_EQ(rec.Members().size(), 5u);
         EXPECT_NE(ReadHostFile(strLog).find("\"Broken.dat\""), std::string::npos);
@@ -517,11 +520,110 @@ TEST(DataRec, LargeFileReadsWholeAndBrokenAtTheEnd)
     // Cut inside the last element's int16 pair: everything before it is read.
     folder.WriteFile("Cut.dat", w.Data().substr(0, w.Size() - 4 - (kCount - 1) % 97 - 4 - 3));
     cWide cut;
-    EXPECT_EQ(cut.LoadFile("Cut.dat"), 0);
+    bool bWhole = true;
+    EXPECT_EQ(cut.LoadFile("Cut.dat", &bWhole), 1);
+    EXPECT_FALSE(bWhole);
     ASSERT_EQ(cut.m_vList.size(), static_cast<size_t>(kCount));
     EXPECT_EQ(cut.m_vList[kCount - 2].m_strC, rec.m_vList[kCount - 2].m_strC);
     EXPECT_EQ(cut.m_vList[kCount - 1].m_nA, kCount - 1);
     EXPECT_EQ(cut.m_vList[kCount - 1].m_nB[0], 77); // a member is read whole or not at all
+}
+
+// A list whose count runs past the end of the file: the elements the file
+// holds are read (the one it ends in as far as it goes), no more; a list
+// whose count is never reached keeps what it held.
+TEST(DataRec, AListCutShortHoldsWhatTheFileHolds)
+{
+    const std::string head = WideFile().Data().substr(0, WideFile().Size() - 2 * 22 - 4);
+    cByteWriter elem;
+    elem.Count(2).I32(10).I16(11).I16(12).Count(1).Str("p"); // 22 bytes
+    const std::string one = elem.Data();
+    ASSERT_EQ(one.size(), 22u);
+    auto withCount = [&](int32_t n, const std::string& strRest) {
+        cByteWriter w;
+        w.Count(n);
+        return head + w.Data() + strRest;
+    };
+    const struct {
+        const char* szWhat;
+        std::string strBytes;
+        size_t nList;
+        int32_t nLastA;
+        const char* szLastC;
+    } kCases[] = {
+        // Count 3, two whole elements: the third is made and read as far as the file goes (nothing).
+        {"count 3, two elements", withCount(3, one + one), 3, 0, ""},
+        // Count 1000, room for 8 (64 bytes / 8): two whole, a third cut inside its string.
+        {"count 1000", withCount(1000, one + one + one.substr(0, 20)), 3, 10, ""},
+        {"count 2, one and a half", withCount(2, one + one.substr(0, 10)), 2, 10, ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.szWhat);
+        cWide rec;
+        rec.m_vList.assign(7, cSample());
+        EXPECT_EQ(LoadFromMemory(rec, c.strBytes), 0);
+        EXPECT_EQ(rec.m_str1, "one");
+        ASSERT_EQ(rec.m_vList.size(), c.nList);
+        EXPECT_EQ(rec.m_vList[0].m_strC, "p");
+        EXPECT_EQ(rec.m_vList.back().m_nA, c.nLastA);
+        EXPECT_EQ(rec.m_vList.back().m_strC, c.szLastC);
+    }
+    // The file ends before the list's count: the list is as it was.
+    cWide rec;
+    rec.m_vList.assign(7, cSample());
+    EXPECT_EQ(LoadFromMemory(rec, head + "\x02\x00"), 0);
+    EXPECT_EQ(rec.m_vList.size(), 7u);
+}
+
+// A file that was not read whole (cut short, broken or newer) is never
+// replaced before its old bytes are copied beside it; the copy is made once
+// and never replaced by a later one. A file read whole is replaced as it is.
+TEST(DataRec, AFileReadInPartIsKeptBeforeItIsReplaced)
+{
+    tw_test::cTempGameFolder folder;
+    const std::string strLog = folder.Path() + "/Report.txt";
+    ASSERT_EQ(OpenReportLog(strLog.c_str()), 1);
+    const std::string whole = WorkedExample("abc").Data();
+    const std::string cut = whole.substr(0, whole.size() - 3);
+    std::string newer = whole;
+    newer[0] = '\x43'; // 835
+
+    const struct {
+        const char* szWhat;
+        std::string strBytes;
+        int bLoads;
+    } kCases[] = {{"cut", cut, 1}, {"newer", newer, 0}, {"no version", "\x42\x03", 0}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.szWhat);
+        folder.WriteFile("data/Rec.dat", c.strBytes);
+        cSample rec;
+        EXPECT_EQ(rec.LoadFile("DATA\\rec.dat"), c.bLoads); // any letter case names the file
+        rec.m_strC = "new";
+        ASSERT_EQ(rec.SaveFile("data\\Rec.dat"), 1);
+        EXPECT_EQ(folder.ReadFile("data/Rec.dat.damaged"), c.strBytes);
+        EXPECT_NE(folder.ReadFile("data/Rec.dat"), c.strBytes);
+        EXPECT_NE(ReadHostFile(strLog).find("its old bytes are kept as \"data\\Rec.dat.damaged\""), std::string::npos);
+        // Only the first write makes the copy: the file is whole now.
+        EXPECT_EQ(rec.SaveFile("data\\Rec.dat"), 1);
+        EXPECT_EQ(folder.ReadFile("data/Rec.dat.damaged"), c.strBytes);
+        // Broken again: the first copy stays.
+        folder.WriteFile("data/Rec.dat", cut.substr(0, 9));
+        EXPECT_EQ(rec.LoadFile("data\\Rec.dat"), 1);
+        EXPECT_EQ(rec.SaveFile("data\\Rec.dat"), 1);
+        EXPECT_EQ(folder.ReadFile("data/Rec.dat.damaged"), c.strBytes);
+        EXPECT_NE(ReadHostFile(strLog).find("made before is kept as it is"), std::string::npos);
+        std::remove((folder.Path() + "/data/Rec.dat.damaged").c_str());
+    }
+
+    // Read whole: replaced without a copy.
+    folder.WriteFile("Whole.dat", whole);
+    cSample rec;
+    bool bWhole = false;
+    ASSERT_EQ(rec.LoadFile("Whole.dat", &bWhole), 1);
+    EXPECT_TRUE(bWhole);
+    rec.m_nA = 5;
+    ASSERT_EQ(rec.SaveFile("Whole.dat"), 1);
+    EXPECT_FALSE(folder.Exists("Whole.dat.damaged"));
 }
 
 // Nested lists deeper than the bound fail instead of recursing on.

@@ -311,7 +311,9 @@ TEST(Database, EffectParametersRepairedBefore511)
     }
 }
 
-TEST(Database, AnEmptyListKeepsItsBuiltInEntryZero)
+// A file without records gives an empty list (the built-in entries go too),
+// and the loader's own look-up of entry 0 of the effect lists is bounded.
+TEST(Database, AFileWithoutRecordsGivesAnEmptyList)
 {
     for (int32_t nList = 0; nList < cDatabase::kFiles; ++nList) {
         SCOPED_TRACE(cDatabase::FileName(nList));
@@ -320,13 +322,13 @@ TEST(Database, AnEmptyListKeepsItsBuiltInEntryZero)
         cDatabase db;
         ASSERT_EQ(ReadBytes(db, nList, ListFile(nList, 834)), 1);
         ASSERT_EQ(ReadBytes(db, nList, w.Data()), 1);
-        EXPECT_EQ(db.Count(nList), 1u);
+        EXPECT_EQ(db.Count(nList), 0u);
+        // Written again: the count 0 and nothing more.
+        auto pFile = cDataFile::OpenMemoryWrite();
+        pFile->WriteInt32(834);
+        ASSERT_EQ(db.WriteList(nList, pFile.get()), 1);
+        EXPECT_EQ(std::string(pFile->Bytes().begin(), pFile->Bytes().end()), w.Data());
     }
-    cByteWriter w;
-    w.Version(834).Count(0);
-    cDatabase db;
-    ASSERT_EQ(ReadBytes(db, cDatabase::LIST_ANIM, w.Data()), 1);
-    EXPECT_EQ(db.m_vAnim[0].m_strName, kNone);
 }
 
 TEST(Database, BadCountsAndCutFilesKeepWhatWasReadWhole)
@@ -334,21 +336,22 @@ TEST(Database, BadCountsAndCutFilesKeepWhatWasReadWhole)
     tw_test::cTempGameFolder folder;
     folder.OpenReport();
 
-    // A count of 2^31 is refused before anything is made; entry 0 stays.
+    // A count of 2^31 is refused before anything is made; the list stays as it was.
     cByteWriter huge;
     huge.Version(834).U32(0x80000000u);
     NamedFile(huge, 834, {1, "a", "a.wav"});
     cDatabase db;
     EXPECT_EQ(ReadBytes(db, cDatabase::LIST_SOUND, huge.Data()), 0);
-    ASSERT_EQ(db.m_vSound.size(), 1u);
-    EXPECT_EQ(db.m_vSound[0].m_strName, "");
+    ASSERT_EQ(db.m_vSound.size(), 2u); // the built-in entries
+    EXPECT_EQ(db.m_vSound[1].m_strName, "");
 
-    // A count far beyond the bytes left is refused the same way.
+    // A count far beyond the bytes left: the records the file holds are read.
     cByteWriter many;
     many.Version(834).Count(100000);
     NamedFile(many, 834, {1, "a", "a.wav"});
     EXPECT_EQ(ReadBytes(db, cDatabase::LIST_SOUND, many.Data()), 0);
-    EXPECT_EQ(db.m_vSound.size(), 1u);
+    ASSERT_EQ(db.m_vSound.size(), 1u);
+    EXPECT_EQ(db.m_vSound[0].m_strName, "a");
 
     // Three sounds cut inside the third: the first two are kept.
     const std::string full = NamedFileFile(834);
@@ -425,6 +428,22 @@ TEST_F(cDatabaseFolder, LoadsTheTenFilesAndAnswersTheDefinitionChecks)
     db.SetPlayFlags(0, 1);
     EXPECT_EQ(GetDbRefProvider()->IsTestPlay(), 0);
     EXPECT_EQ(GetDbRefProvider()->KeepTestPlayFlows(), 1);
+}
+
+// Effect files without records: the lists are empty and entry 0, which they
+// do not have, is not looked up.
+TEST_F(cDatabaseFolder, EmptyEffectFilesLoadAsEmptyLists)
+{
+    m_folder.OpenReport();
+    cByteWriter w;
+    w.Version(834).Count(0);
+    m_folder.WriteFile(HostPath(cDatabase::LIST_CHARA_EFFECT), w.Data());
+    m_folder.WriteFile(HostPath(cDatabase::LIST_SCR_EFFECT), w.Data());
+    cDatabase db;
+    ASSERT_EQ(db.LoadDatabases(), 1);
+    EXPECT_EQ(db.Count(cDatabase::LIST_CHARA_EFFECT), 0u);
+    EXPECT_EQ(db.Count(cDatabase::LIST_SCR_EFFECT), 0u);
+    EXPECT_EQ(m_folder.ReportText().find("err V["), std::string::npos) << m_folder.ReportText();
 }
 
 TEST_F(cDatabaseFolder, ANewerFileStopsTheLoadingWithItsBox)

@@ -40,9 +40,9 @@ TEST(OptionData, MissingShortAndWildFiles)
     EXPECT_EQ(fresh.m_nRankMode, 0);
     EXPECT_EQ(fresh.m_strRankName, "aaa");
 
-    // Ends after the four integers: the name stays "aaa".
+    // Ends after the four integers: read as far as it goes, the name stays "aaa".
     folder.WriteFile("user_data/Option.dat", cByteWriter().Version(834).Count(4).I32(5).I32(0).I32(2).I32(3).Data());
-    EXPECT_EQ(LoadOptions(fresh), 0);
+    EXPECT_EQ(LoadOptions(fresh), 1);
     EXPECT_EQ(fresh.m_nPalette, 5);
     EXPECT_EQ(fresh.m_bMusic, 0);
     EXPECT_EQ(fresh.m_nVolume, 2);

@@ -165,6 +165,36 @@ inline std::string SaveFile(int32_t v, const tSave& s)
     return w.Data();
 }
 
+// What a file of version v holds once read and written again at 834: the
+// members it lacks as a new game has them, then the migrations of the
+// loader; the map-node word 0. The lists stay as the file has them, but for
+// the carry flags of 500 and before (25, all set), the 1,000 common variables
+// of files before 754 and the score entries' key and course of files before 759.
+inline tSave ResavedAs834(int32_t v, tSave s)
+{
+    s.nMapNode = 0;
+    if (v <= 723) s.strRankKey.clear();
+    if (v <= 757) s.bCourse = s.nCourse = s.nCoursePart = 0;
+    if (v < 166) s.nBgmValue = 1;
+    if (v < 169) s.bAutoSave = 0;
+    if (v < 182) s.nSumHp = s.nSumSp = 0;
+    if (v < 190) s.bMapReturn = 0;
+    if (v <= 190) s.nMenuCol = s.nMenuRow = 0;
+    if (v < 194) s.nMapState = 0;
+    if (v < 678) s.bNextPos = s.nNextX = s.nNextY = 0;
+    if (v <= 678) s.nNextDir = 0;
+    if (v <= 500) s.vCarryFlag.assign(25, 1);
+    if (v < 754) s.vCommonVar.resize(1000);
+    if (v < 804 && !s.vStageClear.empty()) s.vStageClear[0] = 1;
+    if (v < 759) {
+        for (tScore& e : s.vScores) {
+            e.strKey = e.strName;
+            e.bCourse = e.nCourse = e.nPart = 0;
+        }
+    }
+    return s;
+}
+
 // ---- Rankings ----
 
 struct tRankEntry {

@@ -77,18 +77,70 @@ TEST(RankFile, Version180ConvertsToFiveLists)
     EXPECT_EQ(rank.m_vLists[3].m_bHigherBetter, 1);
 }
 
-TEST(RankFile, ListsAlwaysFiveOfTwenty)
+// Files after 180 keep the lists and entries they hold, however many, and
+// are written back so; only 180 and before are brought to five lists.
+TEST(RankFile, LaterFilesKeepTheirListsAndEntries)
 {
-    // A later file with two lists of three entries still gives the screens 5 x 20.
     std::vector<tRankList> vLists(2);
     for (auto& l : vLists) l.vEntries.resize(3);
+    vLists[0].bHigherBetter = 1;
     vLists[0].vEntries[2] = {1, 9, "x"};
-    cRankFile rank;
-    ASSERT_EQ(rec_io::LoadBytes(rank, player_bytes::RankFile(834, vLists)), 1);
-    ASSERT_EQ(rank.m_vLists.size(), 5u);
-    for (const cRankList& l : rank.m_vLists) EXPECT_EQ(l.m_vEntries.size(), 20u);
-    EXPECT_EQ(rank.m_vLists[0].m_vEntries[2].m_strName, "x");
-    EXPECT_EQ(rank.m_vLists[4].m_bHigherBetter, 1); // a missing list is its genre's default
+    vLists[1].vEntries.resize(25);
+    vLists[1].vEntries[24] = {1, 4, "y"};
+    for (int32_t v : {181, 500, 834}) {
+        SCOPED_TRACE(v);
+        cRankFile rank;
+        ASSERT_EQ(rec_io::LoadBytes(rank, player_bytes::RankFile(v, vLists)), 1);
+        ASSERT_EQ(rank.m_vLists.size(), 2u);
+        EXPECT_EQ(rank.m_vLists[0].m_vEntries.size(), 3u);
+        EXPECT_EQ(rank.m_vLists[0].m_vEntries[2].m_strName, "x");
+        EXPECT_EQ(rank.m_vLists[1].m_vEntries.size(), 25u);
+        EXPECT_EQ(rank.List(1).m_vEntries[24].m_nValue, 4);
+        EXPECT_EQ(rec_io::SaveBytes(rank), player_bytes::RankFile(834, vLists));
+        // A result entered keeps each list's length.
+        InsertRankEntry(rank.List(0), "me", 100);
+        EXPECT_EQ(rank.m_vLists[0].m_vEntries.size(), 3u);
+        EXPECT_EQ(rank.m_vLists[0].m_vEntries[0].m_strName, "me");
+    }
+}
+
+// A ranking file cut inside its last genre: the four whole genres keep their
+// entries, the last one holds the entries the file holds (the one it ends in
+// read as far as it goes).
+TEST(RankFile, ACutFileKeepsItsWholeGenres)
+{
+    std::vector<tRankList> vLists(5);
+    const int32_t kHigher[5] = {1, 1, 0, 1, 1};
+    for (int32_t g = 0; g < 5; ++g) {
+        vLists[g].bHigherBetter = kHigher[g];
+        for (int32_t i = 0; i < 20; ++i) vLists[g].vEntries[i] = {1, 1000 * g + i, "n" + std::to_string(i)};
+    }
+    const std::string file = player_bytes::RankFile(834, vLists);
+    // An entry is 20 bytes and its name with the 0 byte: "n10" to "n19" 24 in
+    // all. Cut by 30: entry 19 gone, entry 18 ends inside its name's length
+    // (its numbers read). Cut by 24: entry 19 gone; the list announces 20, so
+    // a 20th is made and nothing of it read. Cut by 1: entry 19 ends inside its name.
+    const struct {
+        size_t nCut;
+        size_t nLastEntries;
+        int32_t nLastValue;
+    } kCases[] = {{30, 19, 4018}, {24, 20, 0}, {1, 20, 4019}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.nCut);
+        cRankFile rank;
+        EXPECT_EQ(rec_io::LoadBytes(rank, file.substr(0, file.size() - c.nCut)), 0);
+        ASSERT_EQ(rank.m_vLists.size(), 5u);
+        for (int32_t g = 0; g < 4; ++g) {
+            ASSERT_EQ(rank.m_vLists[g].m_vEntries.size(), 20u);
+            EXPECT_EQ(rank.m_vLists[g].m_bHigherBetter, kHigher[g]);
+            EXPECT_EQ(rank.m_vLists[g].m_vEntries[19].m_nValue, 1000 * g + 19);
+            EXPECT_EQ(rank.m_vLists[g].m_vEntries[19].m_strName, "n19");
+        }
+        ASSERT_EQ(rank.m_vLists[4].m_vEntries.size(), c.nLastEntries);
+        EXPECT_EQ(rank.m_vLists[4].m_vEntries[17].m_strName, "n17");
+        EXPECT_EQ(rank.m_vLists[4].m_vEntries.back().m_strName, "");
+        EXPECT_EQ(rank.m_vLists[4].m_vEntries.back().m_nValue, c.nLastValue);
+    }
 }
 
 TEST(RankFile, FindRankPos)
@@ -202,11 +254,21 @@ TEST(RankFile, LoadAndSaveThroughTheModeFolder)
     ASSERT_EQ(LoadRanking(back, 0, "Castle.", 1, 3, 1), 0);
     EXPECT_EQ(back.m_vLists[0].m_vEntries[0].m_bUsed, 0);
     EXPECT_EQ(back.m_vLists.size(), 5u);
-    // A broken file also leaves the empty lists, not half of it.
+    // A file cut short is read as far as it goes; saved again, its old bytes are kept beside it.
     const std::string bytes = folder.ReadFile("user_data/story/Castle_c003_2.rkg");
-    folder.WriteFile("user_data/story/Castle_c003_2.rkg", bytes.substr(0, bytes.size() - 10));
+    const std::string cut = bytes.substr(0, bytes.size() - 10);
+    folder.WriteFile("user_data/story/Castle_c003_2.rkg", cut);
+    ASSERT_EQ(LoadRanking(back, 0, "Castle.", 1, 3, 2), 1);
+    EXPECT_EQ(back.m_vLists[0].m_vEntries[0].m_strName, "me");
+    ASSERT_EQ(SaveRanking(back, 0, "Castle.", 1, 3, 2), 1);
+    EXPECT_EQ(folder.ReadFile("user_data/story/Castle_c003_2.rkg.damaged"), cut);
+    // Newer than this player: empty lists, 0.
+    std::string newer = bytes;
+    newer[0] = '\x43';
+    folder.WriteFile("user_data/story/Castle_c003_2.rkg", newer);
     ASSERT_EQ(LoadRanking(back, 0, "Castle.", 1, 3, 2), 0);
     EXPECT_EQ(back.m_vLists[0].m_vEntries[0].m_bUsed, 0);
+    EXPECT_EQ(back.m_vLists.size(), 5u);
     // Replay mode has no ranking file.
     EXPECT_EQ(SaveRanking(rank, 3, "Castle.", 0, 0, 0), 0);
 }

@@ -182,10 +182,9 @@ TEST_F(SaveDataTest, Version753HadAThousandVariables)
     tSave s = Distinct();
     cSaveData rec;
     ASSERT_EQ(rec_io::LoadBytes(rec, SaveFile(753, s)), 1);
-    // Cut to 1,000 as the old game had them, then the new game's last variable again (0).
-    ASSERT_EQ(rec.m_vCommonVar.size(), 1001u);
+    // Cut to 1,000 as the old game had them, and saved so.
+    ASSERT_EQ(rec.m_vCommonVar.size(), 1000u);
     EXPECT_EQ(rec.m_vCommonVar[999], 999);
-    EXPECT_EQ(rec.m_vCommonVar[1000], 0);
     EXPECT_EQ(rec.m_vCommonVarStart, cCheckedVector<int32_t>(1000, 0));
     EXPECT_EQ(rec.m_vStageClear[0], 1);
     // 753 holds the key but not the course numbers, and its score entries have no course or key.
@@ -250,7 +249,9 @@ TEST_F(SaveDataTest, OldVersionsClearWhatTheyLack)
     EXPECT_EQ(r190.m_nMapState, 0);
 }
 
-TEST_F(SaveDataTest, ShortListsAndWildNumbersAreBounded)
+// Lists keep the length the file gives them, and are written back so; the
+// numbers that index lists and the map are kept inside them in memory.
+TEST_F(SaveDataTest, ShortListsStayAsTheFileHoldsThem)
 {
     SystemData.m_ChallengeCount = 5;
     tSave s = Distinct();
@@ -258,6 +259,7 @@ TEST_F(SaveDataTest, ShortListsAndWildNumbersAreBounded)
     s.vCarry.clear();
     s.vStageClear.resize(10);
     s.vCommonVar.resize(2);
+    s.vChallenge.resize(5);
     s.nRankGenre = 7;
     s.nSlot = 99;
     s.nStageNo = 1000;
@@ -266,11 +268,11 @@ TEST_F(SaveDataTest, ShortListsAndWildNumbersAreBounded)
     s.nChallengeOpen = 9;
     cSaveData rec;
     ASSERT_EQ(rec_io::LoadBytes(rec, SaveFile(834, s)), 1);
-    EXPECT_EQ(rec.m_vCarryFlag.size(), 25u);
+    EXPECT_EQ(rec.m_vCarryFlag.size(), 3u);
     EXPECT_EQ(rec.m_vCarryFlag[1], 1);
-    EXPECT_EQ(rec.m_vCarry.size(), 1u);
-    EXPECT_EQ(rec.m_vStageClear.size(), 1000u);
-    EXPECT_EQ(rec.m_vCommonVar.size(), 1001u);
+    EXPECT_TRUE(rec.m_vCarry.empty());
+    EXPECT_EQ(rec.m_vStageClear.size(), 10u);
+    EXPECT_EQ(rec.m_vCommonVar.size(), 2u);
     EXPECT_EQ(rec.m_vCommonVar[1], -5);
     EXPECT_EQ(rec.m_nRankGenre, 0);
     EXPECT_EQ(rec.m_nSlot, -1);
@@ -279,16 +281,57 @@ TEST_F(SaveDataTest, ShortListsAndWildNumbersAreBounded)
     EXPECT_EQ(rec.m_nMapY, 7);
     EXPECT_EQ(rec.m_vChallenge.size(), 5u);
     EXPECT_EQ(rec.m_nChallengeOpen, 5);
+    // Written back: the lists as they were; the numbers as they stand in memory.
+    tSave want = s;
+    want.nMapNode = 0;
+    want.nRankGenre = 0, want.nSlot = -1, want.nStageNo = 0, want.nMapX = 9, want.nMapY = 7, want.nChallengeOpen = 5;
+    EXPECT_EQ(rec_io::SaveBytes(rec), SaveFile(834, want));
 }
 
-TEST_F(SaveDataTest, TruncatedFileReportsFailure)
+// A file cut short: read as far as it goes; lists it does not reach keep a
+// new game's, the list it ends in holds what the file holds.
+TEST_F(SaveDataTest, TruncatedFileReadsAsFarAsItGoes)
 {
     const std::string file = SaveFile(834, Distinct());
-    for (size_t n : {size_t(4), size_t(60), size_t(170), file.size() / 2, file.size() - 1}) {
+    const struct {
+        size_t nCut; // bytes cut off the end
+        int32_t nStageFlags, nVars;
+    } kCases[] = {
+        {file.size() - 4, 1000, 1001}, {file.size() - 60, 1000, 1001}, {file.size() - 170, 1000, 1001},
+        {4 * 1001 + 4 + 4 * 10, 990, 1001}, // inside the stage flags: 990 read
+        {4, 1000, 1000},                    // the last variable is missing
+        {1, 1000, 1000},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.nCut);
         cSaveData rec;
-        EXPECT_EQ(rec_io::LoadBytes(rec, file.substr(0, n)), 0) << n;
-        EXPECT_EQ(rec.m_vCommonVar.size(), 1001u);
-        EXPECT_GE(rec.m_vCarry.size(), 1u);
+        EXPECT_EQ(rec_io::LoadBytes(rec, file.substr(0, file.size() - c.nCut)), 0);
+        EXPECT_EQ(rec.m_vStageClear.size(), static_cast<size_t>(c.nStageFlags));
+        EXPECT_EQ(rec.m_vCommonVar.size(), static_cast<size_t>(c.nVars));
+        EXPECT_EQ(rec.m_vCarry.size(), 1u);
+        if (c.nVars == 1000) {
+            EXPECT_EQ(rec.m_vCommonVar[999], 999);
+        }
+    }
+}
+
+// Files of every version from 165 to 834 saved again by this version: the
+// registered members of 834 (those the file lacks as a new game has them,
+// then the migrations), 1,000 common variables for files before 754 and the
+// file's 1,001 from 754, an empty carry list kept empty.
+TEST_F(SaveDataTest, EveryVersionIsSavedAgainAsThisVersionWritesIt)
+{
+    SystemData.m_ChallengeCount = 3;
+    tSave s = Distinct();
+    s.vCarry.clear();
+    s.nMapX = 5, s.nMapY = 6, s.nMenuCol = 7, s.nMenuRow = 8;
+    for (int32_t v = 165; v <= 834; ++v) {
+        SCOPED_TRACE(v);
+        tSave want = player_bytes::ResavedAs834(v, s);
+        want.nChallengeOpen = 3; // never beyond the course
+        cSaveData rec;
+        ASSERT_EQ(rec_io::LoadBytes(rec, SaveFile(v, s)), 1);
+        ASSERT_EQ(rec_io::SaveBytes(rec), SaveFile(834, want));
     }
 }
 
@@ -377,10 +420,12 @@ TEST_F(SaveDataTest, StageStartAndRetry)
         EXPECT_EQ(rec.m_nLives, c.bLives ? 3 : 1) << c.bAll << c.nMode << c.bAtStart;
         EXPECT_EQ(rec.m_nGameScore, 100);
     }
-    // Restoring before any stage start keeps the variables' count.
+    // Restoring before any stage start (no copy taken) keeps the variables.
     cSaveData fresh;
+    fresh.m_vCommonVar[5] = 4;
     fresh.RestoreStageStart(1, 0, 0);
     EXPECT_EQ(fresh.m_vCommonVar.size(), 1001u);
+    EXPECT_EQ(fresh.m_vCommonVar[5], 4);
 }
 
 TEST_F(SaveDataTest, ResetProgress)

@@ -115,24 +115,29 @@ TEST_F(SaveSlotsTest, ScanOverMissingNewerAndTruncatedFiles)
     newer[0] = static_cast<char>(0x43); // version 835
     newer[1] = 0x03;
     m_folder.WriteFile("user_data/story/Story04.dat", newer);
-    // Ends inside the common variables: a broken game, shown absent.
+    // Ends inside the common variables: a game, present with its time.
     m_folder.WriteFile("user_data/story/Story05.dat", fileA.substr(0, fileA.size() - 3000));
-    // Ends inside its time: it must not take the time of the slot before.
+    // Ends inside its time: present, and it does not take the time of the slot before.
     m_folder.WriteFile("user_data/story/Story06.dat", fileA.substr(0, 170));
+    // Holds no more than its version: present too.
+    m_folder.WriteFile("user_data/story/Story07.dat", fileA.substr(0, 4));
+    // Shorter than a version: it cannot be opened as a data file.
+    m_folder.WriteFile("user_data/story/Story08.dat", fileA.substr(0, 3));
     m_folder.WriteFile("user_data/story/Story99.dat", SaveFile(500, b));
     SaveSlots[1].m_bPresent = 1; // whatever the list held before
     ScanSaveSlots(SaveSlots);
     ASSERT_EQ(SaveSlots.size(), 99u);
     for (size_t i = 0; i < 99; ++i) {
-        const bool bPresent = i == 0 || i == 2 || i == 98;
+        const bool bPresent = i == 0 || i == 2 || i == 4 || i == 5 || i == 6 || i == 98;
         EXPECT_EQ(SaveSlots[i].m_bPresent, bPresent ? 1 : 0) << i;
-        if (!bPresent) {
+        if (!bPresent || i == 5 || i == 6) {
             EXPECT_EQ(SaveSlots[i].m_Time, SYSTEMTIME()) << i;
         }
     }
     EXPECT_EQ(SaveSlots[0].m_Time.wYear, 2001);
     EXPECT_EQ(SaveSlots[0].m_Time.wMinute, 8);
     EXPECT_EQ(SaveSlots[2].m_Time.wYear, 2002);
+    EXPECT_EQ(SaveSlots[4].m_Time.wYear, 2001);
     EXPECT_EQ(SaveSlots[98].m_Time.wYear, 2002);
 
     // No slot files at all: every entry absent.
@@ -141,28 +146,54 @@ TEST_F(SaveSlotsTest, ScanOverMissingNewerAndTruncatedFiles)
     for (const cSaveSlot& s : SaveSlots) EXPECT_EQ(s.m_bPresent, 0);
 }
 
-TEST_F(SaveSlotsTest, TruncatedSlotDoesNotMixWithTheGameInMemory)
+// A slot or challenge file cut short is the file's game as far as it goes and
+// a new game's where it ends, never a mix with the game held before; a file
+// that cannot be opened leaves the record as it was.
+TEST_F(SaveSlotsTest, ACutSlotLoadsAsFarAsItGoes)
 {
     tSave s;
     s.nScore = 77;
+    s.nGameScore = 500;
     s.vCommonVar[9] = 9;
+    s.vStageClear[5] = 1;
     const std::string file = SaveFile(834, s);
-    m_folder.WriteFile("user_data/story/Story01.dat", file.substr(0, file.size() - 100));
-    m_folder.WriteFile("user_data/challenge/Challenge.dat", file.substr(0, 120));
+    // Cut by 8 bytes: the last two common variables are missing.
+    m_folder.WriteFile("user_data/story/Story01.dat", file.substr(0, file.size() - 8));
+    // Cut inside the stage flags: the common variables are not reached.
+    m_folder.WriteFile("user_data/challenge/Challenge.dat", file.substr(0, file.size() - 4 * 1001 - 4 - 2000));
     cSaveData rec;
     rec.m_nScore = 5;
+    rec.m_nLives = 3;
     rec.m_vCommonVar[9] = 1;
-    EXPECT_EQ(rec.LoadFromSlot(0), 0);
-    EXPECT_EQ(rec.LoadChallenge(), 0);
-    EXPECT_EQ(rec.m_nScore, 5);
-    EXPECT_EQ(rec.m_vCommonVar[9], 1);
-    EXPECT_EQ(rec.LoadFromSlot(1), 0); // missing
-    EXPECT_EQ(rec.m_nScore, 5);
-
-    m_folder.WriteFile("user_data/story/Story01.dat", file);
-    ASSERT_EQ(rec.LoadFromSlot(0), 1);
+    rec.m_vCommonVar[1000] = 1;
+    rec.m_vStageClear[7] = 1;
+    EXPECT_EQ(rec.LoadFromSlot(0), 1);
     EXPECT_EQ(rec.m_nScore, 77);
+    EXPECT_EQ(rec.m_nGameScore, 500);
+    ASSERT_EQ(rec.m_vCommonVar.size(), 999u); // what the file holds
     EXPECT_EQ(rec.m_vCommonVar[9], 9);
+    EXPECT_EQ(rec.m_vStageClear[5], 1);
+    EXPECT_EQ(rec.m_vStageClear[7], 0);
+
+    cSaveData challenge;
+    challenge.m_vCommonVar[9] = 1;
+    challenge.m_nScore = 5;
+    EXPECT_EQ(challenge.LoadChallenge(), 1);
+    EXPECT_EQ(challenge.m_nScore, 77);
+    ASSERT_EQ(challenge.m_vStageClear.size(), 500u); // 2,000 bytes of its flags are there
+    EXPECT_EQ(challenge.m_vStageClear[5], 1);
+    EXPECT_EQ(challenge.m_vCommonVar, cCheckedVector<int32_t>(1001, 0)); // a new game's
+    // Missing: the record is unchanged.
+    EXPECT_EQ(rec.LoadFromSlot(1), 0);
+    EXPECT_EQ(rec.m_nScore, 77);
+    m_folder.WriteFile("user_data/challenge/Challenge.dat", "");
+    EXPECT_EQ(challenge.LoadChallenge(), 0);
+    EXPECT_EQ(challenge.m_nScore, 77);
+
+    // Saved again: the old bytes are kept beside the slot once, before its first write.
+    ASSERT_EQ(rec.SaveToSlot(0), 1);
+    EXPECT_EQ(m_folder.ReadFile("user_data/story/Story01.dat.damaged"), file.substr(0, file.size() - 8));
+    EXPECT_NE(m_folder.ReadFile("user_data/story/Story01.dat"), file.substr(0, file.size() - 8));
 }
 
 TEST_F(SaveSlotsTest, LivesRuleAfterLoading)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "RecIo.h"
 #include "platform/text.h"
 #include "project/SystemBytes.h"
 #include "stagedata/TestDb.h"
@@ -460,8 +461,10 @@ TEST(SystemData, LowValueOfTheGauges)
     }
 }
 
-// A file that ends early or holds absurd counts: one report line naming the
-// file and the byte, and a record every screen can index.
+// A file that ends early or holds absurd counts: read as far as it goes, one
+// report line naming the file and the byte; each list as long as the file
+// and the upgrade steps make it (what the file does not reach keeps its
+// default), never padded to a new project's sizes.
 class cSystemBroken : public testing::Test {
 protected:
     void SetUp() override { m_folder.OpenReport(); }
@@ -469,25 +472,6 @@ protected:
     {
         m_folder.WriteFile("data/System.dat", bytes);
         return d.LoadFile("data\\System.dat");
-    }
-    static void ExpectUsable(const cSystemData& d)
-    {
-        EXPECT_GE(d.m_Texts.size(), 29u);
-        EXPECT_GE(d.m_SystemSounds.size(), 17u);
-        EXPECT_GE(d.m_IniKeys.size(), 10u);
-        EXPECT_GE(d.m_TitleMenu.size(), 7u);
-        EXPECT_GE(d.m_MapMenu.size(), 4u);
-        EXPECT_GE(d.m_OptionMenu.size(), 6u);
-        EXPECT_GE(d.m_StartLives.size(), 4u);
-        EXPECT_GE(d.m_InfiniteLives.size(), 4u);
-        EXPECT_GE(d.m_CarryItems.size(), 25u);
-        EXPECT_GE(d.m_CarryClear.size(), 25u);
-        EXPECT_GE(d.m_DisplayItems.size(), 5u);
-        EXPECT_GE(d.m_SceneBgm.size(), 4u);
-        EXPECT_GE(d.m_SceneBgmKeep.size(), 4u);
-        EXPECT_GE(d.m_RankModeNames.size(), 4u);
-        ASSERT_GE(d.m_RankRules.size(), 4u);
-        for (const cRankRule& r : d.m_RankRules) EXPECT_GE(r.m_Genres.size(), 5u);
     }
     static int CountLines(const std::string& strText, const std::string& strPart)
     {
@@ -498,7 +482,7 @@ protected:
     tw_test::cTempGameFolder m_folder;
 };
 
-TEST_F(cSystemBroken, AFileCutAnywhereGivesOneLineAndAUsableRecord)
+TEST_F(cSystemBroken, AFileCutAnywhereIsReadAsFarAsItGoes)
 {
     for (int32_t v : {168, 834}) {
         const std::string bytes = File(v, OldFile(v));
@@ -506,16 +490,27 @@ TEST_F(cSystemBroken, AFileCutAnywhereGivesOneLineAndAUsableRecord)
         for (size_t nCut = 5; nCut < bytes.size(); nCut += bytes.size() / 23 + 1) {
             cSystemData d;
             const std::string strBefore = m_folder.ReportText();
-            EXPECT_EQ(Load(d, bytes.substr(0, nCut)), 0) << nCut;
+            EXPECT_EQ(Load(d, bytes.substr(0, nCut)), 1) << nCut;
             const std::string strNew = m_folder.ReportText().substr(strBefore.size());
             EXPECT_EQ(CountLines(strNew, "is broken at byte"), 1) << nCut;
             EXPECT_NE(strNew.find("System.dat"), std::string::npos);
-            ExpectUsable(d);
+            EXPECT_FALSE(rec_io::SaveBytes(d).empty());
         }
     }
 }
 
-TEST_F(cSystemBroken, CountsAreBoundedAndShortListsArePadded)
+// The last byte missing: the last key's text (empty) cannot be read and keeps
+// its value (empty): the record is the whole file's.
+TEST_F(cSystemBroken, AFileMissingOnlyItsLastByteIsTheWholeFilesRecord)
+{
+    const std::string bytes = File(834, DefaultSystem());
+    cSystemData d;
+    EXPECT_EQ(Load(d, bytes.substr(0, bytes.size() - 1)), 1);
+    EXPECT_EQ(rec_io::SaveBytes(d), bytes);
+    EXPECT_NE(m_folder.ReportText().find("System.dat\" is broken at byte"), std::string::npos);
+}
+
+TEST_F(cSystemBroken, ShortListsStayAsTheFileHoldsThem)
 {
     tSystem s = DefaultSystem();
     s.vTexts.resize(3);
@@ -524,19 +519,23 @@ TEST_F(cSystemBroken, CountsAreBoundedAndShortListsArePadded)
     s.vRules[0].vGenres = {1};
     cSystemData d;
     EXPECT_EQ(Load(d, File(834, s)), 1);
-    ExpectUsable(d);
+    EXPECT_EQ(d.m_Texts.size(), 3u);
     EXPECT_EQ(d.m_Texts.At(2), Sj("スコア"));
-    EXPECT_EQ(d.m_Texts.At(28), "");
-    EXPECT_EQ(d.m_TitleMenu.At(6).m_Enabled, 1);
-    EXPECT_NE(m_folder.ReportText().find("texts holds 3 entries"), std::string::npos);
+    EXPECT_EQ(d.m_IniKeys.size(), 2u);
+    EXPECT_TRUE(d.m_TitleMenu.empty());
+    EXPECT_EQ(d.m_RankRules[0].m_Genres.size(), 1u);
+    EXPECT_EQ(d.CountRankGenres(0), d.m_RankRules[0].m_On ? 1 : 0);
+    EXPECT_EQ(rec_io::SaveBytes(d), File(834, s));
 
-    // A count far beyond the file is refused before anything is made of it.
+    // A count far beyond the file: the list holds what the file holds
+    // (nothing); the lists after it keep their defaults.
     cByteWriter w;
     w.Version(834).Count(0).Count(1).Str("").Count(0x7FFFFFFF);
     cSystemData huge;
-    EXPECT_EQ(Load(huge, w.Data()), 0);
-    ExpectUsable(huge);
-    EXPECT_EQ(huge.m_CarryItems.size(), 25u);
+    EXPECT_EQ(Load(huge, w.Data()), 1);
+    EXPECT_TRUE(huge.m_CarryItems.empty());
+    EXPECT_EQ(huge.m_Texts.size(), 29u);
+    EXPECT_EQ(huge.m_IniKeys.size(), 10u);
 }
 
 TEST_F(cSystemBroken, LongStringsOfTheListsAreKeptCut)
@@ -549,14 +548,15 @@ TEST_F(cSystemBroken, LongStringsOfTheListsAreKeptCut)
     EXPECT_EQ(Load(d, File(834, s)), 1);
     EXPECT_EQ(d.m_Texts.At(5).size(), 5119u);
     EXPECT_EQ(d.m_Texts.At(6), Sj("残り時間"));
-    // A length of 0 cannot be read.
+    // A length of 0 cannot be read: the list holds the one text, as far as it was read.
     cByteWriter w;
     w.Version(834).Count(0).Count(1).Str("");
     w.Count(0).Count(0).Count(0).Count(0).Count(0).Count(0); // carried .. ranking rules
     w.Count(1).StrRaw(0, "");                                // one text of length 0
     cSystemData zero;
-    EXPECT_EQ(Load(zero, w.Data()), 0);
-    ExpectUsable(zero);
+    EXPECT_EQ(Load(zero, w.Data()), 1);
+    EXPECT_EQ(zero.m_Texts, cCheckedVector<std::string>(1));
+    EXPECT_EQ(zero.m_SystemSounds.size(), 17u);
 }
 
 TEST(Cmd, RowsMapToEnabledItems)

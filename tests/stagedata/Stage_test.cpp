@@ -376,18 +376,34 @@ TEST_F(cStageEnv, SpeedLevelsAndTheirDerivedValues)
     m_stage.SetSpeedLevel(15);
     EXPECT_DOUBLE_EQ(m_stage.m_dSpeedLimit, 60.0);
     EXPECT_DOUBLE_EQ(m_stage.m_dSpeedLimitPerStep, 12.0);
-    // Out of range: kept inside 1..19 (0 would divide by zero).
-    m_stage.SetSpeedLevel(0);
-    EXPECT_EQ(m_stage.m_nSpeedLevel, 1);
-    m_stage.SetSpeedLevel(1000000);
-    EXPECT_EQ(m_stage.m_nSpeedLevel, 19);
-    EXPECT_EQ(m_stage.m_nSubSteps, 9);
+    // Outside 11..19 a level gives that many sub-steps and the limit 6b; the
+    // level stays what it was given. Below 1 (it would divide by zero) one sub-step.
+    const struct {
+        int32_t nLevel, b;
+    } kCases[] = {{0, 1}, {-3, 1}, {20, 20}, {25, 25}, {1000000, 1000000}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.nLevel);
+        m_stage.SetSpeedLevel(c.nLevel);
+        EXPECT_EQ(m_stage.m_nSpeedLevel, c.nLevel);
+        EXPECT_EQ(m_stage.m_nSubSteps, c.b);
+        EXPECT_EQ(m_stage.m_nTimeUnit, 6 * c.b);
+        EXPECT_EQ(m_stage.m_nSubSteps8, 8 * c.b);
+        EXPECT_DOUBLE_EQ(m_stage.m_dSpeedLimit, 6.0 * c.b);
+        EXPECT_DOUBLE_EQ(m_stage.m_dSpeedLimitPerStep, 6.0);
+        EXPECT_DOUBLE_EQ(m_stage.m_dGravityPerStep, 0.4 / (double(c.b) * c.b));
+    }
 
-    tStage s = SampleStage();
-    s.mMember[22] = 0;
-    ASSERT_EQ(rec_bytes::LoadBytes(m_stage, StageFile(834, s)), 1);
-    EXPECT_EQ(m_stage.m_nSpeedLevel, 1);
-    EXPECT_DOUBLE_EQ(m_stage.m_dGravityPerStep, 0.5);
+    // Read from a file, the level stays what the file holds.
+    for (int32_t nLevel : {0, 20, 33}) {
+        SCOPED_TRACE(nLevel);
+        tStage s = SampleStage();
+        s.mMember[22] = nLevel;
+        ASSERT_EQ(rec_bytes::LoadBytes(m_stage, StageFile(834, s)), 1);
+        EXPECT_EQ(m_stage.m_nSpeedLevel, nLevel);
+        const int32_t b = nLevel < 1 ? 1 : nLevel;
+        EXPECT_EQ(m_stage.m_nSubSteps, b);
+        EXPECT_DOUBLE_EQ(m_stage.m_dGravityPerStep, 0.5 / (double(b) * b));
+    }
 }
 
 TEST_F(cStageEnv, MusicBeyondTheDatabaseBecomesZero)
