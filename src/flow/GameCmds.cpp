@@ -190,8 +190,9 @@ int32_t StageClearCmd(cCharaBase& chara, cFlowCmd& cmd)
     cPlayWorld& world = chara.World();
     const cCheckedVector<int32_t>& p = cmd.m_vParam;
     switch (p.At(0)) {
+    // The stage's number is its place in its numbered course.
     case 0:
-        world.m_nNextStageNo = WrapInt32(int64_t{SaveData.m_nStageNo} + 1);
+        world.m_nNextStageNo = WrapInt32(int64_t{SaveData.m_nStageSeq} + 1);
         world.m_strNextStage.clear();
         break;
     case 1:
@@ -199,7 +200,7 @@ int32_t StageClearCmd(cCharaBase& chara, cFlowCmd& cmd)
         world.m_strNextStage.clear();
         break;
     case 2:
-        world.m_nNextStageNo = SaveData.m_nStageNo;
+        world.m_nNextStageNo = SaveData.m_nStageSeq;
         if (!cmd.m_strText.empty()) {
             std::string strFile = cmd.m_strText;
             RemoveExtensionStr(strFile);

@@ -10,6 +10,8 @@
 #pragma once
 #include <cstdint>
 
+#include "objects/Movement.h"
+
 class cCharaBase;
 class cEdMove;
 class cFlowCmd;
@@ -21,8 +23,7 @@ class cPlayWorld;
 // when the flow started), diagonals of a key folded to left or right unless
 // bDiagonals. Codes outside 0..12 stay as they are.
 int32_t ResolveDirCode(cCharaBase& chara, int32_t nCode, int32_t bLiveInput, int32_t bRule, int32_t bDiagonals);
-// The direction code of a pressed-key index (0..9).
-int32_t DirFromInput(const cPlayWorld& world, int32_t nIndex, int32_t bRule, int32_t nFacing);
+// DirFromInput, the direction of a pressed-key index, is the shots' too: objects/Movement.h.
 
 // Turns the character by the request (1 left, 2 right), adds the velocity to
 // its speeds (or accelerates its command speeds toward it) and asks for its

@@ -48,3 +48,6 @@ public:
 // The fixed tables of items and shots.
 extern const AnimStep* const ItemAnimTables[];
 extern const AnimStep* const ShotAnimTables[];
+// The shot tables' sequence that shows the graphic's two cells in turn (the
+// other shows three cells, then ends).
+constexpr int32_t kShotCellsSeq = 1;

@@ -141,15 +141,14 @@ struct cCharaBaseState {
     int32_t m_bHiddenThisFrame = 0;
     cHitArea m_BodyArea;           // touching, body attacks, hit effects
     cHitArea m_ShotArea;           // shots
-    // Set by the block rules when a wall or a block character stopped the
-    // character from the side, with the block character met (its id, -1 for
-    // a wall of the map, and its x then); the ground turn-back movement turns
-    // on it and clears it.
+    // Set by the block rules when a block character (not the one ridden)
+    // pushed the character from the side, with that block character's id and
+    // its x then; the ground turn-back movement turns on it and clears it.
     int32_t m_bWallContact = 0;
     int32_t m_nWallObjId = -1;
     double m_dWallObjX = 0.0;
-    // The last horizontal direction the character went or was pushed: 0 left,
-    // 1 right (the direction command's choices 10 and 11).
+    // The side on which a block of the map last hit the character: 0 left,
+    // 1 right (the direction command's choices 10 and 11 face it or away).
     int32_t m_nLastDirX = 0;
 };
 

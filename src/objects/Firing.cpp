@@ -602,7 +602,7 @@ int32_t DirIndex(const cCharaBase& shooter, int32_t nCode)
     case 12: {
         cPlayWorld& world = shooter.World();
         const int32_t nInput = world.m_pCurFlowRun ? world.m_pCurFlowRun->m_nStartInput : 0;
-        return world.FlowEngine().DirFromInput(nInput, 1, bRight ? 1 : 0);
+        return DirFromInput(world, nInput, 1, bRight ? 1 : 0);
     }
     default: return nCode;
     }

@@ -48,12 +48,6 @@ int32_t cFlowEngine::RunHeroCmd(cHero&, cFlowCmd&)
 
 void cFlowEngine::ChangeFlows(cHero&, cFlowCmd&) { ReportMissing("flow interpreter: flow change of the hero"); }
 
-int32_t cFlowEngine::DirFromInput(int32_t, int32_t, int32_t nFacing)
-{
-    ReportMissing("flow interpreter: DirFromInput (the input direction is taken as the facing)");
-    return nFacing ? 3 : 2;
-}
-
 cFlowEngine& NullFlowEngine()
 {
     static cFlowEngine engine;

@@ -47,10 +47,6 @@ public:
     virtual void ApplyHeroArrangeList(cHero& hero, cFlowCmd& cmd);
     virtual int32_t RunHeroCmd(cHero& hero, cFlowCmd& cmd);
     virtual void ChangeFlows(cHero& hero, cFlowCmd& cmd);
-
-    // The direction code of a pressed-key index (a flow run's start input) for
-    // a character facing nFacing (1 right); the shots' input direction uses it.
-    virtual int32_t DirFromInput(int32_t nIndex, int32_t bRule, int32_t nFacing);
 };
 
 cFlowEngine& NullFlowEngine();

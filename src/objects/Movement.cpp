@@ -267,3 +267,15 @@ int32_t cCharaBase::MoveTowardY(cFlowCmdRun& run, cStageObj* pMover, double dToY
     }
     return nResult;
 }
+
+int32_t DirFromInput(const cPlayWorld& world, int32_t nIndex, int32_t bRule, int32_t nFacing)
+{
+    // Replays keep the rule of the version that recorded them.
+    if (world.m_nPlaybackVersion == 778 || world.m_nPlaybackVersion == 779) bRule = 0;
+    else if (world.m_nPlaybackVersion > 0 && world.m_nPlaybackVersion <= 777) bRule = 1;
+    const int32_t nFacingDir = nFacing == 1 ? 3 : 2;
+    static const int32_t kTable[10] = {0, 2, 3, 6, 7, 8, 9, 10, 11, 0};
+    if (nIndex == 0 || (!bRule && nIndex == 9)) return nFacingDir;
+    if (nIndex < 0 || nIndex > 9) return nFacingDir;
+    return kTable[nIndex];
+}

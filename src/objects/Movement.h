@@ -49,3 +49,8 @@ int32_t ApproachStepX(cPlayWorld& world, double& dVx, double& dVy, int32_t& nDir
                       double dFromX, double dToX, double dSpeed, int32_t bKeepSynced, int32_t bArrive);
 int32_t ApproachStepY(cPlayWorld& world, double& dVx, double& dVy, int32_t& nDir, const cStageObj* pMover,
                       double dFromY, double dToY, double dSpeed, int32_t bKeepSynced, int32_t bArrive);
+
+// The direction code of a pressed-key index (0..9) for a character facing
+// nFacing (1 right): the movement commands' and the shots' input direction.
+// A replay keeps the rule of the version that recorded it.
+int32_t DirFromInput(const cPlayWorld& world, int32_t nIndex, int32_t bRule, int32_t nFacing);

@@ -133,8 +133,11 @@ void cShot::Setup(int32_t nIndex, cCharaBase& shooter, int32_t nKind, cEdShot& d
     }
 
     m_nShooterId = shooter.m_nId;
+    // A shot graphic is two 16-dot cells: the sequence that alternates them
+    // for as long as the shot lives (the three-cell one ends, and its third
+    // cell is the next graphic's).
     cStageObj::Setup(nIndex, shooter.m_nControl, shooter.m_nPlayerNo, m_Def.m_nFaction, m_Def.m_nGraphic,
-                     ShotAnimTables, 0, 0, 0, w, h, 16, 16, nFacing, 1, volley.m_nClone);
+                     ShotAnimTables, kShotCellsSeq, 0, 0, w, h, 16, 16, nFacing, 1, volley.m_nClone);
 
     if (ShotTakesShooterGroup(m_Def)) {
         m_Def.m_nFaction = WrapInt8(shooter.m_nBlockGroup);
@@ -618,8 +621,9 @@ void cShot::Draw(DDSURFACEDATA* lpTarget, int32_t bHold)
         if (lpTarget) DrawSword(lpTarget);
         return;
     }
-    const int32_t f = bHold ? m_Anim.CurrentFrame() : m_Anim.Advance();
-    if (!lpTarget) return;
+    // The player stays on an end code and an end code is no cell: nothing is drawn.
+    const int32_t f = bHold || m_Anim.CurrentFrame() == kAnimEnd ? m_Anim.CurrentFrame() : m_Anim.Advance();
+    if (!lpTarget || f < 0) return;
     // The graphics library here has no alternate shot sheets, so the plain
     // sheet of the facing is always the one drawn from.
     DDSURFACEDATA* lpSheet = &Off_Fixed[20 + (m_nFacing ? 1 : 0)];

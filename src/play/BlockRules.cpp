@@ -66,7 +66,8 @@ int32_t CheckEdgeX(cPlayWorld& world, cCharaBase& obj, bool bRight)
             obj.m_dX += 32 - (TruncToInt(obj.m_dX) & 31);
         }
         obj.ClampX();
-        SetWallSide(obj, bRight ? 1 : 0);
+        // The last side a block hit, which the direction command can face.
+        obj.m_nLastDirX = bRight ? 1 : 0;
         obj.FireTrigger(9);
         obj.FireTrigger(10);
         obj.FireTrigger(bRight ? 12 : 11);
@@ -87,15 +88,18 @@ int32_t CheckTop(cPlayWorld& world, cCharaBase& obj)
     return nType == 2 ? 2 : 0;
 }
 
-int32_t CheckBottom(cPlayWorld& world, cCharaBase& obj)
+// bKeepFoot: the re-check after a landing, whose bottom edge lies on the last
+// dot above the block it stands on; a passable cell there leaves the cell
+// stood on as the landing chose it, so that the floor rules still find it.
+int32_t CheckBottom(cPlayWorld& world, cCharaBase& obj, bool bKeepFoot = false)
 {
     int32_t nCell = StrongestCellOnEdge(world, obj, obj.m_dX, obj.m_dBottom, obj.m_dRight, obj.m_dBottom);
     const int32_t nType = CellHitType(world, nCell, obj.m_nBlockGroup);
     const int32_t nKind = CharaKind(obj);
     cBlockCell* pCell = &world.m_BlockMap.At(nCell);
-    obj.m_pFootBlock = pCell;
+    if (!(bKeepFoot && nType == 0)) obj.m_pFootBlock = pCell;
     if (nType == 0) {
-        obj.m_pFootBlock = nullptr;
+        if (!bKeepFoot) obj.m_pFootBlock = nullptr;
         if (++obj.m_nLandAux >= 8 * SubSteps(world)) {
             obj.m_bInAir = 1;
             if (CharaKind(obj) == 0 && !obj.m_bRiding) obj.m_bFalling = 1;
@@ -297,7 +301,7 @@ int32_t RecheckBlocksX(cPlayWorld& world, cCharaBase& obj)
 int32_t RecheckBlocksY(cPlayWorld& world, cCharaBase& obj)
 {
     if (IsFlyingMode(obj, 0)) return 0;
-    if (CheckBottom(world, obj) == 2) return 2;
+    if (CheckBottom(world, obj, true) == 2) return 2;
     return CheckTop(world, obj);
 }
 
@@ -499,7 +503,8 @@ int32_t MoveAgainstMap(cPlayWorld& world, cCharaBase& obj)
     int32_t nLandId = 0, nCeilId = 0;
     double dLandY = 0.0, dCeilY = 0.0, dPushRightX = 0.0, dPushLeftX = 0.0;
     bool bLand = false, bCeil = false, bPushRight = false, bPushLeft = false;
-    bool bPushByOther = false;
+    // The block character whose push sets the wall contact (not the one ridden).
+    const cChara* pWallBy = nullptr;
     const cRectD box = obj.BoxRect();
     ForEachBlockChara(world, &obj, [&](cChara& b) {
         if (!BoxesOverlap(box, b.BoxRect())) return true;
@@ -531,7 +536,7 @@ int32_t MoveAgainstMap(cPlayWorld& world, cCharaBase& obj)
             const double x = b.m_dRight + 1.5;
             if (!bPushRight || x > dPushRightX) dPushRightX = x;
             bPushRight = true;
-            if (!obj.m_bRiding || b.m_nId != obj.m_nRideAux2) bPushByOther = true;
+            if (!obj.m_bRiding || b.m_nId != obj.m_nRideAux2) pWallBy = &b;
             break;
         }
         case SIDE_FROM_LEFT: {
@@ -539,14 +544,13 @@ int32_t MoveAgainstMap(cPlayWorld& world, cCharaBase& obj)
             const double x = b.m_dX - obj.m_nBoxW - 0.5;
             if (!bPushLeft || x < dPushLeftX) dPushLeftX = x;
             bPushLeft = true;
-            if (!obj.m_bRiding || b.m_nId != obj.m_nRideAux2) bPushByOther = true;
+            if (!obj.m_bRiding || b.m_nId != obj.m_nRideAux2) pWallBy = &b;
             break;
         }
         default: break;
         }
         return true;
     });
-    (void)bPushByOther; // the wall-contact flag belongs to the hero's and characters' movement
     // Pressed from above onto a platform: pinned between the two.
     if (bLand && obj.m_bHitTop) obj.m_bHitBottom = 1;
 
@@ -592,6 +596,12 @@ int32_t MoveAgainstMap(cPlayWorld& world, cCharaBase& obj)
         obj.m_dX = dPushLeftX;
         obj.ClampX();
         obj.m_dCmdVx = 0.0;
+    }
+    // The ground walk turns on it and adds how far the pusher has moved since.
+    if (pWallBy) {
+        obj.m_bWallContact = 1;
+        obj.m_nWallObjId = pWallBy->m_nId;
+        obj.m_dWallObjX = pWallBy->m_dX;
     }
 
     if (bTouched || obj.m_bRiding) obj.FireTrigger(5);

@@ -11,6 +11,7 @@
 #include "app/MainWindow.h"
 #include "base/Trunc.h"
 #include "objects/Chara.h"
+#include "objects/CharaDef.h"
 #include "objects/Hero.h"
 #include "objects/Item.h"
 #include "objects/Shot.h"
@@ -247,7 +248,8 @@ int32_t cPlayScene::ObjectContacts()
                             cCharaBase* c = view.m_v[k];
                             nNext = k + 1;
                             if (!c->m_bActive || c->m_bDying || (bOnScreenOnly && !c->m_bOnScreen)) continue;
-                            if (CharaShotImmune(*c) == 2) continue;
+                            // Invincible with shots passing through (mode 2): never hit.
+                            if (DefInvincibleMode(c->m_Def) == 2) continue;
                             if (!c->m_ShotArea.Rect().Overlaps(s->m_HitArea.Rect())) continue;
                             bool bAlready = false;
                             for (int32_t nId : s->m_HitList) bAlready = bAlready || nId == c->m_nId;

@@ -79,8 +79,6 @@ void ResetProgressForNewPlay(int32_t nGameMode)
     ResetProgressTotals();
 }
 
-void SetProgressStageNo(int32_t nNo) { SaveData.m_nStageNo = nNo; }
-int32_t ProgressStageNo() { return SaveData.m_nStageNo; }
 
 int32_t ProgressStageCleared()
 {
@@ -227,7 +225,6 @@ int32_t HeroDirLock(const cHero&)
 }
 
 int32_t HeroButtonLock(const cHero&) { return 0; }
-void SetWallSide(cCharaBase&, int32_t) {}
 void SetBlockOverlap(cCharaBase&, int32_t) { ReportMissing("characters: block-overlap value"); }
 int32_t CharaRemovalFlag(const cCharaBase& chara) { return chara.m_bVanished; }
 int32_t ItemDefOffsetX(const cEdItem& def) { return def.m_nOffsetX; }
@@ -286,4 +283,3 @@ int32_t ShotItem(const cShot& shot, int32_t& nSource, int32_t& nIndex)
 }
 
 // DrawDying, DrawHero, DrawGauges and DrawCharaLive: with the play screen (play/PlayScreen.cpp).
-int32_t CharaShotImmune(const cCharaBase&) { return 0; }

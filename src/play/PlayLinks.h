@@ -61,7 +61,6 @@ void ResetStageScore();
 void ResetProgressTotals();
 // What a new play of a game resets (StartNewPlay: lives, score, totals, counter).
 void ResetProgressForNewPlay(int32_t nGameMode);
-void SetProgressStageNo(int32_t nNo);
 // Story: the current stage's cleared flag; challenge: the first value of the
 // record of the previous stage number.
 int32_t ProgressStageCleared();
@@ -133,8 +132,6 @@ int32_t HeroDirLock(const cHero& hero);
 int32_t HeroButtonLock(const cHero& hero);
 // The block-overlap value of a character (a block summoned over it).
 void SetBlockOverlap(cCharaBase& chara, int32_t nValue);
-// The side of the last wall hit: 0 left, 1 right.
-void SetWallSide(cCharaBase& chara, int32_t nSide);
 // The removal flag of a character (set by its flows, the vanish command, MoveX/MoveY codes).
 int32_t CharaRemovalFlag(const cCharaBase& chara);
 // An item definition's x and y offsets in dots.
@@ -144,7 +141,6 @@ int32_t ItemIsOutsideKeepArea(cItem& item, const cOutRule& rule);
 // A shot's off-screen removal switch and its side (0 the player's).
 int32_t ShotOffscreenRemoval(const cShot& shot);
 int32_t ShotSide(const cShot& shot);
-int32_t ProgressStageNo();
 int32_t HeroIsNewItemContact(cHero& hero, int32_t nId);
 void HeroAddItemContact(cHero& hero, int32_t nId);
 void HeroForgetItemContact(cHero& hero, int32_t nId);
@@ -178,5 +174,3 @@ void DrawHero(cHero& hero, int32_t bHold);
 void DrawGauges(cCharaBase& chara);
 // The drawing of a character that is not dying (on screen or animated off it).
 void DrawCharaLive(cChara& chara, int32_t bHold);
-// The character's shot-hit setting (2: shots pass).
-int32_t CharaShotImmune(const cCharaBase& chara);

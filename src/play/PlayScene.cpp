@@ -30,6 +30,7 @@
 #include "objects/CharaDraw.h"
 #include "app/SystemIni.h"
 #include "play/Replay.h"
+#include "project/SaveData.h"
 #include "project/FixedTables.h"
 #include "project/Globals.h"
 #include "stagedata/StageLoad.h"
@@ -216,7 +217,7 @@ void cPlayScene::StartNewPlay()
     m_Messages.Clear();
     ReleaseMessageSurfaces();
     if (!bReplay) ResetReplays();
-    if (g_bStageAtStart) SetProgressStageNo(1);
+    if (g_bStageAtStart) SaveData.m_nStageSeq = 1;
     if (SceneManager.m_nRanking) LoadRankingForPlay();
 }
 
@@ -244,7 +245,7 @@ void cPlayScene::StateReady()
                 if (++m_nReadyCount < kReadyFrames) {
                     if (bPixels) {
                         DDBlt(&BackBuffer, 256, 224, 128, 32, pWord, 0, 0, 1);
-                        DDDrawNumber(&BackBuffer, 384, 224, 32, 32, pWord, 0, 128, 1, ProgressStageNo(), 1, 0);
+                        DDDrawNumber(&BackBuffer, 384, 224, 32, 32, pWord, 0, 128, 1, SaveData.m_nStageSeq, 1, 0);
                     }
                     return;
                 }

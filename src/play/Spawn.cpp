@@ -16,7 +16,8 @@
 
 // Summon settings of the shot record: the lifetime switch and value B are the
 // limited life; settings 135 and 136 forbid placing a block over the hero and
-// over characters; settings 139 and 140 are the parent-attack switch and byte.
+// over characters; setting 137 clears the summoned definition's member count;
+// settings 139 and 140 are the parent-attack switch and byte.
 
 namespace {
 int32_t SubSteps()
@@ -44,6 +45,9 @@ void cPlayScene::SpawnChara(int32_t x, int32_t y, int32_t nValue, int32_t nFacin
     cEdChara copy = def;
     SetPlacementFacing(copy, nFacing);
     copy.m_nGroupNumber = static_cast<int8_t>(nValue);
+    // The summon's clear switch: the definition's copies are not placed with
+    // it, one character comes at each position of the pattern.
+    if (params.m_nSetting137) copy.m_nMemberCount = 0;
     const int32_t nMembers = PlacementMembers(copy);
     for (int32_t i = 0; i <= nMembers; ++i) {
         auto pNew = std::make_unique<cChara>(w);

@@ -204,7 +204,10 @@ TEST(StageClearCmd, WhereToGoNext)
         {{{0, 9}}, "", 55, "keep.", 0},            // other values change nothing
     };
     for (const tCase& c : cases) {
-        SaveData.m_nStageNo = 3;
+        // The number counted is the stage's place in its numbered course,
+        // not the stage's index in the game (9 here).
+        SaveData.m_nStageNo = 9;
+        SaveData.m_nStageSeq = 3;
         w.world.m_nNextStageNo = 55;
         w.world.m_strNextStage = "keep.";
         cFlowCmd cmd = Cmd(17, c.params);

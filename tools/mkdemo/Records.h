@@ -32,6 +32,9 @@ bool WriteStages();
 // The drawing showcase free stages (Showcase.cpp): two stage files.
 bool WriteShowcaseStages();
 constexpr int kShowcaseStages = 2;
+// The free stages that each show one rule of play (RuleStages.cpp).
+bool WriteRuleStages();
+constexpr int kRuleStageCount = 9;
 bool WriteWorldMap();
 
 // ---- the databases --------------------------------------------------------------

@@ -24,7 +24,10 @@
 //
 // Two more options help write key scripts and find why a run went as it did:
 // --watch FILE writes one line per frame (frame, scene, play state, the
-// hero's position, speeds, HP and dying flag, time left); --debug-log turns
+// hero's position, speeds, HP and dying flag, time left, the stage's number
+// in its course and its name, then every other
+// character's id, position, facing and HP and every shot's position, as the
+// frame begins); --debug-log turns
 // the player's debug log "EC_Game.txt" on in the game folder (the causes of
 // the hero's deaths, "Dead 1" to "Dead 9", go there).
 #include <array>
@@ -45,7 +48,9 @@
 #include "app/Threads.h"
 #include "base/Log.h"
 #include "base/StateHash.h"
+#include "objects/Chara.h"
 #include "objects/Hero.h"
+#include "objects/Shot.h"
 #include "play/PlayLinks.h"
 #include "play/PlayScene.h"
 #include "play/Replay.h"
@@ -201,7 +206,18 @@ void WriteWatchLine()
     if (pHero)
         std::fprintf(g_run.pWatch, " hero %.3f %.3f v %.3f %.3f hp %d dying %d", pHero->m_dX, pHero->m_dY,
                      pHero->m_dVx, pHero->m_dVy, static_cast<int>(pHero->m_nHp), static_cast<int>(pHero->m_bDying));
-    if (p) std::fprintf(g_run.pWatch, " time %d", static_cast<int>(p->m_World.m_nTimeLeft));
+    if (p) {
+        std::fprintf(g_run.pWatch, " time %d seq %d stage %s", static_cast<int>(p->m_World.m_nTimeLeft),
+                     static_cast<int>(SaveData.m_nStageSeq), Stage.m_strName.c_str());
+        // The other characters (id, position, facing, HP) and the shots (position), in list order.
+        const cPlayWorld& w = p->m_World;
+        for (size_t i = 0; i < w.m_Charas.Size(); ++i)
+            if (const cChara* c = w.m_Charas[i])
+                std::fprintf(g_run.pWatch, " chara %d %.3f %.3f %d %d", static_cast<int>(c->m_nId), c->m_dX, c->m_dY,
+                             static_cast<int>(c->m_nFacing), static_cast<int>(c->m_nHp));
+        for (size_t i = 0; i < w.m_Shots.Size(); ++i)
+            if (const cShot* s = w.m_Shots[i]) std::fprintf(g_run.pWatch, " shot %.3f %.3f", s->m_dX, s->m_dY);
+    }
     std::fprintf(g_run.pWatch, "\n");
 }
 
@@ -380,6 +396,9 @@ void PrintOutcome(const char* szEnd, const std::string& strError)
             szSep = ",";
         }
     std::printf("],");
+    // The stage running and its number within its numbered course.
+    std::printf("\"stage_seq\":%d,\"stage_name\":%s,", static_cast<int>(SaveData.m_nStageSeq),
+                JsonString(Stage.m_strName).c_str());
     std::printf("\"state_hash\":\"%016" PRIx64 "\"", PlayHash());
     if (!strError.empty()) std::printf(",\"error\":%s", JsonString(strError).c_str());
     std::printf("}\n");

@@ -1,0 +1,262 @@
+// Free stages that each show one rule of play the story and the challenge
+// use little or not at all, small enough that a test can say from the rules
+// what must happen in them, frame by frame. Not on the world map: they are
+// played as free stages, and the numbered course also through the challenge
+// and the story by tests that point those at it.
+//
+//   RuleSpring      the hero stands on a spring floor of kSpringHbl half blocks
+//   RuleChain-1..3  a numbered course: each part's flag stands on the hero and
+//                   leads on to "the next numbered stage"
+//   RuleWalker      a walker that turns back where a moving block character
+//                   pushes it
+//   RuleImmune      a ghost that shots pass through, a dummy behind it
+//   RuleShot        a turret's shot that hovers for ten seconds
+//   RuleSummon      two summoners of a three-member formation, one with the
+//                   summon's clear switch
+//   RuleInputShot   a hero whose shot flies the way the arrow key held says
+#include "Art.h"
+#include "FlowKit.h"
+#include "Records.h"
+#include "StageKit.h"
+
+#include "stagedata/CharaFields.h"
+#include "stagedata/EdShot.h"
+#include "stagedata/Inherit.h"
+
+#include <cstdio>
+#include <iterator>
+
+namespace {
+
+// Start direction code of a shot: the arrow key held when the flow started.
+constexpr int8_t kDirInput = 12;
+// Invincible, shots pass through (the status's third choice).
+constexpr int8_t kShotsPass = 2;
+// Summon a character (the full numbering's kind 14).
+constexpr int8_t kCmdSummonChara = 14;
+
+void RuleSettings(cStage& stage, const char* szName)
+{
+    stage.SetDefaults();
+    stage.m_strName = szName;
+}
+
+// An entry of the stage's own character palette; its index.
+int16_t AddOwn(cStage& stage, const cEdChara& def)
+{
+    stage.m_vCharaPalette.push_back(def);
+    return int16_t(stage.m_vCharaPalette.size() - 1);
+}
+
+// A character of the stage's own palette placed at a cell, linked to its entry
+// as the editor keeps placements (PlaceMap's legend has one cell per character).
+void PlaceOwn(cStage& stage, int16_t nIndex, int nColumn, int nRow)
+{
+    cEdChara placed = stage.m_vCharaPalette.At(nIndex);
+    placed.m_nInheritSource = INHERIT_STAGE;
+    placed.m_nInheritIndex = nIndex;
+    placed.m_vInheritFlag.assign(size_t(cEdChara::kInheritFlags), 1);
+    placed.m_nColumn = int16_t(nColumn);
+    placed.m_nRow = int16_t(nRow);
+    placed.m_nCarriedItem = -1;
+    stage.m_vChara.push_back(placed);
+}
+
+cEdChara Plain(const char* szName, int16_t nGraphic, int16_t nAnimSet, int32_t nHp, int8_t nFacing)
+{
+    cEdChara def;
+    def.m_strName = szName;
+    def.m_nGraphicKind = 1;
+    def.m_nGraphic = nGraphic;
+    def.m_nAnimSet = nAnimSet;
+    def.m_nMaxHP = nHp;
+    def.m_nGroupNumber = kLayerEnemy;
+    DefFacing(def) = nFacing;
+    return def;
+}
+
+// One screen, 20 blocks wide: the sky, szRow11 (what stands on the ground:
+// the hero, in the legend of StageKit.h) and the ground on rows 12 to 14.
+bool PlaceScreen(cStage& stage, const cDefSet& common, const char* szRow11)
+{
+    static const char kSky[] = "....................";
+    const char* aMap[15];
+    for (const char*& szRow : aMap) szRow = kSky;
+    aMap[11] = szRow11;
+    aMap[12] = "====================";
+    aMap[13] = "####################";
+    aMap[14] = "####################";
+    return PlaceMap(stage, common, aMap, 15);
+}
+
+// The hero on a spring at column 2: thrown up at once, again at every landing.
+bool BuildSpring(cStage& stage, const cDefSet& common)
+{
+    RuleSettings(stage, "RuleSpring");
+    static const char* const kMap[] = {
+        "....................", "....................", "....................", "....................",
+        "....................", "....................", "....................", "....................",
+        "....................", "....................", "....................", "..@.................",
+        "==J=================", "####################", "####################",
+    };
+    return PlaceMap(stage, common, kMap, int(std::size(kMap)));
+}
+
+// Part n of the numbered course: the flag stands on the hero, so the part is
+// cleared in its first frame of play; the stage caption shows the number;
+// no result screen.
+bool BuildChainPart(cStage& stage, const cDefSet& common, int nPart)
+{
+    char szName[32];
+    std::snprintf(szName, sizeof szName, "RuleChain%d", nPart);
+    RuleSettings(stage, szName);
+    stage.m_bReady1 = 1;
+    stage.m_bReady2 = 0;
+    stage.m_bNoResultPanel = 1;
+    stage.m_bClearPicture = 0;
+    if (!PlaceScreen(stage, common, "..@.................")) return false;
+    PlaceOwn(stage, AddOwn(stage, GoalDef(0, 0)), 2, 11); // the next numbered stage
+    return true;
+}
+
+bool BuildChain1(cStage& stage, const cDefSet& common) { return BuildChainPart(stage, common, 1); }
+bool BuildChain2(cStage& stage, const cDefSet& common) { return BuildChainPart(stage, common, 2); }
+bool BuildChain3(cStage& stage, const cDefSet& common) { return BuildChainPart(stage, common, 3); }
+
+// At 4 sub-steps a frame (speed level 4), walking characters 32 dots wide: a
+// walker at column 6 goes right and a block character at column 10 left, each
+// 1 dot a sub-step; the hero waits at column 1.
+bool BuildWalker(cStage& stage, const cDefSet& common)
+{
+    RuleSettings(stage, "RuleWalker");
+    stage.m_nSpeedLevel = 4;
+    stage.m_nCharaArea[0] = 32; // walking characters' body box: width, height, on the cell's bottom
+    stage.m_nCharaArea[1] = 32;
+    stage.m_nCharaArea[10] = 1;
+    if (!PlaceScreen(stage, common, ".@..................")) return false;
+    cEdChara walker = Plain("Walker", kCharaSlime, kAnimSetWalker, 1, 1);
+    walker.m_vFlow = {MakeFlow(kTrigAlways, {GroundWalk(40, 200)})};
+    cEdChara pusher = Plain("Pusher", kCharaPlatform, kAnimSetWaving, 1, 0);
+    pusher.m_bBlockLike = 1;
+    pusher.m_vFlow = {MakeFlow(kTrigAlways, {Straight(kDirLeft, 40, 200, true)})};
+    PlaceOwn(stage, AddOwn(stage, walker), 6, 11);
+    PlaceOwn(stage, AddOwn(stage, pusher), 10, 11);
+    return true;
+}
+
+// The hero at column 1 throws stars (X); a ghost that shots pass through at
+// column 3, a dummy of one HP behind it at column 5.
+bool BuildImmune(cStage& stage, const cDefSet& common)
+{
+    RuleSettings(stage, "RuleImmune");
+    if (!PlaceScreen(stage, common, ".@..................")) return false;
+    cEdChara ghost = Plain("Ghost", kCharaGhost, kAnimSetWalker, 1, 0);
+    DefInvincible(ghost) = kShotsPass;
+    PlaceOwn(stage, AddOwn(stage, ghost), 3, 11);
+    PlaceOwn(stage, AddOwn(stage, Plain("Dummy", kCharaMushroom, kAnimSetWalker, 1, 0)), 5, 11);
+    return true;
+}
+
+// A turret at column 3 fires one orb as play starts; the orb stays where it
+// was fired (speed 0) for ten seconds.
+bool BuildShot(cStage& stage, const cDefSet& common)
+{
+    RuleSettings(stage, "RuleShot");
+    if (!PlaceScreen(stage, common, "...............@....")) return false;
+    tShotSpec orb;
+    orb.nGraphic = kShotOrb;
+    orb.nFaction = kLayerEnemy;
+    orb.nSpeed = 0;
+    orb.nTenths = 100;
+    orb.nPower = 0;
+    cEdChara turret = Plain("Turret", kCharaCannon, kAnimSetStill, 1, 1);
+    turret.m_vFlow = {MakeFlow(kTrigAlways, {Shot(orb), Wait(999)})};
+    PlaceOwn(stage, AddOwn(stage, turret), 3, 11);
+    return true;
+}
+
+cFlowCmd SummonChara(int16_t nIndex, bool bClear)
+{
+    cFlowCmd cmd = MakeCmd(kCmdSummonChara);
+    MakeEdShot(cmd.m_pShot);
+    cEdShot& s = *cmd.m_pShot;
+    s.m_nShots = 1;
+    s.m_nShotKind = 0; // straight on, in front of the summoner
+    s.m_nDirection = kDirFront;
+    s.m_nSummonPalette = 1; // the stage's own
+    s.m_nSummonNumber = nIndex;
+    s.m_nSetting137 = bClear ? 1 : 0;
+    return cmd;
+}
+
+// Two summoners that fly at column 2, rows 4 and 8, each summons once as play
+// starts a sprite whose definition places three members 32 dots apart; the
+// upper one with the summon's clear switch.
+bool BuildSummon(cStage& stage, const cDefSet& common)
+{
+    RuleSettings(stage, "RuleSummon");
+    if (!PlaceScreen(stage, common, ".@..................")) return false;
+    cEdChara sprite = Plain("Sprite", kCharaBat, kAnimSetFlyer, 1, 1);
+    DefFlyMode(sprite) = 1;
+    sprite.m_nMemberCount = 2;
+    sprite.m_nOffsetStepX = 32;
+    const int16_t nSprite = AddOwn(stage, sprite);
+    for (bool bClear : {true, false}) {
+        cEdChara summoner = Plain(bClear ? "Caller (clear)" : "Caller", kCharaElder, kAnimSetFlyer, 1, 1);
+        DefFlyMode(summoner) = 1;
+        summoner.m_vFlow = {MakeFlow(kTrigAlways, {SummonChara(nSprite, bClear), Wait(999)})};
+        PlaceOwn(stage, AddOwn(stage, summoner), 2, bClear ? 4 : 8);
+    }
+    return true;
+}
+
+// A hero at column 9 that does nothing but throw (X) a star 4 dots a frame
+// the way of the arrow key held when the throw began.
+bool BuildInputShot(cStage& stage, const cDefSet& common)
+{
+    RuleSettings(stage, "RuleInputShot");
+    if (!PlaceScreen(stage, common, "....................")) return false;
+    cEdChara hero = Plain("Thrower", kCharaHero, kAnimSetWalker, 3, 1);
+    hero.m_nType = 0;
+    hero.m_nGroupNumber = kLayerHero;
+    DefControl(hero) = 0;
+    tShotSpec star;
+    star.nGraphic = kShotStar;
+    star.nFaction = kLayerHero;
+    star.nSpeed = 40;
+    star.nTenths = 20;
+    cFlowCmd throwCmd = Shot(star);
+    throwCmd.m_pShot->m_nDirection = kDirInput;
+    hero.m_vFlow = {KeyFlow(kKeyButton2, false, {throwCmd})};
+    PlaceOwn(stage, AddOwn(stage, hero), 9, 11);
+    return true;
+}
+
+const tDemoStage kRuleStages[] = {
+    {"data\\stg4\\RuleSpring.stg4", BuildSpring},   {"data\\stg4\\RuleChain-1.stg4", BuildChain1},
+    {"data\\stg4\\RuleChain-2.stg4", BuildChain2},  {"data\\stg4\\RuleChain-3.stg4", BuildChain3},
+    {"data\\stg4\\RuleWalker.stg4", BuildWalker},   {"data\\stg4\\RuleImmune.stg4", BuildImmune},
+    {"data\\stg4\\RuleShot.stg4", BuildShot},       {"data\\stg4\\RuleSummon.stg4", BuildSummon},
+    {"data\\stg4\\RuleInputShot.stg4", BuildInputShot},
+};
+static_assert(std::size(kRuleStages) == kRuleStageCount, "Records.h counts the rule stages");
+
+} // namespace
+
+bool WriteRuleStages()
+{
+    cDefSet common;
+    BuildCommonPalette(common);
+    bool bOk = true;
+    for (const tDemoStage& s : kRuleStages) {
+        cStage stage;
+        cPaletteScope scope(&common, &stage);
+        if (!s.fnBuild(stage, common)) {
+            bOk = false;
+            continue;
+        }
+        char szFile[64];
+        bOk = WriteProjectRecord(StageFileOnDisk(s.szFile, szFile, int(sizeof szFile)), stage) && bOk;
+    }
+    return bOk;
+}
