@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -139,16 +140,21 @@ void BM_LoadStageWarm(benchmark::State& state)
     SetRunningStage(&stage);
     std::unique_ptr<uint8_t[]> pBuffer(new uint8_t[g_nFileBytes]);
     if (!ReadInto(pBuffer.get()) || !stage.LoadFile(kFile)) state.SkipWithError("first load failed");
-    double dRead = 0, dLoad = 0;
+    double dRead = 0, dLoad = 0, dReadCpu = 0, dLoadCpu = 0;
     for (auto _ : state) {
         const auto t0 = tClock::now();
+        const std::clock_t c0 = std::clock();
         if (!ReadInto(pBuffer.get())) state.SkipWithError("read failed");
         const auto t1 = tClock::now();
+        const std::clock_t c1 = std::clock();
         if (!stage.LoadFile(kFile)) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(stage.m_vBlock.data());
         const auto t2 = tClock::now();
+        const std::clock_t c2 = std::clock();
         dRead += Seconds(t0, t1);
         dLoad += Seconds(t1, t2);
+        dReadCpu += double(c1 - c0) / CLOCKS_PER_SEC;
+        dLoadCpu += double(c2 - c1) / CLOCKS_PER_SEC;
         state.SetIterationTime(Seconds(t1, t2));
     }
     const double n = double(state.iterations());
@@ -157,6 +163,8 @@ void BM_LoadStageWarm(benchmark::State& state)
     state.counters["x_read"] = dLoad / dRead;
     state.counters["to_goal"] = dLoad / dRead / kWarmGoal;
     state.counters["ns_per_block"] = dLoad / n * 1e9 / kBlocks;
+    // Processor time: on a shared machine it leaves out the time others had the core.
+    state.counters["x_read_cpu"] = dLoadCpu / dReadCpu;
     SetRunningStage(nullptr);
     SetCommonPalette(nullptr);
 }

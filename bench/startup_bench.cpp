@@ -168,7 +168,8 @@ double SpawnToFirstFrame()
     std::vector<char*> vEnvp;
     for (std::string& str : vEnv) vEnvp.push_back(str.data());
     vEnvp.push_back(nullptr);
-    std::string strPlayer = TARNWICK_PLAYER;
+    // TARNWICK_PLAYER in the environment measures another build of the player.
+    std::string strPlayer = std::getenv("TARNWICK_PLAYER") ? std::getenv("TARNWICK_PLAYER") : TARNWICK_PLAYER;
     char* argv[] = {strPlayer.data(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
