@@ -1,5 +1,6 @@
 // Full-screen effects at 640 x 480 in every mode, each as a multiple of a
-// memcpy of one frame (x_memcpy) and in milliseconds per call (ms).
+// memcpy of one frame (x_memcpy), in milliseconds per call (ms), and as a ratio
+// to the goal of 4 ms a call (to_goal; below 1 meets it).
 #include "gfx/Batch.h"
 #include "gfx/BlendBlt.h"
 #include "gfx/Blit.h"
@@ -27,6 +28,8 @@
 #include <vector>
 
 namespace {
+
+constexpr double kGoalSeconds = 0.004;
 
 using tw_bench::Bmp8;
 using tw_bench::kModes;
@@ -91,6 +94,7 @@ void BM_Effect(benchmark::State& state)
     double dPer = dTotal / double(state.iterations());
     state.counters["x_memcpy"] = dPer / dCopy;
     state.counters["ms"] = dPer * 1000.0;
+    state.counters["to_goal"] = dPer / kGoalSeconds;
     state.SetLabel(std::string(e.szName) + " " + m.szName);
 }
 

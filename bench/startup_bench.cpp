@@ -1,7 +1,11 @@
-// Start-up to the first frame of the first scene, in the demo game that
-// tools/mkdemo writes (project files it does not write yet are added from the
-// records' defaults). Reported as a ratio to the goal of 0.5 s, with the
-// shares of the steps that load pictures and fonts.
+// Start-up to the first title frame in the demo game that tools/mkdemo writes,
+// as a ratio to the goal of 0.5 s (to_goal; below 1 meets it):
+// - BM_WholeStartup: the player spawned as a process, from exec until it has
+//   presented its first frame (the report line a key script makes then), over
+//   several runs: what a player waits for;
+// - BM_StartupToFirstFrame: AppInit to the first frame inside this process
+//   (project files mkdemo does not write yet added from the records' defaults),
+//   with the shares of the steps that load pictures and fonts.
 #include "app/AppHooks.h"
 #include "wiring/Wiring.h"
 #include "app/Entry.h"
@@ -14,12 +18,26 @@
 
 #include <benchmark/benchmark.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -27,6 +45,7 @@ using tClock = std::chrono::steady_clock;
 constexpr double kGoalSeconds = 0.5;
 
 std::string g_strGame;
+std::string g_strWholeGame; // the demo as mkdemo writes it, for the spawned player
 
 bool MakeDemoGame()
 {
@@ -111,6 +130,105 @@ void BM_StartupToFirstFrame(benchmark::State& state)
     state.counters["fonts_share"] = dFonts / dTotal;
     state.counters["device_share"] = dDevice / dTotal;
 }
+
+bool MakeWholeGame()
+{
+    if (!g_strWholeGame.empty()) return true;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("tw_startup_whole_" + std::to_string(tClock::now().time_since_epoch().count()));
+    const std::string strCmd = std::string("\"") + TARNWICK_MKDEMO + "\" \"" + dir.string() + "\" > /dev/null";
+    if (std::system(strCmd.c_str()) != 0) return false;
+    // Escape on the second frame: the player presents its first frame, then closes.
+    std::ofstream(dir / "startup.keys") << "1 ESCAPE\n";
+    g_strWholeGame = dir.string();
+    return true;
+}
+
+bool ReportHas(const std::string& strPath, const char* szLine)
+{
+    std::ifstream in(strPath, std::ios::binary);
+    const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return strText.find(szLine) != std::string::npos;
+}
+
+// One start of the player in the demo folder: seconds from the spawn until the report log says
+// the first frame was presented (negative when it never did), and the process ended.
+double SpawnToFirstFrame()
+{
+    const std::string strReport = g_strWholeGame + "/Report_Game.txt";
+    std::ofstream(strReport, std::ios::trunc).flush(); // watched from before the player starts
+    const int fdWatch = inotify_init1(IN_CLOEXEC);
+    if (fdWatch < 0 || inotify_add_watch(fdWatch, strReport.c_str(), IN_MODIFY | IN_CLOSE_WRITE) < 0) return -1;
+    std::vector<std::string> vEnv;
+    for (char** p = environ; *p; ++p) vEnv.emplace_back(*p);
+    // No display needed unless one is asked for.
+    if (!std::getenv("SDL_VIDEODRIVER")) vEnv.emplace_back("SDL_VIDEODRIVER=dummy");
+    if (!std::getenv("SDL_AUDIODRIVER")) vEnv.emplace_back("SDL_AUDIODRIVER=dummy");
+    vEnv.push_back("TARNWICK_KEYS=" + g_strWholeGame + "/startup.keys");
+    std::vector<char*> vEnvp;
+    for (std::string& str : vEnv) vEnvp.push_back(str.data());
+    vEnvp.push_back(nullptr);
+    // TARNWICK_PLAYER in the environment measures another build of the player.
+    std::string strPlayer = std::getenv("TARNWICK_PLAYER") ? std::getenv("TARNWICK_PLAYER") : TARNWICK_PLAYER;
+    char* argv[] = {strPlayer.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, g_strWholeGame.c_str());
+    pid_t pid = 0;
+    const auto t0 = tClock::now();
+    const int nErr = posix_spawn(&pid, strPlayer.c_str(), &actions, nullptr, argv, vEnvp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    double dFirst = -1;
+    if (nErr == 0) {
+        char buf[4096];
+        const auto tLimit = t0 + std::chrono::seconds(60);
+        while (tClock::now() < tLimit) {
+            pollfd pfd{fdWatch, POLLIN, 0};
+            if (poll(&pfd, 1, 100) > 0 && read(fdWatch, buf, sizeof buf) <= 0) break;
+            if (ReportHas(strReport, "key script: first frame presented")) {
+                dFirst = std::chrono::duration<double>(tClock::now() - t0).count();
+                break;
+            }
+            int nStatus = 0;
+            if (waitpid(pid, &nStatus, WNOHANG) == pid) {
+                pid = 0;
+                break;
+            }
+        }
+        if (pid > 0) {
+            if (dFirst < 0) kill(pid, SIGKILL);
+            int nStatus = 0;
+            waitpid(pid, &nStatus, 0);
+        }
+    }
+    close(fdWatch);
+    return dFirst;
+}
+
+void BM_WholeStartup(benchmark::State& state)
+{
+    if (!MakeWholeGame()) {
+        state.SkipWithError("the demo game could not be made");
+        return;
+    }
+    std::vector<double> vRuns;
+    for (auto _ : state) {
+        const double d = SpawnToFirstFrame();
+        if (d < 0) {
+            state.SkipWithError("no first frame: see Report_Game.txt of the demo game");
+            return;
+        }
+        state.SetIterationTime(d);
+        vRuns.push_back(d);
+    }
+    std::sort(vRuns.begin(), vRuns.end());
+    const double dMedian = vRuns[vRuns.size() / 2];
+    state.counters["min_ms"] = vRuns.front() * 1e3;
+    state.counters["median_ms"] = dMedian * 1e3;
+    state.counters["to_goal"] = dMedian / kGoalSeconds; // below 1 meets the goal
+}
+BENCHMARK(BM_WholeStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
@@ -120,9 +238,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!g_strGame.empty()) {
+    for (const std::string& strDir : {g_strGame, g_strWholeGame}) {
         std::error_code ec;
-        std::filesystem::remove_all(g_strGame, ec);
+        if (!strDir.empty()) std::filesystem::remove_all(strDir, ec);
     }
     return 0;
 }

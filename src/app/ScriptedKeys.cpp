@@ -33,6 +33,8 @@ void InstallScriptedKeys()
         if (nFrame == 0)
             LogReport("key script %s: %zu lines up to frame %" PRId64, g_strPath.c_str(), g_script.LineCount(),
                       g_script.LastFrame());
+        // Frame 0 has been handed to the window: what a start-up measure waits for.
+        if (nFrame == 1) LogReport("%s", "key script: first frame presented");
         std::array<bool, 256> aHeld;
         g_script.HeldAt(nFrame, aHeld);
         platform::SetScriptedKeys(aHeld);

@@ -300,9 +300,27 @@ bool DDBltAlpha(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t
         });
     } else if (d.m_nBytes == 2) {
         const DDCOLORFORMAT& T = TexFormat;
-        auto avg = [](uint32_t a, uint32_t b, int32_t nShift, int32_t nMax) {
-            return Reduce((Expand(FieldOf(a, nShift, nMax), nMax) + Expand(FieldOf(b, nShift, nMax), nMax)) >> 1, nMax) << nShift;
+        // Each channel widened to 0..255, averaged and narrowed again; the two scalings as tables,
+        // which hold the very quotients (a field of a 16-bit format has at most 255 values).
+        struct tChannel {
+            int32_t nShift, nMax;
+            std::array<uint8_t, 256> expand, reduce;
+            bool bTables;
+            tChannel(int32_t nS, int32_t nM) : nShift(nS), nMax(nM), expand{}, reduce{}, bTables(nM >= 0 && nM < 256)
+            {
+                if (!bTables) return;
+                for (int32_t v = 0; v <= nMax; ++v)
+                    expand[static_cast<size_t>(v)] = static_cast<uint8_t>(Expand(static_cast<uint32_t>(v), nMax));
+                for (uint32_t v = 0; v < 256; ++v) reduce[v] = static_cast<uint8_t>(Reduce(v, nMax));
+            }
+            uint32_t Avg(uint32_t a, uint32_t b) const
+            {
+                const uint32_t fa = FieldOf(a, nShift, nMax), fb = FieldOf(b, nShift, nMax);
+                if (bTables) return uint32_t{reduce[(uint32_t{expand[fa]} + expand[fb]) >> 1]} << nShift;
+                return Reduce((Expand(fa, nMax) + Expand(fb, nMax)) >> 1, nMax) << nShift;
+            }
         };
+        const tChannel cr(T.nRShift, T.nRMax), cg(T.nGShift, T.nGMax), cb(T.nBShift, T.nBMax);
         ForEachPair(d, s, x, y, w, h, sx, sy, w, h, [&](int32_t dx, int32_t dy, int32_t rx, int32_t ry) {
             uint32_t p = s.Row16(ry)[rx];
             if (bTrans == 1 && p == dwTransmitKey) return;
@@ -311,7 +329,7 @@ bool DDBltAlpha(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t
                 o = static_cast<uint16_t>(p);
                 return;
             }
-            o = static_cast<uint16_t>(avg(p, o, T.nRShift, T.nRMax) | avg(p, o, T.nGShift, T.nGMax) | avg(p, o, T.nBShift, T.nBMax));
+            o = static_cast<uint16_t>(cr.Avg(p, o) | cg.Avg(p, o) | cb.Avg(p, o));
         });
     } else if (d.m_nBytes == 4) {
         ForEachPair(d, s, x, y, w, h, sx, sy, w, h, [&](int32_t dx, int32_t dy, int32_t rx, int32_t ry) {

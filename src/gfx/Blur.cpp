@@ -98,51 +98,143 @@ void BlurInPlace(cEffectLocks& locks, const tChannels& ch, int32_t x, int32_t y,
     }
 }
 
+// The sums of one column or window: blue, green, red and the count of pixels read.
+typedef uint32_t tSums __attribute__((vector_size(16)));
+
+// floor(x / n) for every x of a window of n pixels, as a multiply: (x * m) >> 40 with
+// m = floor(2^40 / n) + 1 is exact while x * n < 2^40, which holds for channel sums
+// (at most 255 n) of windows up to kMaxReciprocal pixels.
+constexpr uint32_t kMaxReciprocal = 65535;
+constexpr int kReciprocalShift = 40;
+
+// Pixel layout and transparency of one depth and back end, in locals the loops keep in registers.
+template <class T>
+struct tPixelForm {
+    bool bD3D, bBack565;
+    uint32_t nKey;
+    int32_t nShift[3];
+    uint32_t nMask[3];
+    int32_t nOut[3];   // where the means go
+    uint32_t nGreenMul; // 2 into the 5-6-5 back buffer
+    uint32_t nAlpha;    // or-ed into 16-bit Direct3D results
+
+    explicit tPixelForm(const tChannels& ch)
+        : bD3D(ch.bD3D), bBack565(ch.bBack565), nKey(dwTransmitKey), nGreenMul(1), nAlpha(0)
+    {
+        if constexpr (sizeof(T) == 4) {
+            for (int i = 0; i < 3; ++i) {
+                nShift[i] = nOut[i] = 8 * i;
+                nMask[i] = 255;
+            }
+        } else {
+            const int32_t shifts[3] = {TexFormat.nBShift, TexFormat.nGShift, TexFormat.nRShift};
+            const int32_t maxes[3] = {TexFormat.nBMax, TexFormat.nGMax, TexFormat.nRMax};
+            for (int i = 0; i < 3; ++i) {
+                nShift[i] = nOut[i] = shifts[i];
+                nMask[i] = static_cast<uint32_t>(maxes[i]);
+            }
+            if (bD3D && bBack565) {
+                nOut[0] = BackFormat.nBShift;
+                nOut[1] = BackFormat.nGShift;
+                nOut[2] = BackFormat.nRShift;
+                nGreenMul = 2;
+            } else if (bD3D) {
+                nAlpha = TexAlphaBit16();
+            }
+        }
+    }
+    bool Clear(uint32_t p) const
+    {
+        if (!bD3D) return p == nKey;
+        return sizeof(T) == 2 ? IsClearTexel16(p) : IsClearTexel32(p);
+    }
+    // The pixel's channels and a count of 1; nothing for a transparent one when they are left out.
+    template <bool kTrans>
+    tSums Sums(uint32_t p) const
+    {
+        tSums v = {(p >> nShift[0]) & nMask[0], (p >> nShift[1]) & nMask[1], (p >> nShift[2]) & nMask[2], 1};
+        if (kTrans && Clear(p)) v = tSums{0, 0, 0, 0};
+        return v;
+    }
+    uint32_t Pack(uint32_t b, uint32_t g, uint32_t r, uint32_t nOld) const
+    {
+        if constexpr (sizeof(T) == 4) return (bD3D ? 0xFF000000u : (nOld & 0xFF000000u)) | r << 16 | g << 8 | b;
+        return r << nOut[2] | (g * nGreenMul) << nOut[1] | b << nOut[0] | nAlpha;
+    }
+};
+
 // Different surfaces: running column sums over the window's rows and prefix sums along the row give
 // the same integer sums as reading every window pixel.
+template <class T, bool kTrans>
 void BlurSliding(cEffectLocks& locks, const tChannels& ch, int32_t x, int32_t y, int32_t rx, int32_t ry, int32_t sx,
-                 int32_t sy, int32_t bTrans, tSpan kd, tSpan jd, tSpan ks, tSpan js)
+                 int32_t sy, tSpan kd, tSpan jd, tSpan ks, tSpan js)
 {
     cDDLock& d = locks.Dst();
     cDDLock& s = locks.Src();
-    if (ks.hi <= ks.lo || js.hi <= js.lo) return;
-    int32_t nCols = ks.hi - ks.lo;
-    // Per source column: sums of the three channels and the count of pixels read.
-    std::vector<uint32_t> vCol(static_cast<size_t>(nCols) * 4, 0);
-    std::vector<uint32_t> vPre(static_cast<size_t>(nCols + 1) * 4, 0);
-    auto addRow = [&](int32_t row, bool bAdd) {
-        if (row < js.lo || row >= js.hi) return;
-        for (int32_t c = 0; c < nCols; ++c) {
-            uint32_t p = Get(s, sx + ks.lo + c, sy + row);
-            if (bTrans == 1 && ch.Clear(p)) continue;
-            uint32_t v[3];
-            ch.Split(p, v);
-            uint32_t* q = &vCol[static_cast<size_t>(c) * 4];
-            if (bAdd) {
-                q[0] += v[0]; q[1] += v[1]; q[2] += v[2]; q[3] += 1;
-            } else {
-                q[0] -= v[0]; q[1] -= v[1]; q[2] -= v[2]; q[3] -= 1;
-            }
-        }
-    };
-    for (int32_t row = jd.lo - ry; row < jd.lo + ry - 1; ++row) addRow(row, true);
+    if (ks.hi <= ks.lo || js.hi <= js.lo || kd.hi <= kd.lo || jd.hi <= jd.lo) return;
+    const tPixelForm<T> form(ch);
+    const int32_t nCols = ks.hi - ks.lo;
+    std::vector<tSums> vCol(static_cast<size_t>(nCols), tSums{0, 0, 0, 0});
+    std::vector<tSums> vPre(static_cast<size_t>(nCols) + 1, tSums{0, 0, 0, 0});
+    tSums* __restrict col = vCol.data();
+    tSums* __restrict pre = vPre.data();
+    auto row = [&](int32_t r) { return reinterpret_cast<const T*>(s.Row8(sy + r)) + sx + ks.lo; };
+    auto rowIn = [&](int32_t r) { return r >= js.lo && r < js.hi; };
+    for (int32_t r = jd.lo - ry; r < jd.lo + ry - 1; ++r) {
+        if (!rowIn(r)) continue;
+        const T* p = row(r);
+        for (int32_t c = 0; c < nCols; ++c) col[c] += form.template Sums<kTrans>(p[c]);
+    }
+    // Exact reciprocals of every count a window can have, when that is a short table.
+    const int64_t nMaxCount =
+        std::min<int64_t>(2 * int64_t{rx}, nCols) * std::min<int64_t>(2 * int64_t{ry}, js.hi - js.lo);
+    const int64_t nPixels = int64_t{kd.hi - kd.lo} * (jd.hi - jd.lo);
+    std::vector<uint64_t> vRecip;
+    if (nMaxCount <= kMaxReciprocal && nMaxCount <= nPixels) {
+        vRecip.resize(static_cast<size_t>(nMaxCount) + 1);
+        for (size_t n = 1; n < vRecip.size(); ++n) vRecip[n] = (uint64_t(1) << kReciprocalShift) / n + 1;
+    }
     for (int32_t j = jd.lo; j < jd.hi; ++j) {
-        addRow(j + ry - 1, true);
-        if (j > jd.lo) addRow(j - 1 - ry, false);
-        for (int32_t c = 0; c < nCols; ++c)
-            for (int t = 0; t < 4; ++t)
-                vPre[static_cast<size_t>(c + 1) * 4 + t] = vPre[static_cast<size_t>(c) * 4 + t] + vCol[static_cast<size_t>(c) * 4 + t];
-        bool bRowIn = j >= js.lo && j < js.hi;
+        // The window's rows move down by one: the row entering is added, the row leaving taken away.
+        const int32_t rAdd = j + ry - 1, rSub = j - 1 - ry;
+        const bool bAdd = rowIn(rAdd), bSub = j > jd.lo && rowIn(rSub);
+        if (bAdd && bSub) {
+            const T* pa = row(rAdd);
+            const T* ps = row(rSub);
+            for (int32_t c = 0; c < nCols; ++c)
+                col[c] += form.template Sums<kTrans>(pa[c]) - form.template Sums<kTrans>(ps[c]);
+        } else if (bAdd) {
+            const T* pa = row(rAdd);
+            for (int32_t c = 0; c < nCols; ++c) col[c] += form.template Sums<kTrans>(pa[c]);
+        } else if (bSub) {
+            const T* ps = row(rSub);
+            for (int32_t c = 0; c < nCols; ++c) col[c] -= form.template Sums<kTrans>(ps[c]);
+        }
+        for (int32_t c = 0; c < nCols; ++c) pre[c + 1] = pre[c] + col[c];
+        const bool bRowIn = rowIn(j);
+        if (kTrans && !bRowIn) continue;
+        const T* pCentre = bRowIn ? row(j) : nullptr; // column k at k - ks.lo
+        T* out = reinterpret_cast<T*>(d.Row8(y + j)); // column k at x + k
         for (int32_t k = kd.lo; k < kd.hi; ++k) {
-            if (bTrans == 1 && (!bRowIn || k < ks.lo || k >= ks.hi || ch.Clear(Get(s, sx + k, sy + j)))) continue;
-            int32_t c0 = std::max(k - rx, ks.lo) - ks.lo, c1 = std::min(k + rx, ks.hi) - ks.lo;
+            if (kTrans && (k < ks.lo || k >= ks.hi || form.Clear(pCentre[k - ks.lo]))) continue;
+            const int32_t c0 = std::max(k - rx, ks.lo) - ks.lo, c1 = std::min(k + rx, ks.hi) - ks.lo;
             if (c1 <= c0) continue;
-            const uint32_t* a = &vPre[static_cast<size_t>(c0) * 4];
-            const uint32_t* b = &vPre[static_cast<size_t>(c1) * 4];
-            uint32_t n = b[3] - a[3];
+            const tSums w = pre[c1] - pre[c0];
+            const uint32_t n = w[3];
             if (!n) continue;
-            uint32_t m[3] = {(b[0] - a[0]) / n, (b[1] - a[1]) / n, (b[2] - a[2]) / n};
-            Put(d, x + k, y + j, ch.Pack(m, Get(d, x + k, y + j)));
+            uint32_t m0, m1, m2;
+            if (n < vRecip.size()) {
+                const uint64_t q = vRecip[n];
+                m0 = static_cast<uint32_t>((w[0] * q) >> kReciprocalShift);
+                m1 = static_cast<uint32_t>((w[1] * q) >> kReciprocalShift);
+                m2 = static_cast<uint32_t>((w[2] * q) >> kReciprocalShift);
+            } else {
+                m0 = w[0] / n;
+                m1 = w[1] / n;
+                m2 = w[2] / n;
+            }
+            T& o = out[x + k];
+            o = static_cast<T>(form.Pack(m0, m1, m2, sizeof(T) == 4 ? o : 0));
         }
     }
 }
@@ -175,7 +267,14 @@ void DDBlur(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t h, 
     if (locks.Same())
         BlurInPlace(locks, ch, x, y, std::min(rx, kMaxBlurRadius), std::min(ry, kMaxBlurRadius), sx, sy, bTrans, kd,
                     jd, ks, js);
-    else BlurSliding(locks, ch, x, y, rx, ry, sx, sy, bTrans, kd, jd, ks, js);
+    else if (d.m_nBytes == 2 && bTrans == 1)
+        BlurSliding<uint16_t, true>(locks, ch, x, y, rx, ry, sx, sy, kd, jd, ks, js);
+    else if (d.m_nBytes == 2)
+        BlurSliding<uint16_t, false>(locks, ch, x, y, rx, ry, sx, sy, kd, jd, ks, js);
+    else if (bTrans == 1)
+        BlurSliding<uint32_t, true>(locks, ch, x, y, rx, ry, sx, sy, kd, jd, ks, js);
+    else
+        BlurSliding<uint32_t, false>(locks, ch, x, y, rx, ry, sx, sy, kd, jd, ks, js);
 }
 
 void DDMosaic(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t h, int32_t block, DDSURFACEDATA* lpSrcSD,
