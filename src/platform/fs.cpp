@@ -75,6 +75,8 @@ std::string g_strGameFolder;
 cFd g_root;
 std::string g_strRootReal; // its real path, for links written absolute
 std::function<bool()> g_commitFailHook;
+std::function<void(const std::string&)> g_syncTap;
+thread_local int t_nUnsynced = 0;
 
 // Listing cache: a folder's entries by folded name, keyed by the folder's host
 // path below the game folder. A listing is trusted while the folder is the same
@@ -364,10 +366,13 @@ bool WalkLocked(const std::vector<std::string>& vElements, bool bFollowLast, tWa
                 bHeld = true;
             }
             if (target[0] == '/') {
-                // Written absolute: it counts only inside the game folder's real path.
-                const std::string& root = g_strRootReal;
-                if (root.empty() ||
-                    !(root == "/" || target == root || target.compare(0, root.size() + 1, root + "/") == 0)) {
+                // Written absolute: it counts only inside the game folder, by its real path or as it was named.
+                auto under = [&target](const std::string& root) {
+                    return !root.empty() && root[0] == '/' &&
+                           (root == "/" || target == root || target.compare(0, root.size() + 1, root + "/") == 0);
+                };
+                const std::string& root = under(g_strRootReal) ? g_strRootReal : g_strGameFolder;
+                if (!under(root)) {
                     strWhy = kLinkOut;
                     return false;
                 }
@@ -980,20 +985,24 @@ FILE* cAtomicFile::Open(std::string_view sjisPath)
 bool cAtomicFile::Commit()
 {
     if (!m_fp) return false;
-    bool bOk = std::fflush(m_fp) == 0 && !std::ferror(m_fp) && ::fsync(fileno(m_fp)) == 0;
-    bOk = std::fclose(m_fp) == 0 && bOk;
-    m_fp = nullptr;
+    const bool bSync = t_nUnsynced == 0;
     std::function<bool()> hook;
+    std::function<void(const std::string&)> syncTap;
     {
         std::lock_guard lock(g_mutex);
         hook = g_commitFailHook;
+        syncTap = g_syncTap;
     }
+    if (bSync && syncTap) syncTap(m_strTarget);
+    bool bOk = std::fflush(m_fp) == 0 && !std::ferror(m_fp) && (!bSync || ::fsync(fileno(m_fp)) == 0);
+    bOk = std::fclose(m_fp) == 0 && bOk;
+    m_fp = nullptr;
     if (bOk && hook && hook()) bOk = false;
     if (bOk) bOk = ::renameat(m_nDirFd, m_strTemp.c_str(), m_nDirFd, m_strName.c_str()) == 0;
     if (!bOk) {
         ::unlinkat(m_nDirFd, m_strTemp.c_str(), 0);
         ReportLine("could not write \"" + Utf8ToSjis(m_strTarget) + "\"");
-    } else {
+    } else if (bSync) {
         SyncFolder(m_nDirFd);
     }
     Invalidate(m_strKey);
@@ -1037,10 +1046,19 @@ int RemoveStaleSaveFiles(std::string_view sjisDir, int nDepth)
     return nRemoved;
 }
 
+cUnsyncedSaves::cUnsyncedSaves() { ++t_nUnsynced; }
+cUnsyncedSaves::~cUnsyncedSaves() { --t_nUnsynced; }
+
 void SetAtomicCommitFailHook(std::function<bool()> hook)
 {
     std::lock_guard lock(g_mutex);
     g_commitFailHook = std::move(hook);
+}
+
+void SetAtomicSyncTap(std::function<void(const std::string& hostPath)> tap)
+{
+    std::lock_guard lock(g_mutex);
+    g_syncTap = std::move(tap);
 }
 
 FILE* OpenHostFile(const std::string& hostPath, const char* szMode) { return std::fopen(hostPath.c_str(), szMode); }

@@ -93,6 +93,19 @@ private:
 
 bool AtomicWriteFile(std::string_view sjisPath, const void* pData, size_t nSize);
 
+// While one of these lives, the saves this thread commits are not synced to
+// the disk before their rename: still whole or untouched if the player dies,
+// but a power cut may lose them. For what is cheap to lose and written where
+// waiting on the disk hurts: the window position at the close, which a second
+// start waits for.
+class cUnsyncedSaves {
+public:
+    cUnsyncedSaves();
+    ~cUnsyncedSaves();
+    cUnsyncedSaves(const cUnsyncedSaves&) = delete;
+    cUnsyncedSaves& operator=(const cUnsyncedSaves&) = delete;
+};
+
 // Removes the temporary files of saves that never finished (the player was
 // killed mid-way) from a folder and, up to nDepth levels, its subfolders: only
 // regular files of our own pattern ".tw-save-XXXXXX", and only once they are a
@@ -105,6 +118,8 @@ void SetFileOpenTap(std::function<void(std::string_view sjisPath, const char* sz
 
 // Tests: make the next commits fail between writing and renaming.
 void SetAtomicCommitFailHook(std::function<bool()> hook);
+// Tests: each save synced to the disk is named to the tap (its host path).
+void SetAtomicSyncTap(std::function<void(const std::string& hostPath)> tap);
 
 // Host paths outside the game's own data (the command line, the report log).
 FILE* OpenHostFile(const std::string& hostPath, const char* szMode);

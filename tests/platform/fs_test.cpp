@@ -244,6 +244,7 @@ TEST(Resolver, LinksThatLeaveTheGameFolderAreRefused)
     ASSERT_EQ(::symlink("..", (g + "/data/self_up").c_str()), 0);                     // a parent inside
     ASSERT_EQ(::symlink("data", (g + "/alias").c_str()), 0);                          // a folder inside
     ASSERT_EQ(::symlink("data/x.dat", (g + "/alias_file.dat").c_str()), 0);           // a file inside
+    ASSERT_EQ(::symlink((g + "/data").c_str(), (g + "/abs_alias").c_str()), 0);      // a folder inside, written absolute
 
     std::string strOutsideWin = outside;
     for (char& c : strOutsideWin)
@@ -276,13 +277,14 @@ TEST(Resolver, LinksThatLeaveTheGameFolderAreRefused)
 
     // Links that stay inside work both ways, in any letter case.
     std::vector<uint8_t> bytes;
-    for (const char* szPath : {"alias\\x.dat", "ALIAS\\X.DAT", "alias_file.dat", "data\\self_up\\data\\x.dat"}) {
+    for (const char* szPath :
+         {"alias\\x.dat", "ALIAS\\X.DAT", "alias_file.dat", "data\\self_up\\data\\x.dat", "Abs_Alias\\x.dat"}) {
         EXPECT_TRUE(platform::ReadWholeFile(szPath, bytes, 10)) << szPath;
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "x") << szPath;
     }
     std::vector<std::string> vNames;
     ASSERT_TRUE(platform::ListDirectory("", vNames, false));
-    EXPECT_EQ(vNames, (std::vector<std::string>{"Report_Game.txt", "alias", "alias_file.dat", "data"}));
+    EXPECT_EQ(vNames, (std::vector<std::string>{"Report_Game.txt", "abs_alias", "alias", "alias_file.dat", "data"}));
     ASSERT_TRUE(platform::AtomicWriteFile("Alias\\new.dat", "n", 1));
     EXPECT_EQ(game.ReadFile("data/new.dat"), "n");
     EXPECT_TRUE(platform::CreateDirectories("ALIAS\\made\\deep"));
