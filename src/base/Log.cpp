@@ -54,10 +54,10 @@ int AppendReportUtf8(const std::string& utf8)
 {
     std::lock_guard lock(g_logMutex);
     if (g_strReportPath.empty()) return 0;
-    // "r+" as the log has always been opened: a log removed meanwhile is not made anew.
-    FILE* fp = platform::OpenHostFile(g_strReportPath, "r+b");
+    // A log removed meanwhile is not made anew; one that became a hard link is not written through.
+    FILE* fp = platform::OpenLogFile(g_strReportPath, false);
     if (!fp) return 0;
-    bool bOk = std::fseek(fp, 0, SEEK_END) == 0 && std::fwrite(utf8.data(), 1, utf8.size(), fp) == utf8.size();
+    bool bOk = std::fwrite(utf8.data(), 1, utf8.size(), fp) == utf8.size();
     bOk = std::fclose(fp) == 0 && bOk;
     return bOk ? 1 : 0;
 }
@@ -73,7 +73,7 @@ int OpenReportLog(const char* szHostPath)
     std::string host;
     if (szHostPath[0] == '/') host = szHostPath;
     else if (!platform::ResolvePath(szHostPath, host)) return 0;
-    FILE* fp = platform::OpenHostFile(host, "wb");
+    FILE* fp = platform::OpenLogFile(host, true);
     if (!fp) return 0;
     std::fclose(fp);
     {

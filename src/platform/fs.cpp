@@ -9,12 +9,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -24,21 +27,65 @@ namespace {
 constexpr size_t kMaxGamePath = 4095;
 // A tree deeper than this is not a game's data; it ends a copy or removal.
 constexpr int kMaxTreeDepth = 64;
-// The temporary file of a save: this prefix and mkstemp's six characters.
+// Links followed in one path, as the kernel allows.
+constexpr int kMaxLinks = 40;
+// The temporary file of a save: this prefix and six letters or digits.
 constexpr char kSaveTempPrefix[] = ".tw-save-";
 constexpr size_t kSaveTempLength = sizeof kSaveTempPrefix - 1 + 6;
 // A temporary file older than this belongs to no save under way.
 constexpr time_t kStaleSaveSeconds = 60;
+constexpr char kLinkOut[] = "a link leads out of the game folder";
+
+class cFd {
+public:
+    cFd() = default;
+    explicit cFd(int nFd) : m_nFd(nFd) {}
+    ~cFd() { Reset(); }
+    cFd(cFd&& other) noexcept : m_nFd(std::exchange(other.m_nFd, -1)) {}
+    cFd& operator=(cFd&& other) noexcept
+    {
+        if (this != &other) {
+            Reset();
+            m_nFd = std::exchange(other.m_nFd, -1);
+        }
+        return *this;
+    }
+    cFd(const cFd&) = delete;
+    cFd& operator=(const cFd&) = delete;
+    int Get() const { return m_nFd; }
+    int Release() { return std::exchange(m_nFd, -1); }
+    void Reset()
+    {
+        if (m_nFd >= 0) ::close(m_nFd);
+        m_nFd = -1;
+    }
+    explicit operator bool() const { return m_nFd >= 0; }
+
+private:
+    int m_nFd = -1;
+};
+
+cFd Dup(int nFd) { return cFd(::fcntl(nFd, F_DUPFD_CLOEXEC, 0)); }
 
 std::mutex g_mutex;
 std::string g_strGameFolder;
+// Everything is opened beneath this descriptor of the game folder, never by
+// a path name: a folder swapped for a link after it was checked cannot lead
+// a later step out.
+cFd g_root;
+std::string g_strRootReal; // its real path, for links written absolute
 std::function<bool()> g_commitFailHook;
+std::function<void(const std::string&)> g_syncTap;
+thread_local int t_nUnsynced = 0;
 
-// Listing cache: a folder's entries by folded name. A listing is trusted while
-// the folder's modification time holds and was at least a second old when it
+// Listing cache: a folder's entries by folded name, keyed by the folder's host
+// path below the game folder. A listing is trusted while the folder is the same
+// one with the same modification time, and was at least a second old when it
 // was read (file systems stamp folders coarsely, so a younger listing may miss
 // a file made in the same tick). Our own writes drop the listing outright.
 struct tListing {
+    dev_t nDev = 0;
+    ino_t nIno = 0;
     timespec mtime{};
     bool bSettled = false;
     std::map<std::string, std::string> byFolded; // folded UTF-8 name -> host name (first in byte order)
@@ -57,51 +104,71 @@ std::string GameFolderLocked()
     return g_strGameFolder;
 }
 
-bool StatPath(const std::string& host, struct stat& st) { return ::stat(host.c_str(), &st) == 0; }
-
-std::string ParentOf(const std::string& host)
+int RootLocked()
 {
-    size_t pos = host.find_last_of('/');
-    if (pos == std::string::npos) return ".";
-    if (pos == 0) return "/";
-    return host.substr(0, pos);
+    if (!g_root) {
+        g_root = cFd(::open(GameFolderLocked().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        char* pReal = g_root ? ::realpath(GameFolderLocked().c_str(), nullptr) : nullptr;
+        g_strRootReal = pReal ? pReal : "";
+        std::free(pReal);
+    }
+    return g_root.Get();
 }
 
-void InvalidateLocked(const std::string& hostDir) { g_listings.erase(hostDir); }
+std::string JoinKey(const std::string& key, const std::string& name) { return key.empty() ? name : key + "/" + name; }
 
-void InvalidateParent(const std::string& host)
+void InvalidateLocked(const std::string& key) { g_listings.erase(key); }
+
+void Invalidate(const std::string& key)
 {
     std::lock_guard lock(g_mutex);
-    InvalidateLocked(ParentOf(host));
+    InvalidateLocked(key);
+}
+
+void InvalidateAll()
+{
+    std::lock_guard lock(g_mutex);
+    g_listings.clear();
 }
 
 // Host names that are not UTF-8 are taken for raw Shift-JIS (copied from an archive as they were).
 std::string HostNameToUtf8(const std::string& name) { return IsValidUtf8(name) ? name : SjisToUtf8(name); }
 
-const tListing* ListingLocked(const std::string& hostDir)
+// The entry names of an open folder, sorted; empty when it cannot be read.
+std::vector<std::string> ReadNamesAt(int nDir)
+{
+    std::vector<std::string> vNames;
+    cFd fd(::openat(nDir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) return vNames;
+    DIR* dir = ::fdopendir(fd.Get());
+    if (!dir) return vNames;
+    fd.Release();
+    while (dirent* ent = readdir(dir))
+        if (std::strcmp(ent->d_name, ".") && std::strcmp(ent->d_name, "..")) vNames.emplace_back(ent->d_name);
+    closedir(dir);
+    std::sort(vNames.begin(), vNames.end());
+    return vNames;
+}
+
+const tListing* ListingLocked(int nDir, const std::string& key)
 {
     struct stat st;
-    if (!StatPath(hostDir, st) || !S_ISDIR(st.st_mode)) return nullptr;
-    auto it = g_listings.find(hostDir);
-    if (it != g_listings.end() && it->second.bSettled && it->second.mtime.tv_sec == st.st_mtim.tv_sec &&
-        it->second.mtime.tv_nsec == st.st_mtim.tv_nsec)
+    if (::fstat(nDir, &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+    auto it = g_listings.find(key);
+    if (it != g_listings.end() && it->second.bSettled && it->second.nDev == st.st_dev && it->second.nIno == st.st_ino &&
+        it->second.mtime.tv_sec == st.st_mtim.tv_sec && it->second.mtime.tv_nsec == st.st_mtim.tv_nsec)
         return &it->second;
-    DIR* dir = opendir(hostDir.c_str());
-    if (!dir) return nullptr;
     tListing listing;
+    listing.nDev = st.st_dev;
+    listing.nIno = st.st_ino;
     listing.mtime = st.st_mtim;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     listing.bSettled = now.tv_sec > st.st_mtim.tv_sec + 1;
-    while (dirent* ent = readdir(dir)) {
-        if (std::strcmp(ent->d_name, ".") == 0 || std::strcmp(ent->d_name, "..") == 0) continue;
-        listing.vNames.emplace_back(ent->d_name);
-    }
-    closedir(dir);
-    std::sort(listing.vNames.begin(), listing.vNames.end());
+    listing.vNames = ReadNamesAt(nDir);
     for (const std::string& name : listing.vNames) listing.byFolded.emplace(FoldCaseUtf8(HostNameToUtf8(name)), name);
     if (g_listings.size() >= kMaxListings) g_listings.clear();
-    auto& slot = g_listings[hostDir];
+    auto& slot = g_listings[key];
     slot = std::move(listing);
     return &slot;
 }
@@ -176,54 +243,181 @@ bool SplitGamePath(std::string_view sjisPath, std::vector<std::string>& vElement
     return true;
 }
 
-// True when a host path, its links followed, lies in the game folder (itself
-// followed to its real path). A link to nothing cannot be checked: false.
-bool IsInsideGameFolderLocked(const std::string& host)
+
+// Where a game path leads, found beneath the game folder's descriptor.
+struct tWalk {
+    cFd dir;                     // the folder that holds the entry
+    std::string name;            // the entry's host name in it; "." for that folder itself
+    std::string key;             // the folder's host path below the game folder ("" for the game folder)
+    bool bExists = false;        // the entry is there (then st describes it)
+    bool bParentMissing = false; // a folder on the way is not there: nothing can be opened or made
+    bool bIsRoot = false;        // the entry is the game folder itself
+    struct stat st{};
+    std::string host; // the host path as the game named it (links not followed)
+
+    std::string EntryKey() const { return name == "." ? key : JoinKey(key, name); }
+};
+
+bool ReadLinkAt(int nDir, const std::string& name, std::string& target)
 {
-    char* pReal = ::realpath(host.c_str(), nullptr);
-    if (!pReal) return false;
-    std::string real(pReal);
-    std::free(pReal);
-    char* pRoot = ::realpath(GameFolderLocked().c_str(), nullptr);
-    if (!pRoot) return false;
-    std::string root(pRoot);
-    std::free(pRoot);
-    if (root == "/") return true;
-    return real == root || real.compare(0, root.size() + 1, root + "/") == 0;
+    std::vector<char> buf(256);
+    for (;;) {
+        ssize_t n = ::readlinkat(nDir, name.c_str(), buf.data(), buf.size());
+        if (n < 0) return false;
+        if (static_cast<size_t>(n) < buf.size()) {
+            target.assign(buf.data(), static_cast<size_t>(n));
+            return true;
+        }
+        if (buf.size() >= 65536) return false;
+        buf.resize(buf.size() * 2);
+    }
 }
 
-// Existing elements are matched by name as given, else case-insensitively;
-// the first element that does not exist and all after it stay as given. An
-// existing element that is a symbolic link must lead to a place inside the
-// game folder, or the path is refused (a game archive may carry links).
-bool HostPathLocked(const std::vector<std::string>& vElements, std::string& hostPath, std::string& strWhy)
+// Walks the elements one by one from the game folder's descriptor, each folder
+// opened beneath the one before without following links by name. Existing
+// elements are matched by name as given, else case-insensitively; the first
+// element that does not exist and all after it stay as given. A link is read
+// and its target walked the same way: it must lead to something that exists
+// inside the game folder, or the path is refused (a game archive may carry
+// links). With bFollowLast false a last element that is a link is the result
+// itself (removed or renamed as a link), once its target has been checked.
+bool WalkLocked(const std::vector<std::string>& vElements, bool bFollowLast, tWalk& w, std::string& strWhy)
 {
-    std::string host = GameFolderLocked();
-    bool bExists = true;
-    for (const std::string& elem : vElements) {
-        std::string next = host + "/" + elem;
-        if (bExists) {
-            struct stat st;
-            bool bFound = ::lstat(next.c_str(), &st) == 0;
-            if (!bFound) {
-                if (const tListing* pListing = ListingLocked(host)) {
-                    auto it = pListing->byFolded.find(FoldCaseUtf8(elem));
-                    if (it != pListing->byFolded.end()) {
-                        next = host + "/" + it->second;
-                        bFound = ::lstat(next.c_str(), &st) == 0;
-                    }
-                }
-            }
-            if (!bFound) {
-                bExists = false;
-            } else if (S_ISLNK(st.st_mode) && !IsInsideGameFolderLocked(next)) {
-                strWhy = "a link leads out of the game folder";
+    w = tWalk();
+    w.host = GameFolderLocked();
+    int nRoot = RootLocked();
+    if (nRoot < 0) {
+        strWhy = "the game folder cannot be opened";
+        return false;
+    }
+    struct tLevel {
+        cFd fd;
+        std::string key;
+    };
+    std::vector<tLevel> vStack;
+    vStack.push_back({Dup(nRoot), ""});
+    if (!vStack.back().fd) {
+        strWhy = "the game folder cannot be opened";
+        return false;
+    }
+    struct tStep {
+        std::string name;
+        bool bGiven; // from the caller's path, not from a link
+    };
+    std::deque<tStep> pending;
+    for (const std::string& elem : vElements) pending.push_back({elem, true});
+    int nLinks = 0;
+    bool bHeld = false; // the last element is a link kept as the result while its target is checked
+    auto setResult = [&](const tLevel& level, const std::string& name, const struct stat& st) {
+        w.dir = Dup(level.fd.Get());
+        w.key = level.key;
+        w.name = name;
+        w.st = st;
+        w.bExists = true;
+    };
+    while (!pending.empty()) {
+        tStep step = std::move(pending.front());
+        pending.pop_front();
+        if (step.name.empty() || step.name == ".") continue; // only links' targets have these
+        if (step.name == "..") {
+            if (vStack.size() == 1) {
+                strWhy = kLinkOut;
                 return false;
             }
+            vStack.pop_back();
+            continue;
         }
-        host = std::move(next);
+        const bool bLast = pending.empty();
+        const tLevel& cur = vStack.back();
+        std::string name = step.name;
+        struct stat st;
+        bool bFound = ::fstatat(cur.fd.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!bFound && step.bGiven) {
+            if (const tListing* pListing = ListingLocked(cur.fd.Get(), cur.key)) {
+                auto it = pListing->byFolded.find(FoldCaseUtf8(name));
+                if (it != pListing->byFolded.end()) {
+                    name = it->second;
+                    bFound = ::fstatat(cur.fd.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+                }
+            }
+        }
+        if (step.bGiven) w.host += "/" + name;
+        if (!bFound) {
+            if (!step.bGiven) { // a link to nothing
+                strWhy = kLinkOut;
+                return false;
+            }
+            // Given elements from here on: the rest stays as given.
+            w.dir = Dup(cur.fd.Get());
+            w.key = cur.key;
+            w.name = name;
+            w.bParentMissing = !bLast;
+            for (const tStep& rest : pending) w.host += "/" + rest.name;
+            return true;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            std::string target;
+            if (++nLinks > kMaxLinks || !ReadLinkAt(cur.fd.Get(), name, target) || target.empty()) {
+                strWhy = kLinkOut;
+                return false;
+            }
+            if (bLast && step.bGiven && !bFollowLast) {
+                setResult(cur, name, st);
+                bHeld = true;
+            }
+            if (target[0] == '/') {
+                // Written absolute: it counts only inside the game folder, by its real path or as it was named.
+                auto under = [&target](const std::string& root) {
+                    return !root.empty() && root[0] == '/' &&
+                           (root == "/" || target == root || target.compare(0, root.size() + 1, root + "/") == 0);
+                };
+                const std::string& root = under(g_strRootReal) ? g_strRootReal : g_strGameFolder;
+                if (!under(root)) {
+                    strWhy = kLinkOut;
+                    return false;
+                }
+                target.erase(0, root == "/" ? 1 : root.size());
+                vStack.resize(1);
+            }
+            std::vector<std::string> vTarget;
+            SplitHostPath(target, vTarget);
+            for (auto it = vTarget.rbegin(); it != vTarget.rend(); ++it) pending.push_front({*it, false});
+            continue;
+        }
+        if (bLast) {
+            if (!bHeld) setResult(cur, name, st);
+            return true;
+        }
+        if (!S_ISDIR(st.st_mode)) { // a file where a folder should be
+            w.dir = Dup(cur.fd.Get());
+            w.key = cur.key;
+            w.name = name;
+            w.bParentMissing = true;
+            for (const tStep& rest : pending)
+                if (rest.bGiven) w.host += "/" + rest.name;
+            if (bHeld) strWhy = kLinkOut; // the link checked leads nowhere
+            return !bHeld;
+        }
+        cFd next(::openat(cur.fd.Get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat stNext;
+        if (!next || ::fstat(next.Get(), &stNext) != 0 || !S_ISDIR(stNext.st_mode)) {
+            strWhy = "a folder changed while it was opened";
+            return false;
+        }
+        std::string key = JoinKey(cur.key, name);
+        vStack.push_back({std::move(next), std::move(key)});
     }
-    hostPath = std::move(host);
+    // The walk ended on a folder (the game folder, or a link's target).
+    if (!bHeld) {
+        const tLevel& cur = vStack.back();
+        struct stat st;
+        if (::fstat(cur.fd.Get(), &st) != 0) {
+            strWhy = "a folder changed while it was opened";
+            return false;
+        }
+        setResult(cur, ".", st);
+        w.bIsRoot = vStack.size() == 1;
+    }
     return true;
 }
 
@@ -236,89 +430,100 @@ void ReportRefusal(std::string_view sjisPath, const std::string& strWhy)
     ReportLine("refused path \"" + shown + (sjisPath.size() > 259 ? "...\": " : "\": ") + strWhy);
 }
 
-// Without the report line: the caller holds the lock.
-bool ResolveLocked(std::string_view sjisPath, std::string& hostPath)
+bool WalkGamePathLocked(std::string_view sjisPath, bool bFollowLast, tWalk& w, std::string& strWhy)
 {
     std::vector<std::string> vElements;
-    std::string strWhy;
-    return SplitGamePath(sjisPath, vElements, strWhy) && HostPathLocked(vElements, hostPath, strWhy);
+    return SplitGamePath(sjisPath, vElements, strWhy) && WalkLocked(vElements, bFollowLast, w, strWhy);
 }
 
-bool Resolve(std::string_view sjisPath, std::string& hostPath)
+// The walk with a report line for a refusal (made outside the lock: the
+// report sink may open a game file itself).
+bool Walk(std::string_view sjisPath, bool bFollowLast, tWalk& w, bool bReport = true)
 {
     std::string strWhy;
     {
         std::lock_guard lock(g_mutex);
-        std::vector<std::string> vElements;
-        if (SplitGamePath(sjisPath, vElements, strWhy) && HostPathLocked(vElements, hostPath, strWhy)) return true;
+        if (WalkGamePathLocked(sjisPath, bFollowLast, w, strWhy)) return true;
     }
-    // Reported outside the lock: the report sink may open a game file itself.
-    ReportRefusal(sjisPath, strWhy);
+    if (bReport) ReportRefusal(sjisPath, strWhy);
     return false;
 }
 
-bool CopyFileHost(const std::string& from, const std::string& to)
+// Opens an entry with open(2) flags, never through a link and never blocking
+// on what is not a regular file (a pipe or a device in place of a data file
+// is a file that cannot be read). A file that has other names too (a hard
+// link, maybe to a file outside the game folder) is never written through:
+// when it is to be emptied anyway its name gets a new file of its own; an
+// append or an update is refused. -1 with strWhy for a refusal.
+int OpenEntryAt(int nDir, const std::string& name, int nFlags, std::string& strWhy)
 {
-    FILE* in = std::fopen(from.c_str(), "rb");
-    if (!in) return false;
-    FILE* out = std::fopen(to.c_str(), "wb");
-    if (!out) {
-        std::fclose(in);
-        return false;
+    const bool bWrite = (nFlags & O_ACCMODE) != O_RDONLY;
+    const bool bTruncate = (nFlags & O_TRUNC) != 0;
+    const int nOpen = (nFlags & ~O_TRUNC) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    int fd = ::openat(nDir, name.c_str(), nOpen, 0666);
+    if (fd < 0) {
+        if (errno == ELOOP) strWhy = "the file changed into a link while it was opened";
+        else if (errno == ENXIO) strWhy = "not a regular file";
+        return -1;
     }
-    char buf[65536];
-    bool bOk = true;
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0)
-        if (std::fwrite(buf, 1, n, out) != n) {
-            bOk = false;
-            break;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        strWhy = "not a regular file";
+        errno = EINVAL;
+        return -1;
+    }
+    if (bWrite && st.st_nlink > 1) {
+        ::close(fd);
+        if (!bTruncate) {
+            strWhy = "the file has other names (a hard link) and is not written through";
+            errno = EPERM;
+            return -1;
         }
-    if (std::ferror(in)) bOk = false;
-    std::fclose(in);
-    if (std::fflush(out) != 0 || ::fsync(fileno(out)) != 0) bOk = false;
-    if (std::fclose(out) != 0) bOk = false;
-    return bOk;
-}
-
-std::vector<std::string> ReadNames(const std::string& hostDir)
-{
-    std::vector<std::string> vNames;
-    DIR* dir = opendir(hostDir.c_str());
-    if (!dir) return vNames;
-    while (dirent* ent = readdir(dir))
-        if (std::strcmp(ent->d_name, ".") && std::strcmp(ent->d_name, "..")) vNames.emplace_back(ent->d_name);
-    closedir(dir);
-    std::sort(vNames.begin(), vNames.end());
-    return vNames;
-}
-
-bool CopyTreeHost(const std::string& from, const std::string& to, int nDepth)
-{
-    if (nDepth > kMaxTreeDepth) return false;
-    struct stat st;
-    if (::lstat(from.c_str(), &st) != 0) return false;
-    if (S_ISLNK(st.st_mode)) return true; // a link could point outside the game folder
-    if (S_ISREG(st.st_mode)) return CopyFileHost(from, to);
-    if (!S_ISDIR(st.st_mode)) return true;
-    if (::mkdir(to.c_str(), 0755) != 0) {
-        struct stat dst;
-        if (errno != EEXIST || ::lstat(to.c_str(), &dst) != 0 || !S_ISDIR(dst.st_mode)) return false;
+        if (::unlinkat(nDir, name.c_str(), 0) != 0) return -1;
+        fd = ::openat(nDir, name.c_str(), nOpen | O_CREAT | O_EXCL, 0666);
+        if (fd < 0) return -1;
+    } else if (bWrite && bTruncate && ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return -1;
     }
-    bool bOk = true;
-    for (const std::string& name : ReadNames(from)) bOk = CopyTreeHost(from + "/" + name, to + "/" + name, nDepth + 1) && bOk;
-    return bOk;
+    int nFl = ::fcntl(fd, F_GETFL);
+    if (nFl < 0 || ::fcntl(fd, F_SETFL, nFl & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
-bool RemoveTreeHost(const std::string& host, int nDepth)
+// fopen's mode letters as open(2) flags; -1 for a mode fopen would refuse.
+int ModeFlags(const char* szMode)
 {
-    if (nDepth > kMaxTreeDepth) return false;
-    struct stat st;
-    if (::lstat(host.c_str(), &st) != 0) return errno == ENOENT;
-    if (!S_ISDIR(st.st_mode)) return ::unlink(host.c_str()) == 0;
-    bool bOk = true;
-    for (const std::string& name : ReadNames(host)) bOk = RemoveTreeHost(host + "/" + name, nDepth + 1) && bOk;
-    return ::rmdir(host.c_str()) == 0 && bOk;
+    if (!szMode) return -1;
+    const bool bPlus = std::strchr(szMode, '+') != nullptr;
+    const int nExcl = std::strchr(szMode, 'x') ? O_EXCL : 0;
+    switch (szMode[0]) {
+    case 'r': return bPlus ? O_RDWR : O_RDONLY;
+    case 'w': return (bPlus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC | nExcl;
+    case 'a': return (bPlus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND | nExcl;
+    default: return -1;
+    }
+}
+
+bool IsWriteMode(const char* szMode) { return szMode && std::strpbrk(szMode, "wa+") != nullptr; }
+
+// Opens a walked entry as a stream with fopen modes.
+FILE* OpenWalked(const tWalk& w, const char* szMode, std::string& strWhy)
+{
+    int nFlags = ModeFlags(szMode);
+    if (nFlags < 0 || w.bParentMissing || !w.dir || w.name == ".") {
+        errno = nFlags < 0 ? EINVAL : ENOENT;
+        return nullptr;
+    }
+    int fd = OpenEntryAt(w.dir.Get(), w.name, nFlags, strWhy);
+    if (fd < 0) return nullptr;
+    FILE* fp = ::fdopen(fd, szMode);
+    if (!fp) ::close(fd);
+    return fp;
 }
 
 bool IsSaveTempName(const std::string& name)
@@ -328,31 +533,117 @@ bool IsSaveTempName(const std::string& name)
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
 }
 
-int RemoveStaleSaveFilesHost(const std::string& hostDir, int nDepth, time_t nNow)
+// A new temporary file of our pattern in an open folder.
+int CreateSaveTempAt(int nDir, std::string& strName)
+{
+    static const char kLetters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    for (int nTry = 0; nTry < 100; ++nTry) {
+        unsigned char random[6];
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+            uint64_t n = static_cast<uint64_t>(std::time(nullptr)) * 2654435761u + static_cast<uint64_t>(getpid()) * 40503u +
+                         static_cast<uint64_t>(nTry) * 977u;
+            for (unsigned char& c : random) {
+                c = static_cast<unsigned char>(n);
+                n = n * 6364136223846793005u + 1442695040888963407u;
+                c ^= static_cast<unsigned char>(n >> 33);
+            }
+        }
+        strName = kSaveTempPrefix;
+        for (unsigned char c : random) strName += kLetters[c % 62];
+        int fd = ::openat(nDir, strName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::fchmod(fd, 0644);
+            return fd;
+        }
+        if (errno != EEXIST) break;
+    }
+    strName.clear();
+    return -1;
+}
+
+void SyncFolder(int nDir)
+{
+    cFd fd(::openat(nDir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd) ::fsync(fd.Get());
+}
+
+bool CopyFileAt(int nFromDir, const std::string& from, int nToDir, const std::string& to)
+{
+    std::string strWhy;
+    cFd in(OpenEntryAt(nFromDir, from, O_RDONLY, strWhy));
+    if (!in) return false;
+    cFd out(OpenEntryAt(nToDir, to, O_WRONLY | O_CREAT | O_TRUNC, strWhy));
+    if (!out) return false;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(in.Get(), buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        for (ssize_t nDone = 0; nDone < n;) {
+            ssize_t m = ::write(out.Get(), buf + nDone, static_cast<size_t>(n - nDone));
+            if (m < 0 && errno == EINTR) continue;
+            if (m <= 0) return false;
+            nDone += m;
+        }
+    }
+    return ::fsync(out.Get()) == 0 && ::close(out.Release()) == 0;
+}
+
+bool CopyTreeAt(int nFromDir, const std::string& from, int nToDir, const std::string& to, int nDepth)
+{
+    if (nDepth > kMaxTreeDepth) return false;
+    struct stat st;
+    if (::fstatat(nFromDir, from.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (S_ISLNK(st.st_mode)) return true; // a link could point outside the game folder
+    if (S_ISREG(st.st_mode)) return CopyFileAt(nFromDir, from, nToDir, to);
+    if (!S_ISDIR(st.st_mode)) return true;
+    if (::mkdirat(nToDir, to.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    cFd fromDir(::openat(nFromDir, from.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    cFd toDir(::openat(nToDir, to.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fromDir || !toDir) return false;
+    bool bOk = true;
+    for (const std::string& name : ReadNamesAt(fromDir.Get()))
+        bOk = CopyTreeAt(fromDir.Get(), name, toDir.Get(), name, nDepth + 1) && bOk;
+    return bOk;
+}
+
+bool RemoveTreeAt(int nDir, const std::string& name, int nDepth)
+{
+    if (nDepth > kMaxTreeDepth) return false;
+    struct stat st;
+    if (::fstatat(nDir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode)) return ::unlinkat(nDir, name.c_str(), 0) == 0;
+    cFd sub(::openat(nDir, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!sub) return false;
+    bool bOk = true;
+    for (const std::string& entry : ReadNamesAt(sub.Get())) bOk = RemoveTreeAt(sub.Get(), entry, nDepth + 1) && bOk;
+    return ::unlinkat(nDir, name.c_str(), AT_REMOVEDIR) == 0 && bOk;
+}
+
+int RemoveStaleSaveFilesAt(int nDir, int nDepth, time_t nNow)
 {
     int nRemoved = 0;
-    for (const std::string& name : ReadNames(hostDir)) {
-        std::string entry = hostDir + "/" + name;
+    for (const std::string& name : ReadNamesAt(nDir)) {
         struct stat st;
-        if (::lstat(entry.c_str(), &st) != 0) continue;
+        if (::fstatat(nDir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (S_ISDIR(st.st_mode)) {
-            if (nDepth > 0) nRemoved += RemoveStaleSaveFilesHost(entry, nDepth - 1, nNow);
+            if (nDepth <= 0) continue;
+            cFd sub(::openat(nDir, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (sub) nRemoved += RemoveStaleSaveFilesAt(sub.Get(), nDepth - 1, nNow);
         } else if (S_ISREG(st.st_mode) && IsSaveTempName(name) && nNow - st.st_mtim.tv_sec >= kStaleSaveSeconds &&
-                   ::unlink(entry.c_str()) == 0) {
+                   ::unlinkat(nDir, name.c_str(), 0) == 0) {
             ++nRemoved;
         }
     }
     return nRemoved;
 }
 
-bool IsWriteMode(const char* szMode) { return szMode && std::strpbrk(szMode, "wa+") != nullptr; }
-
-void SyncDirectory(const std::string& hostDir)
+// The folder a walk ended on, opened; invalid when it is no folder.
+cFd OpenWalkedFolder(const tWalk& w)
 {
-    int fd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    if (!w.bExists || w.bParentMissing || !S_ISDIR(w.st.st_mode)) return cFd();
+    return cFd(::openat(w.dir.Get(), w.name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 } // namespace
@@ -362,6 +653,8 @@ void SetGameFolder(const std::string& hostPath)
     std::lock_guard lock(g_mutex);
     g_strGameFolder = hostPath;
     while (g_strGameFolder.size() > 1 && g_strGameFolder.back() == '/') g_strGameFolder.pop_back();
+    g_root.Reset();
+    g_strRootReal.clear();
     g_listings.clear();
 }
 
@@ -388,7 +681,13 @@ bool GetGameFolderWinPath(std::string& sjisPath)
     return true;
 }
 
-bool ResolvePath(std::string_view sjisPath, std::string& hostPath) { return Resolve(sjisPath, hostPath); }
+bool ResolvePath(std::string_view sjisPath, std::string& hostPath)
+{
+    tWalk w;
+    if (!Walk(sjisPath, false, w)) return false;
+    hostPath = std::move(w.host);
+    return true;
+}
 
 bool IsSafeRelativePath(std::string_view sjisPath)
 {
@@ -409,47 +708,96 @@ void SetFileOpenTap(std::function<void(std::string_view sjisPath, const char* sz
     g_openTap = std::move(tap);
 }
 
-FILE* OpenFile(std::string_view sjisPath, const char* szMode)
+FILE* OpenFile(std::string_view sjisPath, const char* szMode, bool bReport)
 {
     {
         std::lock_guard lock(g_tapMutex);
         if (g_openTap) g_openTap(sjisPath, szMode);
     }
-    std::string host;
-    if (!Resolve(sjisPath, host)) return nullptr;
-    FILE* fp = std::fopen(host.c_str(), szMode);
-    if (fp && IsWriteMode(szMode)) InvalidateParent(host);
+    tWalk w;
+    if (!Walk(sjisPath, true, w, bReport)) return nullptr;
+    std::string strWhy;
+    FILE* fp = OpenWalked(w, szMode, strWhy);
+    int nErr = errno;
+    if (fp && IsWriteMode(szMode)) Invalidate(w.key);
+    if (!fp && bReport && !strWhy.empty()) ReportRefusal(sjisPath, strWhy);
+    errno = nErr;
     return fp;
+}
+
+int OpenFileDescriptor(std::string_view sjisPath, int nOpenFlags)
+{
+    tWalk w;
+    if (!Walk(sjisPath, true, w)) return -1;
+    if (w.bParentMissing || w.name == ".") return -1;
+    std::string strWhy;
+    int fd = OpenEntryAt(w.dir.Get(), w.name, nOpenFlags, strWhy);
+    if (fd >= 0 && (nOpenFlags & O_ACCMODE) != O_RDONLY) Invalidate(w.key);
+    if (fd < 0 && !strWhy.empty()) ReportRefusal(sjisPath, strWhy);
+    return fd;
+}
+
+FILE* OpenLogFile(const std::string& hostPath, bool bFresh)
+{
+    const char* szMode = bFresh ? "wb" : "ab";
+    tWalk w;
+    bool bInside = false;
+    {
+        std::lock_guard lock(g_mutex);
+        std::string root = GameFolderLocked();
+        if (hostPath.compare(0, root.size() + 1, root + "/") == 0) {
+            std::vector<std::string> vElements;
+            SplitHostPath(hostPath.substr(root.size() + 1), vElements);
+            std::string strWhy;
+            bInside = true;
+            if (!WalkLocked(vElements, true, w, strWhy)) return nullptr;
+        }
+    }
+    if (!bInside) {
+        // A log outside the game folder (a tool's): its folder by name, the file itself never through a link.
+        size_t nSlash = hostPath.find_last_of('/');
+        std::string folder = nSlash == std::string::npos ? "." : nSlash == 0 ? "/" : hostPath.substr(0, nSlash);
+        w.dir = cFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        w.name = nSlash == std::string::npos ? hostPath : hostPath.substr(nSlash + 1);
+        if (!w.dir || w.name.empty()) return nullptr;
+    }
+    std::string strWhy;
+    // Appending never makes the log anew: one removed meanwhile stays removed.
+    if (!bFresh) {
+        struct stat st;
+        if (w.bParentMissing || !w.dir || ::fstatat(w.dir.Get(), w.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return nullptr;
+    }
+    return OpenWalked(w, szMode, strWhy);
 }
 
 bool FileExists(std::string_view sjisPath)
 {
     std::lock_guard lock(g_mutex);
-    std::string host;
-    if (!ResolveLocked(sjisPath, host)) return false;
-    struct stat st;
-    return StatPath(host, st);
+    tWalk w;
+    std::string strWhy;
+    return WalkGamePathLocked(sjisPath, true, w, strWhy) && w.bExists && !w.bParentMissing;
 }
 
 bool IsDirectory(std::string_view sjisPath)
 {
     std::lock_guard lock(g_mutex);
-    std::string host;
-    if (!ResolveLocked(sjisPath, host)) return false;
-    struct stat st;
-    return StatPath(host, st) && S_ISDIR(st.st_mode);
+    tWalk w;
+    std::string strWhy;
+    return WalkGamePathLocked(sjisPath, true, w, strWhy) && w.bExists && !w.bParentMissing && S_ISDIR(w.st.st_mode);
 }
 
 bool CreateDirectory(std::string_view sjisPath)
 {
-    std::string host;
-    if (!Resolve(sjisPath, host)) return false;
-    bool bMade = ::mkdir(host.c_str(), 0755) == 0;
+    tWalk w;
+    if (!Walk(sjisPath, true, w)) return false;
+    if (w.bParentMissing) return false;
+    if (w.bExists) return S_ISDIR(w.st.st_mode);
+    bool bMade = ::mkdirat(w.dir.Get(), w.name.c_str(), 0755) == 0;
     int nErr = errno;
-    InvalidateParent(host);
+    Invalidate(w.key);
     if (bMade) return true;
     struct stat st;
-    return nErr == EEXIST && StatPath(host, st) && S_ISDIR(st.st_mode);
+    return nErr == EEXIST && ::fstatat(w.dir.Get(), w.name.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool CreateDirectories(std::string_view sjisPath)
@@ -468,64 +816,71 @@ bool CreateDirectories(std::string_view sjisPath)
     std::vector<std::string> vPrefix;
     for (const std::string& elem : vElements) {
         vPrefix.push_back(elem);
-        std::string host;
+        tWalk w;
         bool bInside;
         {
             std::lock_guard lock(g_mutex);
-            bInside = HostPathLocked(vPrefix, host, strWhy);
-            if (bInside) InvalidateLocked(ParentOf(host));
+            bInside = WalkLocked(vPrefix, true, w, strWhy);
+            if (bInside) InvalidateLocked(w.key);
         }
         if (!bInside) {
             ReportRefusal(sjisPath, strWhy);
             return false;
         }
-        if (::mkdir(host.c_str(), 0755) != 0) {
-            struct stat st;
-            if (errno != EEXIST || !StatPath(host, st) || !S_ISDIR(st.st_mode)) return false;
+        if (w.bParentMissing) return false;
+        if (w.bExists) {
+            if (!S_ISDIR(w.st.st_mode)) return false;
+            continue;
         }
+        struct stat st;
+        if (::mkdirat(w.dir.Get(), w.name.c_str(), 0755) != 0 &&
+            (errno != EEXIST || ::fstatat(w.dir.Get(), w.name.c_str(), &st, 0) != 0 || !S_ISDIR(st.st_mode)))
+            return false;
     }
     return true;
 }
 
 bool RemoveFile(std::string_view sjisPath)
 {
-    std::string host;
-    if (!Resolve(sjisPath, host)) return false;
-    bool bOk = ::unlink(host.c_str()) == 0;
-    InvalidateParent(host);
+    tWalk w;
+    if (!Walk(sjisPath, false, w)) return false;
+    if (w.bParentMissing || !w.bExists || w.name == ".") return false;
+    bool bOk = ::unlinkat(w.dir.Get(), w.name.c_str(), 0) == 0;
+    Invalidate(w.key);
     return bOk;
 }
 
 bool RenamePath(std::string_view sjisFrom, std::string_view sjisTo)
 {
-    std::string from, to;
-    if (!Resolve(sjisFrom, from) || !Resolve(sjisTo, to)) return false;
-    if (from == GetGameFolder() || to == GetGameFolder()) {
+    tWalk from, to;
+    if (!Walk(sjisFrom, false, from) || !Walk(sjisTo, false, to)) return false;
+    if (from.bIsRoot || to.bIsRoot || from.name == "." || to.name == ".") {
         ReportRefusal(sjisFrom, "the game folder itself");
         return false;
     }
-    bool bOk = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+    if (from.bParentMissing || to.bParentMissing || !from.bExists) return false;
+    bool bOk = ::renameat2(from.dir.Get(), from.name.c_str(), to.dir.Get(), to.name.c_str(), RENAME_NOREPLACE) == 0;
     if (!bOk && (errno == EINVAL || errno == ENOSYS)) {
         // A file system without the no-replace rename: test, then rename.
         struct stat st;
-        bOk = ::lstat(to.c_str(), &st) != 0 && errno == ENOENT && std::rename(from.c_str(), to.c_str()) == 0;
+        bOk = ::fstatat(to.dir.Get(), to.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT &&
+              ::renameat(from.dir.Get(), from.name.c_str(), to.dir.Get(), to.name.c_str()) == 0;
     }
-    std::lock_guard lock(g_mutex);
-    g_listings.clear();
+    InvalidateAll();
     return bOk;
 }
 
 bool RemoveTree(std::string_view sjisPath)
 {
-    std::string host;
-    if (!Resolve(sjisPath, host)) return false;
-    if (host == GetGameFolder()) {
+    tWalk w;
+    if (!Walk(sjisPath, false, w)) return false;
+    if (w.bIsRoot || w.name == ".") {
         ReportRefusal(sjisPath, "the game folder itself");
         return false;
     }
-    bool bOk = RemoveTreeHost(host, 0);
-    std::lock_guard lock(g_mutex);
-    g_listings.clear();
+    if (w.bParentMissing || !w.bExists) return true; // nothing there
+    bool bOk = RemoveTreeAt(w.dir.Get(), w.name, 0);
+    InvalidateAll();
     return bOk;
 }
 
@@ -549,17 +904,29 @@ bool ReadWholeFile(std::string_view sjisPath, std::vector<uint8_t>& vBytes, size
 bool ListDirectory(std::string_view sjisDir, std::vector<std::string>& vNames, bool bFilesOnly)
 {
     vNames.clear();
-    std::string host;
-    if (!Resolve(sjisDir, host)) return false;
+    tWalk w;
+    if (!Walk(sjisDir, true, w)) return false;
     std::lock_guard lock(g_mutex);
-    const tListing* pListing = ListingLocked(host);
+    cFd dir = OpenWalkedFolder(w);
+    if (!dir) return false;
+    const std::string key = w.EntryKey();
+    const tListing* pListing = ListingLocked(dir.Get(), key);
     if (!pListing) return false;
-    for (const std::string& name : pListing->vNames) {
-        std::string entry = host + "/" + name;
+    std::vector<std::string> vKey;
+    SplitHostPath(key, vKey);
+    for (const std::string& name : std::vector<std::string>(pListing->vNames)) {
         struct stat st;
-        // A link that leads out of the game folder cannot be opened: not listed.
-        if (::lstat(entry.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !IsInsideGameFolderLocked(entry)) continue;
-        if (bFilesOnly && !(StatPath(entry, st) && S_ISREG(st.st_mode))) continue;
+        if (::fstatat(dir.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISLNK(st.st_mode)) {
+            // A link that leads out of the game folder cannot be opened: not listed.
+            std::vector<std::string> vEntry = vKey;
+            vEntry.push_back(name);
+            tWalk entry;
+            std::string strWhy;
+            if (!WalkLocked(vEntry, true, entry, strWhy) || !entry.bExists || entry.bParentMissing) continue;
+            st = entry.st;
+        }
+        if (bFilesOnly && !S_ISREG(st.st_mode)) continue;
         // The game sees Shift-JIS; raw Shift-JIS host names pass as they are.
         vNames.push_back(IsValidUtf8(name) ? Utf8ToSjis(name) : name);
     }
@@ -569,15 +936,17 @@ bool ListDirectory(std::string_view sjisDir, std::vector<std::string>& vNames, b
 
 bool CopyTree(std::string_view sjisFrom, std::string_view sjisTo)
 {
-    std::string from, to;
-    if (!Resolve(sjisFrom, from) || !Resolve(sjisTo, to)) return false;
-    if (to == from || to.compare(0, from.size() + 1, from + "/") == 0) {
+    tWalk from, to;
+    if (!Walk(sjisFrom, true, from) || !Walk(sjisTo, true, to)) return false;
+    // Compared where the walks really ended, links followed.
+    const std::string fromKey = from.EntryKey(), toKey = to.EntryKey();
+    if (from.bIsRoot || toKey == fromKey || toKey.compare(0, fromKey.size() + 1, fromKey + "/") == 0) {
         ReportRefusal(sjisTo, "copy into its own source");
         return false;
     }
-    bool bOk = CopyTreeHost(from, to, 0);
-    std::lock_guard lock(g_mutex);
-    g_listings.clear();
+    if (!from.bExists || from.bParentMissing || to.bParentMissing) return false;
+    bool bOk = CopyTreeAt(from.dir.Get(), from.name, to.dir.Get(), to.name, 0);
+    InvalidateAll();
     return bOk;
 }
 
@@ -586,46 +955,60 @@ cAtomicFile::~cAtomicFile() { Abort(); }
 FILE* cAtomicFile::Open(std::string_view sjisPath)
 {
     Abort();
-    if (!Resolve(sjisPath, m_strTarget)) return nullptr;
-    // A short name beside the target: same file system, so the rename is atomic.
-    m_strTemp = ParentOf(m_strTarget) + "/" + kSaveTempPrefix + "XXXXXX";
-    int fd = ::mkstemp(m_strTemp.data());
+    tWalk w;
+    // A last link is replaced, never written through.
+    if (!Walk(sjisPath, false, w)) return nullptr;
+    m_strTarget = w.host;
+    int fd = -1;
+    if (!w.bParentMissing && w.name != ".") {
+        // A short name beside the target, in the folder opened: same file system, so the rename is atomic.
+        fd = CreateSaveTempAt(w.dir.Get(), m_strTemp);
+    }
     if (fd < 0) {
         m_strTemp.clear();
         ReportLine("could not write \"" + Utf8ToSjis(m_strTarget) + "\"");
         return nullptr;
     }
-    ::fchmod(fd, 0644);
     m_fp = ::fdopen(fd, "wb");
     if (!m_fp) {
         ::close(fd);
-        ::unlink(m_strTemp.c_str());
+        ::unlinkat(w.dir.Get(), m_strTemp.c_str(), 0);
         m_strTemp.clear();
+        return nullptr;
     }
+    m_strName = w.name;
+    m_strKey = w.key;
+    m_nDirFd = w.dir.Release();
     return m_fp;
 }
 
 bool cAtomicFile::Commit()
 {
     if (!m_fp) return false;
-    bool bOk = std::fflush(m_fp) == 0 && !std::ferror(m_fp) && ::fsync(fileno(m_fp)) == 0;
-    bOk = std::fclose(m_fp) == 0 && bOk;
-    m_fp = nullptr;
+    const bool bSync = t_nUnsynced == 0;
     std::function<bool()> hook;
+    std::function<void(const std::string&)> syncTap;
     {
         std::lock_guard lock(g_mutex);
         hook = g_commitFailHook;
+        syncTap = g_syncTap;
     }
+    if (bSync && syncTap) syncTap(m_strTarget);
+    bool bOk = std::fflush(m_fp) == 0 && !std::ferror(m_fp) && (!bSync || ::fsync(fileno(m_fp)) == 0);
+    bOk = std::fclose(m_fp) == 0 && bOk;
+    m_fp = nullptr;
     if (bOk && hook && hook()) bOk = false;
-    if (bOk) bOk = std::rename(m_strTemp.c_str(), m_strTarget.c_str()) == 0;
+    if (bOk) bOk = ::renameat(m_nDirFd, m_strTemp.c_str(), m_nDirFd, m_strName.c_str()) == 0;
     if (!bOk) {
-        ::unlink(m_strTemp.c_str());
+        ::unlinkat(m_nDirFd, m_strTemp.c_str(), 0);
         ReportLine("could not write \"" + Utf8ToSjis(m_strTarget) + "\"");
-    } else {
-        SyncDirectory(ParentOf(m_strTarget));
+    } else if (bSync) {
+        SyncFolder(m_nDirFd);
     }
-    InvalidateParent(m_strTarget);
+    Invalidate(m_strKey);
     m_strTemp.clear();
+    ::close(m_nDirFd);
+    m_nDirFd = -1;
     return bOk;
 }
 
@@ -635,10 +1018,12 @@ void cAtomicFile::Abort()
         std::fclose(m_fp);
         m_fp = nullptr;
     }
-    if (!m_strTemp.empty()) {
-        ::unlink(m_strTemp.c_str());
-        m_strTemp.clear();
+    if (m_nDirFd >= 0) {
+        if (!m_strTemp.empty()) ::unlinkat(m_nDirFd, m_strTemp.c_str(), 0);
+        ::close(m_nDirFd);
+        m_nDirFd = -1;
     }
+    m_strTemp.clear();
 }
 
 bool AtomicWriteFile(std::string_view sjisPath, const void* pData, size_t nSize)
@@ -652,20 +1037,28 @@ bool AtomicWriteFile(std::string_view sjisPath, const void* pData, size_t nSize)
 
 int RemoveStaleSaveFiles(std::string_view sjisDir, int nDepth)
 {
-    std::string host;
-    if (!Resolve(sjisDir, host)) return 0;
-    int nRemoved = RemoveStaleSaveFilesHost(host, std::min(nDepth, kMaxTreeDepth), std::time(nullptr));
-    if (nRemoved) {
-        std::lock_guard lock(g_mutex);
-        g_listings.clear();
-    }
+    tWalk w;
+    if (!Walk(sjisDir, true, w)) return 0;
+    cFd dir = OpenWalkedFolder(w);
+    if (!dir) return 0;
+    int nRemoved = RemoveStaleSaveFilesAt(dir.Get(), std::min(nDepth, kMaxTreeDepth), std::time(nullptr));
+    if (nRemoved) InvalidateAll();
     return nRemoved;
 }
+
+cUnsyncedSaves::cUnsyncedSaves() { ++t_nUnsynced; }
+cUnsyncedSaves::~cUnsyncedSaves() { --t_nUnsynced; }
 
 void SetAtomicCommitFailHook(std::function<bool()> hook)
 {
     std::lock_guard lock(g_mutex);
     g_commitFailHook = std::move(hook);
+}
+
+void SetAtomicSyncTap(std::function<void(const std::string& hostPath)> tap)
+{
+    std::lock_guard lock(g_mutex);
+    g_syncTap = std::move(tap);
 }
 
 FILE* OpenHostFile(const std::string& hostPath, const char* szMode) { return std::fopen(hostPath.c_str(), szMode); }

@@ -3,7 +3,10 @@
 // letter case); this resolver is the one place that turns it into a host path.
 // It never leaves the game folder: drive letters, ".." that climbs above the
 // folder, absolute paths and symbolic links that lead out of it (or to
-// nothing) are refused with a report line. The one absolute
+// nothing) are refused with a report line. Files and folders are opened,
+// made, renamed and removed beneath a descriptor of the game folder, element
+// by element without following links by name, so a folder swapped for a link
+// between two steps cannot lead out either. The one absolute
 // form it takes is a full path inside the game folder as MakeFullPath writes
 // it (the game folder's host path with backslashes, "\home\u\game\data\x.dat"),
 // which stands for the same relative path.
@@ -33,7 +36,18 @@ bool ResolvePath(std::string_view sjisPath, std::string& hostPath);
 bool IsSafeRelativePath(std::string_view sjisPath);
 
 // Opens a game file with fopen modes. Writes invalidate the listing cache.
-FILE* OpenFile(std::string_view sjisPath, const char* szMode);
+// Only regular files open, and the open never blocks: a pipe or a device in
+// place of a file is a file that cannot be opened. A file that has other
+// names (a hard link) is never written through: "w" modes give the name a new
+// file of its own, "a" and "r+" modes are refused. bReport false: refusals
+// give no report line (the report log's own appends).
+FILE* OpenFile(std::string_view sjisPath, const char* szMode, bool bReport = true);
+// The same with open(2) flags (O_NOFOLLOW and O_CLOEXEC are added); -1 on failure.
+int OpenFileDescriptor(std::string_view sjisPath, int nOpenFlags);
+// A log file by host path: bFresh makes it anew (emptied, as "wb"), else it is
+// appended to when it exists. Inside the game folder it is opened beneath
+// the folder's descriptor; the rules of OpenFile hold, without report lines.
+FILE* OpenLogFile(const std::string& hostPath, bool bFresh);
 bool FileExists(std::string_view sjisPath);     // a file or a folder
 bool IsDirectory(std::string_view sjisPath);
 bool CreateDirectory(std::string_view sjisPath); // one level; true when it exists afterwards
@@ -70,11 +84,27 @@ public:
 
 private:
     FILE* m_fp = nullptr;
-    std::string m_strTarget;
-    std::string m_strTemp;
+    int m_nDirFd = -1;       // the folder the temporary file was made in
+    std::string m_strTarget; // host path, for the report line
+    std::string m_strName;   // the target's name in that folder
+    std::string m_strTemp;   // the temporary file's name in that folder
+    std::string m_strKey;
 };
 
 bool AtomicWriteFile(std::string_view sjisPath, const void* pData, size_t nSize);
+
+// While one of these lives, the saves this thread commits are not synced to
+// the disk before their rename: still whole or untouched if the player dies,
+// but a power cut may lose them. For what is cheap to lose and written where
+// waiting on the disk hurts: the window position at the close, which a second
+// start waits for.
+class cUnsyncedSaves {
+public:
+    cUnsyncedSaves();
+    ~cUnsyncedSaves();
+    cUnsyncedSaves(const cUnsyncedSaves&) = delete;
+    cUnsyncedSaves& operator=(const cUnsyncedSaves&) = delete;
+};
 
 // Removes the temporary files of saves that never finished (the player was
 // killed mid-way) from a folder and, up to nDepth levels, its subfolders: only
@@ -88,6 +118,8 @@ void SetFileOpenTap(std::function<void(std::string_view sjisPath, const char* sz
 
 // Tests: make the next commits fail between writing and renaming.
 void SetAtomicCommitFailHook(std::function<bool()> hook);
+// Tests: each save synced to the disk is named to the tap (its host path).
+void SetAtomicSyncTap(std::function<void(const std::string& hostPath)> tap);
 
 // Host paths outside the game's own data (the command line, the report log).
 FILE* OpenHostFile(const std::string& hostPath, const char* szMode);

@@ -47,8 +47,8 @@ eInstanceLock cInstanceLock::Acquire(const std::string& sjisPath)
     std::string_view path(sjisPath);
     size_t nSlash = path.find_last_of('\\');
     if (nSlash != std::string_view::npos) CreateDirectories(path.substr(0, nSlash));
-    if (!ResolvePath(path, m_strHostPath)) return eInstanceLock::Failed;
-    m_nFd = open(m_strHostPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Opened beneath the game folder; a lock file with other names is refused, as its id would be written there.
+    m_nFd = OpenFileDescriptor(path, O_RDWR | O_CREAT);
     if (m_nFd < 0) return eInstanceLock::Failed;
     return AcquireWithin(0);
 }

@@ -39,7 +39,6 @@ private:
     int m_nFd = -1;
     bool m_bOwned = false;
     int32_t m_nOwnerPid = 0;
-    std::string m_strHostPath;
 };
 
 enum class eTerminate {

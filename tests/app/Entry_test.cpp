@@ -7,6 +7,7 @@
 #include "app/AppServices.h"
 #include "app/Threads.h"
 #include "platform/editorlink.h"
+#include "platform/fs.h"
 #include "platform/instance.h"
 #include "platform/msgbox.h"
 #include "support/TestEnv.h"
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,25 @@ TEST(Entry, TestPlayTellsTheEditorOfStartAndEnd)
     EXPECT_EQ(strWin.substr(0, 8), std::string("\x42\x03\x00\x00\x05\x00\x00\x00", 8));
     EXPECT_EQ(strWin.substr(28), std::string(4, '\0'));
     EXPECT_EQ(SceneManager.m_pTitle, nullptr); // shutdown deleted the scenes
+}
+
+// The close writes the window's place and nothing else; it does not wait for
+// the disk (a second start waits for this close, and SIGKILLs after 400 ms).
+TEST(Entry, CloseWritesTheWindowPlaceWithoutWaitingForTheDisk)
+{
+    tw_test::cTempGameFolder folder;
+    folder.WriteFile("System.ini", "WindowMode=1\nExit\n");
+    std::vector<std::string> vSynced;
+    std::mutex mutex;
+    platform::SetAtomicSyncTap([&](const std::string& strHost) {
+        std::lock_guard lock(mutex);
+        vSynced.push_back(strHost);
+    });
+    tRun run = RunPlayer(1, 3);
+    platform::SetAtomicSyncTap(nullptr);
+    EXPECT_EQ(run.nExitCode, 0);
+    EXPECT_EQ(folder.ReadFile("user_data/Window.dat").size(), 32u);
+    for (const std::string& strHost : vSynced) EXPECT_EQ(strHost.find("Window.dat"), std::string::npos) << strHost;
 }
 
 TEST(Entry, NormalStartSendsNoNotices)

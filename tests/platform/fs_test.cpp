@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -239,6 +244,7 @@ TEST(Resolver, LinksThatLeaveTheGameFolderAreRefused)
     ASSERT_EQ(::symlink("..", (g + "/data/self_up").c_str()), 0);                     // a parent inside
     ASSERT_EQ(::symlink("data", (g + "/alias").c_str()), 0);                          // a folder inside
     ASSERT_EQ(::symlink("data/x.dat", (g + "/alias_file.dat").c_str()), 0);           // a file inside
+    ASSERT_EQ(::symlink((g + "/data").c_str(), (g + "/abs_alias").c_str()), 0);      // a folder inside, written absolute
 
     std::string strOutsideWin = outside;
     for (char& c : strOutsideWin)
@@ -271,13 +277,14 @@ TEST(Resolver, LinksThatLeaveTheGameFolderAreRefused)
 
     // Links that stay inside work both ways, in any letter case.
     std::vector<uint8_t> bytes;
-    for (const char* szPath : {"alias\\x.dat", "ALIAS\\X.DAT", "alias_file.dat", "data\\self_up\\data\\x.dat"}) {
+    for (const char* szPath :
+         {"alias\\x.dat", "ALIAS\\X.DAT", "alias_file.dat", "data\\self_up\\data\\x.dat", "Abs_Alias\\x.dat"}) {
         EXPECT_TRUE(platform::ReadWholeFile(szPath, bytes, 10)) << szPath;
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "x") << szPath;
     }
     std::vector<std::string> vNames;
     ASSERT_TRUE(platform::ListDirectory("", vNames, false));
-    EXPECT_EQ(vNames, (std::vector<std::string>{"Report_Game.txt", "alias", "alias_file.dat", "data"}));
+    EXPECT_EQ(vNames, (std::vector<std::string>{"Report_Game.txt", "abs_alias", "alias", "alias_file.dat", "data"}));
     ASSERT_TRUE(platform::AtomicWriteFile("Alias\\new.dat", "n", 1));
     EXPECT_EQ(game.ReadFile("data/new.dat"), "n");
     EXPECT_TRUE(platform::CreateDirectories("ALIAS\\made\\deep"));
@@ -299,6 +306,121 @@ TEST(Directories, RenameNeverReplaces)
     EXPECT_FALSE(platform::RenamePath("missing", "other"));
     EXPECT_FALSE(platform::RenamePath("data", "..\\outside"));
     EXPECT_TRUE(game.Exists("data/System.dat"));
+}
+
+// A pipe, a folder or a device where a file should be: nothing blocks, and
+// the refusal names the file.
+TEST(Resolver, OnlyRegularFilesOpen)
+{
+    tw_test::cTempGameFolder game;
+    game.OpenReport();
+    game.WriteFile("data/keep", "");
+    ASSERT_EQ(::mkfifo((game.Path() + "/data/System.dat").c_str(), 0644), 0);
+    fs::create_directory(game.Path() + "/data/folder.dat");
+    ASSERT_EQ(::symlink("/dev/zero", (game.Path() + "/data/zero.dat").c_str()), 0);
+    for (const char* szPath : {"data\\System.dat", "DATA\\SYSTEM.DAT", "data\\folder.dat"}) {
+        for (const char* szMode : {"rb", "r+b", "ab", "wb"}) EXPECT_FALSE(platform::OpenFile(szPath, szMode)) << szPath << szMode;
+        std::vector<uint8_t> bytes;
+        EXPECT_FALSE(platform::ReadWholeFile(szPath, bytes, 100)) << szPath;
+        EXPECT_LT(platform::OpenFileDescriptor(szPath, O_RDWR | O_CREAT), 0) << szPath;
+    }
+    EXPECT_FALSE(platform::OpenFile("data\\zero.dat", "rb")); // a link out of the folder, to a device
+    struct stat st;
+    ASSERT_EQ(::lstat((game.Path() + "/data/System.dat").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)); // left as it was
+    EXPECT_NE(game.ReportText().find("refused path \"DATA\\SYSTEM.DAT\": not a regular file"), std::string::npos)
+        << game.ReportText();
+}
+
+// A file that has a second name outside the game folder (a hard link) is never
+// written through: what empties it gives the name a file of its own, appends
+// and updates are refused, a save replaces the name.
+TEST(Resolver, HardLinksAreNotWrittenThrough)
+{
+    tw_test::cTempGameFolder game;
+    game.OpenReport();
+    const std::string outside = game.Path() + "-outside";
+    fs::create_directory(outside);
+    const std::string victim = outside + "/victim";
+    std::fclose(std::fopen(victim.c_str(), "wb"));
+    const std::string kNames[] = {"EC_Game.txt", "append.txt", "update.txt", "save.dat", "lock", "Report_Game.txt"};
+    for (const std::string& name : kNames) {
+        fs::remove(game.Path() + "/" + name);
+        ASSERT_EQ(::link(victim.c_str(), (game.Path() + "/" + name).c_str()), 0) << name;
+    }
+
+    FILE* fp = platform::OpenFile("ec_game.txt", "wb");
+    ASSERT_TRUE(fp);
+    std::fputs("log", fp);
+    std::fclose(fp);
+    EXPECT_EQ(game.ReadFile("EC_Game.txt"), "log");
+    EXPECT_FALSE(platform::OpenFile("append.txt", "ab"));
+    EXPECT_FALSE(platform::OpenFile("update.txt", "r+b"));
+    EXPECT_LT(platform::OpenFileDescriptor("lock", O_RDWR | O_CREAT), 0);
+    EXPECT_TRUE(platform::AtomicWriteFile("save.dat", "save", 4));
+    EXPECT_EQ(game.ReadFile("save.dat"), "save");
+    // The report log: made anew when opened, appends refused once it is linked again.
+    FILE* pLog = platform::OpenLogFile(game.Path() + "/Report_Game.txt", true);
+    ASSERT_TRUE(pLog);
+    std::fclose(pLog);
+    ASSERT_EQ(::unlink((game.Path() + "/Report_Game.txt").c_str()), 0);
+    ASSERT_EQ(::link(victim.c_str(), (game.Path() + "/Report_Game.txt").c_str()), 0);
+    EXPECT_FALSE(platform::OpenLogFile(game.Path() + "/Report_Game.txt", false));
+    EXPECT_FALSE(platform::OpenLogFile(game.Path() + "/missing.txt", false)); // an append never makes the log
+
+    EXPECT_EQ(fs::file_size(victim), 0u);
+    EXPECT_EQ(fs::hard_link_count(victim), 5u); // itself, append.txt, update.txt, lock and the report log left alone
+    fs::remove_all(outside);
+}
+
+// One thread swaps a folder of the game between the real folder and a link to
+// a folder outside while this one reads, saves and appends through it: every
+// read gives the inside file or nothing, and nothing is written outside.
+TEST(Resolver, FolderSwappedForALinkNeverLeadsOut)
+{
+    tw_test::cTempGameFolder game;
+    game.OpenReport();
+    const std::string g = game.Path();
+    const std::string outside = g + "-outside";
+    fs::create_directories(outside);
+    std::fclose(std::fopen((outside + "/x.dat").c_str(), "wb"));
+    game.WriteFile("data/x.dat", "inside");
+    ASSERT_EQ(::symlink(outside.c_str(), (g + "/spare").c_str()), 0);
+
+    std::atomic<bool> bStop{false};
+    std::atomic<int> nSwaps{0};
+    std::thread swapper([&] {
+        while (!bStop.load()) {
+            if (::renameat2(AT_FDCWD, (g + "/data").c_str(), AT_FDCWD, (g + "/spare").c_str(), RENAME_EXCHANGE) == 0)
+                ++nSwaps;
+        }
+    });
+    int nInside = 0, nOutside = 0, nSaved = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < end) {
+        std::vector<uint8_t> bytes;
+        if (platform::ReadWholeFile("DATA\\X.DAT", bytes, 100)) {
+            (bytes.empty() ? nOutside : nInside) += 1;
+        }
+        if (FILE* fp = platform::OpenFile("data\\x.dat", "rb")) {
+            (std::fgetc(fp) == EOF ? nOutside : nInside) += 1;
+            std::fclose(fp);
+        }
+        nSaved += platform::AtomicWriteFile("data\\save.dat", "s", 1);
+        if (FILE* fp = platform::OpenFile("data\\log.txt", "ab")) std::fclose(fp);
+        platform::CreateDirectory("data\\made");
+    }
+    bStop = true;
+    swapper.join();
+    EXPECT_GT(nSwaps.load(), 100);
+    EXPECT_GT(nInside, 0);
+    EXPECT_GT(nSaved, 0);
+    EXPECT_EQ(nOutside, 0) << nInside << " inside, " << nSwaps.load() << " swaps";
+    std::vector<std::string> vLeft;
+    for (const auto& e : fs::directory_iterator(outside)) vLeft.push_back(e.path().filename().string());
+    EXPECT_EQ(vLeft, std::vector<std::string>{"x.dat"});
+    EXPECT_EQ(fs::file_size(outside + "/x.dat"), 0u);
+    fs::remove_all(outside);
 }
 
 } // namespace
