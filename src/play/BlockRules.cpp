@@ -164,7 +164,7 @@ int32_t CellHitType(cPlayWorld& world, int32_t nCell, int32_t nGroup)
     return world.m_BlockMap.At(nCell).GetHitType(nGroup);
 }
 
-int32_t StrongestCellOnEdge(cPlayWorld& world, const cCharaBase& obj, double x1, double y1, double x2, double y2)
+int32_t StrongestCellOnEdge(cPlayWorld& world, const cCharaBase& obj, double x1, double y1, double x2, double /*y2*/)
 {
     const int32_t nScale = obj.Scale();
     if (nScale < 0) return 0;

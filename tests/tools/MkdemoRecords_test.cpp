@@ -147,7 +147,7 @@ TEST_F(MkdemoRecords, DefaultHoldsTheSameProjectAsData)
     std::map<std::string, std::vector<uint8_t>> data, def;
     ListTree("data", "", data);
     ListTree("default", "", def);
-    EXPECT_EQ(data.size(), size_t(cDatabase::kFiles + 3 + kStoryStages + kCourseParts + kShowcaseStages));
+    EXPECT_EQ(data.size(), size_t(cDatabase::kFiles + 3 + kStoryStages + kCourseParts + kShowcaseStages + kOverlayStages));
     EXPECT_TRUE(data == def);
 }
 

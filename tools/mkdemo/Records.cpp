@@ -65,6 +65,7 @@ bool WriteRecords()
     bOk = WriteCommonPalette() && bOk;
     bOk = WriteStages() && bOk;
     bOk = WriteShowcaseStages() && bOk;
+    bOk = WriteOverlayStages() && bOk;
     bOk = WriteWorldMap() && bOk;
     return bOk;
 }

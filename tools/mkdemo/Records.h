@@ -32,6 +32,9 @@ bool WriteStages();
 // The drawing showcase free stages (Showcase.cpp): two stage files.
 bool WriteShowcaseStages();
 constexpr int kShowcaseStages = 2;
+// The hero's box overlay, on and off (OverlayStages.cpp): two stage files.
+bool WriteOverlayStages();
+constexpr int kOverlayStages = 2;
 bool WriteWorldMap();
 
 // ---- the databases --------------------------------------------------------------
