@@ -1,4 +1,5 @@
 #include "app/AppInit.h"
+#include "app/AppServices.h"
 
 #include "app/AppHooks.h"
 #include "app/Input.h"
@@ -498,6 +499,7 @@ bool AppInit(const char* szCmdLine, int nShowCmd)
 void AppExit()
 {
     // Every release accepts what start-up never built.
+    LogFontCaches();
     platform::EndTimerPeriod(1);
     if (AppHooks.ReleaseSound) AppHooks.ReleaseSound();
     // The music players leave the mixer while it still stands.

@@ -39,6 +39,13 @@
 
 bool GraphicsReady() { return lpDTCon != nullptr || lpDDCon != nullptr; }
 
+void LogFontCaches()
+{
+    if (!GraphicsReady()) return;
+    if (Fonts[0].m_lpFastFont_FullAdd) LogReport("Font10 : %d", Fonts[0].m_lpFastFont_FullAdd->m_nCount);
+    if (Fonts[1].m_lpFastFont_FullAdd) LogReport("Font16 : %d", Fonts[1].m_lpFastFont_FullAdd->m_nCount);
+}
+
 namespace {
 
 void InitMusic()
@@ -155,10 +162,6 @@ int CreateFonts()
 
 void ReleaseGraphics()
 {
-    if (GraphicsReady()) {
-        if (Fonts[0].m_lpFastFont_FullAdd) LogReport("Font10 : %d", Fonts[0].m_lpFastFont_FullAdd->m_nCount);
-        if (Fonts[1].m_lpFastFont_FullAdd) LogReport("Font16 : %d", Fonts[1].m_lpFastFont_FullAdd->m_nCount);
-    }
     for (Font& f : Fonts) f.Release();
     for (DDSURFACEDATA& sd : Off_FontDigits) DDReleaseSurface(&sd);
     if (g_nWindowMode) DDShutdown();

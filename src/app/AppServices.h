@@ -15,3 +15,7 @@ void InstallAppServices();
 
 // True while a drawing back end stands (start-up's DDInit succeeded).
 bool GraphicsReady();
+
+// The report log's lines on the first two fonts' glyph caches (shutdown's
+// first step, while the back end still stands).
+void LogFontCaches();

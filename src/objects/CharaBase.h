@@ -103,6 +103,9 @@ struct cCharaBaseState {
     int32_t m_bCeilingHit = 0;
     int32_t m_nLandAux = 0;
     int32_t m_bHeroAirborne = 0;
+    // 2 once a summoned block was placed solid over the character. Nothing
+    // in play reads it back; it is kept, as the original keeps it.
+    int32_t m_nBlockOverlap = 0;
     // Not links: set by the block and ride rules every sub-step, and reset by
     // the set-up. A block-map cell and the ridden object.
     cBlockCell* m_pFootBlock = nullptr;

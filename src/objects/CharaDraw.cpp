@@ -13,6 +13,7 @@
 #include "gfx/Lens.h"
 #include "gfx/Palette.h"
 #include "gfx/Rotate.h"
+#include "gfx/Shape.h"
 #include "gfx/Surface.h"
 #include "gfx/Transition.h"
 #include "objects/Chara.h"
@@ -692,8 +693,8 @@ int32_t cCharaBase::AnimFrame(int32_t bHold)
                 pChosen = &o;
                 dBest = r;
             }
-        } else if (dBest == INFINITY) {
-            // Nothing chosen by ticks yet: the plain override stands in.
+        } else if (!pChosen) {
+            // Nothing chosen yet: the first plain override stands in.
             pChosen = &o;
         }
     }
@@ -782,6 +783,27 @@ void cChara::DrawItemIcon(DDSURFACEDATA* lpTarget)
     int32_t x = 0, y = 0;
     if (!StepItemIcon(x, y) || !lpTarget) return;
     DrawSmallIcon(lpTarget, x, y, m_Item.m_Def.m_nGraphicKind, m_Item.m_Def.m_nGraphic, m_Item.m_Def.m_nGraphicSub);
+}
+
+void cHero::Draw(DDSURFACEDATA* lpTarget, int32_t bHold)
+{
+    cCharaBase::Draw(lpTarget, bHold);
+    // With the 8-bit palette rotation the palette makes the colours blink.
+    const bool bPaletteBlink = lpDDCon && DDMode.nBpp == 8 && SystemData.m_PaletteBlink != 0;
+    for (cOverlayEntry& e : m_Overlay) {
+        if (e.m_nMode == 0) continue;
+        const cHitArea* pArea = e.m_nKind == 1 ? &m_BodyArea : e.m_nKind == 2 ? &m_ItemArea : e.m_nKind == 3 ? &m_ShotArea
+                                                                                                  : nullptr;
+        e.m_nX = WrapInt32(int64_t{m_rcDraw.left} + m_nDrawOffX + (pArea ? pArea->m_nOffX : 0));
+        e.m_nY = WrapInt32(int64_t{m_rcDraw.top} + m_nDrawOffY + (pArea ? pArea->m_nOffY : 0));
+        const int32_t nColour = bPaletteBlink ? e.m_nColour : WrapInt32(int64_t{e.m_nColour} + (e.m_nPhase >> 3));
+        if (lpTarget) {
+            if (e.m_nMode == 1) DDBoxFill(lpTarget, e.m_nX, e.m_nY, e.m_nWidth, e.m_nHeight, static_cast<uint32_t>(nColour));
+            else if (e.m_nMode == 2)
+                DDBoxFrame(lpTarget, e.m_nX, e.m_nY, e.m_nWidth, e.m_nHeight, 1, static_cast<uint32_t>(nColour));
+        }
+        if (++e.m_nPhase >= 32) e.m_nPhase = 0;
+    }
 }
 
 void cHero::DrawOverlayPicture(DDSURFACEDATA* lpTarget)

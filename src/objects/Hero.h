@@ -85,6 +85,10 @@ public:
     void SightWindow(int32_t nPicW, int32_t nPicH, int32_t& nSx, int32_t& nSy) const;
     // The 640 x 480 window of the sight mask around the hero (objects/CharaDraw.cpp).
     void DrawOverlayPicture(DDSURFACEDATA* lpTarget);
+    // The character drawing, then the overlay of the hero's boxes, whose
+    // colours step through their blinking group every 8 frames (also without
+    // a target, and in holds). Hides the character base's Draw.
+    void Draw(DDSURFACEDATA* lpTarget, int32_t bHold);
 
     void HashState(cStateHash& hash) const;
 
@@ -107,6 +111,11 @@ public:
     int32_t m_bFloorEffect = 0;
     int32_t m_nBlockTimer = 0;
     int32_t m_nFrames = 0;
+    // The input locks the play frame applies to the controller (direction
+    // word, button word). Nothing in the game's data or rules switches them
+    // on, so they stay off.
+    int32_t m_bDirLock = 0;
+    int32_t m_bButtonLock = 0;
     cHitArea m_ItemArea;
     std::vector<cOverlayEntry> m_Overlay;
     cCheckedVector<cFlowCmd> m_PendingFlowCmds;

@@ -80,8 +80,9 @@ void AddScroll(const cPlayWorld& world, double& dVx, double& dVy, int32_t nSign)
 
 // The velocity of a mover that moves with the scroll, solved so that the
 // point is met along the straight line while the view moves: the speed
-// relative to the stage keeps the straight speed U. 0, with the velocity left
-// as it was, where the solve has no answer.
+// relative to the stage keeps the straight speed U. 0 where the solve has no
+// answer: without a root the velocity is left as it was, past the root the
+// leading axis keeps it.
 int32_t SolveSynced(const cPlayWorld& world, double& dVx, double& dVy, double dx, double dy)
 {
     const double sx = AxisAutoStep(world.m_ScrollX);
@@ -97,10 +98,10 @@ int32_t SolveSynced(const cPlayWorld& world, double& dVx, double& dVy, double dx
         if (D < 0) return 0;
         const double q = (Y + std::sqrt(D)) / (2 * W);
         const double vx = dx >= 0 ? q : -q;
+        dVx = vx; // kept even where the solve stops below
         if (sx - vx == 0) return 0;
         const double t = -dx / (sx - vx);
         if (t == 0) return 0;
-        dVx = vx;
         dVy = (dy + t * sy) / t;
         return 1;
     } else {
@@ -113,10 +114,10 @@ int32_t SolveSynced(const cPlayWorld& world, double& dVx, double& dVy, double dx
         if (D < 0) return 0;
         const double q = (Y + std::sqrt(D)) / (2 * W);
         const double vy = dy >= 0 ? q : -q;
+        dVy = vy;
         if (sy - vy == 0) return 0;
         const double t = -dy / (sy - vy);
         if (t == 0) return 0;
-        dVy = vy;
         dVx = (dx + t * sx) / t;
         return 1;
     }

@@ -139,10 +139,10 @@ void InitCharaEffectEntry(cCharaEffect& effect, int32_t n, int32_t bReversed)
     if (vDefs.empty()) return;
     cCharaEffectDef& def = vDefs.At(n);
     const int32_t nKind = def.m_nKind;
-    // The blinking kinds have an interval in slot 2 and nothing in slot 3:
-    // nothing to turn round (a swap would make the interval 0).
+    // Every kind is turned round, the blinks too: their reversed copy takes
+    // its interval from the unused slot 3 and blinks as fast as it can.
     const bool bBlink = nKind == 6 || nKind == 14;
-    if (bReversed && !bBlink) std::swap(def.m_nParam[1], def.m_nParam[2]);
+    if (bReversed) std::swap(def.m_nParam[1], def.m_nParam[2]);
     effect.m_nNumber = WrapInt16(n);
     effect.m_pDef = &def;
     effect.m_nDuration = def.m_nParam[0];

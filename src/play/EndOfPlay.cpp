@@ -163,7 +163,7 @@ void cPlayScene::StateResult()
             m_nState = STATE_PAUSE;
             return;
         }
-        PollReplayKeys();
+        if (PollReplayKeys()) return; // a replay was saved: this frame is over
         if (bAskKey && platform::IsKeyHeld(kVkF3)) RegisterRanking();
     }
     if (m_nSubState == 0) {

@@ -64,10 +64,7 @@ void cMessageWin::ExpandVars(std::string& strText, cPlayWorld& world)
                 if (IsDigit(c)) nWidth = c - '0';
                 else if (c == 'P' || c == 'p') bPlus = true;
                 else if (c == 'Z' || c == 'z') bZeros = true;
-                else if (c == '_') {
-                } else {
-                    break;
-                }
+                else break; // a second "_" ends the reference as any other character
             }
             ++j;
         }

@@ -10,6 +10,7 @@
 #include "gfx/Device.h"
 #include "objects/Hero.h"
 #include "play/PlayLinks.h"
+#include "play/PlayScreen.h"
 #include "project/FixedTables.h"
 #include "project/Globals.h"
 #include "sound/SoundEffect.h"
@@ -34,7 +35,7 @@ void cPlayScene::DrawPlayerHero(int32_t bHold)
     if (!pHero) return;
     pHero->UpdateScreenRect();
     if (!pHero->m_bDying) {
-        DrawHero(*pHero, bHold);
+        pHero->Draw(PlayTarget(), bHold);
         DrawGauges(*pHero);
         return;
     }

@@ -513,8 +513,8 @@ void cPlayScene::StatePlay()
         in.RecordHistory();
         in.UpdateCommandBuffers();
     } else {
-        if (pHero && HeroDirLock(*pHero)) in.m_wDir = 0;
-        if (pHero && HeroButtonLock(*pHero)) in.m_wButton = 0;
+        if (pHero && pHero->m_bDirLock) in.m_wDir = 0;
+        if (pHero && pHero->m_bButtonLock) in.m_wButton = 0;
         if (in.m_wButton == 0) m_bHoldButtons = 0;
         else if (m_bHoldButtons) in.m_wButton = 0;
         in.RecordHistory();

@@ -218,14 +218,6 @@ void HeroSpringJump(cHero& hero, double dSpeed)
     hero.m_nJumpAux = RiseSteps(hero.Stage(), dSpeed);
 }
 
-int32_t HeroDirLock(const cHero&)
-{
-    ReportMissing("hero: input locks");
-    return 0;
-}
-
-int32_t HeroButtonLock(const cHero&) { return 0; }
-void SetBlockOverlap(cCharaBase&, int32_t) { ReportMissing("characters: block-overlap value"); }
 int32_t CharaRemovalFlag(const cCharaBase& chara) { return chara.m_bVanished; }
 int32_t ItemDefOffsetX(const cEdItem& def) { return def.m_nOffsetX; }
 int32_t ItemDefOffsetY(const cEdItem& def) { return def.m_nOffsetY; }
@@ -282,4 +274,4 @@ int32_t ShotItem(const cShot& shot, int32_t& nSource, int32_t& nIndex)
     return 1;
 }
 
-// DrawDying, DrawHero, DrawGauges and DrawCharaLive: with the play screen (play/PlayScreen.cpp).
+// DrawDying, DrawGauges and DrawCharaLive: with the play screen (play/PlayScreen.cpp).

@@ -127,11 +127,6 @@ int32_t HeroInFlyModeGrace(cHero& hero);
 void HeroSetFloorKind2(cHero& hero, int32_t bOn);
 // A spring floor: the jump at that speed (jump state and rise counter).
 void HeroSpringJump(cHero& hero, double dSpeed);
-// The input locks of the hero.
-int32_t HeroDirLock(const cHero& hero);
-int32_t HeroButtonLock(const cHero& hero);
-// The block-overlap value of a character (a block summoned over it).
-void SetBlockOverlap(cCharaBase& chara, int32_t nValue);
 // The removal flag of a character (set by its flows, the vanish command, MoveX/MoveY codes).
 int32_t CharaRemovalFlag(const cCharaBase& chara);
 // An item definition's x and y offsets in dots.
@@ -170,7 +165,6 @@ int32_t ShotFaction(const cShot& shot);
 int32_t ShotItem(const cShot& shot, int32_t& nSource, int32_t& nIndex);
 // The dying display of one frame (pixels only with a target); nonzero when it is over.
 int32_t DrawDying(cCharaBase& chara, int32_t bHold);
-void DrawHero(cHero& hero, int32_t bHold);
 void DrawGauges(cCharaBase& chara);
 // The drawing of a character that is not dying (on screen or animated off it).
 void DrawCharaLive(cChara& chara, int32_t bHold);

@@ -445,8 +445,6 @@ void cPlayScene::StepScreenColor(int32_t bHold)
 
 int32_t DrawDying(cCharaBase& chara, int32_t bHold) { return chara.DrawDying(PlayTarget(), bHold); }
 
-void DrawHero(cHero& hero, int32_t bHold) { hero.Draw(PlayTarget(), bHold); }
-
 void DrawGauges(cCharaBase& chara)
 {
     DDSURFACEDATA* lpTarget = PlayTarget();

@@ -340,10 +340,14 @@ int32_t MakeReplayFileName(std::string& strOut, const std::string& strStageFile)
     char szStem[kMaxPath] = {};
     std::strncpy(szStem, strStageFile.c_str(), kMaxPath - 1);
     StripDirectory(szStem);
-    RemoveExtension(szStem);
-    // The course suffix goes after the stem, where removing the extension cannot take it away.
+    // The course suffix goes on before the extension is removed, so a stage
+    // file with an extension loses it again with the extension.
     std::string strStem = szStem;
     AppendCourseSuffix(strStem, SaveData.m_bCourse, SaveData.m_nCourse, SaveData.m_nCoursePart);
+    std::strncpy(szStem, strStem.c_str(), kMaxPath - 1);
+    szStem[kMaxPath - 1] = '\0';
+    RemoveExtension(szStem);
+    strStem = szStem;
 
     platform::tLocalTime t{};
     platform::GetLocalTime(t);

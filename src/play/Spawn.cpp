@@ -180,7 +180,7 @@ int32_t cPlayScene::BlockPlacedOverObjects(cBlockCell& cell, int32_t nColumn, in
         cHero* h = w.m_Heroes[i];
         if (!h || h->m_bDying || cell.GetHitType(h->m_nBlockGroup) != 1) continue;
         if (!h->BoxRect().Overlaps(box)) continue;
-        SetBlockOverlap(*h, 2);
+        h->m_nBlockOverlap = 2;
         if (params.m_nSetting135) nResult = 1;
     }
     if (nResult) return 1;
@@ -188,7 +188,7 @@ int32_t cPlayScene::BlockPlacedOverObjects(cBlockCell& cell, int32_t nColumn, in
         cChara* c = w.m_Charas[i];
         if (!c || !c->m_bActive || c->m_bDying || cell.GetHitType(c->m_nBlockGroup) != 1) continue;
         if (!c->BoxRect().Overlaps(box)) continue;
-        SetBlockOverlap(*c, 2);
+        c->m_nBlockOverlap = 2;
         if (params.m_nSetting136) nResult = 1;
     }
     return nResult;

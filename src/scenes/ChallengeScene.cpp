@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/AppInit.h"
 #include "app/Input.h"
 #include "app/MainWindow.h"
 #include "app/MenuCursor.h"
@@ -142,6 +143,8 @@ void cChallengeScene::DrawScreen()
 
 void cChallengeScene::FadeIn()
 {
+    // At 8 bits the panel's colours follow the palette being faded.
+    if (g_nColorDepth == 8) DrawChallengePanel();
     DrawScreen();
     if (StepFadeIn()) m_nState = STATE_LIST;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/AppInit.h"
 #include "app/AppHooks.h"
 #include "app/Input.h"
 #include "app/MainWindow.h"
@@ -102,6 +103,8 @@ void cOptionScene::ApplyOption(int32_t nItem)
 
 void cOptionScene::FadeIn()
 {
+    // At 8 bits the menu's colours follow the palette being faded.
+    if (g_nColorDepth == 8) DrawOptionSurface();
     DrawScreen();
     if (StepFadeIn()) m_nState = STATE_MENU;
 }

@@ -222,9 +222,9 @@ void cSaveSlotScene::StateAutoSave()
     if (in.m_wButton & 1) {
         PlaySE(1);
         if (curMenu.m_pCur->nRow == 0) {
-            // Switched on before the save, so the slot's own copy has it on too.
-            SaveData.m_bAutoSave = 1;
+            // Saved first: the slot keeps the switch as it was until the next save.
             SaveOrReport(SaveData.m_nSlot);
+            SaveData.m_bAutoSave = 1;
         } else {
             SaveData.m_bAutoSave = 0;
         }

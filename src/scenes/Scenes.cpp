@@ -26,6 +26,7 @@ void InstallSceneHooks()
 {
     // The file dialog's stage and the next numbered file after a clear: the exact file named.
     AppHooks.StartFreeStage = [](const char* szPath) { return StartFreeStage(szPath, 0); };
-    // Start-up has found the newest numbered version already: that exact file.
-    AppHooks.StartStageAtStart = [](char* szName) { return StartFreeStage(szName, 0); };
+    // Start-up: the newest numbered version of the name (start-up has found it
+    // already; the stage keeps that it was asked for the newest).
+    AppHooks.StartStageAtStart = [](char* szName) { return StartFreeStage(szName, 1); };
 }

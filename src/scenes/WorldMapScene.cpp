@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/AppInit.h"
 #include "app/Input.h"
 #include "app/MainWindow.h"
 #include "app/SystemIni.h"
@@ -104,8 +105,8 @@ void cWorldMapScene::FollowToken()
 void cWorldMapScene::Init()
 {
     RequestSceneBgm(1);
-    // A map without a picture of its own keeps the standard one.
-    if (!WorldMap.m_BackPictureFile.empty()) SetFixedSurfaceFile(FIX_WORLD_BACK, WorldMap.m_BackPictureFile.c_str());
+    // Always the map's own name: an empty one leaves the (optional) picture out.
+    SetFixedSurfaceFile(FIX_WORLD_BACK, WorldMap.m_BackPictureFile.c_str());
     LoadPictures({FIX_WORLD_BACK, FIX_WORLD_MAP_CHIP, FIX_WORLD_EVENT, FIX_ACCESSORY, FIX_WINDOW, FIX_SCREEN_WORK});
     curMenu.Reset();
 
@@ -386,6 +387,11 @@ void cWorldMapScene::PrepareStagePlay()
 
 void cWorldMapScene::FadeIn()
 {
+    // At 8 bits the map's and the panel's colours follow the palette being faded.
+    if (g_nColorDepth == 8) {
+        DrawMapSurface();
+        DrawRankPanel();
+    }
     DrawWorldMap(!SaveData.m_bMapReturn);
     if (!StepFadeIn()) return;
     if (IsStage()) {

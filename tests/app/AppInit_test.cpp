@@ -3,6 +3,7 @@
 // table, the music option, and the window's requests with fake senders.
 #include "app/AppHooks.h"
 #include "app/AppInit.h"
+#include "base/Log.h"
 #include "app/AppServices.h"
 #include "wiring/Wiring.h"
 #include "app/MainWindow.h"
@@ -269,6 +270,33 @@ TEST_F(Startup, ShutdownAfterAFailureAtAnyStepReleasesWhatWasBuilt)
             DDSetWindowServices(tDDWindowServices{});
         }
     }
+}
+
+// Shutdown names the fonts' glyph caches first, before the sound, the music
+// and the graphics are released.
+TEST_F(Startup, ShutdownLogsTheFontCachesFirst)
+{
+    tw_game::tStartupGame g;
+    g.strIni = "Direct3D=1\nWindowMode=1\nD3D_FontCache=1\nVSync=0\nExit\n";
+    g.vBgmFiles = {"", "bgm\\Title.mid"};
+    g.nTitleBgm = 1;
+    WriteGame(g);
+    InstallAppServices();
+    const tAppHooks services = AppHooks;
+    AppHooks.ReleaseSound = [&services] {
+        LogReport("test: the sound is released");
+        if (services.ReleaseSound) services.ReleaseSound();
+    };
+    ASSERT_TRUE(Start()) << Report();
+    const std::string strReport = Report();
+    const size_t nFont10 = strReport.find("Font10 : ");
+    const size_t nFont16 = strReport.find("Font16 : ");
+    const size_t nSound = strReport.find("test: the sound is released");
+    ASSERT_NE(nFont10, std::string::npos) << strReport;
+    ASSERT_NE(nFont16, std::string::npos) << strReport;
+    ASSERT_NE(nSound, std::string::npos) << strReport;
+    EXPECT_LT(nFont10, nFont16);
+    EXPECT_LT(nFont16, nSound);
 }
 
 // ---------------------------------------------------------------- sound table and music

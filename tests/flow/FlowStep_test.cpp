@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "flow/CmdTable.h"
 #include "flow/FlowTestWorld.h"
 
 namespace {
@@ -333,6 +334,29 @@ TEST_F(FlowStep, NestedRunsGiveTheOuterRunItsContextBack)
     EXPECT_EQ(tw.world.m_pCurObj, nullptr);
 }
 
+TEST_F(FlowStep, AFlowBeforeStageStartRunInsideACommandGivesTheContextBack)
+{
+    // A's command starts A's own flow of trigger 21, which runs at once; the
+    // command (and the rest of A's pass) then sees A's flow run and command
+    // run again, not the finished flow's.
+    cChara& a = tw.AddChara({MakeFlow(22, {MakeCmd(22, 1, 0, 1)}), MakeFlow(21, {MakeCmd(16, 2, 1)})}, 1);
+    int32_t nRuns = 0;
+    tw.engine.Table().SetCmdHandler(16, [&](cCharaBase&, cFlowCmd&) { ++nRuns; });
+    tw.engine.Table().SetCmdHandler(22, [&](cCharaBase&, cFlowCmd&) {
+        cFlowRun* pRun = tw.world.m_pCurFlowRun;
+        cFlowCmdRun* pCmdRun = tw.world.m_pCurCmdRun;
+        tw.engine.StartFlow(a.m_FlowRuns[1]);
+        EXPECT_EQ(nRuns, 1);
+        EXPECT_FALSE(a.m_FlowRuns[1].m_bRunning);
+        EXPECT_EQ(tw.world.m_pCurFlowRun, pRun);
+        EXPECT_EQ(tw.world.m_pCurCmdRun, pCmdRun);
+        log.emplace_back(nPass, 1);
+    });
+    Start(a, 0);
+    tw.engine.FlowPass(a, 0);
+    EXPECT_EQ(log, (tLog{{0, 1}}));
+}
+
 TEST_F(FlowStep, PassEndsForAVanishedCharacterAndAfterTheHitPointsRunOut)
 {
     cChara& chara = tw.AddChara({MakeFlow(22, {MakeCmd(2, 1, 0, 1)}), MakeFlow(22, {MakeCmd(1, 2, 0, 1)})});
@@ -365,6 +389,30 @@ TEST_F(FlowStep, DeleteRequestsAndGroupStopsAreAppliedAfterThePass)
     EXPECT_FALSE(chara.m_GroupRunning[3]);
     EXPECT_FALSE(chara.m_bStopQueued);
     EXPECT_FALSE(chara.m_bDeletePending);
+}
+
+} // namespace
+
+namespace {
+
+// The interpreter's table has a handler for every command kind from 16 on
+// (kinds 1 to 15 act on the body and are played by their own tests): none
+// of them falls back to "does nothing".
+TEST(CmdTable, EveryLaterKindHasItsHandler)
+{
+    cActionCmdTable table;
+    BuildActionCmdTable(table);
+    for (int32_t k = 16; k <= 39; ++k) {
+        SCOPED_TRACE(cActionCmdTable::KindName(k));
+        switch (cActionCmdTable::CallOf(k)) {
+        case cActionCmdTable::eCall::Cmd: EXPECT_TRUE(static_cast<bool>(table.CmdHandler(k))); break;
+        case cActionCmdTable::eCall::Clear: EXPECT_TRUE(static_cast<bool>(table.ClearHandler())); break;
+        case cActionCmdTable::eCall::Message: EXPECT_TRUE(static_cast<bool>(table.MessageHandler())); break;
+        case cActionCmdTable::eCall::Sound: EXPECT_TRUE(static_cast<bool>(table.SoundHandler())); break;
+        case cActionCmdTable::eCall::Music: EXPECT_TRUE(static_cast<bool>(table.MusicHandler())); break;
+        case cActionCmdTable::eCall::Run: ADD_FAILURE() << "a run handler above kind 15"; break;
+        }
+    }
 }
 
 } // namespace

@@ -36,7 +36,8 @@ TEST(CharaDraw, AnimFrameChoosesAmongOverrides)
     } cases[] = {
         {{Override(1, 1, 5), Override(2, 1, 3)}, 2, "the priority one with fewer ticks left"},
         {{Override(1, 0, 5), Override(2, 1, 30)}, 2, "a priority one beats a plain one"},
-        {{Override(1, 0, 5), Override(2, 0, 1)}, 2, "the last plain one when no priority one runs"},
+        {{Override(1, 0, 5), Override(2, 0, 1)}, 1, "the first plain one when no priority one runs"},
+        {{Override(1, 0, 5), Override(3, 1, 4, 1), Override(2, 0, 1)}, 1, "a paused priority one chooses nothing"},
         {{Override(1, 1, 0), Override(2, 1, -3)}, 2, "overdue: the most overdue one after the first"},
         {{Override(1, 1, 4, 1)}, 9, "a paused one is skipped"},
     };

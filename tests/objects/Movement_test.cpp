@@ -218,6 +218,23 @@ TEST(AimVelocity, SynchronisedMoverSolve)
     EXPECT_DOUBLE_EQ(vx, 30 / 50.0 * 0.1);
     EXPECT_DOUBLE_EQ(vy, 40 / 50.0 * 0.1);
     EXPECT_EQ(nDir, 7);
+
+    // The scroll as fast as the mover: to (4, 3) at speed 5 with sx = 5 the
+    // quadratic gives W = 1.5625, Y = 5.625, C = -10.9375, D = 100, q = 5,
+    // so vx = sx and the solve stops there: vx is already 5, vy keeps the
+    // straight 3, the direction is not written.
+    t.world.m_ScrollX.m_dAutoSpeed = 5;
+    nDir = 7;
+    EXPECT_EQ(AimVelocity(t.world, vx, vy, nDir, &mover, 0, 0, 4, 3, 5, 0, 0, 1), 0);
+    EXPECT_EQ(vx, 5.0);
+    EXPECT_EQ(vy, 3.0);
+    EXPECT_EQ(nDir, 7);
+    // The same along y (to (3, 4), sy = 5): vy = 5, vx keeps 3.
+    t.world.m_ScrollX.m_dAutoSpeed = 0;
+    t.world.m_ScrollY.m_dAutoSpeed = 5;
+    EXPECT_EQ(AimVelocity(t.world, vx, vy, nDir, &mover, 0, 0, 3, 4, 5, 0, 0, 1), 0);
+    EXPECT_EQ(vy, 5.0);
+    EXPECT_EQ(vx, 3.0);
 }
 
 TEST(ApproachStep, StrictArrivalAndDirections)

@@ -161,7 +161,7 @@ TEST_F(cEffectsTest, CharaEffectBackAndForthAndLoop)
 
 // Equal start and end: the effect lasts its running time (2 tenths = 12
 // frames, the 13th reports the end); a blink is timed by its running time,
-// and its interval is never swapped away in the reversed copy.
+// and its reversed copy has slots 2 and 3 swapped like every other kind.
 TEST_F(cEffectsTest, CharaEffectsOfFixedDuration)
 {
     CharaDefs({Def<cCharaEffectDef>(11, {2, 40, 40}), Def<cCharaEffectDef>(6, {2, 3}),
@@ -176,7 +176,11 @@ TEST_F(cEffectsTest, CharaEffectsOfFixedDuration)
             EXPECT_EQ(nEnd, 13);
         }
     }
-    EXPECT_EQ(Database.m_vCharaEffectWork[2].m_nParam[1], 3);
+    EXPECT_EQ(Database.m_vCharaEffectWork[2].m_nParam[1], 0);
+    EXPECT_EQ(Database.m_vCharaEffectWork[2].m_nParam[2], 3);
+    EXPECT_EQ(Database.m_vCharaEffectWork[3].m_nParam[1], 0);
+    EXPECT_EQ(Database.m_vCharaEffectWork[3].m_nParam[2], 9999);
+    EXPECT_EQ(Database.m_vCharaEffect[2].m_nParam[1], 3);
     EXPECT_EQ(CharaEffects.vReversed[2].m_nEnd, 2);
 }
 

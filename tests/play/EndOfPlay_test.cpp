@@ -12,6 +12,7 @@
 
 #include "app/AppHooks.h"
 #include "app/MainWindow.h"
+#include "play/Replay.h"
 #include "project/OptionData.h"
 #include "stagedata/Inherit.h"
 #include "project/PathTable.h"
@@ -30,6 +31,7 @@ using namespace play_test;
 namespace {
 
 constexpr int kVkF3 = 0x72;
+constexpr int kVkF1 = 0x70;
 
 // A scene that lists the message windows it is asked for.
 class cResultScene : public cCountingScene {
@@ -74,6 +76,10 @@ protected:
             if (nMsg == UM_PLAY_SE) m_vSounds.push_back(static_cast<int32_t>(wParam));
             if (nMsg == UM_NAME_ENTRY) {
                 ++m_nNameEntries;
+                return MainWndProc(nMsg, wParam, l);
+            }
+            if (nMsg == UM_SAVE_REPLAY) {
+                ++m_nReplaySaves;
                 return MainWndProc(nMsg, wParam, l);
             }
             return 0;
@@ -147,6 +153,7 @@ protected:
     int m_nFrames = 0;
     int m_nPresents = 0;
     int m_nNameEntries = 0;
+    int m_nReplaySaves = 0;
     std::vector<int32_t> m_vSounds;
     std::function<void(int)> m_fnKeys;
     std::unique_ptr<cResultScene> m_pResult;
@@ -371,6 +378,36 @@ TEST_F(EndOfPlayTest, ResultScreenRegistersInEachMode)
         }
         EXPECT_EQ(SaveData.m_strRankName, c.nNameEntries ? "ABC" : "aaa");
     }
+}
+
+// F1 on the result screen saves the replay, and the frame ends there: the
+// screen's counter (4 a frame once it has started) does not move while F1 is
+// held, and counts on from the first frame without it.
+TEST_F(EndOfPlayTest, AReplaySaveEndsTheResultFrame)
+{
+    SystemData.m_ReplayOn = 1;
+    SceneManager.m_nTitleChoice = 3;
+    Replay.Reset();
+    Replay.RecordFrame(0, 0);
+    Stage.m_bClearPicture = 1;
+    Stage.m_bNoResultPanel = 0;
+    AppHooks.RunRequestDialog = [](uint32_t, std::string*) { return 0; }; // the chooser is cancelled
+    cResultScene& scene = *m_pResult;
+    scene.m_nState = cPlayScene::STATE_RESULT;
+    scene.m_nSubState = 0;
+    scene.m_nReadyCount = 77;
+    m_fnKeys = [](int n) { platform::test_input::SetKey(kVkF1, n <= 3); };
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(m_nReplaySaves, 3);
+    EXPECT_EQ(CountSound(1), 3);
+    EXPECT_EQ(scene.m_nSubState, 0); // never reached the sub-state step
+    EXPECT_EQ(scene.m_nReadyCount, 77);
+    Frame();
+    EXPECT_EQ(m_nReplaySaves, 3);
+    EXPECT_EQ(scene.m_nSubState, 1);
+    EXPECT_EQ(scene.m_nReadyCount, 4); // started at 0, then 4 a frame
+    SystemData.m_ReplayOn = 0;
+    Replay.Reset();
 }
 
 // A ranking file that cannot be written is reported; the old file stays whole.

@@ -60,6 +60,7 @@ TEST(ExpandVars, ReplacesReferencesAsTheOptionsSay)
         {"#C", "#C"},                 // no number
         {"##C5", "#42"},
         {"#C5_S", "42S"},             // C or S after the underscore ends the reference
+        {"#C5_4_P", "  42_P"},        // so does a second underscore
         {"\x82\xA0#C5", "\x82\xA0" "42"},
     };
     for (const auto& c : cases) {

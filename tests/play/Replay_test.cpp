@@ -374,7 +374,10 @@ TEST_F(cReplayTest, TheProposedNameIsTheStemCourseAndTimeNumberedWhileTaken)
     };
     const tCase kCases[] = {
         {"a stage", "data\\stg4\\Castle.stg4_834", 0, 0, 0, "user_data\\rpl4\\Castle__2026__01_02__03_04.rpl4_834"},
+        // The suffix goes on before the extension is cut, which takes it along.
         {"a stage of a course", "data\\stg4\\Castle.stg4_834", 1, 3, 2,
+         "user_data\\rpl4\\Castle__2026__01_02__03_04.rpl4_834"},
+        {"a course stage without extension", "data\\stg4\\Castle", 1, 3, 2,
          "user_data\\rpl4\\Castle_c003_2__2026__01_02__03_04.rpl4_834"},
         {"a Japanese name", "data\\stg4\\\x83X\x83""e.stg4_700", 0, 0, 0,
          "user_data\\rpl4\\\x83X\x83""e__2026__01_02__03_04.rpl4_834"},

@@ -75,7 +75,9 @@ TEST_F(SpawnTest, LockedCells)
     EXPECT_EQ(empty.m_nGraphic, 3);
 }
 
-// A block summoned over the hero is taken back when the summon forbids it.
+// A block summoned over the hero is taken back when the summon forbids it;
+// the hero under a solid placed block, and a character under one, get the
+// block-overlap value 2, one beside the cell keeps 0.
 TEST_F(SpawnTest, BlockOverTheHeroIsUndoneWhenForbidden)
 {
     cPlayScene& scene = Scene();
@@ -83,8 +85,16 @@ TEST_F(SpawnTest, BlockOverTheHeroIsUndoneWhenForbidden)
     MoveBox(hero, 18 * 32 + 4, 18 * 32 + 4);
     hero.m_nBoxW = hero.m_nBoxH = 16;
     MoveBox(hero, 18 * 32 + 4, 18 * 32 + 4);
+    cChara& under = AddChara(scene.m_World, 22 * 32 + 8, 18 * 32 + 8, 16, 16, false);
+    cChara& beside = AddChara(scene.m_World, 23 * 32 + 8, 18 * 32 + 8, 16, 16, false);
+    EXPECT_EQ(hero.m_nBlockOverlap, 0);
     Summon(18, 18, 0);
     EXPECT_EQ(Cell(18, 18).m_nGraphic, 3);
+    EXPECT_EQ(hero.m_nBlockOverlap, 2);
+    Summon(22, 18, 0);
+    EXPECT_EQ(under.m_nBlockOverlap, 2);
+    EXPECT_EQ(beside.m_nBlockOverlap, 0);
+    Summon(22, 18, 1);
     Summon(18, 18, 1);
     m_params.m_nSetting135 = 1;
     Summon(18, 18, 0);

@@ -41,7 +41,7 @@ protected:
 
     // A story in slot 1 with the token at (x, y), come from (nFromX, nFromY),
     // and the first stage cleared or not.
-    void SaveStory(int32_t x, int32_t y, int32_t nFromX, int32_t nFromY, bool bFirstCleared)
+    void SaveStory(int32_t x, int32_t y, int32_t nFromX, int32_t nFromY, bool bFirstCleared, bool bAutoSave = true)
     {
         // The record keeps its cells inside the map it is saved for.
         ASSERT_TRUE(WorldMap.LoadFile(GetPath(PATH_WORLD_MAP)));
@@ -53,7 +53,7 @@ protected:
         save.m_nMenuCol = nFromX;
         save.m_nMenuRow = nFromY;
         save.m_nSlot = 0;
-        save.m_bAutoSave = 1;
+        save.m_bAutoSave = bAutoSave ? 1 : 0;
         save.m_nLives = save.m_nLivesShown = cSaveData::kUnlimitedLives;
         ASSERT_TRUE(save.SaveFile("user_data\\story\\Story01.dat"));
     }

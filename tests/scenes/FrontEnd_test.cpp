@@ -175,6 +175,17 @@ TEST_F(cFrontEndTest, AutoSaveOnSavesAtOnce)
     ASSERT_TRUE(saved.LoadFile("user_data\\story\\Story01.dat"));
     EXPECT_NE(saved.m_SaveTime.wYear, 0);
     EXPECT_EQ(saved.m_bAutoSave, 1);
+
+    // Switched on from off: the save comes first, so the slot keeps "off"
+    // until the next save while the play goes on with it on.
+    SaveStory(13, 7, 12, 7, true, false);
+    const std::string strOn = Run("12 DOWN\n15 Z\n20 Z\n45 X\n70 DOWN\n72 Z\n76 UP\n80 Z\n", 90);
+    EXPECT_EQ(JsonField(strOn, "scene"), "2") << strOn;
+    EXPECT_EQ(JsonField(strOn, "auto_save"), "1");
+    cSaveData savedOn;
+    ASSERT_TRUE(savedOn.LoadFile("user_data\\story\\Story01.dat"));
+    EXPECT_NE(savedOn.m_SaveTime.wYear, 0);
+    EXPECT_EQ(savedOn.m_bAutoSave, 0);
 }
 
 // Title -> challenge: the list of the demo's one course; button 1 starts

@@ -2,6 +2,7 @@
 // the progress reset, the lives of the mode, the current stage.
 #include "FrontEndRun.h"
 
+#include "app/AppHooks.h"
 #include "app/AppInit.h"
 #include "project/Database.h"
 #include "project/Globals.h"
@@ -10,6 +11,8 @@
 #include "project/SystemData.h"
 #include "project/WorldMap.h"
 #include "scenes/GameStart.h"
+#include "scenes/Scenes.h"
+#include "stagedata/Stage.h"
 
 #include <algorithm>
 
@@ -78,6 +81,21 @@ TEST_F(cGameStartTest, FreeStageLivesFollowTheModeAndTheStartUp)
     // The newest numbered version when asked for it.
     ASSERT_EQ(StartFreeStage("data\\stg4\\Hills.stg4", 1), 1);
     EXPECT_EQ(SaveData.m_strStage, "data\\stg4\\Hills.");
+}
+
+// The stage at start-up asks for the newest numbered version of its name
+// (the file dialog's stage for the exact file): the running stage keeps which.
+TEST_F(cGameStartTest, TheStageAtStartUpIsTheNewestVersion)
+{
+    const tAppHooks saved = AppHooks;
+    InstallSceneHooks();
+    char szName[] = "data\\stg4\\Hills.stg4";
+    ASSERT_EQ(AppHooks.StartStageAtStart(szName), 1);
+    EXPECT_EQ(Stage.m_bNewestVersion, 1);
+    EXPECT_EQ(Stage.m_strFileName, "data\\stg4\\Hills.stg4_834");
+    ASSERT_EQ(AppHooks.StartFreeStage("data\\stg4\\Hills.stg4_834"), 1);
+    EXPECT_EQ(Stage.m_bNewestVersion, 0);
+    AppHooks = saved;
 }
 
 TEST_F(cGameStartTest, AStageThatDoesNotLoadLeavesTheProgressResetAndNoStage)

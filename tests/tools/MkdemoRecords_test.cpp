@@ -147,8 +147,8 @@ TEST_F(MkdemoRecords, DefaultHoldsTheSameProjectAsData)
     std::map<std::string, std::vector<uint8_t>> data, def;
     ListTree("data", "", data);
     ListTree("default", "", def);
-    EXPECT_EQ(data.size(),
-              size_t(cDatabase::kFiles + 3 + kStoryStages + kCourseParts + kShowcaseStages + kRuleStageCount));
+    EXPECT_EQ(data.size(), size_t(cDatabase::kFiles + 3 + kStoryStages + kCourseParts + kShowcaseStages +
+                                  kRuleStageCount + kOverlayStages));
     EXPECT_TRUE(data == def);
 }
 

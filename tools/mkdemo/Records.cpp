@@ -66,6 +66,7 @@ bool WriteRecords()
     bOk = WriteStages() && bOk;
     bOk = WriteShowcaseStages() && bOk;
     bOk = WriteRuleStages() && bOk;
+    bOk = WriteOverlayStages() && bOk;
     bOk = WriteWorldMap() && bOk;
     return bOk;
 }
