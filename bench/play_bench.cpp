@@ -1,6 +1,6 @@
 // The play frame as a player meets it (speed level 10, the hero walking and
-// jumping under a key script, 30 platforms), each figure printed as a ratio
-// to its goal (1.00 or below meets it):
+// jumping under a key script, 30 platforms), in processor time per frame,
+// each figure printed as a ratio to its goal (1.00 or below meets it):
 // - heavy: 200 characters with trigger-0 flows and 1,000 live shots of which
 //   a tenth fly at the hero; with the pixels drawn (Direct3D 32-bit, the demo
 //   game's pictures; goal a quarter of a 60 Hz frame) and without (the drawing's
@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,6 +30,8 @@
 #include "app/AppServices.h"
 #include "app/Input.h"
 #include "app/SceneManager.h"
+#include "app/SystemIni.h"
+#include "base/StateHash.h"
 #include "gfx/Device.h"
 #include "objects/Chara.h"
 #include "objects/CharaDef.h"
@@ -43,7 +46,6 @@
 #include "platform/input.h"
 #include "project/Globals.h"
 #include "project/SaveData.h"
-#include "app/SystemIni.h"
 
 namespace {
 
@@ -257,11 +259,13 @@ struct cPlayBench {
     }
 };
 
+// Processor time, not wall time: on a shared machine the wall clock also
+// counts the time other processes held the core.
 double TimeFrames(cPlayBench& bench, int nFrames)
 {
-    const auto t0 = std::chrono::steady_clock::now();
+    const std::clock_t t0 = std::clock();
     for (int i = 0; i < nFrames; ++i) bench.Frame();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / nFrames;
+    return 1000.0 * static_cast<double>(std::clock() - t0) / CLOCKS_PER_SEC / nFrames;
 }
 
 // Ms per frame after a warm-up past the first contacts and the appearance latches.
@@ -327,8 +331,39 @@ BENCHMARK(BM_AllCharactersAwake)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ShotSweep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_CharaSweep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// "--hash FRAMES": no timing; each load runs so many frames and its play
+// state's hash is printed, so that two builds can be shown to play alike.
+int PrintStateHashes(int nFrames)
+{
+    struct {
+        const char* szName;
+        tLoad load;
+        bool bPixels;
+    } const kLoads[] = {
+        {"heavy", kHeavy, false},
+        {"heavy, pixels", kHeavy, true},
+        {"breakable", {200, 1000, SHOTS_BREAKABLE, false}, false},
+        {"homing", {200, 1000, SHOTS_HOMING, false}, false},
+        {"awake", {200, 1000, SHOTS_PLAIN, true}, false},
+        {"shots x16", {100, 4000, SHOTS_BREAKABLE, false}, false},
+        {"characters x16", {1600, 250, SHOTS_PLAIN, false}, false},
+    };
+    for (const auto& l : kLoads) {
+        cPlayBench bench(l.load, l.bPixels);
+        if (!bench.bOk) continue;
+        for (int i = 0; i < nFrames; ++i) bench.Frame();
+        cStateHash hash;
+        bench.pScene->HashState(hash);
+        std::printf("%-16s %016llx (%zu characters, %zu shots)\n", l.szName,
+                    static_cast<unsigned long long>(hash.Value()), bench.pScene->m_World.m_Charas.Count(),
+                    bench.pScene->m_World.m_Shots.Count());
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--hash") return PrintStateHashes(std::atoi(argv[2]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
