@@ -1,22 +1,38 @@
-// The play frame under load, without pixels (the drawing's state updates run):
-// - heavy: speed level 10, 200 characters with trigger-0 flows, 1,000 live
-//   shots of which a tenth home on the hero, 30 platforms (block characters),
-//   the hero walking and jumping under a key script; ms per frame as a
-//   fraction of a 60 Hz frame (goal: within a quarter);
-// - stress: 1,000 characters and 5,000 shots, and the same at a half and a
-//   quarter of the counts: how the cost of a frame grows with them.
+// The play frame as a player meets it (speed level 10, the hero walking and
+// jumping under a key script, 30 platforms), in processor time per frame,
+// each figure printed as a ratio to its goal (1.00 or below meets it):
+// - heavy: 200 characters with trigger-0 flows and 1,000 live shots of which
+//   a tenth fly at the hero; with the pixels drawn (Direct3D 32-bit, the demo
+//   game's pictures; goal a quarter of a 60 Hz frame) and without (the drawing's
+//   state updates only; goal an eighth);
+// - the same load with a breakable shot in every faction (shots against shots
+//   meet in every pair of factions), with the homing shots homing for good (a
+//   stop distance far away, so they gather round the hero and stay), and with
+//   all 200 characters awake in view; each against the goal of the heavy frame
+//   without pixels;
+// - sweeps at 1x, 4x and 16x: shots (breakable ones included) with the
+//   characters fixed, and characters with the shots fixed; each 4x of the
+//   shots within 5x the time, 16x the characters within 20x.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/AppHooks.h"
+#include "app/AppInit.h"
+#include "app/AppServices.h"
 #include "app/Input.h"
 #include "app/SceneManager.h"
+#include "app/SystemIni.h"
+#include "base/StateHash.h"
+#include "gfx/Device.h"
 #include "objects/Chara.h"
 #include "objects/CharaDef.h"
 #include "objects/Hero.h"
@@ -34,15 +50,20 @@
 namespace {
 
 constexpr double kFrameMs = 1000.0 / 60.0;
+constexpr double kGoalPixelsMs = kFrameMs / 4;   // heavy frame drawn
+constexpr double kGoalNoPixelsMs = kFrameMs / 8; // heavy frame, no pixels
+
+enum eShots { SHOTS_PLAIN, SHOTS_BREAKABLE, SHOTS_HOMING };
 
 struct tLoad {
     int32_t nCharas;
     int32_t nShots;
-    int32_t nPlatforms;
+    eShots shots;
+    bool bAwake; // every character in the first screen
 };
 
 // A wide stage with a floor, the hero at its left, the characters spread over
-// it, the platforms in a row above the floor.
+// it (or all in the first screen), the platforms in a row above the floor.
 void BuildStage(const tLoad& load)
 {
     Stage = cStage();
@@ -53,6 +74,8 @@ void BuildStage(const tLoad& load)
     Stage.m_nBoundY = (h + 20) * 32 - 640;
     Stage.m_nSpeedLevel = 10;
     Stage.m_bTimeLimit = 0;
+    Stage.m_bReady1 = 0;
+    Stage.m_bReady2 = 0;
     Stage.m_bContactOnScreen = 0; // every object takes part, on screen or not
     for (int32_t c = 0; c < w; ++c) {
         cEdBlock floor;
@@ -75,8 +98,9 @@ void BuildStage(const tLoad& load)
         cEdChara c;
         c.m_nType = 1;
         c.m_nGraphic = 2;
-        c.m_nColumn = static_cast<int16_t>(i < 100 ? 3 + (i * 7) % 37 : 40 + (i * 7) % (w - 60));
-        c.m_nRow = static_cast<int16_t>(h - 3 - (i % 5));
+        if (load.bAwake) c.m_nColumn = static_cast<int16_t>(3 + (i * 7) % 17);
+        else c.m_nColumn = static_cast<int16_t>(i < 100 ? 3 + (i * 7) % 37 : 40 + (i * 7) % (w - 60));
+        c.m_nRow = static_cast<int16_t>(h - 3 - (i % (load.bAwake ? 12 : 5)));
         c.m_nMaxHP = 1000000;
         c.m_nGroupNumber = static_cast<int8_t>(1 + i % 6);
         for (int k = 0; k < 3; ++k) {
@@ -90,7 +114,7 @@ void BuildStage(const tLoad& load)
         }
         Stage.m_vChara.push_back(c);
     }
-    for (int32_t i = 0; i < load.nPlatforms; ++i) {
+    for (int32_t i = 0; i < 30; ++i) {
         cEdChara p;
         p.m_nType = 1;
         p.m_nGraphic = 3;
@@ -105,25 +129,36 @@ void BuildStage(const tLoad& load)
     HeroDef = hero;
 }
 
-// Live shots spread over the view in the eight factions (shots off screen go
-// at the first sub-step), fired by the hero: most stand still, every tenth
-// homes on the hero.
-void AddShots(cPlayWorld& w, int32_t nShots)
+// Live shots spread over the view in the eight factions, fired by the hero:
+// most stand still, every tenth flies at the hero. With breakable shots, one
+// per faction lies in a row above the others, so every pair of factions has
+// one and none is broken; the others keep clear of that row and stand still.
+void AddShots(cPlayWorld& w, const tLoad& load)
 {
     const int32_t x0 = static_cast<int32_t>(w.m_ScrollX.m_dPos), y0 = static_cast<int32_t>(w.m_ScrollY.m_dPos);
     cHero& hero = *w.PlayerHero();
-    for (int32_t i = 0; i < nShots; ++i) {
+    const bool bBreakable = load.shots == SHOTS_BREAKABLE;
+    for (int32_t i = 0; i < load.nShots; ++i) {
         cEdShot def;
         def.m_nFaction = static_cast<int8_t>(i % 8);
         def.m_nPower = 1;
         def.m_nSetting72 = 1;
         def.m_nSetting110 = 1; // goes through characters
-        def.m_nMoveKind = i % 10 == 0 ? 4 : 0;
-        def.m_nSpeed = i % 10 == 0 ? 20 : 0;
+        const bool bFlies = !bBreakable && i % 10 == 0;
+        def.m_nMoveKind = bFlies ? 4 : 0;
+        def.m_nSpeed = bFlies ? 20 : 0;
+        // Homing until it has flown this far (half blocks): for the whole run.
+        if (bFlies && load.shots == SHOTS_HOMING) def.m_nMoveParam[1] = 30000;
         cVolley volley;
-        volley.m_dSpeed = i % 10 == 0 ? 2.0 : 0.0;
+        volley.m_dSpeed = bFlies ? 2.0 : 0.0;
         volley.m_nX = x0 + (i * 37) % 620;
-        volley.m_nY = y0 + (i * 13) % 460;
+        volley.m_nY = bBreakable ? y0 + 48 + (i * 13) % 360 : y0 + (i * 13) % 460;
+        if (bBreakable && i < 8) {
+            def.m_nSetting111 = 1;
+            def.m_nSetting112 = static_cast<int8_t>(i);
+            volley.m_nX = x0 + 10 + 76 * i;
+            volley.m_nY = y0 + 8;
+        }
         auto pShot = std::make_unique<cShot>(w);
         pShot->Setup(w.m_nNextShotId++, hero, kShotKindShot, def, volley);
         cShotList::Add(w, std::move(pShot));
@@ -131,7 +166,7 @@ void AddShots(cPlayWorld& w, int32_t nShots)
 }
 
 // The hero jumps every half second and steps left and right, staying in view
-// of the shots (they stand still until shots move by themselves).
+// of the shots.
 void KeysOfFrame(int64_t nFrame)
 {
     platform::test_input::SetKey(0x27, nFrame % 120 < 20);
@@ -139,36 +174,80 @@ void KeysOfFrame(int64_t nFrame)
     platform::test_input::SetKey('Z', nFrame % 30 < 10);
 }
 
+// The demo game's folder (its pictures for the drawn frames), made once.
+std::string g_strDemo;
+bool MakeDemoGame()
+{
+    if (!g_strDemo.empty()) return true;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("tarnwick-play-bench-demo-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const std::string strCmd = std::string("\"") + TARNWICK_MKDEMO + "\" \"" + dir.string() + "\" > /dev/null";
+    if (std::system(strCmd.c_str()) != 0) return false;
+    g_strDemo = dir.string();
+    return true;
+}
+
 struct cPlayBench {
     std::filesystem::path dir;
     std::unique_ptr<cPlayScene> pScene;
     int64_t nFrame = 0;
+    bool bGraphics = false;
+    bool bOk = true;
 
-    explicit cPlayBench(const tLoad& load)
+    cPlayBench(const tLoad& load, bool bPixels)
     {
-        dir = std::filesystem::temp_directory_path() /
-              ("tarnwick-play-bench-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        std::filesystem::create_directories(dir);
-        platform::SetGameFolder(dir.string());
         platform::UseVirtualClock(1000);
-        SetPlayPixels(false);
         SaveData.ResetForNewGame();
         SaveData.m_nLives = 999999;
         SceneManager.m_nGameMode = 2;
         SceneManager.m_nTitleChoice = 3;
+        SceneManager.m_nPrevType = SCENE_TITLE;
+        if (bPixels) {
+            // The graphics library up in Direct3D 32-bit, windowed, with the
+            // demo's pictures; the scene loads its surfaces as a play does.
+            if (!MakeDemoGame()) {
+                bOk = false;
+                return;
+            }
+            platform::SetGameFolder(g_strDemo);
+            InstallAppServices();
+            SystemIni.Direct3D = 1;
+            g_nColorDepth = 32;
+            g_nWindowMode = 1;
+            g_bVSync = 0;
+            bGraphics = true;
+            if (!AppHooks.InitGraphics(0) || !AppHooks.LoadPalette()) {
+                bOk = false;
+                return;
+            }
+        } else {
+            dir = std::filesystem::temp_directory_path() /
+                  ("tarnwick-play-bench-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+            std::filesystem::create_directories(dir);
+            platform::SetGameFolder(dir.string());
+        }
+        SetPlayPixels(bPixels);
         BuildStage(load);
         pScene = std::make_unique<cPlayScene>();
-        pScene->SetStage(0, 1);
+        if (bPixels) {
+            pScene->m_nState = cPlayScene::STATE_INIT;
+            pScene->Run(); // loads the play's surfaces and sets the stage up
+        } else {
+            pScene->SetStage(0, 1);
+        }
         pScene->m_nState = cPlayScene::STATE_PLAY;
-        AddShots(pScene->m_World, load.nShots);
+        AddShots(pScene->m_World, load);
     }
     ~cPlayBench()
     {
         pScene.reset();
+        if (bGraphics) DDEnd();
+        SetPlayPixels(false);
         platform::test_input::ClearOverrides();
         platform::UseRealClock();
         std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
     }
     void Frame()
     {
@@ -180,69 +259,137 @@ struct cPlayBench {
     }
 };
 
-double g_dHeavyMs = 0;
-double g_adStressMs[3] = {};
-const tLoad kHeavy = {200, 1000, 30};
-const tLoad kStress[3] = {{250, 1250, 30}, {500, 2500, 30}, {1000, 5000, 30}};
-
+// Processor time, not wall time: on a shared machine the wall clock also
+// counts the time other processes held the core.
 double TimeFrames(cPlayBench& bench, int nFrames)
 {
-    const auto t0 = std::chrono::steady_clock::now();
+    const std::clock_t t0 = std::clock();
     for (int i = 0; i < nFrames; ++i) bench.Frame();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / nFrames;
+    return 1000.0 * static_cast<double>(std::clock() - t0) / CLOCKS_PER_SEC / nFrames;
 }
+
+// Ms per frame after a warm-up past the first contacts and the appearance latches.
+double RunLoad(benchmark::State& state, const tLoad& load, bool bPixels)
+{
+    cPlayBench bench(load, bPixels);
+    if (!bench.bOk) {
+        state.SkipWithError("the graphics could not be set up");
+        return 0;
+    }
+    for (int i = 0; i < 30; ++i) bench.Frame();
+    double dTotal = 0;
+    int64_t n = 0;
+    for (auto _ : state) {
+        dTotal += TimeFrames(bench, 4) * 4;
+        n += 4;
+    }
+    const double dMs = dTotal / static_cast<double>(n);
+    state.counters["ms_per_frame"] = dMs;
+    state.counters["characters"] = static_cast<double>(bench.pScene->m_World.m_Charas.Count());
+    state.counters["shots"] = static_cast<double>(bench.pScene->m_World.m_Shots.Count());
+    int32_t nBreakable = 0;
+    for (size_t i = 0; i < bench.pScene->m_World.m_Shots.Size(); ++i)
+        if (const cShot* p = bench.pScene->m_World.m_Shots[i]) nBreakable += ShotBreakable(*p) != 0;
+    if (load.shots == SHOTS_BREAKABLE) state.counters["breakable"] = nBreakable;
+    return dMs;
+}
+
+const tLoad kHeavy = {200, 1000, SHOTS_PLAIN, false};
+double g_dHeavyMs[2] = {};
+double g_dBreakableMs = 0, g_dHomingMs = 0, g_dAwakeMs = 0;
+const int32_t kSweep[3] = {1, 4, 16};
+double g_adShotSweepMs[3] = {};
+double g_adCharaSweepMs[3] = {};
 
 void BM_HeavyFrame(benchmark::State& state)
 {
-    cPlayBench bench(kHeavy);
-    for (int i = 0; i < 30; ++i) bench.Frame(); // past the first contacts and the appearance latches
-    double dTotal = 0;
-    int64_t n = 0;
-    for (auto _ : state) {
-        dTotal += TimeFrames(bench, 10) * 10;
-        n += 10;
-    }
-    g_dHeavyMs = dTotal / static_cast<double>(n);
-    state.counters["ms_per_frame"] = g_dHeavyMs;
-    state.counters["of_60Hz_frame"] = g_dHeavyMs / kFrameMs;
-    state.counters["characters"] = static_cast<double>(bench.pScene->m_World.m_Charas.Count());
-    state.counters["shots"] = static_cast<double>(bench.pScene->m_World.m_Shots.Count());
+    const int bPixels = static_cast<int>(state.range(0));
+    g_dHeavyMs[bPixels] = RunLoad(state, kHeavy, bPixels != 0);
 }
-
-void BM_StressFrame(benchmark::State& state)
+void BM_BreakableShots(benchmark::State& state) { g_dBreakableMs = RunLoad(state, {200, 1000, SHOTS_BREAKABLE, false}, false); }
+void BM_HomingShotsStay(benchmark::State& state) { g_dHomingMs = RunLoad(state, {200, 1000, SHOTS_HOMING, false}, false); }
+void BM_AllCharactersAwake(benchmark::State& state) { g_dAwakeMs = RunLoad(state, {200, 1000, SHOTS_PLAIN, true}, false); }
+// 250 shots with a breakable one per faction, times 1, 4 and 16; 100 characters.
+void BM_ShotSweep(benchmark::State& state)
 {
     const int k = static_cast<int>(state.range(0));
-    cPlayBench bench(kStress[k]);
-    for (int i = 0; i < 5; ++i) bench.Frame();
-    double dTotal = 0;
-    int64_t n = 0;
-    for (auto _ : state) {
-        dTotal += TimeFrames(bench, 2) * 2;
-        n += 2;
-    }
-    g_adStressMs[k] = dTotal / static_cast<double>(n);
-    state.counters["ms_per_frame"] = g_adStressMs[k];
-    state.counters["characters"] = static_cast<double>(bench.pScene->m_World.m_Charas.Count());
-    state.counters["shots"] = static_cast<double>(bench.pScene->m_World.m_Shots.Count());
+    g_adShotSweepMs[k] = RunLoad(state, {100, 250 * kSweep[k], SHOTS_BREAKABLE, false}, false);
+}
+// 100 characters times 1, 4 and 16; 250 shots.
+void BM_CharaSweep(benchmark::State& state)
+{
+    const int k = static_cast<int>(state.range(0));
+    g_adCharaSweepMs[k] = RunLoad(state, {100 * kSweep[k], 250, SHOTS_PLAIN, false}, false);
 }
 
 } // namespace
 
-BENCHMARK(BM_HeavyFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_StressFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_HeavyFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_BreakableShots)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_HomingShotsStay)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_AllCharactersAwake)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ShotSweep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_CharaSweep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// "--hash FRAMES": no timing; each load runs so many frames and its play
+// state's hash is printed, so that two builds can be shown to play alike.
+int PrintStateHashes(int nFrames)
+{
+    struct {
+        const char* szName;
+        tLoad load;
+        bool bPixels;
+    } const kLoads[] = {
+        {"heavy", kHeavy, false},
+        {"heavy, pixels", kHeavy, true},
+        {"breakable", {200, 1000, SHOTS_BREAKABLE, false}, false},
+        {"homing", {200, 1000, SHOTS_HOMING, false}, false},
+        {"awake", {200, 1000, SHOTS_PLAIN, true}, false},
+        {"shots x16", {100, 4000, SHOTS_BREAKABLE, false}, false},
+        {"characters x16", {1600, 250, SHOTS_PLAIN, false}, false},
+    };
+    for (const auto& l : kLoads) {
+        cPlayBench bench(l.load, l.bPixels);
+        if (!bench.bOk) continue;
+        for (int i = 0; i < nFrames; ++i) bench.Frame();
+        cStateHash hash;
+        bench.pScene->HashState(hash);
+        std::printf("%-16s %016llx (%zu characters, %zu shots)\n", l.szName,
+                    static_cast<unsigned long long>(hash.Value()), bench.pScene->m_World.m_Charas.Count(),
+                    bench.pScene->m_World.m_Shots.Count());
+    }
+    return 0;
+}
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--hash") return PrintStateHashes(std::atoi(argv[2]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("heavy frame: %.3f ms = %.3f of a 60 Hz frame (goal: at most 0.25)\n", g_dHeavyMs,
-                g_dHeavyMs / kFrameMs);
-    if (g_adStressMs[0] > 0 && g_adStressMs[1] > 0 && g_adStressMs[2] > 0) {
-        std::printf("stress frames: %.3f, %.3f, %.3f ms at 1/4, 1/2 and all of 1,000 characters and 5,000 shots\n",
-                    g_adStressMs[0], g_adStressMs[1], g_adStressMs[2]);
-        std::printf("growth per doubling of the counts: x%.2f, x%.2f (2.00 is linear, 4.00 quadratic)\n",
-                    g_adStressMs[1] / g_adStressMs[0], g_adStressMs[2] / g_adStressMs[1]);
+    auto Frame = [](const char* szName, double dMs, double dGoalMs) {
+        if (dMs <= 0) return;
+        std::printf("%-34s %8.3f ms = %.3f of a 60 Hz frame; %.2f of its goal (%.2f ms)\n", szName, dMs, dMs / kFrameMs,
+                    dMs / dGoalMs, dGoalMs);
+    };
+    Frame("heavy frame, pixels drawn:", g_dHeavyMs[1], kGoalPixelsMs);
+    Frame("heavy frame, no pixels:", g_dHeavyMs[0], kGoalNoPixelsMs);
+    Frame("breakable shots in every faction:", g_dBreakableMs, kGoalNoPixelsMs);
+    Frame("homing shots that stay:", g_dHomingMs, kGoalNoPixelsMs);
+    Frame("all 200 characters awake in view:", g_dAwakeMs, kGoalNoPixelsMs);
+    auto Sweep = [](const char* szWhat, const double* adMs, int nBase) {
+        if (adMs[0] <= 0 || adMs[1] <= 0 || adMs[2] <= 0) return false;
+        std::printf("%s at %d / %d / %d: %.3f / %.3f / %.3f ms; x4: %.2fx, x16: %.2fx the time\n", szWhat, nBase,
+                    nBase * 4, nBase * 16, adMs[0], adMs[1], adMs[2], adMs[1] / adMs[0], adMs[2] / adMs[0]);
+        return true;
+    };
+    if (Sweep("shots (breakable included)", g_adShotSweepMs, 250)) {
+        const double dWorst = std::max(g_adShotSweepMs[1] / g_adShotSweepMs[0], g_adShotSweepMs[2] / g_adShotSweepMs[1]);
+        std::printf("  4x the shots: at most %.2fx the time = %.2f of its goal (5x)\n", dWorst, dWorst / 5);
+    }
+    if (Sweep("characters", g_adCharaSweepMs, 100)) {
+        const double d16 = g_adCharaSweepMs[2] / g_adCharaSweepMs[0];
+        std::printf("  16x the characters: %.2fx the time = %.2f of its goal (20x)\n", d16, d16 / 20);
     }
     return 0;
 }

@@ -274,8 +274,12 @@ void VanishObject(cCharaBase& chara, cCharaBase& obj)
 // takes it out after its walk.
 void RemoveShot(cPlayWorld& world, cShot& shot)
 {
-    if (world.m_bContactPass) shot.m_bRemoveRequest = 1;
-    else cShotList::Erase(world, shot);
+    if (world.m_bContactPass) {
+        shot.m_bRemoveRequest = 1;
+        ++world.m_nShotRemoveRequests;
+    } else {
+        cShotList::Erase(world, shot);
+    }
 }
 
 void VanishCmd(cCharaBase& chara, cFlowCmd& cmd)

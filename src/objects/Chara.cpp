@@ -42,6 +42,7 @@ void cChara::ApplyScale(int32_t nScale)
 
 void cChara::RefreshBoxX()
 {
+    const cAreasSeen seen(*this);
     const int32_t x = TruncToInt(m_dX);
     for (cHitArea* pArea : {&m_BodyArea, &m_ShotArea}) {
         pArea->m_dLeft = static_cast<double>(WrapInt32(int64_t{x} + pArea->m_nOffX));
@@ -51,6 +52,7 @@ void cChara::RefreshBoxX()
 
 void cChara::RefreshBoxY()
 {
+    const cAreasSeen seen(*this);
     const int32_t y = TruncToInt(m_dY);
     for (cHitArea* pArea : {&m_BodyArea, &m_ShotArea}) {
         pArea->m_dTop = static_cast<double>(WrapInt32(int64_t{y} + pArea->m_nOffY));
@@ -97,6 +99,7 @@ int32_t cChara::MoveY()
 
 void cChara::Spawn(int32_t nIndex, cEdChara& def, const cItem* pItem, double dX, double dY, int32_t nNumber)
 {
+    const cAreasSeen seen(*this);
     if (def.m_nScale == 0) def.m_nScale = 1;
     Setup(&def, dX, dY, nNumber);
     const cStage& stage = Stage();

@@ -226,9 +226,19 @@ void cCharaBase::RemoveShotLink(cShot* pShot, int32_t nKind)
     m_ShotLinks.pop_back();
 }
 
+cAreasSeen::~cAreasSeen()
+{
+    auto Same = [](const cRectD& a, const cRectD& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    if (!Same(m_Body, m_Chara.m_BodyArea.Rect()) || !Same(m_Shot, m_Chara.m_ShotArea.Rect()))
+        ++m_Chara.World().m_nAreaMoves;
+}
+
 void cCharaBase::CopyState(const cCharaBase& other)
 {
     if (&other == this) return;
+    const cAreasSeen seen(*this);
     // Member-wise, as the original copies, except the links: a reverse link
     // names its holder and the linked object, so copying another character's
     // reverse links would leave pointers that nothing clears. The copy gets the

@@ -335,6 +335,21 @@ private:
     std::vector<cShotLink> m_ShotLinks;
 };
 
+// Around a change of a character's body or shot area: counts it in the
+// world's m_nAreaMoves when either area has moved or changed size.
+class cAreasSeen {
+public:
+    explicit cAreasSeen(cCharaBase& c) : m_Chara(c), m_Body(c.m_BodyArea.Rect()), m_Shot(c.m_ShotArea.Rect()) {}
+    ~cAreasSeen();
+    cAreasSeen(const cAreasSeen&) = delete;
+    cAreasSeen& operator=(const cAreasSeen&) = delete;
+
+private:
+    cCharaBase& m_Chara;
+    cRectD m_Body;
+    cRectD m_Shot;
+};
+
 // Loop commands of a command list (kind 39, or 24 in the hero numbering)
 // unrolled: the first one (0 when there is none), and all of them.
 int32_t UnrollFirstLoop(cCheckedVector<cFlowCmd>& vCmds);

@@ -9,6 +9,7 @@
 // call into the interpreter.
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "app/Input.h"
@@ -497,12 +498,20 @@ void cCharaBase::FireTrigger(int32_t n) { FireTriggerEx(n, nullptr, 0); }
 void cCharaBase::FireTriggerEx(int32_t n, cCharaBase* pPartner, int32_t nFlowId)
 {
     cPlayWorld& world = World();
+    // No flow of this trigger: outside any run that leaves no trace (the
+    // count of nested runs starts anew with the next outermost run), and the
+    // contacts fire such triggers for every touching pair.
+    if (world.m_nFlowDepth == 0 && std::none_of(m_FlowRuns.begin(), m_FlowRuns.end(), [n](const cFlowRun& run) {
+            return run.m_pFlow && run.m_pFlow->m_nTrigger == n;
+        }))
+        return;
     cFlowNest nest(world);
     if (!nest.Ok()) return;
     // The run that fired the trigger (if any) goes on afterwards with its own
     // context; at the top level this leaves the context empty.
     cFlowContext context(world);
-    cCharaWatch self(world, this);
+    // Watched from the first flow it starts on (nothing before that removes it).
+    std::optional<cCharaWatch> self;
     world.m_pCurObj = this;
     const int32_t bEarlyOnce = SystemData.m_Legacy744 == 1 && SystemData.m_Legacy525 == 0;
     const int32_t bLateOnce = SystemData.m_Legacy744 == 0 && SystemData.m_Legacy525 == 0;
@@ -537,8 +546,9 @@ void cCharaBase::FireTriggerEx(int32_t n, cCharaBase* pPartner, int32_t nFlowId)
         // A flow of trigger 21 runs to its end inside StartFlow and may change
         // the runs, or hold the game and lose this character; nothing of this
         // run is used after it.
+        if (!self) self.emplace(world, this);
         world.FlowEngine().StartFlow(run);
-        if (!self.Alive()) return;
+        if (!self->Alive()) return;
     }
 }
 

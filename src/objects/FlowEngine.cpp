@@ -87,38 +87,26 @@ cFlowContext::~cFlowContext()
     m_World.m_pCurCmdRun = m_pCmdRun;
 }
 
-namespace {
-// The slot it had is looked at first; slots stay put while a list is walked.
-template <class T>
-bool InList(const cObjList<T>& list, const cCharaBase* p, size_t& nSlot)
-{
-    if (nSlot < list.Size() && static_cast<const cCharaBase*>(list[nSlot]) == p) return true;
-    for (size_t i = 0; i < list.Size(); ++i) {
-        if (static_cast<const cCharaBase*>(list[i]) == p) {
-            nSlot = i;
-            return true;
-        }
-    }
-    return false;
-}
-} // namespace
-
 cCharaWatch::cCharaWatch(cPlayWorld& world, cCharaBase* p) : m_World(world), m_p(p)
 {
     if (!p) return;
     m_nId = p->m_nId;
-    m_bListed = Listed();
+    m_nSeq = p->m_nListSeq;
+    if (m_World.m_Charas.Holds(static_cast<const cCharaBase*>(p), m_nSeq, m_nSlot)) m_nList = 1;
+    else if (m_World.m_Heroes.Holds(static_cast<const cCharaBase*>(p), m_nSeq, m_nSlot)) m_nList = 2;
 }
 
 bool cCharaWatch::Listed()
 {
-    return InList(m_World.m_Charas, m_p, m_nSlot) || InList(m_World.m_Heroes, m_p, m_nSlot);
+    const cCharaBase* p = m_p; // only compared
+    if (m_nList == 1) return m_World.m_Charas.Holds(p, m_nSeq, m_nSlot);
+    return m_World.m_Heroes.Holds(p, m_nSeq, m_nSlot);
 }
 
 bool cCharaWatch::Alive()
 {
     if (!m_p) return false;
-    if (!m_bListed) return true;
+    if (m_nList == 0) return true;
     return Listed() && m_p->m_nId == m_nId;
 }
 

@@ -92,9 +92,10 @@ private:
 
 // A character of a world, watched across a call that may remove it (a
 // command that holds the game in a loop whose drawing removes objects):
-// Alive() looks for it among the world's heroes and characters without
-// touching it, then checks its id. A character in none of the world's lists
-// (tests, tools) counts as alive for as long as its owner keeps it.
+// Alive() looks for it by its serial number in the list that held it when the
+// watch began, without touching it, then checks its id. A character in none of
+// the world's lists (tests, tools) counts as alive for as long as its owner
+// keeps it.
 class cCharaWatch {
 public:
     cCharaWatch(cPlayWorld& world, cCharaBase* p);
@@ -107,7 +108,8 @@ private:
     cPlayWorld& m_World;
     cCharaBase* m_p;
     int32_t m_nId = 0;
-    bool m_bListed = false;
+    uint64_t m_nSeq = 0;
+    int32_t m_nList = 0; // 0 none, 1 the characters, 2 the heroes
     size_t m_nSlot = 0;
 };
 

@@ -64,6 +64,7 @@ void cHero::ApplyScale(int32_t nScale)
 
 void cHero::RefreshBoxX()
 {
+    const cAreasSeen seen(*this);
     const int32_t x = TruncToInt(m_dX);
     RefreshAreaX(m_BodyArea, x);
     RefreshAreaX(m_ShotArea, x);
@@ -72,6 +73,7 @@ void cHero::RefreshBoxX()
 
 void cHero::RefreshBoxY()
 {
+    const cAreasSeen seen(*this);
     const int32_t y = TruncToInt(m_dY);
     RefreshAreaY(m_BodyArea, y);
     RefreshAreaY(m_ShotArea, y);

@@ -67,6 +67,21 @@ public:
         return -1;
     }
     bool Contains(const T* p) const { return IndexOf(p) >= 0; }
+    // Whether p, whose serial number was nSeq while it lived, is still in the
+    // list; p is only compared. nSlot is where it was last found: looked at
+    // first and updated, so a walker's checks cost no search while slots stay put.
+    // P may be a base of T.
+    template <class P>
+    bool Holds(const P* p, uint64_t nSeq, size_t& nSlot) const
+    {
+        if (nSlot >= m_vSeq.size() || m_vSeq[nSlot] != nSeq) {
+            const auto it = std::lower_bound(m_vSeq.begin(), m_vSeq.end(), nSeq);
+            if (it == m_vSeq.end() || *it != nSeq) return false;
+            nSlot = static_cast<size_t>(it - m_vSeq.begin());
+        }
+        const T* pSlot = m_vSlots[nSlot].get();
+        return p && pSlot && static_cast<const P*>(pSlot) == p;
+    }
     // Objects removed from this list so far: a walker that keeps a pointer
     // across a call re-checks it only when this count moved.
     uint64_t Removals() const { return m_nRemovals; }

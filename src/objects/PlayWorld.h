@@ -169,6 +169,15 @@ public:
     // last listed them; listed again whenever m_Charas gains or loses a slot
     // (the block-character flag of a character never changes).
     std::vector<cChara*> m_BlockCharas;
+    // Changes of the characters' body and shot areas so far (not play state):
+    // the contact pass keeps its grids of a layer while this stands still.
+    uint64_t m_nAreaMoves = 0;
+    // Changes of the shots' hit areas so far (not play state), for the same pass.
+    uint64_t m_nShotMoves = 0;
+    // Shots flagged for removal during a contact pass so far, and the count
+    // when the pass last erased every flagged shot (not play state).
+    uint64_t m_nShotRemoveRequests = 0;
+    uint64_t m_nShotRemoveRequestsSwept = 0;
     uint64_t m_nBlockCharaRemovals = UINT64_MAX;
     size_t m_nBlockCharaSlots = 0;
 

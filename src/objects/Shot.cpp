@@ -145,6 +145,7 @@ void cShot::Setup(int32_t nIndex, cCharaBase& shooter, int32_t nKind, cEdShot& d
     }
 
     m_HitArea = cHitArea{};
+    ++World().m_nShotMoves;
     if (!m_bIsShot) {
         m_HitArea.m_nWidth = m_HitArea.m_nBaseWidth = w;
         m_HitArea.m_nHeight = m_HitArea.m_nBaseHeight = h;
@@ -562,14 +563,18 @@ int32_t cShot::HitsBlock()
 
 void cShot::RefreshBoxX()
 {
+    const double dLeft = m_HitArea.m_dLeft, dRight = m_HitArea.m_dRight;
     m_HitArea.m_dLeft = static_cast<double>(WrapInt32(int64_t{TruncToInt(m_dX)} + m_HitArea.m_nOffX));
     m_HitArea.m_dRight = m_HitArea.m_dLeft + m_HitArea.m_nWidth - 1;
+    if (m_HitArea.m_dLeft != dLeft || m_HitArea.m_dRight != dRight) ++World().m_nShotMoves;
 }
 
 void cShot::RefreshBoxY()
 {
+    const double dTop = m_HitArea.m_dTop, dBottom = m_HitArea.m_dBottom;
     m_HitArea.m_dTop = static_cast<double>(WrapInt32(int64_t{TruncToInt(m_dY)} + m_HitArea.m_nOffY));
     m_HitArea.m_dBottom = m_HitArea.m_dTop + m_HitArea.m_nHeight - 1;
+    if (m_HitArea.m_dTop != dTop || m_HitArea.m_dBottom != dBottom) ++World().m_nShotMoves;
 }
 
 int32_t cShot::ClampShotX()

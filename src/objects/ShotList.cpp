@@ -13,15 +13,21 @@ void cShotFaction::Append(cShot& shot)
     const auto nAt = it - m_vSeq.begin();
     m_vSeq.insert(it, shot.m_nListSeq);
     m_vShots.insert(m_vShots.begin() + nAt, &shot);
+    const uint8_t bBreakable = shot.m_Def.m_nSetting111 != 0;
+    m_vBreakable.insert(m_vBreakable.begin() + nAt, bBreakable);
+    m_nBreakable += bBreakable;
 }
 
 bool cShotFaction::Remove(const cShot& shot)
 {
     const auto it = std::lower_bound(m_vSeq.begin(), m_vSeq.end(), shot.m_nListSeq);
     if (it == m_vSeq.end() || *it != shot.m_nListSeq) return false;
-    cShot*& pSlot = m_vShots[static_cast<size_t>(it - m_vSeq.begin())];
+    const size_t i = static_cast<size_t>(it - m_vSeq.begin());
+    cShot*& pSlot = m_vShots[i];
     if (pSlot != &shot) return false;
     pSlot = nullptr;
+    m_nBreakable -= m_vBreakable[i];
+    m_vBreakable[i] = 0;
     ++m_nHoles;
     if (m_nHoles > 16 && m_nHoles * 2 > m_vShots.size()) Compact();
     return true;
@@ -34,10 +40,12 @@ void cShotFaction::Compact()
         if (!m_vShots[i]) continue;
         m_vShots[n] = m_vShots[i];
         m_vSeq[n] = m_vSeq[i];
+        m_vBreakable[n] = m_vBreakable[i];
         ++n;
     }
     m_vShots.resize(n);
     m_vSeq.resize(n);
+    m_vBreakable.resize(n);
     m_nHoles = 0;
 }
 

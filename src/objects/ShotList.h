@@ -65,15 +65,26 @@ public:
         std::vector<cShot*>::const_iterator m_End;
     };
 
+    // The places of the list, empty ones included (null): the shot and its
+    // serial number in the shot list.
+    size_t Places() const { return m_vShots.size(); }
+    cShot* ShotAt(size_t i) const { return m_vShots[i]; }
+    uint64_t SeqAt(size_t i) const { return m_vSeq[i]; }
+
     const_iterator begin() const { return {m_vShots.begin(), m_vShots.end()}; }
     const_iterator end() const { return {m_vShots.end(), m_vShots.end()}; }
     size_t size() const { return m_vShots.size() - m_nHoles; }
     bool empty() const { return size() == 0; }
+    // Shots of the list that break on other shots (their definition's
+    // setting, fixed when the shot is set up, before it joins a list).
+    size_t Breakable() const { return m_nBreakable; }
     void clear()
     {
         m_vShots.clear();
         m_vSeq.clear();
+        m_vBreakable.clear();
         m_nHoles = 0;
+        m_nBreakable = 0;
     }
 
     // Enters a shot of the shot list (by its serial number there).
@@ -86,7 +97,9 @@ private:
 
     std::vector<cShot*> m_vShots;  // null: a removed shot's place
     std::vector<uint64_t> m_vSeq;  // the shots' serial numbers, increasing
+    std::vector<uint8_t> m_vBreakable;
     size_t m_nHoles = 0;
+    size_t m_nBreakable = 0;
 };
 
 class cShotList {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <list>
 #include <map>
 #include <vector>
@@ -17,146 +18,193 @@
 #include "objects/Shot.h"
 #include "play/BlockRules.h"
 #include "play/PlayLinks.h"
+#include "play/RectGrid.h"
 #include "project/Globals.h"
 #include "stagedata/Inherit.h"
 
 namespace {
 
-// A pointer taken from a list stays usable only while nothing was removed
-// from that list, or while the list still holds it.
+// An object of a list met by a contact pass, with its serial number there:
+// whether it is still in the list is asked without touching it (commands run
+// by a contact may have removed and destroyed it).
 template <class T>
-bool StillThere(const cObjList<T>& list, const T* p, uint64_t& nSeen)
+struct tSeen {
+    T* p = nullptr;
+    uint64_t nSeq = 0;
+    uint64_t nRemovals = 0; // of its list, when it was last seen there
+    size_t nSlot = 0;
+};
+template <class T, class L>
+tSeen<T> Seen(const cObjList<L>& list, T* p)
 {
-    if (list.Removals() == nSeen) return true;
-    nSeen = list.Removals();
-    return list.Contains(p);
+    return {p, p->m_nListSeq, list.Removals(), SIZE_MAX};
 }
 
-bool StillThereChara(cPlayWorld& w, const cCharaBase* p, uint64_t& nSeen)
+// Nothing removed from the list since it was last seen there: it is there.
+template <class T, class L>
+bool StillThere(const cObjList<L>& list, tSeen<T>& seen)
 {
-    if (p == w.PlayerHero()) return true;
-    return StillThere(w.m_Charas, static_cast<const cChara*>(p), nSeen);
+    if (list.Removals() == seen.nRemovals) return true;
+    if (!list.Holds(seen.p, seen.nSeq, seen.nSlot)) return false;
+    seen.nRemovals = list.Removals();
+    return true;
 }
 
-// One character layer as a contact pass walks it: the layer's characters in
-// list order, their areas, and a grid of 64-dot cells that tells which of
-// them may overlap a rectangle. The walk asks for the candidates of each
-// rectangle in list order, so the pairs meet in the order of the plain
-// all-pairs walk. Hits run commands that may remove, add or move characters:
-// after each contact the caller asks Changed and takes the view again.
-class cLayerView {
+bool StillThereChara(cPlayWorld& w, tSeen<cCharaBase>& seen)
+{
+    if (seen.p == w.PlayerHero()) return true;
+    return StillThere(w.m_Charas, seen);
+}
+
+// The character layers as a contact pass walks them: every layer's
+// characters in list order (layer 0 first, then layer 1, ...), their body or
+// shot areas, and one grid (cRectGrid) of them all that tells which may overlap
+// a rectangle. The pass walks the shots (or characters) of one list against
+// each other layer in turn and asks, for each of them and each layer, the
+// candidates in list order, so the pairs meet in the order of the plain
+// all-pairs walk; the grid is asked once per walker (what it gave is kept while
+// the view and the walker's rectangle stay the same), and a walker with no
+// candidate in a layer is passed over there at once. Every character is in the
+// grid; the walk tests the rest itself. Hits run commands that may remove, add
+// or move characters: the view is taken again when a layer lost or gained one
+// or when any character's area changed (the world counts such changes).
+class cLayersView {
 public:
-    void Take(cPlayWorld& w, int32_t nLayer, int32_t bShotArea, int32_t bOnScreenOnly, int32_t bNoBlock)
+    static constexpr int32_t kLayers = cPlayWorld::kLayers;
+
+    void Take(cPlayWorld& w, int32_t bShotArea)
     {
         m_pWorld = &w;
-        m_nLayer = nLayer;
         m_bShotArea = bShotArea;
-        const std::list<cCharaBase*>& layer = w.m_Layers.At(nLayer);
-        m_v.assign(layer.begin(), layer.end());
-        m_nRemovals = w.m_Charas.Removals();
-        m_vRect.resize(m_v.size());
-        m_vCell.clear();
-        m_vBig.clear();
-        const cHero* pHero = w.PlayerHero();
-        for (uint32_t k = 0; k < m_v.size(); ++k) {
-            const cCharaBase* p = m_v[k];
-            m_vRect[k] = Area(*p);
-            // Characters that cannot take part in this pass stay out of the grid.
-            if (!p->m_bActive || p->m_bDying || (bOnScreenOnly && !p->m_bOnScreen)) continue;
-            if (bNoBlock && p != pHero && static_cast<const cChara*>(p)->m_Def.m_bBlockLike) continue;
-            int32_t x0, y0, x1, y1;
-            if (!CellRange(m_vRect[k], x0, y0, x1, y1)) {
-                m_vBig.push_back(k);
-                continue;
+        ++m_nTakes;
+        m_v.clear();
+        m_vRect.clear();
+        m_vLayer.clear();
+        for (int32_t j = 0; j < kLayers; ++j) {
+            m_aOff[j] = m_v.size();
+            for (cCharaBase* p : w.m_Layers.At(j)) {
+                m_v.push_back(Seen(w.m_Charas, p));
+                m_vRect.push_back(m_bShotArea ? p->m_ShotArea.Rect() : p->m_BodyArea.Rect());
+                m_vLayer.push_back(static_cast<uint8_t>(j));
             }
-            for (int32_t cy = y0; cy <= y1; ++cy)
-                for (int32_t cx = x0; cx <= x1; ++cx) m_vCell.push_back({Key(cx, cy), k});
         }
-        std::sort(m_vCell.begin(), m_vCell.end());
+        m_aOff[kLayers] = m_v.size();
+        m_nRemovals = w.m_Charas.Removals();
+        m_nSlots = w.m_Charas.Size();
+        m_nAreaMoves = w.m_nAreaMoves;
+        m_Grid.Build(m_vRect);
     }
-    // The layer lost or gained characters.
-    bool ListChanged() const
+    // Taken once and kept while nothing changed.
+    void Keep(cPlayWorld& w, int32_t bShotArea)
     {
-        const cPlayWorld& w = *m_pWorld;
-        return w.m_Charas.Removals() != m_nRemovals || w.m_Layers.At(m_nLayer).size() != m_v.size();
+        if (m_nTakes == 0 || Changed()) Take(w, bShotArea);
     }
-    // The layer lost or gained characters, or one of them moved.
+    // A layer lost or gained characters, or one of them moved. A character
+    // joins a layer only after it joined the character list, whose slots do
+    // not close up during the pass (it holds a walk of the list).
     bool Changed() const
     {
-        if (ListChanged()) return true;
-        for (size_t k = 0; k < m_v.size(); ++k) {
-            const cRectD r = Area(*m_v[k]);
-            if (r.left != m_vRect[k].left || r.top != m_vRect[k].top || r.right != m_vRect[k].right ||
-                r.bottom != m_vRect[k].bottom)
-                return true;
-        }
-        return false;
+        const cPlayWorld& w = *m_pWorld;
+        return w.m_Charas.Removals() != m_nRemovals || w.m_Charas.Size() != m_nSlots ||
+               w.m_nAreaMoves != m_nAreaMoves;
     }
-    // After Take: the position to go on from, having dealt with the character
-    // that stood at nOld in the previous list (vOld).
-    size_t ResumeAfter(const std::vector<cCharaBase*>& vOld, size_t nOld) const
+
+    // Layer j as taken: its size and its character at position k.
+    size_t Size(int32_t j) const { return m_aOff[j + 1] - m_aOff[j]; }
+    tSeen<cCharaBase>& At(int32_t j, size_t k) { return m_v[m_aOff[j] + k]; }
+    std::vector<tSeen<cCharaBase>> Layer(int32_t j) const
+    {
+        return {m_v.begin() + static_cast<std::ptrdiff_t>(m_aOff[j]),
+                m_v.begin() + static_cast<std::ptrdiff_t>(m_aOff[j + 1])};
+    }
+
+    // After Take: the position in layer j to go on from, having dealt with
+    // the character that stood at nOld in the layer as it was (vOld).
+    size_t ResumeAfter(int32_t j, const std::vector<tSeen<cCharaBase>>& vOld, size_t nOld) const
     {
         std::map<const cCharaBase*, size_t> pos;
-        for (size_t k = 0; k < m_v.size(); ++k) pos.emplace(m_v[k], k);
+        for (size_t k = 0; k < Size(j); ++k) pos.emplace(m_v[m_aOff[j] + k].p, k);
         for (size_t k = nOld; k < vOld.size(); ++k) {
-            auto it = pos.find(vOld[k]);
+            auto it = pos.find(vOld[k].p);
             if (it != pos.end()) return k == nOld ? it->second + 1 : it->second;
         }
-        return m_v.size();
-    }
-    // Positions from nFrom on whose area may overlap r, ascending.
-    void Candidates(const cRectD& r, size_t nFrom, std::vector<uint32_t>& vOut) const
-    {
-        vOut.clear();
-        int32_t x0, y0, x1, y1;
-        if (!CellRange(r, x0, y0, x1, y1)) {
-            for (size_t k = nFrom; k < m_v.size(); ++k) vOut.push_back(static_cast<uint32_t>(k));
-            return;
-        }
-        for (int32_t cy = y0; cy <= y1; ++cy)
-            for (int32_t cx = x0; cx <= x1; ++cx) {
-                const int64_t nKey = Key(cx, cy);
-                auto it = std::lower_bound(m_vCell.begin(), m_vCell.end(), std::make_pair(nKey, uint32_t{0}));
-                for (; it != m_vCell.end() && it->first == nKey; ++it)
-                    if (it->second >= nFrom) vOut.push_back(it->second);
-            }
-        for (uint32_t k : m_vBig)
-            if (k >= nFrom) vOut.push_back(k);
-        std::sort(vOut.begin(), vOut.end());
-        vOut.erase(std::unique(vOut.begin(), vOut.end()), vOut.end());
+        return Size(j);
     }
 
-    std::vector<cCharaBase*> m_v;
+    // A new list of walkers (nWalkers of them) begins: nothing asked yet.
+    void BeginWalk(size_t nWalkers)
+    {
+        m_vAsked.assign(nWalkers, tAsked{});
+        m_vFlat.clear();
+    }
+    // Walker q with rectangle r has no candidate in layer j (as taken).
+    bool Misses(size_t q, const cRectD& r, int32_t j)
+    {
+        return (Ask(q, r).nLayers & (1u << j)) == 0;
+    }
+    // The same, known without looking at the walker: the view has not changed
+    // since it was asked, and no shot has moved (a walking character that
+    // moved has changed the view).
+    bool KnownMiss(size_t q, int32_t j) const
+    {
+        const tAsked& a = m_vAsked[q];
+        return a.nTake == m_nTakes && a.nShotMoves == m_pWorld->m_nShotMoves && !Changed() &&
+               (a.nLayers & (1u << j)) == 0;
+    }
+    // Positions in layer j from nFrom on whose area may overlap r (the
+    // rectangle of walker q), ascending.
+    void Candidates(size_t q, const cRectD& r, int32_t j, size_t nFrom, std::vector<uint32_t>& vOut)
+    {
+        const tAsked& a = Ask(q, r);
+        vOut.clear();
+        const uint32_t nLo = static_cast<uint32_t>(m_aOff[j] + nFrom), nHi = static_cast<uint32_t>(m_aOff[j + 1]);
+        const auto itEnd = m_vFlat.begin() + a.nEnd;
+        for (auto it = std::lower_bound(m_vFlat.begin() + a.nBegin, itEnd, nLo); it != itEnd && *it < nHi; ++it)
+            vOut.push_back(*it - static_cast<uint32_t>(m_aOff[j]));
+    }
 
 private:
-    static constexpr double kCell = 64.0;
-    // Areas wider than this many cells are tested against every query.
-    static constexpr int32_t kMaxSpan = 32;
-
-    cRectD Area(const cCharaBase& c) const { return m_bShotArea ? c.m_ShotArea.Rect() : c.m_BodyArea.Rect(); }
-    static int64_t Key(int32_t cx, int32_t cy) { return (int64_t{cx} << 32) ^ static_cast<uint32_t>(cy); }
-    static bool CellRange(const cRectD& r, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1)
+    struct tAsked {
+        uint64_t nTake = 0; // the Take it was asked in; 0 not yet
+        uint64_t nShotMoves = 0;
+        cRectD r;
+        uint32_t nBegin = 0, nEnd = 0; // in m_vFlat
+        uint32_t nLayers = 0;          // bit j: a candidate in layer j
+    };
+    const tAsked& Ask(size_t q, const cRectD& r)
     {
-        x0 = TruncToInt(std::floor(r.left / kCell));
-        y0 = TruncToInt(std::floor(r.top / kCell));
-        x1 = TruncToInt(std::floor(r.right / kCell));
-        y1 = TruncToInt(std::floor(r.bottom / kCell));
-        if (x0 == INT32_MIN || y0 == INT32_MIN || x1 == INT32_MIN || y1 == INT32_MIN) return false;
-        if (x1 < x0 || y1 < y0) {
-            // An empty area overlaps nothing; one cell keeps it out of every other query.
-            x1 = x0;
-            y1 = y0;
+        tAsked& a = m_vAsked[q];
+        if (a.nTake == m_nTakes && a.r.left == r.left && a.r.top == r.top && a.r.right == r.right &&
+            a.r.bottom == r.bottom)
+            return a;
+        m_Grid.Query(r, 0, m_vQuery);
+        a.nTake = m_nTakes;
+        a.nShotMoves = m_pWorld->m_nShotMoves;
+        a.r = r;
+        a.nBegin = static_cast<uint32_t>(m_vFlat.size());
+        a.nLayers = 0;
+        for (uint32_t g : m_vQuery) {
+            m_vFlat.push_back(g);
+            a.nLayers |= 1u << m_vLayer[g];
         }
-        return int64_t{x1} - x0 <= kMaxSpan && int64_t{y1} - y0 <= kMaxSpan;
+        a.nEnd = static_cast<uint32_t>(m_vFlat.size());
+        return a;
     }
 
     cPlayWorld* m_pWorld = nullptr;
-    int32_t m_nLayer = 0;
     int32_t m_bShotArea = 0;
+    uint64_t m_nTakes = 0;
     uint64_t m_nRemovals = 0;
+    size_t m_nSlots = 0;
+    uint64_t m_nAreaMoves = 0;
+    std::vector<tSeen<cCharaBase>> m_v;
     std::vector<cRectD> m_vRect;
-    std::vector<std::pair<int64_t, uint32_t>> m_vCell;
-    std::vector<uint32_t> m_vBig;
+    std::vector<uint8_t> m_vLayer;
+    size_t m_aOff[kLayers + 1] = {};
+    cRectGrid m_Grid;
+    std::vector<tAsked> m_vAsked;
+    std::vector<uint32_t> m_vFlat;
+    std::vector<uint32_t> m_vQuery;
 };
 
 bool ShotCarriesSomething(const cShot& s)
@@ -219,33 +267,48 @@ int32_t cPlayScene::ObjectContacts()
 
     cObjList<cShot>::cWalk walkShots(w.m_Shots);
     cObjList<cChara>::cWalk walkCharas(w.m_Charas);
-    uint64_t nCharaSeen = w.m_Charas.Removals();
-    uint64_t nShotSeen = w.m_Shots.Removals();
-    cLayerView view;
     std::vector<uint32_t> vCand;
 
     // Shots against characters: every shot of faction i against the
     // characters of every other layer j, in list order.
     if (bShotStep) {
+        cLayersView view;
         for (int32_t i = 0; i < cPlayWorld::kLayers; ++i) {
+            // Faction i's shots as the walk of each layer begins: the same list
+            // as for the layer before while no shot left or joined it.
+            std::vector<tSeen<cShot>> vShots;
+            uint64_t nShotRemovals = 0;
+            size_t nShotCount = SIZE_MAX;
             for (int32_t j = 0; j < cPlayWorld::kLayers; ++j) {
                 if (i == j) continue;
-                if (w.m_ShotFactions.At(i).empty() || w.m_Layers.At(j).empty()) continue;
-                const std::vector<cShot*> vShots(w.m_ShotFactions.At(i).begin(), w.m_ShotFactions.At(i).end());
-                view.Take(w, j, 1, bOnScreenOnly, 0);
-                bool bContact = false; // commands ran since the view was taken
-                for (cShot* s : vShots) {
-                    if (!StillThere(w.m_Shots, s, nShotSeen) || s->m_bRemoveRequest) continue;
+                const cShotFaction& faction = w.m_ShotFactions.At(i);
+                if (faction.empty() || w.m_Layers.At(j).empty()) continue;
+                if (faction.size() != nShotCount || w.m_Shots.Removals() != nShotRemovals) {
+                    vShots.clear();
+                    for (size_t n = 0; n < faction.Places(); ++n)
+                        if (cShot* s = faction.ShotAt(n))
+                            vShots.push_back({s, faction.SeqAt(n), w.m_Shots.Removals(), SIZE_MAX});
+                    nShotCount = faction.size();
+                    nShotRemovals = w.m_Shots.Removals();
+                    view.BeginWalk(vShots.size());
+                }
+                view.Keep(w, 1);
+                for (size_t ns = 0; ns < vShots.size(); ++ns) {
+                    if (view.KnownMiss(ns, j)) continue;
+                    tSeen<cShot>& ss = vShots[ns];
+                    cShot* s = ss.p;
+                    if (!StillThere(w.m_Shots, ss) || s->m_bRemoveRequest) continue;
                     if (bOnScreenOnly && !s->m_bOnScreen) continue;
-                    if (bContact ? view.Changed() : view.ListChanged()) view.Take(w, j, 1, bOnScreenOnly, 0);
-                    bContact = false;
+                    if (view.Changed()) view.Take(w, 1);
+                    if (view.Misses(ns, s->m_HitArea.Rect(), j)) continue;
                     bool bRemove = false;
                     size_t nNext = 0;
                     for (bool bAgain = true; bAgain && !bRemove;) {
                         bAgain = false;
-                        view.Candidates(s->m_HitArea.Rect(), nNext, vCand);
+                        view.Candidates(ns, s->m_HitArea.Rect(), j, nNext, vCand);
                         for (uint32_t k : vCand) {
-                            cCharaBase* c = view.m_v[k];
+                            tSeen<cCharaBase> cs = view.At(j, k);
+                            cCharaBase* c = cs.p;
                             nNext = k + 1;
                             if (!c->m_bActive || c->m_bDying || (bOnScreenOnly && !c->m_bOnScreen)) continue;
                             // Invincible with shots passing through (mode 2): never hit.
@@ -257,11 +320,10 @@ int32_t cPlayScene::ObjectContacts()
                             const bool bCarries = ShotCarriesSomething(*s);
                             if (bCarries && c->IsInvincible()) continue;
                             const bool bApplies = bCarries || !SystemData.m_Legacy763B;
-                            bContact = true;
                             c->FireTriggerEx(7, s->m_pShooter, 0);
                             if (s->m_pShooter && ShotIsAttack(*s))
                                 s->m_pShooter->FireTriggerEx(20, c, ShotAttackByte(*s));
-                            if (bApplies && StillThereChara(w, c, nCharaSeen) && StillThere(w.m_Shots, s, nShotSeen)) {
+                            if (bApplies && StillThereChara(w, cs) && StillThere(w.m_Shots, ss)) {
                                 const int32_t bDead = c->TakeShotHit(*s);
                                 c->FireShotHitTriggers(*s);
                                 if (!bDead) {
@@ -273,11 +335,11 @@ int32_t cPlayScene::ObjectContacts()
                                     if (r == 1 || r == 2) return r;
                                 }
                             }
-                            if (!StillThere(w.m_Shots, s, nShotSeen)) {
+                            if (!StillThere(w.m_Shots, ss)) {
                                 bRemove = false;
                                 break;
                             }
-                            const bool bThere = StillThereChara(w, c, nCharaSeen);
+                            const bool bThere = StillThereChara(w, cs);
                             const int32_t bBlock =
                                 bThere && c != w.PlayerHero() ? static_cast<cChara*>(c)->m_Def.m_bBlockLike : 0;
                             if (!ShotRemovedOnHit(*s) || ShotPierce(*s, bBlock) == 1) {
@@ -303,26 +365,28 @@ int32_t cPlayScene::ObjectContacts()
                             // Commands that ran may have changed the layer: go on from
                             // after this character in the layer as it is now.
                             if (view.Changed()) {
-                                const std::vector<cCharaBase*> vOld = view.m_v;
-                                view.Take(w, j, 1, bOnScreenOnly, 0);
-                                bContact = false;
-                                nNext = view.ResumeAfter(vOld, k);
+                                const std::vector<tSeen<cCharaBase>> vOld = view.Layer(j);
+                                view.Take(w, 1);
+                                nNext = view.ResumeAfter(j, vOld, k);
                                 bAgain = true;
                                 break;
                             }
                         }
-                        if (!StillThere(w.m_Shots, s, nShotSeen)) break;
+                        if (!StillThere(w.m_Shots, ss)) break;
                     }
-                    if (bRemove && StillThere(w.m_Shots, s, nShotSeen) && !s->m_bRemoveRequest) ShotErase(w, s);
+                    if (bRemove && StillThere(w.m_Shots, ss) && !s->m_bRemoveRequest) ShotErase(w, s);
                 }
             }
         }
     }
 
-    // Shots flagged for removal during the pass.
-    for (size_t k = 0; k < w.m_Shots.Size(); ++k) {
-        cShot* s = w.m_Shots[k];
-        if (s && s->m_bRemoveRequest) ShotErase(w, s);
+    // Shots flagged for removal during the pass (or late in the one before).
+    if (w.m_nShotRemoveRequests != w.m_nShotRemoveRequestsSwept) {
+        for (size_t k = 0; k < w.m_Shots.Size(); ++k) {
+            cShot* s = w.m_Shots[k];
+            if (s && s->m_bRemoveRequest) ShotErase(w, s);
+        }
+        w.m_nShotRemoveRequestsSwept = w.m_nShotRemoveRequests;
     }
 
     // Characters against characters: every character U of layer i against
@@ -331,27 +395,42 @@ int32_t cPlayScene::ObjectContacts()
         const bool bBlock = p != w.PlayerHero() && static_cast<const cChara*>(p)->m_Def.m_bBlockLike;
         return p->m_bActive && !p->m_bDying && !bBlock && (!bOnScreenOnly || p->m_bOnScreen);
     };
+    cLayersView view;
     for (int32_t i = 0; i < cPlayWorld::kLayers; ++i) {
+        // Layer i's characters as the walk of each later layer begins: the
+        // same list as for the layer before while nobody left or joined it.
+        std::vector<tSeen<cCharaBase>> vU;
+        uint64_t nURemovals = 0;
+        size_t nUCount = SIZE_MAX;
         for (int32_t j = i + 1; j < cPlayWorld::kLayers; ++j) {
-            if (w.m_Layers.At(i).empty() || w.m_Layers.At(j).empty()) continue;
-            const std::vector<cCharaBase*> vU(w.m_Layers.At(i).begin(), w.m_Layers.At(i).end());
-            view.Take(w, j, 0, bOnScreenOnly, 1);
-            bool bContact = false;
-            for (cCharaBase* u : vU) {
-                if (!StillThereChara(w, u, nCharaSeen) || !Takes(u)) continue;
-                if (bContact ? view.Changed() : view.ListChanged()) view.Take(w, j, 0, bOnScreenOnly, 1);
-                bContact = false;
+            const std::list<cCharaBase*>& layer = w.m_Layers.At(i);
+            if (layer.empty() || w.m_Layers.At(j).empty()) continue;
+            if (layer.size() != nUCount || w.m_Charas.Removals() != nURemovals) {
+                vU.clear();
+                for (cCharaBase* p : layer) vU.push_back(Seen(w.m_Charas, p));
+                nUCount = layer.size();
+                nURemovals = w.m_Charas.Removals();
+                view.BeginWalk(vU.size());
+            }
+            view.Keep(w, 0);
+            for (size_t nu = 0; nu < vU.size(); ++nu) {
+                if (view.KnownMiss(nu, j)) continue;
+                tSeen<cCharaBase>& us = vU[nu];
+                cCharaBase* u = us.p;
+                if (!StillThereChara(w, us) || !Takes(u)) continue;
+                if (view.Changed()) view.Take(w, 0);
+                if (view.Misses(nu, u->m_BodyArea.Rect(), j)) continue;
                 size_t nNext = 0;
                 for (bool bAgain = true; bAgain;) {
                     bAgain = false;
-                    view.Candidates(u->m_BodyArea.Rect(), nNext, vCand);
+                    view.Candidates(nu, u->m_BodyArea.Rect(), j, nNext, vCand);
                     for (uint32_t k : vCand) {
-                        cCharaBase* v = view.m_v[k];
+                        tSeen<cCharaBase> vs = view.At(j, k);
+                        cCharaBase* v = vs.p;
                         nNext = k + 1;
-                        if (!StillThereChara(w, u, nCharaSeen)) break;
+                        if (!StillThereChara(w, us)) break;
                         if (!Takes(u) || !Takes(v)) continue;
                         if (!u->m_BodyArea.Rect().Overlaps(v->m_BodyArea.Rect())) continue;
-                        bContact = true;
                         // Touch triggers, each way.
                         auto Touch = [&](cCharaBase& a, cCharaBase& b) {
                             if (a.IsImmuneTo(b.m_nId)) return;
@@ -363,9 +442,10 @@ int32_t cPlayScene::ObjectContacts()
                                 a.FireTriggerEx(4, &b, 0);
                             }
                         };
+                        auto BothThere = [&] { return StillThereChara(w, us) && StillThereChara(w, vs); };
                         Touch(*u, *v);
-                        if (StillThereChara(w, u, nCharaSeen) && StillThereChara(w, v, nCharaSeen)) Touch(*v, *u);
-                        if (StillThereChara(w, u, nCharaSeen) && StillThereChara(w, v, nCharaSeen)) {
+                        if (BothThere()) Touch(*v, *u);
+                        if (BothThere()) {
                             // Body hits, each way.
                             bool bHitU = false, bHitV = false, bDeadU = false, bDeadV = false;
                             auto Body = [&](cCharaBase& a, cCharaBase& b, bool& bHit, bool& bDead) {
@@ -376,19 +456,17 @@ int32_t cPlayScene::ObjectContacts()
                                 if (SystemData.m_Legacy763A) a.FireBodyHitTriggers(b);
                             };
                             Body(*u, *v, bHitU, bDeadU);
-                            if (StillThereChara(w, u, nCharaSeen) && StillThereChara(w, v, nCharaSeen))
-                                Body(*v, *u, bHitV, bDeadV);
+                            if (BothThere()) Body(*v, *u, bHitV, bDeadV);
                             if (!SystemData.m_Legacy763A) {
-                                if (bHitU && StillThereChara(w, u, nCharaSeen) && StillThereChara(w, v, nCharaSeen))
-                                    u->FireBodyHitTriggers(*v);
-                                if (bHitV && StillThereChara(w, u, nCharaSeen) && StillThereChara(w, v, nCharaSeen))
-                                    v->FireBodyHitTriggers(*u);
+                                if (bHitU && BothThere()) u->FireBodyHitTriggers(*v);
+                                if (bHitV && BothThere()) v->FireBodyHitTriggers(*u);
                             }
                             if (bHitU || bHitV) {
                                 PlaySE(7);
                                 const int32_t nIdU = u->m_nId, nIdV = v->m_nId;
-                                auto After = [&](cCharaBase& a, bool bHit, bool bDead, int32_t nOther) -> int32_t {
-                                    if (!bHit || !StillThereChara(w, &a, nCharaSeen)) return 0;
+                                auto After = [&](tSeen<cCharaBase>& as, bool bHit, bool bDead, int32_t nOther) -> int32_t {
+                                    if (!bHit || !StillThereChara(w, as)) return 0;
+                                    cCharaBase& a = *as.p;
                                     if (bDead) {
                                         if (CharaKind(a) == 1) PlaySE(9);
                                         return KillChara(a);
@@ -396,58 +474,107 @@ int32_t cPlayScene::ObjectContacts()
                                     a.StartInvincibleFrom(nOther);
                                     return 0;
                                 };
-                                int32_t r = After(*u, bHitU, bDeadU, nIdV);
+                                int32_t r = After(us, bHitU, bDeadU, nIdV);
                                 if (r == 1 || r == 2) return r;
-                                if (StillThereChara(w, v, nCharaSeen)) {
-                                    r = After(*v, bHitV, bDeadV, nIdU);
+                                if (StillThereChara(w, vs)) {
+                                    r = After(vs, bHitV, bDeadV, nIdU);
                                     if (r == 1 || r == 2) return r;
                                 }
                             }
                         }
                         if (view.Changed()) {
-                            const std::vector<cCharaBase*> vOld = view.m_v;
-                            view.Take(w, j, 0, bOnScreenOnly, 1);
-                            bContact = false;
-                            nNext = view.ResumeAfter(vOld, k);
+                            const std::vector<tSeen<cCharaBase>> vOld = view.Layer(j);
+                            view.Take(w, 0);
+                            nNext = view.ResumeAfter(j, vOld, k);
                             bAgain = true;
                             break;
                         }
                     }
-                    if (!StillThereChara(w, u, nCharaSeen)) break;
+                    if (!StillThereChara(w, us)) break;
                 }
             }
         }
     }
 
-    // Shots against shots: only pairs with a breakable shot do anything, so a
-    // list without one is passed over for shots that cannot break either.
+    // Shots against shots: for every pair of factions i < j, every shot A of
+    // list i against every shot B of list j, in list order; only pairs with a
+    // breakable shot do anything, so the others are passed over. Nothing moves
+    // and no command runs here, so a list's boxes are gathered once, with
+    // grids of all its shots and of its breakable ones; a shot erased by the
+    // pass is marked gone.
+    struct tFaction {
+        bool bGathered = false, bGrids = false;
+        std::vector<tSeen<cShot>> v;
+        std::vector<cRectD> vBox;
+        std::vector<uint8_t> vBreakable;
+        std::vector<uint8_t> vGone;
+        bool bAnyBreakable = false;
+        cRectGrid all, breakable;
+    };
+    std::vector<tFaction> vFactions;
+    auto Gather = [&](int32_t f) -> tFaction& {
+        tFaction& fa = vFactions[static_cast<size_t>(f)];
+        if (fa.bGathered) return fa;
+        fa.bGathered = true;
+        const cShotFaction& list = w.m_ShotFactions.At(f);
+        for (size_t n = 0; n < list.Places(); ++n) {
+            cShot* p = list.ShotAt(n);
+            if (!p) continue;
+            fa.v.push_back({p, list.SeqAt(n), w.m_Shots.Removals(), SIZE_MAX});
+            fa.vBox.push_back(p->BoxRect());
+            fa.vBreakable.push_back(ShotBreakable(*p) != 0);
+            fa.bAnyBreakable = fa.bAnyBreakable || fa.vBreakable.back();
+        }
+        fa.vGone.assign(fa.v.size(), 0);
+        return fa;
+    };
     for (int32_t i = 0; i < cPlayWorld::kLayers; ++i) {
         for (int32_t j = i + 1; j < cPlayWorld::kLayers; ++j) {
-            if (w.m_ShotFactions.At(i).empty() || w.m_ShotFactions.At(j).empty()) continue;
-            const std::vector<cShot*> vA(w.m_ShotFactions.At(i).begin(), w.m_ShotFactions.At(i).end());
-            std::vector<cShot*> vB(w.m_ShotFactions.At(j).begin(), w.m_ShotFactions.At(j).end());
-            bool bAnyBreakableB = false;
-            for (const cShot* b : vB) bAnyBreakableB = bAnyBreakableB || ShotBreakable(*b);
-            for (cShot* a : vA) {
-                if (!StillThere(w.m_Shots, a, nShotSeen)) continue;
-                if (!bAnyBreakableB && !ShotBreakable(*a)) continue;
+            const cShotFaction& listA = w.m_ShotFactions.At(i);
+            const cShotFaction& listB = w.m_ShotFactions.At(j);
+            if (listA.empty() || listB.empty()) continue;
+            if (listA.Breakable() == 0 && listB.Breakable() == 0) continue;
+            if (vFactions.empty()) vFactions.resize(cPlayWorld::kLayers);
+            tFaction& fa = Gather(i);
+            tFaction& fb = Gather(j);
+            if (!fa.bAnyBreakable && !fb.bAnyBreakable) continue;
+            if (!fb.bGrids) {
+                fb.all.Build(fb.vBox);
+                fb.breakable.Build(fb.vBox, fb.vBreakable);
+                fb.bGrids = true;
+            }
+            for (size_t na = 0; na < fa.v.size(); ++na) {
+                if (fa.vGone[na] || !StillThere(w.m_Shots, fa.v[na])) continue;
+                cShot* a = fa.v[na].p;
+                const bool bA = fa.vBreakable[na] != 0;
+                // A shot that cannot break meets only the breakable ones.
+                if (!bA && !fb.bAnyBreakable) continue;
+                (bA ? fb.all : fb.breakable).Query(fa.vBox[na], 0, vCand);
                 bool bEraseA = false;
-                for (cShot* b : vB) {
-                    if (!StillThere(w.m_Shots, b, nShotSeen)) continue;
-                    if (!a->BoxRect().Overlaps(b->BoxRect())) continue;
-                    const bool bA = ShotBreakable(*a) != 0, bB = ShotBreakable(*b) != 0;
+                for (uint32_t nb : vCand) {
+                    if (fb.vGone[nb] || !StillThere(w.m_Shots, fb.v[nb])) continue;
+                    cShot* b = fb.v[nb].p;
+                    if (!fa.vBox[na].Overlaps(fb.vBox[nb])) continue;
+                    const bool bB = fb.vBreakable[nb] != 0;
                     if (!bA && !bB) continue;
                     if (bB && !bA) {
+                        fb.vGone[nb] = 1;
                         ShotErase(w, b);
                     } else if (bA && !bB) {
                         bEraseA = true;
                     } else {
                         const int32_t nA = ShotStrength(*a), nB = ShotStrength(*b);
                         if (nA <= nB) bEraseA = true;
-                        if (nB <= nA) ShotErase(w, b);
+                        if (nB <= nA) {
+                            fb.vGone[nb] = 1;
+                            ShotErase(w, b);
+                        }
                     }
                 }
-                if (bEraseA && StillThere(w.m_Shots, a, nShotSeen)) ShotErase(w, a);
+                if (bEraseA && StillThere(w.m_Shots, fa.v[na])) {
+                    fa.vGone[na] = 1;
+                    ShotErase(w, a);
+                }
             }
         }
     }

@@ -144,6 +144,68 @@ TEST_F(ContactsTest, EveryOverlappingPairIsFound)
     for (size_t a = 0; a < v.size(); ++a) EXPECT_EQ(v[a]->m_nHp, vExpected[a]) << a;
 }
 
+// Shots against shots, pair by pair of faction lists i < j, shot A of list i
+// against shot B of list j in list order: where they overlap and one of them
+// breaks on shots, only B breakable -> B goes at once; only A breakable -> A
+// goes after its walk of list j; both -> the lower strength goes, both when
+// equal. A shot gone meets nothing more.
+TEST_F(ContactsTest, BreakableShotsMeetPairByPair)
+{
+    struct tShot {
+        int32_t nList;
+        double x; // box x .. x + 15, y 500 .. 515
+        int8_t bBreakable, nStrength;
+        bool bStays;
+    };
+    const struct {
+        const char* szCase;
+        std::vector<tShot> vShots;
+    } kCases[] = {
+        {"only B breakable", {{0, 500, 0, 0, true}, {1, 510, 1, 0, false}}},
+        {"only A breakable: A goes, and the weaker breakable B it meets in the same walk",
+         {{0, 500, 1, 3, false}, {1, 505, 0, 0, true}, {1, 510, 1, 1, false}}},
+        {"equal strength: both", {{2, 500, 1, 4, false}, {5, 500, 1, 4, false}}},
+        {"the stronger stays", {{0, 500, 1, 2, false}, {3, 500, 1, 6, true}}},
+        {"apart: nothing", {{0, 500, 1, 0, true}, {1, 516, 1, 0, true}}},
+        {"neither breakable: nothing", {{0, 500, 0, 0, true}, {1, 500, 0, 0, true}}},
+        // Lists 0 and 1 take each other out first; list 2's stronger shot
+        // then meets nobody and stays.
+        {"gone shots meet nothing more", {{0, 500, 1, 5, false}, {1, 500, 1, 5, false}, {2, 500, 1, 9, true}}},
+        // An unbreakable A breaks every breakable B it overlaps, and those
+        // are gone before the next A of its list.
+        {"one A, several B", {{0, 500, 0, 0, true}, {0, 520, 1, 7, true}, {1, 505, 1, 1, false}, {1, 515, 1, 9, false}}},
+    };
+    for (const auto& c : kCases) {
+        Stage = cStage();
+        m_pScene.reset();
+        cPlayScene& scene = Scene();
+        cPlayWorld& w = scene.m_World;
+        w.m_ContactSteps.assign(1, 0); // shots against characters are not this test's
+        std::vector<cShot*> v;
+        for (const tShot& t : c.vShots) {
+            auto p = std::make_unique<cShot>(w);
+            p->m_nBlockGroup = t.nList;
+            p->m_Def.m_nSetting111 = t.bBreakable;
+            p->m_Def.m_nSetting112 = t.nStrength;
+            p->m_nLifeFrames = INT32_MAX;
+            p->m_dX = t.x;
+            p->m_dY = 500;
+            p->m_dRight = t.x + 15;
+            p->m_dBottom = 515;
+            v.push_back(&cShotList::Add(w, std::move(p)));
+        }
+        std::vector<uint64_t> vSeq;
+        for (cShot* p : v) vSeq.push_back(p->m_nListSeq);
+        EXPECT_EQ(scene.ObjectContacts(), 0) << c.szCase;
+        for (size_t k = 0; k < c.vShots.size(); ++k) {
+            bool bThere = false;
+            for (size_t n = 0; n < w.m_Shots.Size(); ++n)
+                bThere = bThere || (w.m_Shots[n] && w.m_Shots[n]->m_nListSeq == vSeq[k]);
+            EXPECT_EQ(bThere, c.vShots[k].bStays) << c.szCase << ", shot " << k;
+        }
+    }
+}
+
 // A block with an item event under the hero gives the hero that item: its
 // commands run (here a status operation that sets the hero's HP to 7) although
 // the item, set up as a placed one would be, never went through an appearance
