@@ -78,8 +78,9 @@ TEST(RectGrid, EdgesThatTouchOverlap)
     cRectGrid grid;
     grid.Build(vRect);
     std::vector<uint32_t> v;
+    // Candidates, not overlaps: the reversed one shares cell (0, 0) and is given too.
     grid.Query({63, 63, 64, 63}, 0, v);
-    EXPECT_EQ(v, (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(v, (std::vector<uint32_t>{0, 1, 3}));
     grid.Query({127, 63, 127, 63}, 1, v);
     EXPECT_EQ(v, (std::vector<uint32_t>{1}));
     // The reversed one (right 5 left of left 10) overlaps a query that spans 5..10.
