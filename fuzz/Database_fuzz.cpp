@@ -1,5 +1,5 @@
 // The ten database files from hostile bytes: every input is read as each
-// list. A list read whole must save, load and save again to the same bytes;
+// list (a file with no records gives an empty list). A list read whole must save, load and save again to the same bytes;
 // the step tables are built from whatever was read.
 #include <cstdint>
 #include <cstdlib>
@@ -36,7 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     for (int32_t nList = 0; nList < cDatabase::kFiles; ++nList) {
         const int bRead = ReadList(db, nList, pData, nSize);
         if (bRead < 0) continue;
-        if (db.Count(nList) == 0) std::abort(); // entry 0 is always there
         const std::vector<uint8_t> first = SaveList(db, nList);
         if (bRead == 1) {
             if (first.empty()) std::abort();

@@ -38,14 +38,11 @@ int LoadFromBytes(cDataRec& rec, const void* pData, size_t nSize)
 
 void Use(cSystemData& d)
 {
-    if (d.m_Texts.size() < cSystemData::kTexts || d.m_IniKeys.size() < cSystemData::kIniKeys ||
-        d.m_SystemSounds.size() < cSystemData::kSystemSounds || d.m_RankRules.size() < cSystemData::kModes ||
-        d.m_DisplayItems.size() < cSystemData::kDisplayItems || d.m_TitleMenu.size() < cSystemData::kTitleMenu ||
-        d.m_MapMenu.size() < cSystemData::kMapMenu || d.m_OptionMenu.size() < cSystemData::kOptionMenu)
-        std::abort();
+    // A file may hold shorter lists than a new project's: every lookup the
+    // player makes must stay inside what was read.
     for (int32_t i = 0; i + 1 < cSystemData::kTexts; ++i) d.GetTextMenuX(320, i, 2, i & 1);
     for (int32_t nMode = 0; nMode < cSystemData::kModes; ++nMode) d.CountRankGenres(nMode);
-    for (int32_t n = 0; n < cSystemData::kDisplayItems; ++n)
+    for (int32_t n = 0; n < static_cast<int32_t>(d.m_DisplayItems.size()); ++n)
         for (int32_t nMax : {0, 1, -7, 100, INT32_MIN}) d.IsLowValue(n, d.m_DisplayItems.At(n).m_Threshold, nMax);
     cCmd::GetCmdNum(cCmd::CountEnabled(d.m_MapMenu), d.m_MapMenu);
 }

@@ -295,11 +295,11 @@ TEST(WindowData, LoadKeepsThePlaceOnTheDesktop)
     EXPECT_EQ(loaded.m_nHeight, 500);
     EXPECT_EQ(loaded.m_bMaximized, 1);
 
-    // A newer data version is refused; a short file is broken (not applied) but keeps what it lacks.
+    // A newer data version is refused; a short file is read as far as it goes and keeps what it lacks.
     folder.WriteFile("user_data/Window.dat", std::string("\x43\x03\x00\x00\x05\x00\x00\x00", 8) + std::string(24, '\0'));
     EXPECT_EQ(loaded.LoadFile("user_data\\Window.dat"), 0);
     folder.WriteFile("user_data/Window.dat", std::string("\x42\x03\x00\x00\x05\x00\x00\x00\x07\x00\x00\x00", 12));
-    EXPECT_EQ(loaded.LoadFile("user_data\\Window.dat"), 0);
+    EXPECT_EQ(loaded.LoadFile("user_data\\Window.dat"), 1);
     EXPECT_EQ(loaded.m_nX, 7);
     EXPECT_EQ(loaded.m_nWidth, 700);
     EXPECT_EQ(loaded.LoadFile("user_data\\Missing.dat"), 0);

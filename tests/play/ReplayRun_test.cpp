@@ -25,10 +25,10 @@ std::string RunTool(const std::string& strArgs, int* pExit = nullptr)
 }
 
 // The outcome without the front end's record of how the run began (a stage
-// named on the command line or the title's replay choice).
+// named on the command line or the title's replay choice, and the file it played).
 std::string PlayOutcome(std::string strJson)
 {
-    for (const char* szField : {"\"title_choice\":", "\"game_mode\":"}) {
+    for (const char* szField : {"\"title_choice\":", "\"game_mode\":", "\"stage_file\":"}) {
         const size_t nAt = strJson.find(szField);
         if (nAt == std::string::npos) continue;
         const size_t nEnd = strJson.find_first_of(",}", nAt);

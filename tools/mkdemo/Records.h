@@ -9,6 +9,7 @@
 // 0 is no effect), except the animation sets and the sword types, whose
 // entry 0 is used.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "Sound.h"
@@ -124,6 +125,9 @@ struct tDemoStage {
 constexpr int kStoryStages = 3;
 constexpr int kCourseParts = 3;
 extern const tDemoStage kDemoStages[kStoryStages + kCourseParts];
+// Builds each stage of a list over the common palette and saves it; false
+// when any of them could not be built or written (every one is tried).
+bool WriteStageList(const tDemoStage* pStages, size_t nStages);
 
 // The file a stage is saved as: its name with the data version appended to
 // the extension ("Meadow.stg4" becomes "Meadow.stg4_834"), the newest the

@@ -243,20 +243,4 @@ static_assert(std::size(kRuleStages) == kRuleStageCount, "Records.h counts the r
 
 } // namespace
 
-bool WriteRuleStages()
-{
-    cDefSet common;
-    BuildCommonPalette(common);
-    bool bOk = true;
-    for (const tDemoStage& s : kRuleStages) {
-        cStage stage;
-        cPaletteScope scope(&common, &stage);
-        if (!s.fnBuild(stage, common)) {
-            bOk = false;
-            continue;
-        }
-        char szFile[64];
-        bOk = WriteProjectRecord(StageFileOnDisk(s.szFile, szFile, int(sizeof szFile)), stage) && bOk;
-    }
-    return bOk;
-}
+bool WriteRuleStages() { return WriteStageList(kRuleStages, std::size(kRuleStages)); }

@@ -267,12 +267,13 @@ const tDemoStage kDemoStages[kStoryStages + kCourseParts] = {
     {"data\\stg4\\c01-3.stg4", BuildTrialSprint},
 };
 
-bool WriteStages()
+bool WriteStageList(const tDemoStage* pStages, size_t nStages)
 {
     cDefSet common;
     BuildCommonPalette(common);
     bool bOk = true;
-    for (const tDemoStage& s : kDemoStages) {
+    for (size_t i = 0; i < nStages; ++i) {
+        const tDemoStage& s = pStages[i];
         cStage stage;
         // Saving checks each link against the palettes: the common palette
         // and, as the running stage, this one.
@@ -286,3 +287,5 @@ bool WriteStages()
     }
     return bOk;
 }
+
+bool WriteStages() { return WriteStageList(kDemoStages, std::size(kDemoStages)); }
