@@ -110,7 +110,10 @@ tRun RunPlayer(int nShowCmd, int nCloseAfterFrames, const char* szCmdLine = "")
     AppHooks.UpdateControllerInput = [nCloseAfterFrames] {
         if (++g_nFrames == nCloseAfterFrames) platform::PostMainWindowMessage(platform::WM_CLOSE);
     };
+    // The application core alone: its scenes are placeholders.
+    SetSceneFactory([](int32_t nType) -> cScene* { return new cPlaceholderScene(nType); });
     run.nExitCode = WinMain(szCmdLine, nShowCmd);
+    SetSceneFactory(nullptr);
     AppHooks = tAppHooks();
     platform::RegisterEditorWindow(nullptr);
     bActive = 0;
@@ -246,10 +249,7 @@ TEST(Entry, StageAtStartWithoutStagePlayIsReadAndNamedInTheReport)
     hero.m_nType = 0;
     stage.m_vChara.push_back(hero);
     ASSERT_EQ(stage.SaveFile("data\\stg4\\a.stg4_834"), 1);
-    // The application core alone: the title is a placeholder scene.
-    SetSceneFactory([](int32_t nType) -> cScene* { return new cPlaceholderScene(nType); });
     tRun run = RunPlayer(1, 2, "data\\stg4\\a.stg4_834");
-    SetSceneFactory(nullptr);
     EXPECT_EQ(run.nExitCode, 0);
     EXPECT_TRUE(tw_test::TakeBoxes().empty());
     EXPECT_GE(g_nFrames.load(), 2); // the title follows
