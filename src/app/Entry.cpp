@@ -44,7 +44,9 @@ bool CheckSingleInstance(platform::cInstanceLock& lock, const char* szLockPath)
                    kDoubleStartCaption, platform::MB_OK);
         return false;
     }
-    lock.AcquireWithin(100); // the ended player's lock passes to this one
+    // The ended player's lock passes to this one once the system has torn the
+    // process down, which a killed, loaded process can take a while to finish.
+    lock.AcquireWithin(2000);
     return true;
 }
 
