@@ -44,23 +44,15 @@ bool BuildOverlayStage(cStage& stage, const cDefSet& common, bool bOverlay)
     return true;
 }
 
+bool BuildOverlayOn(cStage& stage, const cDefSet& common) { return BuildOverlayStage(stage, common, true); }
+bool BuildOverlayOff(cStage& stage, const cDefSet& common) { return BuildOverlayStage(stage, common, false); }
+
+const tDemoStage kOverlayStageList[] = {
+    {"data\\stg4\\ShowcaseOverlay.stg4", BuildOverlayOn},
+    {"data\\stg4\\ShowcaseOverlayOff.stg4", BuildOverlayOff},
+};
+static_assert(std::size(kOverlayStageList) == kOverlayStages, "Records.h counts the overlay stages");
+
 } // namespace
 
-bool WriteOverlayStages()
-{
-    cDefSet common;
-    BuildCommonPalette(common);
-    bool bOk = true;
-    for (bool bOverlay : {true, false}) {
-        cStage stage;
-        cPaletteScope scope(&common, &stage);
-        if (!BuildOverlayStage(stage, common, bOverlay)) {
-            bOk = false;
-            continue;
-        }
-        char szFile[64];
-        const char* szName = bOverlay ? "data\\stg4\\ShowcaseOverlay.stg4" : "data\\stg4\\ShowcaseOverlayOff.stg4";
-        bOk = WriteProjectRecord(StageFileOnDisk(szName, szFile, int(sizeof szFile)), stage) && bOk;
-    }
-    return bOk;
-}
+bool WriteOverlayStages() { return WriteStageList(kOverlayStageList, std::size(kOverlayStageList)); }
