@@ -30,6 +30,13 @@ public:
     }
     const T& At(int32_t nIndex) const { return const_cast<cCheckedVector*>(this)->At(nIndex); }
 
+    // Element nIndex, or a default element outside the list: for the project's
+    // optional lists, which older files leave short on purpose (no report).
+    T EntryOr(int32_t nIndex) const
+    {
+        return nIndex >= 0 && static_cast<size_t>(nIndex) < this->size() ? (*this)[static_cast<size_t>(nIndex)] : T{};
+    }
+
     unsigned int Size() const { return static_cast<unsigned int>(this->size()); }
 
     void SetAll(const T& value)

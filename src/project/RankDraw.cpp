@@ -8,19 +8,6 @@
 
 namespace {
 
-// Text n of the project's list; a short list gives an empty text.
-std::string ProjectText(int32_t n)
-{
-    const auto& v = SystemData.m_Texts;
-    return n >= 0 && static_cast<size_t>(n) < v.size() ? v[static_cast<size_t>(n)] : std::string();
-}
-
-template <class tList>
-bool SwitchOf(const tList& v, int32_t n)
-{
-    return n >= 0 && static_cast<size_t>(n) < v.size() && v[static_cast<size_t>(n)] != 0;
-}
-
 tPanelOp Op(tPanelOp::eKind eOp, int32_t x, int32_t y, int32_t w = 0, int32_t h = 0, std::string strText = {})
 {
     tPanelOp op;
@@ -52,7 +39,7 @@ void LayoutRanking(tPanelOps& vOps, const cRankList& list, int32_t x, int32_t y,
     vOps.push_back(Op(tPanelOp::WINDOW, x + 1, y + 1, 270, 350));
     std::string strTitle;
     FormatStr(strTitle, bEnglish ? "Ranking     %s" : "\x83\x89\x83\x93\x83\x4c\x83\x93\x83\x4f    %s",
-              ProjectText(nGenre + kGenreCaption).c_str());
+              SystemData.m_Texts.EntryOr(nGenre + kGenreCaption).c_str());
     if (bSwitch) vOps.push_back(Op(tPanelOp::GLYPH_OFF, 0, 0));
     vOps.push_back(Op(tPanelOp::TEXT, x, y, 0, 0, strTitle));
     if (bSwitch) vOps.push_back(Op(tPanelOp::GLYPH_ON, 0, 0));
@@ -78,7 +65,7 @@ void LayoutRanking(tPanelOps& vOps, const cRankList& list, int32_t x, int32_t y,
         }
     }
     if (SystemData.CountRankGenres(nGameMode) > 1) {
-        const std::string strHint = ProjectText(kGenreHint);
+        const std::string strHint = SystemData.m_Texts.EntryOr(kGenreHint);
         vOps.push_back(
             Op(tPanelOp::TEXT, x + 136 - 8 * CountMbChars(strHint.c_str()), y + 16 * (nRows + 1), 0, 0, strHint));
     }
@@ -109,14 +96,14 @@ void LayoutResultPanel(tPanelOps& vOps, int32_t x, int32_t y, const int32_t anPo
     bool abShown[cRankFile::kGenres] = {};
     int32_t nShown = 0, nLabel = 1, nValue = 1;
     for (int32_t g = 0; g < cRankFile::kGenres; ++g) {
-        abShown[g] = SwitchOf(Stage.m_vResultItem, g);
+        abShown[g] = Stage.m_vResultItem.EntryOr(g) != 0;
         if (abShown[g] && !bStageAtStart) {
             const bool bMode = nGameMode >= 0 && static_cast<size_t>(nGameMode) < SystemData.m_RankRules.size();
-            abShown[g] = bMode && SwitchOf(SystemData.m_RankRules[static_cast<size_t>(nGameMode)].m_Genres, g);
+            abShown[g] = bMode && SystemData.m_RankRules[static_cast<size_t>(nGameMode)].m_Genres.EntryOr(g) != 0;
         }
         if (!abShown[g]) continue;
         ++nShown;
-        nLabel = std::max(nLabel, CountMbChars(ProjectText(g + kGenreCaption).c_str()));
+        nLabel = std::max(nLabel, CountMbChars(SystemData.m_Texts.EntryOr(g + kGenreCaption).c_str()));
         nValue = std::max(nValue, g == 2 ? 8 : CountDigits(anValue[g]));
     }
     if (nShown == 0) return;
@@ -126,7 +113,7 @@ void LayoutResultPanel(tPanelOps& vOps, int32_t x, int32_t y, const int32_t anPo
     for (int32_t g = 0; g < cRankFile::kGenres; ++g) {
         if (!abShown[g]) continue;
         anRowY[g] = yRow;
-        vOps.push_back(Op(tPanelOp::TEXT, x + 16, yRow, 0, 0, ProjectText(g + kGenreCaption)));
+        vOps.push_back(Op(tPanelOp::TEXT, x + 16, yRow, 0, 0, SystemData.m_Texts.EntryOr(g + kGenreCaption)));
         std::string strValue;
         if (g == 2) FormatFrameTime(strValue, anValue[g]);
         else strValue = Decimal(anValue[g]);

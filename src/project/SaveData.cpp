@@ -35,13 +35,6 @@ void SaveIntList(cDataFile* pFile, const cCheckedVector<int32_t>& v)
     for (int32_t n : v) pFile->WriteInt32(n);
 }
 
-// Switch nIndex of a list of project switches; a short list reads 0.
-template <class tList>
-int32_t SwitchOf(const tList& v, int32_t nIndex)
-{
-    return nIndex >= 0 && static_cast<size_t>(nIndex) < v.size() && v[static_cast<size_t>(nIndex)] != 0;
-}
-
 } // namespace
 
 // ---- cCarryRec ----
@@ -375,7 +368,7 @@ void cSaveData::StepRankGenre(int32_t nGameMode, int32_t nSteps)
     if (nGameMode < 0 || static_cast<size_t>(nGameMode) >= SystemData.m_RankRules.size()) return;
     const auto& vGenres = SystemData.m_RankRules[static_cast<size_t>(nGameMode)].m_Genres;
     int32_t nOn = 0;
-    for (int32_t g = 0; g < kRankGenres; ++g) nOn += SwitchOf(vGenres, g);
+    for (int32_t g = 0; g < kRankGenres; ++g) nOn += (vGenres.EntryOr(g) != 0);
     if (nOn == 0) return;
     if (m_nRankGenre < 0 || m_nRankGenre >= kRankGenres) m_nRankGenre = 0;
     // A step moves to the next switched-on genre, so the steps repeat after nOn.
@@ -385,7 +378,7 @@ void cSaveData::StepRankGenre(int32_t nGameMode, int32_t nSteps)
     if (nSteps != 0 && nCount == 0) nCount = nOn;
     for (int32_t i = 0; i < nCount; ++i) {
         do m_nRankGenre = (m_nRankGenre + nStep + kRankGenres) % kRankGenres;
-        while (!SwitchOf(vGenres, m_nRankGenre));
+        while (!vGenres.EntryOr(m_nRankGenre));
     }
-    while (!SwitchOf(vGenres, m_nRankGenre)) m_nRankGenre = (m_nRankGenre + 1) % kRankGenres;
+    while (!vGenres.EntryOr(m_nRankGenre)) m_nRankGenre = (m_nRankGenre + 1) % kRankGenres;
 }

@@ -26,12 +26,6 @@ SYSTEMTIME LocalTimeNow()
     return st;
 }
 
-template <class tList>
-int32_t EntryOf(const tList& v, int32_t nIndex)
-{
-    return nIndex >= 0 && static_cast<size_t>(nIndex) < v.size() ? v[static_cast<size_t>(nIndex)] : 0;
-}
-
 // Reads a progress file into a fresh record, as far as the file goes, and
 // hands it to the caller's record: what the file does not reach is a new
 // game's, never the game held before. 0 (the record unchanged) when the file
@@ -102,10 +96,10 @@ void ScanSaveSlots(cCheckedVector<cSaveSlot>& vSlots)
 
 void cSaveData::ApplyLivesRule(int32_t nMode)
 {
-    if (EntryOf(SystemData.m_InfiniteLives, nMode)) {
+    if (SystemData.m_InfiniteLives.EntryOr(nMode)) {
         m_nLivesShown = m_nLives = kUnlimitedLives;
     } else if (m_nLives == kUnlimitedLives) {
-        m_nLives = EntryOf(SystemData.m_StartLives, nMode);
+        m_nLives = SystemData.m_StartLives.EntryOr(nMode);
     }
 }
 

@@ -17,19 +17,14 @@ namespace {
 constexpr int32_t kGameStory = 0;
 constexpr int32_t kGameFree = 2;
 
-int32_t EntryOf(const cCheckedVector<int32_t>& v, int32_t n)
-{
-    return n >= 0 && static_cast<size_t>(n) < v.size() ? v[static_cast<size_t>(n)] : 0;
-}
-
 // The life in play is not counted: the shown count is the mode's start lives, the stock one less.
 void SetStartLives(cSaveData& save, int32_t nMode, bool bUnlimited)
 {
-    if (bUnlimited || EntryOf(SystemData.m_InfiniteLives, nMode)) {
+    if (bUnlimited || SystemData.m_InfiniteLives.EntryOr(nMode)) {
         save.m_nLivesShown = save.m_nLives = cSaveData::kUnlimitedLives;
         return;
     }
-    save.m_nLivesShown = EntryOf(SystemData.m_StartLives, nMode);
+    save.m_nLivesShown = SystemData.m_StartLives.EntryOr(nMode);
     save.m_nLives = save.m_nLivesShown - 1;
 }
 
