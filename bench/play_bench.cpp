@@ -39,7 +39,6 @@
 #include "objects/Shot.h"
 #include "objects/ShotDef.h"
 #include "objects/ShotList.h"
-#include "play/PlayLinks.h"
 #include "play/PlayScene.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
@@ -289,7 +288,7 @@ double RunLoad(benchmark::State& state, const tLoad& load, bool bPixels)
     state.counters["shots"] = static_cast<double>(bench.pScene->m_World.m_Shots.Count());
     int32_t nBreakable = 0;
     for (size_t i = 0; i < bench.pScene->m_World.m_Shots.Size(); ++i)
-        if (const cShot* p = bench.pScene->m_World.m_Shots[i]) nBreakable += ShotBreakable(*p) != 0;
+        if (const cShot* p = bench.pScene->m_World.m_Shots[i]) nBreakable += p->Breakable() != 0;
     if (load.shots == SHOTS_BREAKABLE) state.counters["breakable"] = nBreakable;
     return dMs;
 }

@@ -140,6 +140,22 @@ public:
     int32_t MovesBySpeed() const { return m_bIsShot; }
     int32_t CreditsOwner() const { return m_bCreditOwner; }
     int32_t CreditFlowId() const { return m_nCreditFlowId; }
+    // The record's settings the contact rules read, by the record's order: the
+    // removal switch (72, on in a new record: removed off screen and after a
+    // hit), the pierce settings for block characters and for characters (109
+    // and 110, one value before version 636), breakable (111) and strength (112).
+    int32_t RemovalOn() const { return m_Def.m_nSetting72; }
+    int32_t Pierce(int32_t bBlockChara) const { return bBlockChara ? m_Def.m_nSetting109 : m_Def.m_nSetting110; }
+    int32_t Breakable() const { return m_Def.m_nSetting111; }
+    int32_t Strength() const { return m_Def.m_nSetting112; }
+    // The item the shot drops (source, index); 0 when it carries none.
+    int32_t DropItem(int32_t& nSource, int32_t& nIndex) const
+    {
+        if (m_Def.m_nItemSource == 0) return 0;
+        nSource = m_Def.m_nItemSource;
+        nIndex = m_Def.m_nItem;
+        return 1;
+    }
     // The shot's acceleration per sub-step (kept in the command speeds).
     double& Ax() { return m_dCmdVx; }
     double& Ay() { return m_dCmdVy; }

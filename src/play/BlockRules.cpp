@@ -8,7 +8,6 @@
 #include "objects/CharaDef.h"
 #include "objects/Hero.h"
 #include "objects/PlayWorld.h"
-#include "play/PlayLinks.h"
 #include "project/Globals.h"
 #include "stagedata/Stage.h"
 
@@ -607,7 +606,7 @@ int32_t MoveAgainstMap(cPlayWorld& world, cCharaBase& obj)
     if (bTouched || obj.m_bRiding) obj.FireTrigger(5);
     if (obj.m_bRiding) {
         obj.FireTrigger(6);
-        if (cHero* pHero = dynamic_cast<cHero*>(&obj)) HeroSetFloorKind2(*pHero, 0);
+        if (cHero* pHero = dynamic_cast<cHero*>(&obj)) pHero->m_bNoJump = 0;
     }
 
     if ((obj.m_bHitLeft && obj.m_bHitRight) || (obj.m_bHitTop && obj.m_bHitBottom)) return 2;

@@ -17,7 +17,7 @@
 #include "objects/Item.h"
 #include "objects/Shot.h"
 #include "play/BlockRules.h"
-#include "play/PlayLinks.h"
+#include "objects/ShotList.h"
 #include "play/RectGrid.h"
 #include "project/Globals.h"
 #include "stagedata/Inherit.h"
@@ -210,7 +210,7 @@ private:
 bool ShotCarriesSomething(const cShot& s)
 {
     int32_t nSource = 0, nIndex = 0;
-    return s.Power() != 0 || s.ImpactPower() != 0 || ShotItem(s, nSource, nIndex);
+    return s.Power() != 0 || s.ImpactPower() != 0 || s.DropItem(nSource, nIndex);
 }
 
 } // namespace
@@ -226,7 +226,7 @@ int32_t cPlayScene::RunBlockItemEvent(cHero& hero)
         if (const cEdItem* pDef = GetItemDef(pCell->m_nItemSource, pCell->m_nItemIndex)) {
             cEdItem def = *pDef;
             cItem item(w);
-            ItemSetup(item, 0, def, 0);
+            item.Setup(0, def, 0);
             // Set up as a placed item it would be inactive until an appearance
             // step that never comes, and a given item that is inactive does
             // nothing: it is given now, so it is active.
@@ -321,8 +321,8 @@ int32_t cPlayScene::ObjectContacts()
                             if (bCarries && c->IsInvincible()) continue;
                             const bool bApplies = bCarries || !SystemData.m_Legacy763B;
                             c->FireTriggerEx(7, s->m_pShooter, 0);
-                            if (s->m_pShooter && ShotIsAttack(*s))
-                                s->m_pShooter->FireTriggerEx(20, c, ShotAttackByte(*s));
+                            if (s->m_pShooter && s->CreditsOwner())
+                                s->m_pShooter->FireTriggerEx(20, c, s->CreditFlowId());
                             if (bApplies && StillThereChara(w, cs) && StillThere(w.m_Shots, ss)) {
                                 const int32_t bDead = c->TakeShotHit(*s);
                                 c->FireShotHitTriggers(*s);
@@ -342,18 +342,18 @@ int32_t cPlayScene::ObjectContacts()
                             const bool bThere = StillThereChara(w, cs);
                             const int32_t bBlock =
                                 bThere && c != w.PlayerHero() ? static_cast<cChara*>(c)->m_Def.m_bBlockLike : 0;
-                            if (!ShotRemovedOnHit(*s) || ShotPierce(*s, bBlock) == 1) {
+                            if (!s->RemovalOn() || s->Pierce(bBlock) == 1) {
                                 if (bThere) s->m_HitList.push_back(c->m_nId);
                             } else {
                                 bRemove = true;
                             }
                             int32_t nSource = 0, nIndex = 0;
-                            if (ShotItem(*s, nSource, nIndex)) {
+                            if (s->DropItem(nSource, nIndex)) {
                                 if (const cEdItem* pDef =
                                         GetItemDef(static_cast<int8_t>(nSource), static_cast<int16_t>(nIndex))) {
                                     cEdItem def = *pDef;
                                     cItem item(w);
-                                    ItemSetup(item, 0, def, 0);
+                                    item.Setup(0, def, 0);
                                     item.m_bActive = 1; // given now, as the block item event's
                                     if (cHero* pHero = w.PlayerHero()) {
                                         const int32_t r = ApplyItemToHero(item, *pHero);
@@ -374,7 +374,7 @@ int32_t cPlayScene::ObjectContacts()
                         }
                         if (!StillThere(w.m_Shots, ss)) break;
                     }
-                    if (bRemove && StillThere(w.m_Shots, ss) && !s->m_bRemoveRequest) ShotErase(w, s);
+                    if (bRemove && StillThere(w.m_Shots, ss) && !s->m_bRemoveRequest) cShotList::Erase(w, *s);
                 }
             }
         }
@@ -384,7 +384,7 @@ int32_t cPlayScene::ObjectContacts()
     if (w.m_nShotRemoveRequests != w.m_nShotRemoveRequestsSwept) {
         for (size_t k = 0; k < w.m_Shots.Size(); ++k) {
             cShot* s = w.m_Shots[k];
-            if (s && s->m_bRemoveRequest) ShotErase(w, s);
+            if (s && s->m_bRemoveRequest) cShotList::Erase(w, *s);
         }
         w.m_nShotRemoveRequestsSwept = w.m_nShotRemoveRequests;
     }
@@ -522,7 +522,7 @@ int32_t cPlayScene::ObjectContacts()
             if (!p) continue;
             fa.v.push_back({p, list.SeqAt(n), w.m_Shots.Removals(), SIZE_MAX});
             fa.vBox.push_back(p->BoxRect());
-            fa.vBreakable.push_back(ShotBreakable(*p) != 0);
+            fa.vBreakable.push_back(p->Breakable() != 0);
             fa.bAnyBreakable = fa.bAnyBreakable || fa.vBreakable.back();
         }
         fa.vGone.assign(fa.v.size(), 0);
@@ -559,21 +559,21 @@ int32_t cPlayScene::ObjectContacts()
                     if (!bA && !bB) continue;
                     if (bB && !bA) {
                         fb.vGone[nb] = 1;
-                        ShotErase(w, b);
+                        cShotList::Erase(w, *b);
                     } else if (bA && !bB) {
                         bEraseA = true;
                     } else {
-                        const int32_t nA = ShotStrength(*a), nB = ShotStrength(*b);
+                        const int32_t nA = a->Strength(), nB = b->Strength();
                         if (nA <= nB) bEraseA = true;
                         if (nB <= nA) {
                             fb.vGone[nb] = 1;
-                            ShotErase(w, b);
+                            cShotList::Erase(w, *b);
                         }
                     }
                 }
                 if (bEraseA && StillThere(w.m_Shots, fa.v[na])) {
                     fa.vGone[na] = 1;
-                    ShotErase(w, a);
+                    cShotList::Erase(w, *a);
                 }
             }
         }

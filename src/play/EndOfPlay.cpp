@@ -20,7 +20,8 @@
 #include "gfx/Blit.h"
 #include "gfx/Transition.h"
 #include "objects/Hero.h"
-#include "play/PlayLinks.h"
+#include "app/SceneManager.h"
+#include "play/Replay.h"
 #include "project/FixedTables.h"
 #include "project/Globals.h"
 #include "project/OptionData.h"
@@ -195,7 +196,7 @@ void cPlayScene::StateResult()
     if (!bSkip && !m_bRegistered && m_bPlaceReached && bAskKey) {
         DrawPlayScreen(0, 1, 0, 0);
         if (bPixels) {
-            const std::string strHint = SysText(28);
+            const std::string strHint = SystemData.m_Texts.EntryOr(28);
             Fonts[1].Draw(&BackBuffer, 320 - CountMbChars(strHint.c_str()) * 16 / 2, 456, strHint.c_str());
         }
     }
@@ -238,11 +239,10 @@ void cPlayScene::RegisterRanking()
     PlaySE(16);
     for (int32_t g = 0; g < cRankFile::kGenres; ++g)
         if (m_RankPlaces.At(g) != -1) InsertRankEntry(RankFile.List(g), strName, m_RankScores.At(g));
-    const cSaveData& s = SaveData;
     // A failed write leaves the old file whole (it is replaced only once the new one is complete).
-    if (!SaveRanking(RankFile, SceneManager.m_nGameMode, s.m_strStage, s.m_bCourse, s.m_nCourse, s.m_nCoursePart))
+    if (!SaveRanking(RankFile, SceneManager.m_nGameMode, SaveData))
         LogReport("ranking: the results of \"%s\" could not be saved; the ranking file is unchanged",
-                  s.m_strStage.c_str());
+                  SaveData.m_strStage.c_str());
     m_bRegistered = 1;
     RunRankingLoop();
 }
@@ -396,7 +396,7 @@ int32_t cPlayScene::DecideAfterPlay()
         s.m_nStageSeq = nOldSeq;
         return SCENE_TITLE;
     case 4:
-        RestoreStageStart(1);
+        SaveData.RestoreStageStart(1, SceneManager.m_nGameMode, g_bStageAtStart);
         return SCENE_PLAY;
     default: return SCENE_CHALLENGE;
     }

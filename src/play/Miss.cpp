@@ -9,7 +9,9 @@
 #include "gfx/Blit.h"
 #include "gfx/Device.h"
 #include "objects/Hero.h"
-#include "play/PlayLinks.h"
+#include "app/SceneManager.h"
+#include "play/Replay.h"
+#include "project/SaveData.h"
 #include "play/PlayScreen.h"
 #include "project/FixedTables.h"
 #include "project/Globals.h"
@@ -22,10 +24,10 @@ constexpr int32_t kUnlimitedLives = 999999;
 int32_t cPlayScene::UseLife()
 {
     if (g_bStageAtStart) return 1;
-    const int32_t nLives = ProgressLives();
+    const int32_t nLives = SaveData.m_nLives;
     if (nLives == kUnlimitedLives) return 1;
     if (nLives <= 0) return 0;
-    SetProgressLives(nLives - 1);
+    SaveData.m_nLives = nLives - 1;
     return 1;
 }
 
@@ -44,7 +46,7 @@ void cPlayScene::DrawPlayerHero(int32_t bHold)
     // rebuilt under the command that holds; the next frame decides it.
     if (m_nHoldDepth > 0) return;
     if (ReplayPlayback()) {
-        RestoreStageStart(1);
+        SaveData.RestoreStageStart(1, SceneManager.m_nGameMode, g_bStageAtStart);
         SetStage(1, 1);
         m_nState = STATE_READY;
         m_nOutcome = OUTCOME_REPLAY;
@@ -55,9 +57,9 @@ void cPlayScene::DrawPlayerHero(int32_t bHold)
         m_nOutcome = OUTCOME_GAMEOVER;
         return;
     }
-    if (Stage.m_bCarryStatus) ClearCarryFlags(0);
-    RestoreStageStart(0);
-    if (SceneManager.m_nGameMode == 0 && SysStoryContinueMenu()) {
+    if (Stage.m_bCarryStatus) SaveData.ClearCarryFlags();
+    SaveData.RestoreStageStart(0, SceneManager.m_nGameMode, g_bStageAtStart);
+    if (SceneManager.m_nGameMode == 0 && SystemData.m_StoryContinueMenu) {
         m_nSubState = 0;
         m_nState = STATE_CONTINUE;
         m_nOutcome = OUTCOME_CONTINUE;
@@ -87,7 +89,7 @@ void cPlayScene::StateContinue()
             SetStage(1, 0);
             m_nState = STATE_READY;
         } else {
-            SetProgressMapReturn(1);
+            SaveData.m_bMapReturn = 1;
             SceneManager.m_nNextType = SCENE_WORLDMAP;
             m_nSubState = 0;
             m_nState = STATE_FADEOUT;

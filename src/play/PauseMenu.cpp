@@ -2,7 +2,9 @@
 
 #include "base/Text.h"
 #include "gfx/Font.h"
-#include "play/PlayLinks.h"
+#include "app/SceneManager.h"
+#include "play/Replay.h"
+#include "project/SaveData.h"
 #include "play/PlayScene.h"
 #include "project/FixedTables.h"
 #include "project/Globals.h"
@@ -50,17 +52,17 @@ void cPlayScene::BuildPauseMenu()
     m_PauseMenu.resize(4);
     for (int32_t i = 0; i < 4; ++i) {
         m_PauseMenu[static_cast<size_t>(i)].m_Enabled = 1;
-        m_PauseMenu[static_cast<size_t>(i)].m_Caption = SysText(19 + i);
+        m_PauseMenu[static_cast<size_t>(i)].m_Caption = SystemData.m_Texts.EntryOr(19 + i);
     }
     cCmd& retry = m_PauseMenu[2];
     cCmd& toMap = m_PauseMenu[3];
     switch (SceneManager.m_nGameMode) {
     case 0:
-        retry.m_Enabled = SysStoryPauseRetry() && ProgressStageCleared() ? 1 : 0;
-        toMap.m_Enabled = SysStoryPauseToMap() && ProgressStageCleared() ? 1 : 0;
+        retry.m_Enabled = SystemData.m_StoryPauseRetry && SaveData.StageCleared() ? 1 : 0;
+        toMap.m_Enabled = SystemData.m_StoryPauseToMap && SaveData.StageCleared() ? 1 : 0;
         break;
     case 1:
-        retry.m_Enabled = SysChallengePauseRetry() && ProgressPrevChallengeCleared() ? 1 : 0;
+        retry.m_Enabled = SystemData.m_ChallengePauseRetry && SaveData.PrevChallengeCleared() ? 1 : 0;
         toMap.m_Enabled = 0;
         break;
     default:
@@ -104,15 +106,15 @@ void cPlayScene::StatePause()
             break;
         case 2:
             m_bHoldButtons = 1;
-            RestoreStageStart(1);
+            SaveData.RestoreStageStart(1, SceneManager.m_nGameMode, g_bStageAtStart);
             SetStage(1, 0);
             m_nState = STATE_READY;
             m_nSubState = 0;
             break;
         case 3:
             m_bHoldButtons = 1;
-            RestoreStageStart(0);
-            SetProgressMapReturn(1);
+            SaveData.RestoreStageStart(0, SceneManager.m_nGameMode, g_bStageAtStart);
+            SaveData.m_bMapReturn = 1;
             SceneManager.m_nNextType = SCENE_WORLDMAP;
             m_nSubState = 0;
             m_nState = STATE_FADEOUT;

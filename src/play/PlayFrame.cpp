@@ -16,7 +16,12 @@
 #include "objects/Shot.h"
 #include "objects/Units.h"
 #include "play/BlockRules.h"
-#include "play/PlayLinks.h"
+#include "app/AppInit.h"
+#include "app/SceneManager.h"
+#include "objects/Movement.h"
+#include "objects/ShotList.h"
+#include "play/Replay.h"
+#include "project/SaveData.h"
 #include "project/Globals.h"
 #include "platform/messages.h"
 #include "stagedata/Inherit.h"
@@ -102,7 +107,7 @@ void cPlayScene::StepAppearance()
             c->m_bActive = CheckCharaConds(*c);
             if (c->m_bActive) {
                 c->m_bOnScreen = c->IsOnScreen();
-                CharaCheckInView(*c, w.m_WakeGroups);
+                c->CheckInView(w.m_WakeGroups);
             } else {
                 c->m_bOnScreen = 0;
             }
@@ -110,7 +115,7 @@ void cPlayScene::StepAppearance()
         for (size_t i = 0; i < w.m_Charas.Size(); ++i) {
             cChara* c = w.m_Charas[i];
             if (!c) continue;
-            c->m_bActing = c->m_bActive && CharaIsAwake(*c, w.m_WakeGroups) ? 1 : 0;
+            c->m_bActing = c->m_bActive && c->IsAwake(w.m_WakeGroups) ? 1 : 0;
         }
     }
     {
@@ -187,13 +192,13 @@ int32_t cPlayScene::CheckStatusDeaths()
     for (size_t i = 0; i < w.m_Charas.Size(); ++i) {
         cChara* c = w.m_Charas[i];
         if (!c) continue;
-        if (CharaRemovalFlag(*c)) {
+        if (c->m_bVanished) {
             RemoveFromLists(c);
             continue;
         }
         if (c->m_nHp > 0) continue;
         const int32_t r = DefeatChara(*c);
-        if (SysDeathDisplay()) {
+        if (SystemData.m_DeathDisplay) {
             if (r == 1) {
                 if (w.m_Charas[i] == c) RemoveFromLists(c);
                 return 1;
@@ -217,11 +222,15 @@ int32_t cPlayScene::ApplyFloorBlock(cHero& hero)
     int32_t nResult = 0;
     cBlockCell* pCell = hero.m_pFootBlock;
     if (pCell && hero.m_bFloorEffect <= 0 && pCell->GetHitType(hero.m_nBlockGroup) == 1) {
-        HeroSetFloorKind2(hero, pCell->m_nFloorKind == 2);
+        hero.m_bNoJump = pCell->m_nFloorKind == 2 ? 1 : 0;
         switch (pCell->m_nFloorKind) {
         case 1: {
             PlaySE(10);
-            HeroSpringJump(hero, hero.JumpSpeedForHbl(WrapInt8(pCell->m_nFloorValue)));
+            // A spring throws the hero as a jump of that height: the speed, the jump state and the rise counter.
+            const double dSpeed = hero.JumpSpeedForHbl(WrapInt8(pCell->m_nFloorValue));
+            hero.m_dVy = dSpeed;
+            hero.m_nJumpState = 1;
+            hero.m_nJumpAux = RiseSteps(hero.Stage(), dSpeed);
             if (pCell->m_nItemSource != 0) nResult = RunBlockItemEvent(hero);
             break;
         }
@@ -239,7 +248,7 @@ int32_t cPlayScene::ApplyFloorBlock(cHero& hero)
         default: break;
         }
     } else if (pCell && pCell->m_nFloorKind != 2) {
-        HeroSetFloorKind2(hero, 0);
+        hero.m_bNoJump = 0;
     }
     if (nResult) return nResult;
     if (hero.m_bFloorEffect > 0) {
@@ -327,9 +336,10 @@ void cPlayScene::Ride(cCharaBase& chara)
 int32_t cPlayScene::ApplyItemToHero(cItem& item, cHero& hero)
 {
     if (!item.m_bActive || item.m_Def.m_nPickUpMode == 2) return 0;
-    if (item.m_Def.m_bPopUp) HeroShowPopupMessage(hero, item);
+    if (item.m_Def.m_bPopUp)
+        hero.ShowPopupMessage(item.m_Def.m_nGraphicKind, item.m_Def.m_nGraphic, item.m_Def.m_nGraphicSub);
     PlayUserSE(item.m_Def.m_nSound);
-    return HeroRunFlowCmds(hero, item.m_Def.m_vCmd);
+    return hero.RunFlowCmds(item.m_Def.m_vCmd);
 }
 
 int32_t cPlayScene::HeroTouchItems(cHero& hero)
@@ -342,14 +352,14 @@ int32_t cPlayScene::HeroTouchItems(cHero& hero)
         const int32_t nMode = p->m_Def.m_nPickUpMode;
         if (nMode == 2) continue;
         if (!hero.m_ItemArea.Rect().Overlaps(p->BoxRect())) {
-            if (nMode == 1) HeroForgetItemContact(hero, p->m_nId);
+            if (nMode == 1) hero.ForgetItemContact(p->m_nId);
             continue;
         }
         hero.FireTrigger(8);
         if (w.m_Items[i] != p) continue;
         if (nMode == 1) {
-            if (!HeroIsNewItemContact(hero, p->m_nId)) continue;
-            HeroAddItemContact(hero, p->m_nId);
+            if (!hero.IsNewItemContact(p->m_nId)) continue;
+            hero.AddItemContact(p->m_nId);
         }
         const int32_t r = ApplyItemToHero(*p, hero);
         if (nMode == 0 && w.m_Items[i] == p) w.m_Items.Remove(p);
@@ -388,19 +398,19 @@ int32_t cPlayScene::HeroPass(cHero& hero)
     if (KeepInScreenY(hero) == 2) return LogDebug("Dead 3"), 2;
     if (StageCheckBlocksY(w, hero) == 2) return LogDebug("Dead 4"), 2;
     if (KeepInScreenY(hero) == 2) return LogDebug("Dead 5"), 2;
-    if (Crushed(hero) && !HeroInFlyModeGrace(hero)) {
+    if (Crushed(hero) && !hero.InFlyModeGrace()) {
         hero.RestorePrevPos();
         return LogDebug("Dead SP"), 2;
     }
-    if (MoveAgainstMap(w, hero) == 2 && !hero.m_bDying && !HeroInFlyModeGrace(hero)) return LogDebug("Dead 6"), 2;
+    if (MoveAgainstMap(w, hero) == 2 && !hero.m_bDying && !hero.InFlyModeGrace()) return LogDebug("Dead 6"), 2;
     if ((hero.m_bHitLeft || hero.m_bHitRight) && RecheckBlocksX(w, hero) == 2 && !hero.m_bDying) {
-        if (HeroInFlyModeGrace(hero)) return 1;
+        if (hero.InFlyModeGrace()) return 1;
         return LogDebug("Dead 7"), 2;
     }
     if ((hero.m_bHitTop || hero.m_bHitBottom) && RecheckBlocksY(w, hero) == 2 && !hero.m_bDying &&
-        !HeroInFlyModeGrace(hero))
+        !hero.InFlyModeGrace())
         return LogDebug("Dead 8"), 2;
-    if (Crushed(hero) && !HeroInFlyModeGrace(hero)) {
+    if (Crushed(hero) && !hero.InFlyModeGrace()) {
         hero.RestorePrevPos();
         return LogDebug("Dead 9"), 2;
     }
@@ -422,12 +432,12 @@ int32_t cPlayScene::CharaPass(size_t nSlot, int32_t bBlockPass)
     if (!Alive()) return 0;
     if (c->ProcessFlows(0)) {
         if (!Alive()) return 0;
-        if (!bBlockPass && CharaRemovalFlag(*c)) {
+        if (!bBlockPass && c->m_bVanished) {
             RemoveQuietly(c);
             return 0;
         }
         const int32_t r = DefeatChara(*c);
-        if (SysDeathDisplay()) {
+        if (SystemData.m_DeathDisplay) {
             if (r == 1) {
                 if (Alive()) RemoveFromLists(c);
                 return 1;
@@ -502,8 +512,8 @@ void cPlayScene::StatePlay()
     if (ReplayPlayback()) {
         in.ClearDirection();
         in.ClearButtons();
-        if (PlayReplayFrame(in)) {
-            RestoreStageStart(1);
+        if (Replay.PlayFrame(in.m_wDir, in.m_wButton)) {
+            SaveData.RestoreStageStart(1, SceneManager.m_nGameMode, g_bStageAtStart);
             SetStage(1, 1);
             m_nState = STATE_READY;
             m_nOutcome = OUTCOME_REPLAY;
@@ -519,7 +529,7 @@ void cPlayScene::StatePlay()
         else if (m_bHoldButtons) in.m_wButton = 0;
         in.RecordHistory();
         in.UpdateCommandBuffers();
-        if (SysReplayOn()) RecordReplayFrame(in);
+        if (SystemData.m_ReplayOn) Replay.RecordFrame(in.m_wDir, in.m_wButton);
     }
 
     StepPlayTime();
@@ -528,9 +538,9 @@ void cPlayScene::StatePlay()
         return;
     }
 
-    if (pHero) ResetTriggerFlags(*pHero);
+    if (pHero) pHero->ResetTriggerFlags();
     for (size_t i = 0; i < w.m_Charas.Size(); ++i)
-        if (cChara* c = w.m_Charas[i]; c && !c->m_bDying) ResetTriggerFlags(*c);
+        if (cChara* c = w.m_Charas[i]; c && !c->m_bDying) c->ResetTriggerFlags();
 
     const int32_t N = Stage.m_nSubSteps < 1 ? 1 : Stage.m_nSubSteps;
     cObjList<cChara>::cWalk walkCharas(w.m_Charas);
@@ -568,8 +578,8 @@ void cPlayScene::StatePlay()
             pHero->TickInvincible();
             pHero->ClearContactFlags();
             pHero->SavePrevPos();
-            HeroKeepFacing(*pHero);
-            HeroKeepBlockContact(*pHero);
+            pHero->KeepFacing();
+            pHero->KeepBlockContact();
         }
 
         w.m_ScrollX.Step();
@@ -605,18 +615,18 @@ void cPlayScene::StatePlay()
         for (size_t i = 0; i < w.m_Shots.Size(); ++i) {
             cShot* p = w.m_Shots[i];
             if (!p) continue;
-            if (ShotUpdateMotion(*p)) {
-                ShotErase(w, p);
+            if (p->UpdateMotion()) {
+                cShotList::Erase(w, *p);
                 continue;
             }
             p->ApplyGravity();
-            ShotMoveY(*p);
-            ShotMoveX(*p);
-            if (s == 1 && ShotOffscreenRemoval(*p) &&
-                ShotIsOutsideKeepArea(*p, Stage.m_Rule[ShotSide(*p) == 0 ? 3 : 4])) {
-                ShotErase(w, p);
-            } else if (ShotHitsBlock(*p)) {
-                ShotErase(w, p);
+            p->MoveY();
+            p->MoveX();
+            if (s == 1 && p->RemovalOn() &&
+                IsOutsideKeepArea(*p, Stage.m_Rule[p->m_nControl == 0 ? 3 : 4])) {
+                cShotList::Erase(w, *p);
+            } else if (p->HitsBlock()) {
+                cShotList::Erase(w, *p);
             }
         }
 
@@ -627,12 +637,12 @@ void cPlayScene::StatePlay()
                 if (!c || c->m_bDying || !c->m_bActive) continue;
                 const bool bBlock = c->m_Def.m_bBlockLike != 0;
                 if (bBlock ? !w.m_bCharaRuleB : !w.m_bCharaRuleA) continue;
-                if (IsOutsideKeepArea(*c, Stage.m_Rule[bBlock ? 1 : 0])) RemoveQuietly(c);
+                if (c->IsOutsideKeepArea(Stage.m_Rule[bBlock ? 1 : 0])) RemoveQuietly(c);
             }
             if (w.m_bItemRule) {
                 for (size_t i = 0; i < w.m_Items.Size(); ++i) {
                     cItem* p = w.m_Items[i];
-                    if (p && ItemIsOutsideKeepArea(*p, Stage.m_Rule[2])) w.m_Items.Remove(p);
+                    if (p && IsOutsideKeepArea(*p, Stage.m_Rule[2])) w.m_Items.Remove(p);
                 }
             }
         }

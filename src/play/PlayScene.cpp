@@ -25,7 +25,8 @@
 #include "objects/CharaDef.h"
 #include "objects/Hero.h"
 #include "objects/ProjectLink.h"
-#include "play/PlayLinks.h"
+#include "app/SceneManager.h"
+#include "project/RankFile.h"
 #include "play/StageResources.h"
 #include "objects/CharaDraw.h"
 #include "app/SystemIni.h"
@@ -105,7 +106,7 @@ cPlayScene::cPlayScene()
     // Characters reach the flow interpreter through the world.
     InstallFlowEngine(m_World);
     SetBlockServices(this);
-    SetProgressBgm(0);
+    SaveData.m_nBgm = 0;
 }
 
 cPlayScene::~cPlayScene()
@@ -204,8 +205,8 @@ void cPlayScene::RelayShotCells()
 void cPlayScene::StartNewPlay()
 {
     const int32_t bReplay = ReplayPlayback();
-    if (!bReplay) ApplyEntryVariable();
-    ResetProgressForNewPlay(SceneManager.m_nGameMode);
+    if (!bReplay) SaveData.ApplyEntryVariable();
+    SaveData.ResetForNewPlay(SceneManager.m_nGameMode);
     m_World.m_ScrollX.m_dPos = 0.0;
     m_World.m_ScrollY.m_dPos = 0.0;
     m_nSubState = 0;
@@ -218,7 +219,7 @@ void cPlayScene::StartNewPlay()
     ReleaseMessageSurfaces();
     if (!bReplay) ResetReplays();
     if (g_bStageAtStart) SaveData.m_nStageSeq = 1;
-    if (SceneManager.m_nRanking) LoadRankingForPlay();
+    if (SceneManager.m_nRanking) LoadRanking(RankFile, SceneManager.m_nGameMode, SaveData);
 }
 
 int32_t cPlayScene::StepFade(int32_t bIn) { return StepSceneFade(bIn, PlayDrawsPixels(), m_dFadeAngle); }
@@ -276,9 +277,13 @@ void cPlayScene::FadeOut()
 {
     if (!StepFade(0)) return;
     if (PlayDrawsPixels()) DDFillSurface(&BackBuffer, 16);
-    if ((SceneManager.m_nTitleChoice == 3 && !ProgressNumbered()) || g_bStageAtStart) {
-        SetProgressNumbered(0);
-        if (!StartFreeStageFromPlay(Stage.m_strFileName.c_str())) platform::PostMainWindowMessage(platform::WM_CLOSE);
+    if ((SceneManager.m_nTitleChoice == 3 && !SaveData.m_bNumbered) || g_bStageAtStart) {
+        SaveData.m_bNumbered = 0;
+        // The front end starts the stage file (it resets the game's progress for it).
+        int32_t bStarted = 0;
+        if (!AppHooks.StartFreeStage) ReportMissing("front end: starting the next free stage");
+        else bStarted = AppHooks.StartFreeStage(Stage.m_strFileName.c_str());
+        if (!bStarted) platform::PostMainWindowMessage(platform::WM_CLOSE);
     }
     SceneManager.m_nFrameRate = 60;
     SceneManager.m_nCurrentType = SceneManager.m_nNextType;
@@ -387,6 +392,6 @@ void cPlayScene::HashState(cStateHash& hash) const
     // the live play may count the stage's second caption on the other) and
     // the hold-buttons flag (it filters live keys, and playback never clears it).
     if (m_nState != STATE_READY) hash.Add(m_nReadyCount);
-    hash.Add(ProgressLives());
+    hash.Add(SaveData.m_nLives);
     m_Effects.HashState(hash);
 }

@@ -35,7 +35,7 @@
 #include "objects/ProjectLink.h"
 #include "objects/Shot.h"
 #include "objects/ShotDef.h"
-#include "play/PlayLinks.h"
+#include "project/SaveData.h"
 #include "play/PlayScene.h"
 #include "play/StageResources.h"
 #include "project/FixedTables.h"
@@ -206,7 +206,7 @@ void DrawStatusBar(cPlayScene& scene, DDSURFACEDATA* lpTarget)
         const char* szLabel = d.m_Caption.c_str();
         if (d.m_Icon) DDBlt(lpTarget, nx, 3, 16, 16, pAcc, j * 16, 32, 1);
         if (j == 0 || j == 1) {
-            const int32_t nValue = j == 0 ? ProgressGameScore() : ProgressScore();
+            const int32_t nValue = j == 0 ? SaveData.m_nGameScore : SaveData.m_nScore;
             if (d.m_Icon) Fonts[1].Printf(lpTarget, nx + 16, 3, "%d", nValue);
             else Fonts[1].Printf(lpTarget, nx, 3, "%s%d", szLabel, nValue);
         } else if (j == 2 || j == 3) {
@@ -221,7 +221,7 @@ void DrawStatusBar(cPlayScene& scene, DDSURFACEDATA* lpTarget)
             DDBlt(lpTarget, gx, 3, nFill, 16, pAcc, nSrcX, bLow ? 160 : 144, 1);
             if (d.m_ShowNumber) Fonts[0].Printf(lpTarget, gx, 6, "%d", nValue);
         } else {
-            const int32_t nLives = ProgressLives();
+            const int32_t nLives = SaveData.m_nLives;
             if (d.m_Icon) {
                 if (nLives == kUnlimitedLives) Fonts[1].Draw(lpTarget, nx + 16, 3, "-");
                 else Fonts[1].Printf(lpTarget, nx + 16, 3, "%d", nLives);
@@ -278,7 +278,7 @@ void cPlayScene::DrawPlayScreen(int32_t bLive, int32_t bHold, int32_t bTimeSound
     StepBgAutoScroll(m_nState);
     DrawBgLayers(w, lpTarget, 0);
     // 4. A paused stage that the project hides shows only its backgrounds.
-    if (!bLive && m_nState == STATE_PAUSE && SysPauseHidesPlay()) {
+    if (!bLive && m_nState == STATE_PAUSE && SystemData.m_PauseHidesPlay) {
         DrawBgLayers(w, lpTarget, 1);
         StepScreenColor(bHold);
         return;
@@ -354,8 +354,8 @@ void cPlayScene::DrawPlayScreen(int32_t bLive, int32_t bHold, int32_t bTimeSound
     // 12. The caption line.
     if (bCaption && lpTarget) {
         std::string strCaption;
-        if (g_bStageAtStart) strCaption = SysText(27);
-        else if (bTestPlay) strCaption = SysText(26);
+        if (g_bStageAtStart) strCaption = SystemData.m_Texts.EntryOr(27);
+        else if (bTestPlay) strCaption = SystemData.m_Texts.EntryOr(26);
         if (!strCaption.empty())
             Fonts[1].Draw(lpTarget, 320 - (CountMbChars(strCaption.c_str()) * 16) / 2, 456, strCaption.c_str());
     }

@@ -6,10 +6,10 @@
 
 #include "app/AppHooks.h"
 #include "app/MainWindow.h"
+#include "app/SceneManager.h"
 #include "base/Log.h"
 #include "base/Paths.h"
 #include "base/Text.h"
-#include "play/PlayLinks.h"
 #include "project/Globals.h"
 #include "project/SaveData.h"
 #include "stagedata/Stage.h"
@@ -377,9 +377,34 @@ int32_t MakeReplayFileName(std::string& strOut, const std::string& strStageFile)
     return 1;
 }
 
+int32_t ReplayPlayback() { return SceneManager.m_nTitleChoice == 4 ? 1 : 0; }
+
+void RotateReplays(uint32_t nSeed)
+{
+    ReplayPrev = Replay;
+    Replay.Reset();
+    Replay.m_nSeed = static_cast<int32_t>(nSeed);
+}
+
+void ResetReplays()
+{
+    Replay.Reset();
+    ReplayPrev.Reset();
+}
+
+// The replay file again, into the running stage, a scratch snapshot (the
+// caller restores the settings from the snapshot taken at the first load),
+// the replay and the play progress; the cursors start from the beginning.
+int32_t ReloadReplayFile(cStage& stage)
+{
+    cStage scratch;
+    const std::string strName = stage.m_strFileName;
+    return Replay.LoadReplayFile(strName.c_str(), stage, scratch, SaveData);
+}
+
 int32_t PollReplayKeys()
 {
-    if (ReplayPlayback() || !SysReplayOn()) return 0;
+    if (ReplayPlayback() || !SystemData.m_ReplayOn) return 0;
     if (g_nNoticeCooldown > 0) --g_nNoticeCooldown;
     int32_t nWhich = 0;
     if (platform::IsKeyHeld(kVkF1)) nWhich = 0;

@@ -78,6 +78,15 @@ public:
 extern cReplay Replay;
 extern cReplay ReplayPrev;
 
+// Title choice 4: a replay is played back.
+int32_t ReplayPlayback();
+// ReplayPrev := Replay; Replay emptied and given the seed (a new play starts).
+void RotateReplays(uint32_t nSeed);
+void ResetReplays();
+// Reloads the replay file named by the running stage into Replay, a scratch
+// snapshot and SaveData; 0 on failure.
+int32_t ReloadReplayFile(cStage& stage);
+
 // The name proposed for saving a replay of stageFile: its stem with the
 // course suffix of the play progress, the local time and the replay
 // extension, under "user_data\rpl4\", numbered " (2)" .. " (999)" while taken,

@@ -1,5 +1,6 @@
-// Run-time spawning for the summon commands: characters, items and block-map
-// cells; and the position test of summons and warps.
+// Placing characters and items: the stage's placements at its start and the
+// summon commands' spawns (characters, items and block-map cells); and the
+// position test of summons and warps.
 #include "play/PlayScene.h"
 
 #include <memory>
@@ -10,7 +11,6 @@
 #include "objects/Hero.h"
 #include "objects/Item.h"
 #include "play/BlockRules.h"
-#include "play/PlayLinks.h"
 #include "project/Globals.h"
 #include "stagedata/EdShot.h"
 
@@ -27,7 +27,72 @@ int32_t SubSteps()
 
 // Life in tenths of a second as sub-steps: six frames a tenth, N sub-steps a frame.
 int32_t LifeSteps(int32_t nTenths) { return WrapInt32(int64_t{nTenths} * SubSteps() * 6); }
+
+// Member i of a placement moved by its offset (its home with it, but in
+// projects made before 768) and kept inside the stage; false when the
+// member falls outside it and is not placed.
+bool PlaceMember(cChara& c, const cEdChara& def, int32_t i, int32_t nFacing)
+{
+    const double dx = def.GetOffsetX(i, nFacing), dy = def.GetOffsetY(i, nFacing);
+    c.m_dX += dx;
+    c.m_dRight += dx;
+    c.m_dY += dy;
+    c.m_dBottom += dy;
+    if (!SystemData.m_Legacy768) {
+        c.m_dHomeX += dx;
+        c.m_dHomeY += dy;
+    }
+    if (!c.IsInsideStage(1)) return false;
+    c.ClampX();
+    c.ClampY();
+    return true;
+}
+
+// An item moved by its definition's offset and kept inside the stage; false
+// when it falls outside it and is not placed.
+bool FitInStage(cItem& item)
+{
+    const int32_t dx = item.m_Def.m_nOffsetX, dy = item.m_Def.m_nOffsetY;
+    item.m_dX += dx;
+    item.m_dRight += dx;
+    item.m_dY += dy;
+    item.m_dBottom += dy;
+    if (!item.IsInsideStage(1)) return false;
+    item.ClampToStageX(2);
+    item.ClampToStageY(2);
+    return true;
+}
 } // namespace
+
+// The definition is copied: spawning sets its scale.
+void cPlayScene::PlaceChara(int32_t nColumn, int32_t nRow, const cEdChara& def, const cItem* pItem)
+{
+    cPlayWorld& w = m_World;
+    cEdChara copy = def;
+    const int32_t nFacing = copy.m_nStartFacing;
+    for (int32_t i = 0; i <= copy.m_nMemberCount; ++i) {
+        auto pNew = std::make_unique<cChara>(w);
+        cChara& c = *pNew;
+        c.Spawn(w.m_nNextCharaId, copy, pItem, (nColumn + cPlayWorld::kMapMargin) * 32.0 + 16,
+                (nRow + cPlayWorld::kMapMargin) * 32.0 + 16, i);
+        c.SetCell(nColumn, nRow);
+        if (!PlaceMember(c, copy, i, nFacing)) continue;
+        w.m_Charas.Add(std::move(pNew)).UpdateScreenRect();
+        ++w.m_nNextCharaId;
+    }
+}
+
+void cPlayScene::PlaceItem(int32_t nColumn, int32_t nRow, const cEdItem& def)
+{
+    cPlayWorld& w = m_World;
+    cEdItem copy = def;
+    auto pNew = std::make_unique<cItem>(w);
+    pNew->Setup(w.m_nNextItemId, copy, 0);
+    pNew->SetCell(nColumn, nRow, 1);
+    if (!FitInStage(*pNew)) return;
+    w.m_Items.Add(std::move(pNew)).UpdateScreenRect();
+    ++w.m_nNextItemId;
+}
 
 int32_t cPlayScene::IsPositionBlocked(cStageObj& obj)
 {
@@ -43,32 +108,21 @@ void cPlayScene::SpawnChara(int32_t x, int32_t y, int32_t nValue, int32_t nFacin
 {
     cPlayWorld& w = m_World;
     cEdChara copy = def;
-    SetPlacementFacing(copy, nFacing);
+    copy.m_nStartFacing = static_cast<int8_t>(nFacing);
     copy.m_nGroupNumber = static_cast<int8_t>(nValue);
     // The summon's clear switch: the definition's copies are not placed with
     // it, one character comes at each position of the pattern.
     if (params.m_nSetting137) copy.m_nMemberCount = 0;
-    const int32_t nMembers = PlacementMembers(copy);
+    const int32_t nMembers = copy.m_nMemberCount;
     for (int32_t i = 0; i <= nMembers; ++i) {
         auto pNew = std::make_unique<cChara>(w);
         cChara& c = *pNew;
-        CharaSpawn(c, w.m_nNextCharaId, copy, nullptr, x + 16, y + 16, i);
+        c.Spawn(w.m_nNextCharaId, copy, nullptr, x + 16, y + 16, i);
         c.m_dX = x + c.m_nDrawOffX;
         c.m_dY = y + c.m_nDrawOffY;
         c.m_dRight = c.m_dX + c.m_nBoxW - 1;
         c.m_dBottom = c.m_dY + c.m_nBoxH - 1;
-        const double dx = copy.GetOffsetX(i, nFacing), dy = copy.GetOffsetY(i, nFacing);
-        c.m_dX += dx;
-        c.m_dRight += dx;
-        c.m_dY += dy;
-        c.m_dBottom += dy;
-        if (!SystemData.m_Legacy768) {
-            c.m_dHomeX += dx;
-            c.m_dHomeY += dy;
-        }
-        if (!c.IsInsideStage(1)) continue;
-        c.ClampX();
-        c.ClampY();
+        if (!PlaceMember(c, copy, i, nFacing)) continue;
         cChara* p = &w.m_Charas.Add(std::move(pNew));
         // A summon into a wall tries one dot up, down-left, then up again.
         if (IsPositionBlocked(*p)) {
@@ -104,14 +158,12 @@ void cPlayScene::SpawnItem(int32_t x, int32_t y, const cEdShot& params, const cE
     cEdItem copy = def;
     auto pNew = std::make_unique<cItem>(w);
     cItem& item = *pNew;
-    ItemSetup(item, w.m_nNextItemId, copy, 0);
-    item.m_dX = x + ItemDefOffsetX(copy);
-    item.m_dY = y + ItemDefOffsetY(copy);
+    item.Setup(w.m_nNextItemId, copy, 0);
+    item.m_dX = x;
+    item.m_dY = y;
     item.m_dRight = item.m_dX + item.m_nBoxW - 1;
     item.m_dBottom = item.m_dY + item.m_nBoxH - 1;
-    if (!item.IsInsideStage(1)) return;
-    item.ClampToStageX(2);
-    item.ClampToStageY(2);
+    if (!FitInStage(item)) return;
     if (params.m_bLifetimeLimit) item.m_nLifeFrames = LifeSteps(params.m_nValueB);
     w.m_Items.Add(std::move(pNew));
     ++w.m_nNextItemId;

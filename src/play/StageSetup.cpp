@@ -22,7 +22,9 @@
 #include "objects/Item.h"
 #include "objects/ProjectLink.h"
 #include "objects/Shot.h"
-#include "play/PlayLinks.h"
+#include "app/SceneManager.h"
+#include "play/Replay.h"
+#include "project/SaveData.h"
 #include "project/Globals.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
@@ -105,29 +107,29 @@ void cPlayScene::SetStage(int32_t bLoadStage, int32_t bStartMusic)
     }
 
     // The seed: the replay's, or the time; recording keeps it with the replay.
-    const uint32_t nSeed = bReplay ? ReplaySeed() : platform::GetTicks();
-    if (SysReplayOn() && !bReplay) {
+    const uint32_t nSeed = bReplay ? static_cast<uint32_t>(Replay.m_nSeed) : platform::GetTicks();
+    if (SystemData.m_ReplayOn && !bReplay) {
         RotatePlayStartCopies();
         RotateReplays(nSeed);
     }
     w.m_nSeed = nSeed;
     w.m_Random.Seed(nSeed);
     // Rules that changed over the versions follow the version that recorded the replay.
-    w.m_nPlaybackVersion = bReplay ? ReplayFileVersion() : 0;
+    w.m_nPlaybackVersion = bReplay ? Replay.m_nFileVersion : 0;
 
     const int32_t nHeroIndex = Stage.FindHero();
-    if (Stage.m_bCarryStatus && nHeroIndex >= 0) RestoreCarryOver(Stage.m_vChara.At(nHeroIndex), Stage);
+    if (Stage.m_bCarryStatus && nHeroIndex >= 0) SaveData.RestoreCarryOver(0, Stage.m_vChara.At(nHeroIndex), Stage);
 
     // Music.
     const int32_t nTune = Stage.m_nBgm;
     if (bStartMusic) {
-        if (!(Stage.m_bKeepTune && nTune == ProgressBgm() && nTune != 0)) {
+        if (!(Stage.m_bKeepTune && nTune == SaveData.m_nBgm && nTune != 0)) {
             PlayBGM(nTune, Stage.m_nBgmValue);
-            SetProgressBgm(nTune);
+            SaveData.m_nBgm = nTune;
         }
-    } else if (nTune != ProgressBgm()) {
+    } else if (nTune != SaveData.m_nBgm) {
         PlayBGM(nTune, Stage.m_nBgmValue);
-        SetProgressBgm(nTune);
+        SaveData.m_nBgm = nTune;
     }
 
     w.m_Wait.m_nCounter = 0;
@@ -205,24 +207,24 @@ void cPlayScene::SetStage(int32_t bLoadStage, int32_t bStartMusic)
     cHero& hero = *w.m_Heroes[0];
     cEdChara& heroPlace = Stage.m_vChara.At(nHeroIndex);
     int32_t nStartCol = 0, nStartRow = 0, nStartFacing = 0;
-    const int32_t bStartPos = ProgressStartPos(nStartCol, nStartRow, nStartFacing);
-    if (bStartPos) SetPlacementFacing(heroPlace, nStartFacing);
-    HeroSpawn(hero, w.m_nNextCharaId++, heroPlace, (heroPlace.m_nColumn + cPlayWorld::kMapMargin) * 32.0 + 16,
-              (heroPlace.m_nRow + cPlayWorld::kMapMargin) * 32.0 + 16, 0);
+    const int32_t bStartPos = SaveData.StartPos(nStartCol, nStartRow, nStartFacing);
+    if (bStartPos) heroPlace.m_nStartFacing = static_cast<int8_t>(nStartFacing);
+    hero.Spawn(w.m_nNextCharaId++, heroPlace, (heroPlace.m_nColumn + cPlayWorld::kMapMargin) * 32.0 + 16,
+               (heroPlace.m_nRow + cPlayWorld::kMapMargin) * 32.0 + 16, 0);
     if (bStartPos) {
         heroPlace.m_nColumn = static_cast<int16_t>(nStartCol);
         heroPlace.m_nRow = static_cast<int16_t>(nStartRow);
     }
     hero.SetCell(heroPlace.m_nColumn, heroPlace.m_nRow, 1);
     {
-        const int32_t nFacing = PlacementFacing(heroPlace);
+        const int32_t nFacing = heroPlace.m_nStartFacing;
         const double dx = heroPlace.GetOffsetX(0, nFacing), dy = heroPlace.GetOffsetY(0, nFacing);
         hero.m_dX += dx;
         hero.m_dRight += dx;
         hero.m_dY += dy;
         hero.m_dBottom += dy;
     }
-    if (Stage.m_bCarryStatus) RestoreCarryOver2(hero.m_nHp, hero.m_nSp);
+    if (Stage.m_bCarryStatus) SaveData.RestoreCarryOver2(0, hero.m_nHp, hero.m_nSp);
     hero.m_Anim.SetSequence(DefFlyMode(hero.m_Def) ? 2 : 0, 1);
 
     ax.m_dPos = hero.m_dX - 320 + hero.m_nBoxW / 2;
@@ -245,7 +247,7 @@ void cPlayScene::SetStage(int32_t bLoadStage, int32_t bStartMusic)
         }
         cEdItem itemDef = Stage.m_vItem.At(place.m_nCarriedItem);
         cItem item(w);
-        ItemSetup(item, w.m_nNextItemId++, itemDef, 1);
+        item.Setup(w.m_nNextItemId++, itemDef, 1);
         PlaceChara(place.m_nColumn, place.m_nRow, place, &item);
         if (place.m_nCarriedItem >= 0 && static_cast<size_t>(place.m_nCarriedItem) < vItemUsed.size())
             vItemUsed[static_cast<size_t>(place.m_nCarriedItem)] = 1;
@@ -288,9 +290,9 @@ void cPlayScene::SetStage(int32_t bLoadStage, int32_t bStartMusic)
     w.m_nSubStep = 0;
     w.m_nSubStepCount = 0;
 
-    ResetStageScore();
-    if (bReplay || (bTestPlay && g_bStageAtStart)) ResetProgressTotals();
-    StoreStageStart();
+    SaveData.m_nScore = 0;
+    if (bReplay || (bTestPlay && g_bStageAtStart)) SaveData.ResetTotals();
+    SaveData.StoreStageStart();
 
     for (cInputState& in : vController) in.Reset();
     curMenu.Reset();
@@ -320,7 +322,7 @@ void cPlayScene::SetStage(int32_t bLoadStage, int32_t bStartMusic)
             if (!c || (!bOld && !c->m_bActive)) continue;
             c->FireTrigger(21);
             if (w.m_Charas[i] != c) continue;
-            if (CharaRemovalFlag(*c)) {
+            if (c->m_bVanished) {
                 RemoveFromLists(c);
             } else if (c->m_nHp < 1) {
                 DefeatChara(*c);
@@ -333,55 +335,4 @@ void cPlayScene::SetStage(int32_t bLoadStage, int32_t bStartMusic)
     m_bStatusBar = Stage.m_bStatusBar;
     if (PlayDrawsPixels() && lpDTCon) DDSetVirBackBuffer(0);
     LogDebug("Out SetStage");
-}
-
-void cPlayScene::PlaceChara(int32_t nColumn, int32_t nRow, const cEdChara& def, const cItem* pItem)
-{
-    cPlayWorld& w = m_World;
-    cEdChara copy = def;
-    const int32_t nMembers = PlacementMembers(copy);
-    const int32_t nFacing = PlacementFacing(copy);
-    for (int32_t i = 0; i <= nMembers; ++i) {
-        auto pNew = std::make_unique<cChara>(w);
-        cChara& c = *pNew;
-        CharaSpawn(c, w.m_nNextCharaId, copy, pItem, (nColumn + cPlayWorld::kMapMargin) * 32.0 + 16,
-                   (nRow + cPlayWorld::kMapMargin) * 32.0 + 16, i);
-        c.SetCell(nColumn, nRow);
-        const double dx = copy.GetOffsetX(i, nFacing), dy = copy.GetOffsetY(i, nFacing);
-        c.m_dX += dx;
-        c.m_dY += dy;
-        c.m_dRight += dx;
-        c.m_dBottom += dy;
-        if (!SystemData.m_Legacy768) {
-            c.m_dHomeX += dx;
-            c.m_dHomeY += dy;
-        }
-        if (!c.IsInsideStage(1)) continue;
-        c.ClampX();
-        c.ClampY();
-        cChara& added = w.m_Charas.Add(std::move(pNew));
-        added.UpdateScreenRect();
-        ++w.m_nNextCharaId;
-    }
-}
-
-void cPlayScene::PlaceItem(int32_t nColumn, int32_t nRow, const cEdItem& def)
-{
-    cPlayWorld& w = m_World;
-    cEdItem copy = def;
-    auto pNew = std::make_unique<cItem>(w);
-    cItem& item = *pNew;
-    ItemSetup(item, w.m_nNextItemId, copy, 0);
-    ItemSetCell(item, nColumn, nRow, 1);
-    const int32_t dx = ItemDefOffsetX(copy), dy = ItemDefOffsetY(copy);
-    item.m_dX += dx;
-    item.m_dRight += dx;
-    item.m_dY += dy;
-    item.m_dBottom += dy;
-    if (!item.IsInsideStage(1)) return;
-    item.ClampToStageX(2);
-    item.ClampToStageY(2);
-    cItem& added = w.m_Items.Add(std::move(pNew));
-    added.UpdateScreenRect();
-    ++w.m_nNextItemId;
 }

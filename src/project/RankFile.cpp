@@ -136,6 +136,16 @@ int SaveRanking(cRankFile& rank, int32_t nGameMode, const std::string& strStage,
     return rank.SaveFile(strName);
 }
 
+int LoadRanking(cRankFile& rank, int32_t nGameMode, const cSaveData& save)
+{
+    return LoadRanking(rank, nGameMode, save.m_strStage, save.m_bCourse, save.m_nCourse, save.m_nCoursePart);
+}
+
+int SaveRanking(cRankFile& rank, int32_t nGameMode, const cSaveData& save)
+{
+    return SaveRanking(rank, nGameMode, save.m_strStage, save.m_bCourse, save.m_nCourse, save.m_nCoursePart);
+}
+
 // ---- Lists ----
 
 int32_t FindRankPos(const cRankList& list, int32_t nValue)

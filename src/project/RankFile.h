@@ -10,6 +10,7 @@
 #include "project/PanelOps.h"
 
 struct DDSURFACEDATA;
+class cSaveData;
 
 class cRankEntry : public cDataRec {
 public:
@@ -76,6 +77,9 @@ int LoadRanking(cRankFile& rank, int32_t nGameMode, const std::string& strStage,
                 int32_t nPart);
 int SaveRanking(cRankFile& rank, int32_t nGameMode, const std::string& strStage, int32_t bCourse, int32_t nCourse,
                 int32_t nPart);
+// The same for the stage (and course part) the game is on.
+int LoadRanking(cRankFile& rank, int32_t nGameMode, const cSaveData& save);
+int SaveRanking(cRankFile& rank, int32_t nGameMode, const cSaveData& save);
 
 // The position a value would take (ties keep the older result ahead), or -1.
 int32_t FindRankPos(const cRankList& list, int32_t nValue);

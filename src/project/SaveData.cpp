@@ -382,3 +382,50 @@ void cSaveData::StepRankGenre(int32_t nGameMode, int32_t nSteps)
     }
     while (!vGenres.EntryOr(m_nRankGenre)) m_nRankGenre = (m_nRankGenre + 1) % kRankGenres;
 }
+
+void cSaveData::ResetForNewPlay(int32_t nGameMode)
+{
+    m_nScore = 0;
+    m_nLives = SystemData.m_InfiniteLives.EntryOr(nGameMode) ? kUnlimitedLives
+                                                              : SystemData.m_StartLives.EntryOr(nGameMode);
+    ResetTotals();
+}
+
+void cSaveData::ResetTotals()
+{
+    m_nGameScore = 0;
+    m_nSumTimeLeft = 0;
+    m_nSumPlayTime = 0;
+    m_nSumHp = 0;
+    m_nSumSp = 0;
+}
+
+int32_t cSaveData::StageCleared() const { return m_vStageClear.EntryOr(m_nStageNo) != 0; }
+
+int32_t cSaveData::PrevChallengeCleared() const
+{
+    const int32_t n = m_nStageNo - 1;
+    return n >= 0 && n < static_cast<int32_t>(m_vChallenge.size()) && m_vChallenge[static_cast<size_t>(n)].m_bCleared;
+}
+
+void cSaveData::ApplyEntryVariable()
+{
+    if (!m_bCourse) return;
+    if (m_nCourse >= 0 && m_nCourse < static_cast<int32_t>(m_vCommonVar.size()))
+        m_vCommonVar[static_cast<size_t>(m_nCourse)] = m_nCoursePart;
+}
+
+int32_t cSaveData::StartPos(int32_t& nColumn, int32_t& nRow, int32_t& nFacing) const
+{
+    if (!m_bNextPos) return 0;
+    nColumn = m_nNextX;
+    nRow = m_nNextY;
+    nFacing = m_nNextDir;
+    return 1;
+}
+
+void RotatePlayStartCopies()
+{
+    SaveDataPrevPlay = SaveDataPlayStart;
+    SaveDataPlayStart = SaveData;
+}

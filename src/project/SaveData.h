@@ -146,6 +146,20 @@ public:
     void ResetProgress();
     void StepRankGenre(int32_t nGameMode, int32_t nSteps);
 
+    // What a new play of a game mode resets: the score, the lives (the mode's
+    // start lives, or unlimited) and the totals.
+    void ResetForNewPlay(int32_t nGameMode);
+    // The game's score and the four sums of the result panel.
+    void ResetTotals();
+    // Story: the current stage's cleared flag.
+    int32_t StageCleared() const;
+    // Challenge: whether the record of the previous stage number (counted from 1) is cleared.
+    int32_t PrevChallengeCleared() const;
+    // The stage's entry variable, kept as the course triple (switch, variable number, value).
+    void ApplyEntryVariable();
+    // The start position a stage-clear command stored (column, row, facing); 0 without one.
+    int32_t StartPos(int32_t& nColumn, int32_t& nRow, int32_t& nFacing) const;
+
     // Carry-over of the hero's status (CarryOver.cpp). nHero counts from 0.
     void StoreCarryOver(int32_t nHero, const cEdChara& def, int32_t nHp, int32_t nSp, int16_t nEffect,
                         int32_t nEffectValue, int8_t nEffectFlag, int32_t nTimeLeft, int32_t nLives, int32_t nBgm);
@@ -229,3 +243,6 @@ void AppendCourseSuffix(std::string& strKey, int32_t bCourse, int32_t nCourse, i
 extern cSaveData SaveData;
 extern cSaveData SaveDataPlayStart;
 extern cSaveData SaveDataPrevPlay;
+
+// SaveDataPrevPlay := SaveDataPlayStart, SaveDataPlayStart := SaveData (a stage starts).
+void RotatePlayStartCopies();

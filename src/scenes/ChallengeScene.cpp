@@ -84,8 +84,7 @@ void cChallengeScene::SelectCourse(int32_t n)
 {
     SaveData.SetCurrentStage(CourseFile(n).c_str(), 0, 0, 0);
     if (SceneManager.m_nRanking)
-        LoadRanking(RankFile, kChallenge, SaveData.m_strStage, SaveData.m_bCourse, SaveData.m_nCourse,
-                    SaveData.m_nCoursePart);
+        LoadRanking(RankFile, kChallenge, SaveData);
 }
 
 void cChallengeScene::DrawChallengePanel()

@@ -133,7 +133,7 @@ void cWorldMapScene::ShowStageInfo()
     SaveData.SetCurrentStage(m_pEntry->m_StageFile.c_str(), m_pEntry->m_CourseOn, m_pEntry->m_Course, m_pEntry->m_Part);
     m_nBest = SaveData.GetBestScore(SaveData.m_strRankKey);
     if (!SceneManager.m_nRanking) return;
-    LoadRanking(RankFile, kStory, SaveData.m_strStage, SaveData.m_bCourse, SaveData.m_nCourse, SaveData.m_nCoursePart);
+    LoadRanking(RankFile, kStory, SaveData);
     SaveData.StepRankGenre(kStory, 0);
     DrawRankPanel();
 }

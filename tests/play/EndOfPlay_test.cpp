@@ -337,7 +337,7 @@ TEST_F(EndOfPlayTest, ResultScreenRegistersInEachMode)
         Stage.m_vResultItem.assign({1, 1, 1, 1, 1});
         Stage.m_bClearPicture = 1;
         Stage.m_bNoResultPanel = 0;
-        LoadRankingForPlay();
+        LoadRanking(RankFile, SceneManager.m_nGameMode, SaveData);
         SaveData.m_nGameScore = 0;
         SaveData.m_nScore = 1000;
         m_pResult->m_World.m_nEndRequest = 1;
@@ -422,7 +422,7 @@ TEST_F(EndOfPlayTest, AFailedRankingWriteKeepsTheOldFile)
     SceneManager.m_nRanking = 1;
     SystemData.m_RankRules[2].m_Genres.assign({1, 0, 0, 0, 0});
     Stage.m_vResultItem.assign({1, 0, 0, 0, 0});
-    LoadRankingForPlay();
+    LoadRanking(RankFile, SceneManager.m_nGameMode, SaveData);
     SaveData.m_nScore = 9000;
     m_pResult->EndOfPlay();
     ASSERT_EQ(m_pResult->m_bPlaceReached, 1);

@@ -22,9 +22,9 @@ TEST_F(cPlayTest, UseLifeTable)
     };
     for (const tCase& c : cases) {
         g_bStageAtStart = c.bStageAtStart;
-        SetProgressLives(c.nLives);
+        SaveData.m_nLives = c.nLives;
         EXPECT_EQ(scene.UseLife(), c.nResult) << c.nLives;
-        EXPECT_EQ(ProgressLives(), c.nLivesAfter) << c.nLives;
+        EXPECT_EQ(SaveData.m_nLives, c.nLivesAfter) << c.nLives;
     }
 }
 
@@ -51,13 +51,13 @@ TEST_P(MissDecision, DyingDisplayEndDecidesTheMiss)
     SystemData.m_StoryContinueMenu = c.bContinueMenu;
     cPlayScene& scene = Start();
     scene.m_nState = cPlayScene::STATE_PLAY;
-    SetProgressLives(c.nLives);
+    SaveData.m_nLives = c.nLives;
     cHero& hero = *scene.m_World.PlayerHero();
     hero.m_bDying = 1;
     scene.DrawPlayerHero(0);
     EXPECT_EQ(scene.m_nState, c.nState) << c.szName;
     EXPECT_EQ(scene.m_nOutcome, c.nOutcome) << c.szName;
-    EXPECT_EQ(ProgressLives(), c.nLivesAfter) << c.szName;
+    EXPECT_EQ(SaveData.m_nLives, c.nLivesAfter) << c.szName;
     // A retry rebuilt the stage: the hero lives again.
     if (c.nState == cPlayScene::STATE_READY) {
         EXPECT_EQ(scene.m_World.PlayerHero()->m_bDying, 0) << c.szName;
@@ -85,7 +85,7 @@ TEST_F(cPlayTest, OneLifeMeansTheFirstMissIsGameOver)
     SystemData.m_StartLives.assign(4, 1);
     auto scene = std::make_unique<cCountingScene>();
     scene->Run(); // Init: the first life goes, then the fade-in begins
-    EXPECT_EQ(ProgressLives(), 0);
+    EXPECT_EQ(SaveData.m_nLives, 0);
     scene->m_World.PlayerHero()->m_bDying = 1;
     scene->DrawPlayerHero(0);
     EXPECT_EQ(scene->m_nState, cPlayScene::STATE_GAMEOVER);

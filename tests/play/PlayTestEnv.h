@@ -14,8 +14,9 @@
 #include "objects/Chara.h"
 #include "objects/Hero.h"
 #include "objects/Item.h"
-#include "play/PlayLinks.h"
 #include "play/PlayScene.h"
+#include "play/PlayScreen.h"
+#include "play/Replay.h"
 #include "project/Globals.h"
 #include "project/SaveData.h"
 #include "support/TestEnv.h"
@@ -71,7 +72,7 @@ inline void ResetGame()
     g_bStageAtStart = 0;
     bTestPlay = 0;
     SaveData.ResetForNewGame();
-    SetProgressLives(3);
+    SaveData.m_nLives = 3;
     for (cInputState& in : vController) in.Reset();
     curMenu.Reset();
 }

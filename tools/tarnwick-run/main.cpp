@@ -51,7 +51,6 @@
 #include "objects/Chara.h"
 #include "objects/Hero.h"
 #include "objects/Shot.h"
-#include "play/PlayLinks.h"
 #include "play/PlayScene.h"
 #include "play/Replay.h"
 #include "scenes/FrontScene.h"
@@ -372,8 +371,8 @@ void PrintOutcome(const char* szEnd, const std::string& strError)
                     static_cast<int>(pHero->m_nHp), static_cast<int>(pHero->m_nSp), static_cast<int>(pHero->m_bDying));
     else
         std::printf("\"hero\":null,");
-    std::printf("\"score\":%d,\"game_score\":%d,\"lives\":%d,", static_cast<int>(ProgressScore()),
-                static_cast<int>(ProgressGameScore()), static_cast<int>(ProgressLives()));
+    std::printf("\"score\":%d,\"game_score\":%d,\"lives\":%d,", static_cast<int>(SaveData.m_nScore),
+                static_cast<int>(SaveData.m_nGameScore), static_cast<int>(SaveData.m_nLives));
     if (p)
         std::printf("\"time_left\":%d,\"play_time\":%d,\"characters\":%zu,\"shots\":%zu,\"random_draws\":%" PRIu64 ",",
                     static_cast<int>(p->m_World.m_nTimeLeft), static_cast<int>(p->m_World.m_nPlayTime),
