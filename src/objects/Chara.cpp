@@ -7,7 +7,6 @@
 #include "objects/BoxSettings.h"
 #include "objects/CharaDef.h"
 #include "objects/FlowEngine.h"
-#include "objects/Movement.h"
 #include "objects/PlayWorld.h"
 #include "objects/ProjectLink.h"
 #include "project/Globals.h"
@@ -20,44 +19,19 @@ cChara::~cChara() = default;
 
 void cChara::ApplyScale(int32_t nScale)
 {
-    if (m_Def.m_bBlockLike) {
-        // A block character's areas are its whole box.
-        for (cHitArea* pArea : {&m_BodyArea, &m_ShotArea}) {
-            pArea->m_nOffX = 0;
-            pArea->m_nOffY = 0;
-            pArea->m_nWidth = m_nBoxW;
-            pArea->m_nHeight = m_nBoxH;
-        }
-    } else {
-        for (cHitArea* pArea : {&m_BodyArea, &m_ShotArea}) {
-            pArea->m_nOffX = WrapInt32(int64_t{pArea->m_nBaseOffX} * nScale);
-            pArea->m_nOffY = WrapInt32(int64_t{pArea->m_nBaseOffY} * nScale);
-            pArea->m_nWidth = WrapInt32(int64_t{pArea->m_nBaseWidth} * nScale);
-            pArea->m_nHeight = WrapInt32(int64_t{pArea->m_nBaseHeight} * nScale);
-        }
+    if (!m_Def.m_bBlockLike) {
+        cCharaBase::ApplyScale(nScale);
+        return;
+    }
+    // A block character's areas are its whole box.
+    for (cHitArea* pArea : {&m_BodyArea, &m_ShotArea}) {
+        pArea->m_nOffX = 0;
+        pArea->m_nOffY = 0;
+        pArea->m_nWidth = m_nBoxW;
+        pArea->m_nHeight = m_nBoxH;
     }
     ClampX();
     ClampY();
-}
-
-void cChara::RefreshBoxX()
-{
-    const cAreasSeen seen(*this);
-    const int32_t x = TruncToInt(m_dX);
-    for (cHitArea* pArea : {&m_BodyArea, &m_ShotArea}) {
-        pArea->m_dLeft = static_cast<double>(WrapInt32(int64_t{x} + pArea->m_nOffX));
-        pArea->m_dRight = pArea->m_dLeft + pArea->m_nWidth - 1;
-    }
-}
-
-void cChara::RefreshBoxY()
-{
-    const cAreasSeen seen(*this);
-    const int32_t y = TruncToInt(m_dY);
-    for (cHitArea* pArea : {&m_BodyArea, &m_ShotArea}) {
-        pArea->m_dTop = static_cast<double>(WrapInt32(int64_t{y} + pArea->m_nOffY));
-        pArea->m_dBottom = pArea->m_dTop + pArea->m_nHeight - 1;
-    }
 }
 
 int32_t cChara::ClampX() { return ClampToStageX(2); }
@@ -66,12 +40,7 @@ int32_t cChara::ClampY() { return ClampToStageY(2); }
 
 int32_t cChara::MoveX()
 {
-    if (m_dKnockVx != 0) {
-        m_dVx = m_dKnockVx;
-    } else if (m_dCmdVx != 0) {
-        Decelerate(m_dCmdVx, m_bDecelX);
-        m_dVx = m_dVx + m_dCmdVx;
-    }
+    TakeSpeedX();
     const int32_t nCode = MoveStepX(2);
     ClampX();
     return nCode == kClampMapEdge ? 4 : nCode;
@@ -79,18 +48,8 @@ int32_t cChara::MoveX()
 
 int32_t cChara::MoveY()
 {
-    ApplyKnockbackY();
-    if (m_dKnockVy == 0 && m_bFlying && m_dCmdVy != 0) {
-        Decelerate(m_dCmdVy, m_bDecelY);
-        m_dVy = m_dVy + m_dCmdVy;
-    }
-    const int32_t nCode = MoveStepY(2);
-    ClampY();
-    if (m_bFlying) {
-        if (nCode == kClampMapEdge || nCode == kClampMapBottom) return 8;
-    } else if (nCode == kClampBelowStage || nCode == kClampMapBottom) {
-        return 7;
-    }
+    const int32_t nCode = StepY(2);
+    if (m_bFlying && (nCode == kClampMapEdge || nCode == kClampMapBottom)) return 8;
     return nCode;
 }
 
@@ -208,33 +167,12 @@ int32_t cChara::IsAwake(cCheckedVector<uint8_t>& vSeenGroups)
 
 int32_t cChara::ProcessFlows(int32_t bDying)
 {
-    cPlayWorld& world = World();
-    world.m_pCurObj = this;
-    world.m_bStatusChanged = 0;
-    if (SystemData.m_Legacy214) {
-        m_dVx = 0.0;
-        if (m_bFlying) m_dVy = 0.0;
-    } else if (m_bAutoScrollSync) {
-        m_dVx = AxisAutoStep(world.m_ScrollX);
-        if (m_bFlying) m_dVy = AxisAutoStep(world.m_ScrollY);
-    } else {
-        m_dVx = 0.0;
-        if (m_bFlying) m_dVy = 0.0;
-    }
-    m_bNoGravity = 0;
-    m_nScrollReq = m_nScrollMode = m_nScrollPrio = 0;
-    m_bHiddenThisFrame = 0;
-    m_bDecelX = m_bDecelY = 1;
+    BeginFlowPass(0);
     if (m_nRideAux > 0) --m_nRideAux;
     StartFlowAnims();
 
-    auto LeavePass = [&world](int32_t nResult) {
-        world.m_pCurObj = nullptr;
-        world.m_pCurFlowRun = nullptr;
-        world.m_pCurCmdRun = nullptr;
-        return nResult;
-    };
     // Walked by index with the size read anew: a step may install or remove flows.
+    cPlayWorld& world = World();
     cFlowEngine& engine = world.FlowEngine();
     // A command that holds the game runs a loop whose drawing may remove this
     // very character (its dying display ends): nothing of it is touched then.
@@ -250,32 +188,14 @@ int32_t cChara::ProcessFlows(int32_t bDying)
         const int32_t nTrigger = run.m_pFlow ? run.m_pFlow->m_nTrigger : 0;
         if (bDying && nTrigger != 3) continue;
         const int32_t bEnded = engine.StepFlow(run);
-        if (!self.Alive()) return LeavePass(1);
+        if (!self.Alive()) return LeaveFlowPass(world, 1);
         if (bEnded && i < m_FlowRuns.size()) engine.StopFlow(m_FlowRuns[i], *this);
         // A vanish request ends the pass at once; the caller removes it.
-        if (m_bVanished) return LeavePass(1);
-        if (!bDying && nTrigger != 3 && m_nHp <= 0) return LeavePass(1);
+        if (m_bVanished) return LeaveFlowPass(world, 1);
+        if (!bDying && nTrigger != 3 && m_nHp <= 0) return LeaveFlowPass(world, 1);
     }
-    LeavePass(0);
-
-    if (m_bDeletePending) {
-        for (size_t i = 0; i < m_FlowRuns.size();) {
-            const size_t nBefore = m_FlowRuns.size();
-            if (m_FlowRuns[i].m_bDeleteRequest) RemoveFlow(static_cast<int32_t>(i));
-            if (m_FlowRuns.size() == nBefore) ++i;
-        }
-        m_bDeletePending = 0;
-    }
-    if (m_bStopQueued) {
-        for (int32_t g = 0; g < kFlowGroups; ++g) {
-            if (!m_GroupStopQueued.At(g)) continue;
-            m_GroupStopQueued.At(g) = 0;
-            m_GroupRunning.At(g) = 0;
-        }
-        m_bStopQueued = 0;
-    }
-    if (m_nScrollReq) m_Anim.ChangeSequence(m_nScrollMode, 1);
-    else if (m_dCmdVx == 0 && m_dCmdVy == 0) m_Anim.ChangeSequence(m_bFlying ? 2 : 0, 1);
+    LeaveFlowPass(world, 0);
+    EndFlowPass();
     return m_nHp <= 0 ? 1 : 0;
 }
 

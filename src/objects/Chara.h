@@ -35,9 +35,8 @@ public:
     // The carried item's icon in its cycle (objects/CharaDraw.cpp).
     void DrawItemIcon(DDSURFACEDATA* lpTarget);
 
+    // A block character's areas stay its whole box.
     void ApplyScale(int32_t nScale) override;
-    void RefreshBoxX() override;
-    void RefreshBoxY() override;
     cItem* GetHeldItem() override { return &m_Item; }
     // Kept within the map (the stage edges).
     int32_t ClampX() override;

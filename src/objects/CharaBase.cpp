@@ -7,6 +7,7 @@
 #include "base/Trunc.h"
 #include "objects/CharaDef.h"
 #include "objects/Hero.h"
+#include "objects/Movement.h"
 #include "objects/PlayServices.h"
 #include "objects/PlayWorld.h"
 #include "objects/ProjectLink.h"
@@ -302,6 +303,47 @@ void cCharaBase::SetCellY(int32_t nRow, int32_t nFlag)
     ClampY();
 }
 
+namespace {
+void ScaleArea(cHitArea& area, int32_t nScale)
+{
+    area.m_nOffX = WrapInt32(int64_t{area.m_nBaseOffX} * nScale);
+    area.m_nOffY = WrapInt32(int64_t{area.m_nBaseOffY} * nScale);
+    area.m_nWidth = WrapInt32(int64_t{area.m_nBaseWidth} * nScale);
+    area.m_nHeight = WrapInt32(int64_t{area.m_nBaseHeight} * nScale);
+}
+} // namespace
+
+void cCharaBase::ApplyScale(int32_t nScale)
+{
+    ScaleArea(m_BodyArea, nScale);
+    ScaleArea(m_ShotArea, nScale);
+    if (cHitArea* pExtra = ExtraArea()) ScaleArea(*pExtra, nScale);
+    ClampX();
+    ClampY();
+}
+
+void cCharaBase::RefreshBoxX()
+{
+    const cAreasSeen seen(*this);
+    const int32_t x = TruncToInt(m_dX);
+    for (cHitArea* pArea : {&m_BodyArea, &m_ShotArea, ExtraArea()}) {
+        if (!pArea) continue;
+        pArea->m_dLeft = static_cast<double>(WrapInt32(int64_t{x} + pArea->m_nOffX));
+        pArea->m_dRight = pArea->m_dLeft + pArea->m_nWidth - 1;
+    }
+}
+
+void cCharaBase::RefreshBoxY()
+{
+    const cAreasSeen seen(*this);
+    const int32_t y = TruncToInt(m_dY);
+    for (cHitArea* pArea : {&m_BodyArea, &m_ShotArea, ExtraArea()}) {
+        if (!pArea) continue;
+        pArea->m_dTop = static_cast<double>(WrapInt32(int64_t{y} + pArea->m_nOffY));
+        pArea->m_dBottom = pArea->m_dTop + pArea->m_nHeight - 1;
+    }
+}
+
 void cCharaBase::SetHitAreaGeometry(int32_t bStand, int32_t nWidth, int32_t nHeight)
 {
     const int32_t nOffX = WrapInt32(int64_t{16} - m_nDrawOffX - (nWidth >> 1));
@@ -436,6 +478,30 @@ void cCharaBase::LeaveRide(int32_t bFlag)
     if (bFlag) m_bLeftRide = 1;
 }
 
+void cCharaBase::TakeSpeedX()
+{
+    if (m_dKnockVx != 0) {
+        m_dVx = m_dKnockVx;
+    } else if (m_dCmdVx != 0) {
+        Decelerate(m_dCmdVx, m_bDecelX);
+        AdjustCmdSpeedX();
+        m_dVx = m_dVx + m_dCmdVx;
+    }
+}
+
+int32_t cCharaBase::StepY(int32_t nMode)
+{
+    ApplyKnockbackY();
+    if (m_dKnockVy == 0 && m_bFlying && m_dCmdVy != 0) {
+        Decelerate(m_dCmdVy, m_bDecelY);
+        m_dVy = m_dVy + m_dCmdVy;
+    }
+    const int32_t nCode = MoveStepY(nMode);
+    ClampY();
+    if (!m_bFlying && (nCode == kClampBelowStage || nCode == kClampMapBottom)) return 7;
+    return nCode;
+}
+
 void cCharaBase::SavePrevPos() { m_rcPrev = {m_dX, m_dY, m_dRight, m_dBottom}; }
 
 void cCharaBase::RestorePrevPos()
@@ -444,6 +510,53 @@ void cCharaBase::RestorePrevPos()
     m_dY = m_rcPrev.top;
     m_dRight = m_rcPrev.right;
     m_dBottom = m_rcPrev.bottom;
+}
+
+// ---------------------------------------------------------------------------
+// The frame's flows pass
+
+void cCharaBase::BeginFlowPass(int32_t bOldFlyerScrolls)
+{
+    cPlayWorld& world = World();
+    world.m_pCurObj = this;
+    world.m_bStatusChanged = 0;
+    const int32_t bSync = SystemData.m_Legacy214 ? (bOldFlyerScrolls && m_bFlying ? 1 : 0) : m_bAutoScrollSync;
+    m_dVx = bSync ? AxisAutoStep(world.m_ScrollX) : 0.0;
+    if (m_bFlying) m_dVy = bSync ? AxisAutoStep(world.m_ScrollY) : 0.0;
+    m_bNoGravity = 0;
+    m_nScrollReq = m_nScrollMode = m_nScrollPrio = 0;
+    m_bHiddenThisFrame = 0;
+    m_bDecelX = m_bDecelY = 1;
+}
+
+int32_t cCharaBase::LeaveFlowPass(cPlayWorld& world, int32_t nResult)
+{
+    world.m_pCurObj = nullptr;
+    world.m_pCurFlowRun = nullptr;
+    world.m_pCurCmdRun = nullptr;
+    return nResult;
+}
+
+void cCharaBase::EndFlowPass()
+{
+    if (m_bDeletePending) {
+        for (size_t i = 0; i < m_FlowRuns.size();) {
+            const size_t nBefore = m_FlowRuns.size();
+            if (m_FlowRuns[i].m_bDeleteRequest) RemoveFlow(static_cast<int32_t>(i));
+            if (m_FlowRuns.size() == nBefore) ++i;
+        }
+        m_bDeletePending = 0;
+    }
+    if (m_bStopQueued) {
+        for (int32_t g = 0; g < kFlowGroups; ++g) {
+            if (!m_GroupStopQueued.At(g)) continue;
+            m_GroupStopQueued.At(g) = 0;
+            m_GroupRunning.At(g) = 0;
+        }
+        m_bStopQueued = 0;
+    }
+    if (m_nScrollReq) m_Anim.ChangeSequence(m_nScrollMode, 1);
+    else if (m_dCmdVx == 0 && m_dCmdVy == 0) m_Anim.ChangeSequence(m_bFlying ? 2 : 0, 1);
 }
 
 // ---------------------------------------------------------------------------

@@ -163,7 +163,12 @@ public:
     explicit cCharaBase(cPlayWorld& world);
     ~cCharaBase() override;
 
-    // Character-base forms of the stage object's operations.
+    // Character-base forms of the stage object's operations. The body and shot
+    // areas (and ExtraArea) follow the box: their places scale, their edges
+    // follow x and y.
+    void ApplyScale(int32_t nScale) override;
+    void RefreshBoxX() override;
+    void RefreshBoxY() override;
     int32_t AdjustYForScale(int32_t nNew, int32_t nOld, int32_t nFlag) override;
     void SetScreenCentre(int32_t x, int32_t y) override;
     int32_t ArriveAt(int32_t x, int32_t y, cFlowCmdRun* pRun) override;
@@ -322,6 +327,35 @@ public:
     void DrawSpGauge(DDSURFACEDATA* lpTarget);
 
     void HashState(cStateHash& hash) const;
+
+protected:
+    // The movement of one sub-step that heroes and other characters share.
+    // The x speed: the knock-back's, else the movement command's (decelerated,
+    // then AdjustCmdSpeedX) added on.
+    void TakeSpeedX();
+    // The y speed alike (a command moves only a flyer), the step with the
+    // stage clamp of nMode, then ClampY: 7 when a walker left the stage at the
+    // bottom (it fell out), else the step's code.
+    int32_t StepY(int32_t nMode);
+    // Hooks for the hero: its floor changes a walking command's speed, and its
+    // item box follows the box as well.
+    virtual void AdjustCmdSpeedX() {}
+    virtual cHitArea* ExtraArea() { return nullptr; }
+
+    // The frame's flows pass that heroes and other characters share. First the
+    // interpreter context is this character, the frame's speeds are the
+    // automatic scroll's step when synchronised (a walker's y speed is left as
+    // it is) and the frame's requests are cleared. bOldFlyerScrolls: in old
+    // projects, which ignore the synchronisation, a flyer moves with the
+    // scroll all the same (the hero's rule).
+    void BeginFlowPass(int32_t bOldFlyerScrolls);
+    // The interpreter context left pointing at no run; nResult passed through.
+    // Static: the pass may end after a run removed the character itself.
+    static int32_t LeaveFlowPass(cPlayWorld& world, int32_t nResult);
+    // After the runs: the flows marked for deletion go, the queued group stops
+    // take effect, and without a movement request the base animation becomes
+    // the standing or flying one.
+    void EndFlowPass();
 
 private:
     void ScheduleFlowAnims(cFlowRun& run);

@@ -9,7 +9,6 @@
 #include "objects/BoxSettings.h"
 #include "objects/CharaDef.h"
 #include "objects/FlowEngine.h"
-#include "objects/Movement.h"
 #include "objects/PlayServices.h"
 #include "objects/PlayWorld.h"
 #include "objects/ProjectLink.h"
@@ -23,26 +22,6 @@ cHero::cHero(cPlayWorld& world) : cCharaBase(world) {}
 cHero::~cHero() = default;
 
 namespace {
-void ScaleArea(cHitArea& area, int32_t s)
-{
-    area.m_nOffX = WrapInt32(int64_t{area.m_nBaseOffX} * s);
-    area.m_nOffY = WrapInt32(int64_t{area.m_nBaseOffY} * s);
-    area.m_nWidth = WrapInt32(int64_t{area.m_nBaseWidth} * s);
-    area.m_nHeight = WrapInt32(int64_t{area.m_nBaseHeight} * s);
-}
-
-void RefreshAreaX(cHitArea& area, int32_t x)
-{
-    area.m_dLeft = static_cast<double>(WrapInt32(int64_t{x} + area.m_nOffX));
-    area.m_dRight = area.m_dLeft + area.m_nWidth - 1;
-}
-
-void RefreshAreaY(cHitArea& area, int32_t y)
-{
-    area.m_dTop = static_cast<double>(WrapInt32(int64_t{y} + area.m_nOffY));
-    area.m_dBottom = area.m_dTop + area.m_nHeight - 1;
-}
-
 // The view centred on the hero's box, kept within its scroll range.
 void FollowAxis(cScrollAxis& axis, double dPos, int32_t nHalfView, int32_t nSize, int32_t nView)
 {
@@ -52,33 +31,6 @@ void FollowAxis(cScrollAxis& axis, double dPos, int32_t nHalfView, int32_t nSize
     else if (!(axis.m_nLast > axis.m_dPos + nView)) axis.m_dPos = static_cast<double>(int64_t{axis.m_nLast} - nView);
 }
 } // namespace
-
-void cHero::ApplyScale(int32_t nScale)
-{
-    ScaleArea(m_BodyArea, nScale);
-    ScaleArea(m_ShotArea, nScale);
-    ScaleArea(m_ItemArea, nScale);
-    ClampX();
-    ClampY();
-}
-
-void cHero::RefreshBoxX()
-{
-    const cAreasSeen seen(*this);
-    const int32_t x = TruncToInt(m_dX);
-    RefreshAreaX(m_BodyArea, x);
-    RefreshAreaX(m_ShotArea, x);
-    RefreshAreaX(m_ItemArea, x);
-}
-
-void cHero::RefreshBoxY()
-{
-    const cAreasSeen seen(*this);
-    const int32_t y = TruncToInt(m_dY);
-    RefreshAreaY(m_BodyArea, y);
-    RefreshAreaY(m_ShotArea, y);
-    RefreshAreaY(m_ItemArea, y);
-}
 
 int32_t cHero::ClampX()
 {
@@ -234,23 +186,8 @@ void cHero::BuildHitAreaOverlay()
 
 int32_t cHero::MoveX()
 {
-    if (m_dKnockVx != 0) {
-        m_dVx = m_dKnockVx;
-    } else if (m_dCmdVx != 0) {
-        Decelerate(m_dCmdVx, m_bDecelX);
-        if (m_bFloorEffect && m_nFloorEffect == 3) {
-            // The floor speeds the walk up or slows it down; it never turns it round.
-            const double d = SpeedToStep(Stage(), m_dFloorStep) * (m_dFloorFactor - 1.0);
-            if (m_dCmdVx > 0) {
-                m_dCmdVx = m_dCmdVx + d;
-                if (m_dCmdVx < 0) m_dCmdVx = 0.0;
-            } else {
-                m_dCmdVx = m_dCmdVx - d;
-                if (m_dCmdVx > 0) m_dCmdVx = 0.0;
-            }
-        }
-        m_dVx = m_dVx + m_dCmdVx;
-    }
+    TakeSpeedX();
+    // The view follows the unclamped step (ClampX), so no stage clamp comes first.
     const double dLimit = Stage().m_dSpeedLimitPerStep;
     if (m_dVx > dLimit) m_dVx = dLimit;
     else if (m_dVx < -dLimit) m_dVx = -dLimit;
@@ -259,54 +196,34 @@ int32_t cHero::MoveX()
     return 0;
 }
 
-int32_t cHero::MoveY()
+void cHero::AdjustCmdSpeedX()
 {
-    ApplyKnockbackY();
-    if (m_dKnockVy == 0 && m_bFlying && m_dCmdVy != 0) {
-        Decelerate(m_dCmdVy, m_bDecelY);
-        m_dVy = m_dVy + m_dCmdVy;
+    if (!m_bFloorEffect || m_nFloorEffect != 3) return;
+    // The floor speeds the walk up or slows it down; it never turns it round.
+    const double d = SpeedToStep(Stage(), m_dFloorStep) * (m_dFloorFactor - 1.0);
+    if (m_dCmdVx > 0) {
+        m_dCmdVx = m_dCmdVx + d;
+        if (m_dCmdVx < 0) m_dCmdVx = 0.0;
+    } else {
+        m_dCmdVx = m_dCmdVx - d;
+        if (m_dCmdVx > 0) m_dCmdVx = 0.0;
     }
-    const int32_t nCode = MoveStepY(m_bFlying ? 0 : 2);
-    ClampY();
-    // A walker that left the stage at the bottom fell out.
-    if (!m_bFlying && (nCode == kClampBelowStage || nCode == kClampMapBottom)) return 7;
-    return nCode;
 }
+
+int32_t cHero::MoveY() { return StepY(m_bFlying ? 0 : 2); }
 
 // ---------------------------------------------------------------------------
 // Flows and the jump
 
 int32_t cHero::ProcessFlows(int32_t bDying)
 {
-    cPlayWorld& world = World();
-    world.m_pCurObj = this;
-    world.m_bStatusChanged = 0;
-    const double dScrollX = AxisAutoStep(world.m_ScrollX);
-    const double dScrollY = AxisAutoStep(world.m_ScrollY);
-    if (SystemData.m_Legacy214) {
-        // Old projects: a flyer always moves with the automatic scroll.
-        if (m_bFlying) {
-            m_dVx = dScrollX;
-            m_dVy = dScrollY;
-        } else {
-            m_dVx = 0.0;
-        }
-    } else if (m_bAutoScrollSync) {
-        m_dVx = dScrollX;
-        if (m_bFlying) m_dVy = dScrollY;
-    } else {
-        m_dVx = 0.0;
-        if (m_bFlying) m_dVy = 0.0;
-    }
-    m_bNoGravity = 0;
-    m_nScrollReq = m_nScrollMode = m_nScrollPrio = 0;
-    m_bHiddenThisFrame = 0;
-    m_bDecelX = m_bDecelY = 1;
+    BeginFlowPass(1);
     m_bJumpDone = 0;
     if (m_nRideAux > 0 && --m_nRideAux == 0) m_bRestoreOnDeath = 0;
     StartFlowAnims();
 
     // Walked by index with the size read anew: a step may install or remove flows.
+    cPlayWorld& world = World();
     cFlowEngine& engine = world.FlowEngine();
     for (size_t i = 0; i < m_FlowRuns.size(); ++i) {
         cFlowRun& run = m_FlowRuns[i];
@@ -319,41 +236,14 @@ int32_t cHero::ProcessFlows(int32_t bDying)
         const int32_t nTrigger = run.m_pFlow ? run.m_pFlow->m_nTrigger : 0;
         if (bDying && nTrigger != 3) continue;
         if (engine.StepFlow(run) && i < m_FlowRuns.size()) engine.StopFlow(m_FlowRuns[i], *this);
-        if (!bDying && nTrigger != 3 && m_nHp <= 0) {
-            // The interpreter context is not left pointing into the runs.
-            world.m_pCurObj = nullptr;
-            world.m_pCurFlowRun = nullptr;
-            world.m_pCurCmdRun = nullptr;
-            return 1;
-        }
+        if (!bDying && nTrigger != 3 && m_nHp <= 0) return LeaveFlowPass(world, 1);
     }
-    world.m_pCurObj = nullptr;
-    world.m_pCurFlowRun = nullptr;
-    world.m_pCurCmdRun = nullptr;
+    LeaveFlowPass(world, 0);
 
     for (size_t i = 0; i < m_PendingFlowCmds.size(); ++i) engine.ChangeFlows(*this, m_PendingFlowCmds[i]);
     m_PendingFlowCmds.clear();
-
-    if (m_bDeletePending) {
-        for (size_t i = 0; i < m_FlowRuns.size();) {
-            const size_t nBefore = m_FlowRuns.size();
-            if (m_FlowRuns[i].m_bDeleteRequest) RemoveFlow(static_cast<int32_t>(i));
-            if (m_FlowRuns.size() == nBefore) ++i;
-        }
-        m_bDeletePending = 0;
-    }
-    if (m_bStopQueued) {
-        for (int32_t g = 0; g < kFlowGroups; ++g) {
-            if (!m_GroupStopQueued.At(g)) continue;
-            m_GroupStopQueued.At(g) = 0;
-            m_GroupRunning.At(g) = 0;
-        }
-        m_bStopQueued = 0;
-    }
+    EndFlowPass();
     m_nFrames = WrapInt32(int64_t{m_nFrames} + 1);
-
-    if (m_nScrollReq) m_Anim.ChangeSequence(m_nScrollMode, 1);
-    else if (m_dCmdVx == 0 && m_dCmdVy == 0) m_Anim.ChangeSequence(m_bFlying ? 2 : 0, 1);
 
     if (!m_bJumpDone) {
         m_nJumpHold = 0;

@@ -46,9 +46,6 @@ public:
     void SetFlyMode(int32_t nMode, int32_t bScale, int32_t bSavePos, int32_t bRestoreOnDeath);
     void BuildHitAreaOverlay();
 
-    void ApplyScale(int32_t nScale) override;
-    void RefreshBoxX() override;
-    void RefreshBoxY() override;
     // The view follows the hero (unless it scrolls by itself), then the hero is
     // kept in the view (flying) or in the stage (walking). Base code that clamps
     // through the virtual slot moves the view too.
@@ -120,4 +117,8 @@ public:
     std::vector<cOverlayEntry> m_Overlay;
     cCheckedVector<cFlowCmd> m_PendingFlowCmds;
     std::list<cArrangeEntry> m_ArrangeList;
+
+protected:
+    void AdjustCmdSpeedX() override;
+    cHitArea* ExtraArea() override { return &m_ItemArea; }
 };

@@ -522,6 +522,39 @@ TEST_F(CharaBaseTest, CopyStateRelinksFlowRunsAndLinks)
 
 // Projects from before versions 831, 261 and 781 keep their scale correction
 // and ceiling rule.
+// A flows pass starts from the automatic scroll's step where the character
+// moves with the scroll (a walker keeps its y speed). Projects before 214
+// ignore the synchronisation, yet a flying hero there moves with the scroll.
+TEST_F(CharaBaseTest, FlowPassStartsAtTheScrollStep)
+{
+    struct cRestore {
+        ~cRestore() { SystemData.m_Legacy214 = 0; }
+    } restore;
+    t.world.m_ScrollX.m_dAutoSpeed = 1.5;
+    t.world.m_ScrollY.m_dAutoSpeed = -0.5;
+    cChara& chara = Make();
+    cHero& hero = t.world.m_Heroes.Emplace(t.world);
+    const cEdChara def;
+    hero.Setup(&def, 500, 500, 0);
+    struct Case {
+        int32_t bHero, bLegacy, bSync, bFlying;
+        double dWantVx, dWantVy;
+    } cases[] = {
+        {0, 0, 1, 0, 1.5, 9}, {0, 0, 1, 1, 1.5, -0.5}, {0, 0, 0, 1, 0, 0}, {0, 1, 1, 1, 0, 0}, {0, 1, 1, 0, 0, 9},
+        {1, 0, 1, 1, 1.5, -0.5}, {1, 0, 0, 0, 0, 9}, {1, 1, 0, 1, 1.5, -0.5}, {1, 1, 1, 0, 0, 9},
+    };
+    for (const Case& c : cases) {
+        SystemData.m_Legacy214 = c.bLegacy;
+        cCharaBase& obj = c.bHero ? static_cast<cCharaBase&>(hero) : chara;
+        obj.m_bAutoScrollSync = c.bSync;
+        obj.m_bFlying = c.bFlying;
+        obj.m_dVx = obj.m_dVy = 9;
+        obj.ProcessFlows(0);
+        EXPECT_EQ(obj.m_dVx, c.dWantVx) << c.bHero << c.bLegacy << c.bSync << c.bFlying;
+        EXPECT_EQ(obj.m_dVy, c.dWantVy) << c.bHero << c.bLegacy << c.bSync << c.bFlying;
+    }
+}
+
 TEST_F(CharaBaseTest, LegacySwitchesOfOldProjects)
 {
     struct cRestore {
