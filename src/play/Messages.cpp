@@ -190,12 +190,9 @@ void cMessageWin::ReleaseSurface()
 int32_t cMessageWin::Update(DDSURFACEDATA* lpTarget, int32_t bHold, cPlayWorld& world)
 {
     // 1. End by time.
-    if (m_nDisplayMode == 2) {
-        if (!bHold || m_bCountWhileHeld) --m_nDisplayTime;
-        if (m_nDisplayTime < 0) {
-            if (m_nKind == 1) ReleaseSurface();
-            return 1;
-        }
+    if (DisplayTimeOver(m_nDisplayTime, bHold)) {
+        if (m_nKind == 1) ReleaseSurface();
+        return 1;
     }
     // 2. Live update.
     if (m_bLiveUpdate && m_nInterval > 0 && world.m_nFrameCount % m_nInterval == 0 && m_nKind == 1 && m_bSubstitute) {
@@ -210,67 +207,30 @@ int32_t cMessageWin::Update(DDSURFACEDATA* lpTarget, int32_t bHold, cPlayWorld& 
         }
     }
     // 3. Position.
-    const cScrollAxis& ax = world.m_ScrollX;
-    const cScrollAxis& ay = world.m_ScrollY;
+    const eOverlayPlace place = MessagePlace(m_nPlacement);
     int64_t x = 0, y = 0;
-    switch (m_nPlacement) {
-    case 0:
-        x = int64_t{m_nOffsetX} - m_nWidth / 2 + 320;
-        y = int64_t{m_nOffsetY} - m_nHeight / 2 + 240;
-        break;
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6: {
+    if (place == eOverlayPlace::Chara) {
         const cCharaBase* c = FindCharaOrHeroById(world, m_nCharaId);
-        if (!c) {
-            if (m_nKind == 1) {
-                ReleaseSurface();
-                return 1;
-            }
+        if (c) {
+            x = TruncToInt(c->m_dX - world.m_ScrollX.m_dPos) + int64_t{c->m_nBoxW} / 2 - m_nWidth / 2 + m_nOffsetX -
+                c->m_nDrawOffX;
+            const int64_t sy = TruncToInt(c->m_dY - world.m_ScrollY.m_dPos);
+            if (m_nPlacement == 1 || m_nPlacement == 4) y = sy - c->m_nDrawOffY - m_nHeight + m_nOffsetY;
+            else if (m_nPlacement == 2 || m_nPlacement == 5) y = sy + c->m_nBoxH - c->m_nDrawOffY + 1 + m_nOffsetY;
+            else y = sy + int64_t{c->m_nBoxH} / 2 - m_nHeight / 2 - c->m_nDrawOffY + m_nOffsetY;
+        } else if (m_nKind == 1) {
+            // A text window ends with its character; an icon stays where it was last.
+            ReleaseSurface();
+            return 1;
+        } else {
             x = m_nX;
             y = m_nY;
-            break;
         }
-        x = TruncToInt(c->m_dX - ax.m_dPos) + int64_t{c->m_nBoxW} / 2 - m_nWidth / 2 + m_nOffsetX - c->m_nDrawOffX;
-        const int64_t sy = TruncToInt(c->m_dY - ay.m_dPos);
-        if (m_nPlacement == 1 || m_nPlacement == 4) y = sy - c->m_nDrawOffY - m_nHeight + m_nOffsetY;
-        else if (m_nPlacement == 2 || m_nPlacement == 5) y = sy + c->m_nBoxH - c->m_nDrawOffY + 1 + m_nOffsetY;
-        else y = sy + int64_t{c->m_nBoxH} / 2 - m_nHeight / 2 - c->m_nDrawOffY + m_nOffsetY;
-        break;
-    }
-    case 7:
-        x = int64_t{m_nOffsetX} + int64_t{m_nBlockX} * 32;
-        y = int64_t{m_nOffsetY} + int64_t{m_nBlockY} * 32;
-        break;
-    case 8:
-        x = TruncToInt((int64_t{m_nBlockX} + ax.m_nMargin) * 32.0 + m_nOffsetX - ax.m_dPos);
-        y = TruncToInt((int64_t{m_nBlockY} + ay.m_nMargin) * 32.0 + m_nOffsetY - ay.m_dPos);
-        break;
-    default:
-        break;
+    } else {
+        PlaceOnScreen(place, m_nBlockX, m_nBlockY, world, x, y);
     }
     // 4. Kept on the screen, or on the stage.
-    const bool bCharaOrStage = (m_nPlacement >= 1 && m_nPlacement <= 6) || m_nPlacement == 8;
-    if (bCharaOrStage && m_bScreenFixed) {
-        if (!m_bPosSaved) {
-            m_bPosSaved = 1;
-            m_nSavedX = WrapInt32(x);
-            m_nSavedY = WrapInt32(y);
-        }
-        x = m_nSavedX;
-        y = m_nSavedY;
-    } else if ((m_nPlacement == 0 || m_nPlacement == 7) && !m_bScreenFixed) {
-        if (!m_bPosSaved) {
-            m_bPosSaved = 1;
-            m_nSavedX = TruncToInt(ax.m_dPos + 0.5 + static_cast<double>(x));
-            m_nSavedY = TruncToInt(ay.m_dPos + 0.5 + static_cast<double>(y));
-        }
-        x = TruncToInt(m_nSavedX - (ax.m_dPos - 0.5));
-        y = TruncToInt(m_nSavedY - (ay.m_dPos - 0.5));
-    }
+    KeepPosition(place, world, x, y);
     // 5. Inside the screen, below the status bar.
     if (m_bKeepInside) {
         if (x < 0) x = 0;
@@ -342,8 +302,8 @@ int32_t cMessageList::SizeMatches(int32_t hWin, const std::string& strText, int3
 
 int32_t cMessageList::Show(const cMessageSetup& setup, int32_t hWin, int32_t bReuse, cPlayWorld& world)
 {
-    // The handle counter wraps past 0, which never names a window.
-    if (++m_nNextHandle <= 0) m_nNextHandle = 1;
+    // The counter moves on even when the old window is set up again.
+    const int32_t hNew = m_Handles.Next();
     if (cMessageWin* pOld = Get(hWin)) {
         if (bReuse) {
             pOld->Setup(setup, world, 1);
@@ -354,14 +314,14 @@ int32_t cMessageList::Show(const cMessageSetup& setup, int32_t hWin, int32_t bRe
         while (&*it != pOld) ++it;
         it->ReleaseSurface();
         cMessageWin win;
-        win.m_nHandle = m_nNextHandle;
+        win.m_nHandle = hNew;
         auto itNew = m_Windows.insert(it, win);
         m_Windows.erase(it);
         itNew->Setup(setup, world, 0);
         return itNew->m_nHandle;
     }
     cMessageWin& win = m_Windows.emplace_back();
-    win.m_nHandle = m_nNextHandle;
+    win.m_nHandle = hNew;
     win.Setup(setup, world, 0);
     return win.m_nHandle;
 }

@@ -12,12 +12,13 @@
 #include <string>
 
 #include "objects/PlayServices.h"
+#include "play/Overlay.h"
 
 struct DDSURFACEDATA;
 class cPlayWorld;
 class cSurfaceDesc;
 
-class cMessageWin {
+class cMessageWin : public cOverlay {
 public:
     // The 24 values of the message command (cMessageSetup) and whether the
     // window's existing surface is drawn into again.
@@ -34,7 +35,6 @@ public:
     // Takes the window's surface out of the message surfaces.
     void ReleaseSurface();
 
-    int32_t m_nHandle = 0;
     DDSURFACEDATA* m_pSurface = nullptr;
     cSurfaceDesc* m_pDesc = nullptr;
     int32_t m_nKind = 0;      // 1 text, 2 icon of a sheet, 3 the fixed icon
@@ -47,24 +47,12 @@ public:
     int32_t m_bLiveUpdate = 0;
     int32_t m_nInterval = 0;
     int32_t m_bFrame = 0;
-    int32_t m_nPlacement = 0;
     int32_t m_nBlockX = 0;
     int32_t m_nBlockY = 0;
-    int32_t m_nOffsetX = 0;
-    int32_t m_nOffsetY = 0;
     int32_t m_bKeepInside = 0;
-    int32_t m_bScreenFixed = 0;
-    int32_t m_nDisplayMode = 0;
-    int32_t m_bPosSaved = 0;
-    int32_t m_nSavedX = 0;
-    int32_t m_nSavedY = 0;
     int32_t m_bHasId = 0;
     int32_t m_nId = 0;
-    int32_t m_nWidth = 0;
-    int32_t m_nHeight = 0;
-    int32_t m_nCharaId = 0;
     int32_t m_nDisplayTime = 0;
-    int32_t m_bCountWhileHeld = 0;
     int32_t m_bOpening = 0;
     double m_dOpening = 0.0;
     // The last position, kept for an icon whose character is gone.
@@ -91,7 +79,7 @@ public:
 
 private:
     std::list<cMessageWin> m_Windows;
-    int32_t m_nNextHandle = 0;
+    cHandleCounter m_Handles;
 };
 
 // Releases every message surface and empties the lists of them.

@@ -51,55 +51,19 @@ void cPicture::GetDrawPos(int32_t& x, int32_t& y, cPlayWorld& world)
 
 int32_t cPicture::Draw(DDSURFACEDATA* lpTarget, DDSURFACEDATA* lpSurface, int32_t bHold, cPlayWorld& world)
 {
-    if (m_nDisplayMode == 2) {
-        if (!bHold || m_bCountWhileHeld) --m_nTime;
-        if (m_nTime < 0) return 1;
-    }
-    const cScrollAxis& ax = world.m_ScrollX;
-    const cScrollAxis& ay = world.m_ScrollY;
+    if (DisplayTimeOver(m_nTime, bHold)) return 1;
+    const eOverlayPlace place = PicturePlace(m_nPlacement);
     int64_t x = m_nDrawX, y = m_nDrawY;
-    switch (m_nPlacement) {
-    case 0:
-        x = int64_t{m_nOffsetX} - m_nWidth / 2 + 320;
-        y = int64_t{m_nOffsetY} - m_nHeight / 2 + 240;
-        break;
-    case 1:
-    case 2: {
+    if (place == eOverlayPlace::Chara) {
         int32_t px = m_nX, py = m_nY;
         // Projects saved before 833 follow the character every frame.
         if (SystemData.m_Legacy833) GetDrawPos(px, py, world);
-        x = int64_t{px} - TruncToInt(ax.m_dPos);
-        y = int64_t{py} - TruncToInt(ay.m_dPos);
-        break;
+        x = int64_t{px} - TruncToInt(world.m_ScrollX.m_dPos);
+        y = int64_t{py} - TruncToInt(world.m_ScrollY.m_dPos);
+    } else {
+        PlaceOnScreen(place, m_nX, m_nY, world, x, y);
     }
-    case 3:
-        x = int64_t{m_nX} * 32 + m_nOffsetX;
-        y = int64_t{m_nY} * 32 + m_nOffsetY;
-        break;
-    case 4:
-        x = TruncToInt((int64_t{m_nX} + ax.m_nMargin) * 32.0 + m_nOffsetX - ax.m_dPos);
-        y = TruncToInt((int64_t{m_nY} + ay.m_nMargin) * 32.0 + m_nOffsetY - ay.m_dPos);
-        break;
-    default:
-        break;
-    }
-    if ((m_nPlacement == 1 || m_nPlacement == 2 || m_nPlacement == 4) && m_bScreenFixed) {
-        if (!m_bPosSaved) {
-            m_bPosSaved = 1;
-            m_nSavedX = WrapInt32(x);
-            m_nSavedY = WrapInt32(y);
-        }
-        x = m_nSavedX;
-        y = m_nSavedY;
-    } else if ((m_nPlacement == 0 || m_nPlacement == 3) && !m_bScreenFixed) {
-        if (!m_bPosSaved) {
-            m_bPosSaved = 1;
-            m_nSavedX = TruncToInt(ax.m_dPos + 0.5 + static_cast<double>(x));
-            m_nSavedY = TruncToInt(ay.m_dPos + 0.5 + static_cast<double>(y));
-        }
-        x = TruncToInt(m_nSavedX - (ax.m_dPos - 0.5));
-        y = TruncToInt(m_nSavedY - (ay.m_dPos - 0.5));
-    }
+    KeepPosition(place, world, x, y);
     m_nDrawX = WrapInt32(x);
     m_nDrawY = WrapInt32(y);
     if (!lpTarget || !lpSurface) return 0;
@@ -163,13 +127,6 @@ int32_t cPictureList::IndexOfHandle(int32_t hPic) const
         ++i;
     }
     return -1;
-}
-
-int32_t cPictureList::NextHandle()
-{
-    // The counter wraps past 0, which never names a picture.
-    if (++m_nLastHandle <= 0) m_nLastHandle = 1;
-    return m_nLastHandle;
 }
 
 cPicture* cPictureList::At(int32_t nIndex)

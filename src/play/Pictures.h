@@ -10,10 +10,12 @@
 #include <list>
 #include <string>
 
+#include "play/Overlay.h"
+
 struct DDSURFACEDATA;
 class cPlayWorld;
 
-class cPicture {
+class cPicture : public cOverlay {
 public:
     // The 17 values of the picture command, in order: picture number,
     // placement, position in blocks, offset in dots, the picture's width and
@@ -30,23 +32,12 @@ public:
     int32_t Draw(DDSURFACEDATA* lpTarget, DDSURFACEDATA* lpSurface, int32_t bHold, cPlayWorld& world);
 
     int32_t m_nNumber = 0;
-    int32_t m_nPlacement = 0;
+    // The position in blocks; for placements 1 and 2 the stage position.
     int32_t m_nX = 0;
     int32_t m_nY = 0;
-    int32_t m_nOffsetX = 0;
-    int32_t m_nOffsetY = 0;
-    int32_t m_nWidth = 0;   // drawn size
-    int32_t m_nHeight = 0;
     int32_t m_bScaled = 0;
     int32_t m_nDepth = 0;
-    int32_t m_nDisplayMode = 0;
-    int32_t m_nCharaId = 0;
-    int32_t m_nTime = 0;
-    int32_t m_bCountWhileHeld = 0;
-    int32_t m_bScreenFixed = 0;
-    int32_t m_bPosSaved = 0;
-    int32_t m_nSavedX = 0;
-    int32_t m_nSavedY = 0;
+    int32_t m_nTime = 0; // display time in frames
     int32_t m_nIdMode = 0;
     int32_t m_nId = 0;
     double m_dCentreX = 0.0;
@@ -54,9 +45,6 @@ public:
     // The position of the last frame (a placement outside the vocabulary keeps it).
     int32_t m_nDrawX = 0;
     int32_t m_nDrawY = 0;
-    // The name the picture command holds it by (never 0, never reused while
-    // the scene lives), so a hold's removal cannot take out another picture.
-    int32_t m_nHandle = 0;
 };
 
 // The play scene's pictures, parallel to the picture surface lists.
@@ -81,9 +69,9 @@ public:
     // Index of the picture with the handle, -1 none (handle 0 names none).
     int32_t IndexOfHandle(int32_t hPic) const;
     // A handle not given out before.
-    int32_t NextHandle();
+    int32_t NextHandle() { return m_Handles.Next(); }
 
 private:
     std::list<cPicture> m_Pictures;
-    int32_t m_nLastHandle = 0;
+    cHandleCounter m_Handles;
 };
