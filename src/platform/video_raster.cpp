@@ -169,24 +169,9 @@ bool LinearStage(const tStageState& st, uint32_t nFactor, uint32_t nDiffuse, tLi
     return LinearOp(st.nAlphaOp, st.nAlphaArg1, st.nAlphaArg2, k(st.nAlphaOp), 24, nFactor, nDiffuse, ls.m[3], ls.b[3]);
 }
 
-// The sampler's texel index: floor(floor(t * n * 256 + 0.5) / 256) mod n, in integers once the
-// first product is taken (exact while |q| stays far below 2^52, which the caller bounds).
-inline int TexelIndex(float t, int n)
-{
-    double q = static_cast<double>(t) * n * 256.0 + 0.5;
-    if (!(std::fabs(q) < 4.0e15)) {
-        long x = static_cast<long>(std::floor(std::floor(q) / 256.0)) % n;
-        return static_cast<int>(x < 0 ? x + n : x);
-    }
-    int64_t k = static_cast<int64_t>(q);
-    if (static_cast<double>(k) > q) --k;
-    int64_t i = k >> 8; // floor division by 256
-    if (i >= 0 && i < n) return static_cast<int>(i);
-    i %= n;
-    return static_cast<int>(i < 0 ? i + n : i);
-}
-
-// The sampler's texel index for t already multiplied by n, as TexelIndex.
+// The sampler's texel index for t already multiplied by n: floor(floor(tn * 256 + 0.5) / 256)
+// mod n, in integers once the product is taken (exact while |q| stays far below 2^52, which the
+// caller bounds).
 inline int TexelOfScaled(double tn, int n)
 {
     double q = tn * 256.0 + 0.5;
@@ -201,6 +186,9 @@ inline int TexelOfScaled(double tn, int n)
     i %= n;
     return static_cast<int>(i < 0 ? i + n : i);
 }
+
+// The sampler's texel index of t in 0..1 across n texels.
+inline int TexelIndex(float t, int n) { return TexelOfScaled(static_cast<double>(t) * n, n); }
 
 // The part drawn of a scaled or wrapped quad may still run straight through.
 bool RunsStraight(const int* p, int n)
