@@ -17,10 +17,9 @@ tKeyboardHook g_keyHook;
 bool g_bKeyHeld[256] = {};
 int g_nMouseX = 0, g_nMouseY = 0;
 
-void HandleKey(HDLG h, uint32_t nVk, bool bDown, bool bShift, bool bCtrl)
+void HandleKey(HDLG h, uint32_t nVk, bool bDown, bool bShift)
 {
     if (nVk < 256) g_bKeyHeld[nVk] = bDown;
-    (void)bCtrl;
     LPARAM lParam = bDown ? 1 : static_cast<LPARAM>(0xC0000001u);
     if (g_keyHook) {
         tKeyboardHook hook = g_keyHook;
@@ -70,7 +69,7 @@ namespace dialog_detail {
 void ProcessInput(HDLG h, const tInput& in)
 {
     switch (in.kind) {
-    case tInput::Key: HandleKey(h, in.nVk, in.bDown, in.bShift, in.bCtrl); break;
+    case tInput::Key: HandleKey(h, in.nVk, in.bDown, in.bShift); break;
     case tInput::Text: HandleText(h, in.strText); break;
     case tInput::Compose:
         h->strCompose = in.strText;
@@ -99,7 +98,6 @@ void OnSdlEvent(const void* pEvent)
         in.nVk = static_cast<uint32_t>(nVk);
         in.bDown = e.type == SDL_KEYDOWN;
         in.bShift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
-        in.bCtrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
         break;
     }
     case SDL_TEXTINPUT:
@@ -168,7 +166,6 @@ void InjectKey(HDLG h, uint32_t nVk, bool bDown, bool bShift, bool bCtrl)
     in.nVk = nVk;
     in.bDown = bDown;
     in.bShift = bShift;
-    in.bCtrl = bCtrl;
     ProcessInput(h, in);
 }
 

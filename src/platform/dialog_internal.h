@@ -33,7 +33,7 @@ struct tItem {
 struct tInput {
     enum eKind { Key, Text, Compose, Click, Close } kind = Key;
     uint32_t nVk = 0;
-    bool bDown = false, bShift = false, bCtrl = false, bDouble = false;
+    bool bDown = false, bShift = false, bDouble = false;
     std::string strText;
     int x = 0, y = 0;
 };
