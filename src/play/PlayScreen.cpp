@@ -413,7 +413,7 @@ void cPlayScene::StepScreenColor(int32_t bHold)
         if (lpDTCon->bVirBackBuffer) {
             DDSURFACEDATA* pWork = &Off_Fixed[FIX_SCREEN_WORK];
             DDFillSurfaceARGB(pWork, 0xFF000000u | uint32_t{r} << 16 | uint32_t{g} << 8 | b);
-            DDBltAlpha(lpTarget, 0, 0, 640, 480, pWork, 0, 0, 0, BlendTable, 255 - nAlpha);
+            DDBltAlpha(lpTarget, 0, 0, 640, 480, pWork, 0, 0, 0, BlendTable, nAlpha);
         } else {
             DDChangeColor(lpTarget, 0, 0, 640, 480, nAlpha, r, g, b);
         }
