@@ -379,7 +379,7 @@ int32_t ModeRotateB(const tDrawArgs& a, const tGeometry& g)
         const int32_t nWork = UnderD3D() ? FIX_SCREEN_WORK : FIX_SCREEN_WORK2;
         const tSource src = g.bGiant ? GiantSource(a, g, nWork) : Secondary(a);
         if (src.pSurf)
-            DDRotateBlt(a.lpTarget, g.l, g.t, g.w, g.h, g.w / 2, g.h / 2, TruncToInt(a.c.m_Effect.m_dValue), src.pSurf,
+            DDRotateBlt(a.lpTarget, g.cx, g.cy, g.w, g.h, g.w / 2, g.h / 2, TruncToInt(a.c.m_Effect.m_dValue), src.pSurf,
                         src.sx, src.sy, 1);
     }
     return Step(a);
@@ -391,7 +391,7 @@ int32_t ModeRotateA(const tDrawArgs& a, const tGeometry& g)
     if (a.lpTarget) {
         const int32_t nAngle = TruncToInt(a.c.m_Effect.m_dValue);
         if (!g.bGiant) {
-            DDRotateBlt(a.lpTarget, g.l, g.t, g.w, g.h, g.w / 2, g.h / 2, nAngle, a.sel.m_pSurface[1], a.sel.m_nSrcX,
+            DDRotateBlt(a.lpTarget, g.cx, g.cy, g.w, g.h, g.w / 2, g.h / 2, nAngle, a.sel.m_pSurface[1], a.sel.m_nSrcX,
                         a.sel.m_nSrcY, 1);
         } else {
             // Turned at the sheet's own size in a square work area, then stretched.
@@ -402,7 +402,7 @@ int32_t ModeRotateA(const tDrawArgs& a, const tGeometry& g)
             DDSURFACEDATA* pWork = Fixed(g_nGiantWork);
             if (FitsWork(pWork, nSide, nSide)) {
                 DDBoxFill(pWork, 0, 0, nSide, nSide, 0);
-                DDRotateBlt(pWork, (nSide - cw) / 2, (nSide - ch) / 2, cw, ch, cw / 2, ch / 2, nAngle,
+                DDRotateBlt(pWork, nSide / 2, nSide / 2, cw, ch, cw / 2, ch / 2, nAngle,
                             a.sel.m_pSurface[1], a.sel.m_nSrcX, a.sel.m_nSrcY, 1);
                 DDStretchBlt(a.lpTarget, g.cx - nOut / 2, g.cy - nOut / 2, nOut, nOut, pWork, 0, 0, nSide, nSide, 1);
             }

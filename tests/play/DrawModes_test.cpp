@@ -1,5 +1,5 @@
-// The 17 draw modes of characters, a giant, a scaled picture and a framed
-// message window in Japanese, drawn headless onto the back buffer in Direct3D
+// The 17 draw modes of characters, a giant, a turning giant, a scaled picture
+// and a framed message window in Japanese, drawn headless onto the back buffer in Direct3D
 // 32-bit and DirectDraw 16-bit and compared with reviewed pictures
 // (TARNWICK_UPDATE_GOLDEN=1 rewrites them).
 // The effects stand still at a chosen value: the test's stepper never ends them.
@@ -140,6 +140,17 @@ std::vector<uint32_t> RenderModes(eMode m, cModeEnv& env)
     g.m_Def.m_bMarkShown = 1;
     g.m_Def.m_nMarkIcon = 0;
     g.Draw(&BackBuffer, 1);
+    // A giant in the first turn, at 30 degrees (under DirectDraw through the
+    // square work area): turned about the centre of its draw rectangle.
+    cChara& turner = t.world.m_Charas.Emplace(t.world);
+    Place(turner, 40 + 5 * 96, 40 + 3 * 96 + 8, 2);
+    cCharaEffectDef& turn = vDefs.back();
+    turn.m_nKind = 7;
+    turn.m_nParam[1] = 4;
+    turner.m_Effect.m_nNumber = 1;
+    turner.m_Effect.m_pDef = &turn;
+    turner.m_Effect.m_dValue = 30;
+    turner.Draw(&BackBuffer, 1);
     // A picture at 150 percent, behind nothing.
     cPictureList pictures;
     pictures.ReleasePictures();
