@@ -80,7 +80,7 @@ void cPlayScene::StateContinue()
     cInputState& in = vController.At(0);
     in.OneShotButtons(3);
     in.RepeatDirections();
-    const int32_t x = SystemData.GetTextMenuX(kContinueMenuX, 23, 2, 0);
+    const int32_t x = SystemData.GetTextMenuX(kContinueMenuX, 23, 2, 1);
     curMenu.MoveGrid(&in.m_wDir, x, kContinueMenuY, 0, 16, 1, 2);
     DS_PlayMoveSound(in.m_wDir, 2, 0);
     if (in.m_wButton & 1) {
@@ -98,7 +98,7 @@ void cPlayScene::StateContinue()
     }
     DrawPlayScreen(0, 1, 0, 1);
     if (PlayDrawsPixels()) {
-        SystemData.DrawTextMenu(x, kContinueMenuY, 23, 2, 0);
+        SystemData.DrawTextMenu(x, kContinueMenuY, 23, 2, 1);
         DDBlt(&BackBuffer, curMenu.m_pCur->nX, curMenu.m_pCur->nY, 16, 16, &Off_Fixed[FIX_ACCESSORY], 64, 0, 1);
     }
 }

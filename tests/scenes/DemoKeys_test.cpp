@@ -5,12 +5,15 @@
 // stopped on frames the scripts' comments name, to see the path it took.
 #include "FrontEndRun.h"
 
+#include "platform/image.h"
 #include "project/SaveData.h"
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,6 +76,54 @@ TEST_F(cDemoKeysTest, ContinueTriesTheStageAgainAndClearsIt)
     EXPECT_EQ(JsonField(strEnd, "scene"), "1");
     EXPECT_EQ(JsonField(strEnd, "cleared"), "[1]");
     EXPECT_EQ(JsonField(strEnd, "lives"), "1");
+}
+
+// continue.keys at frame 588, the continue menu on the screen: a two-entry
+// text menu with the cursor's gap, centred on x 320. Its texts, "リトライ" and
+// "マップへ戻る", are 4 and 6 characters; with the gap the menu is 7 wide, so
+// it starts at 320 - 7 x 8 = 264 and is 7 x 16 = 112 dots wide, its frame
+// drawn just outside it; the cursor (the 16 x 16 cell at (64, 0) of
+// "bmp\Accessory.bmp", transparent where its palette number is 0) stands on
+// the gap, at (264, 272), the first row.
+TEST_F(cDemoKeysTest, ContinueMenuLeavesTheCursorItsGap)
+{
+    const std::string strShot = m_folder.Path() + "/menu.png";
+    const std::string strOut = Run(ReadKeys("continue.keys"), 589, "--shot 588:" + strShot);
+    ASSERT_EQ(JsonField(strOut, "state"), "5") << strOut;
+    auto Load = [](const std::string& strPath, bool bPng) {
+        std::ifstream f(strPath, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), {});
+        platform::tImage img;
+        std::string strWhy;
+        const bool bOk = bPng ? platform::DecodePng(bytes.data(), bytes.size(), img, strWhy)
+                              : platform::DecodeBmp(bytes.data(), bytes.size(), img, strWhy);
+        EXPECT_TRUE(bOk) << strPath << ": " << strWhy;
+        return img;
+    };
+    const platform::tImage shot = Load(strShot, true);
+    const platform::tImage marks = Load(m_folder.Path() + "/bmp/Accessory.bmp", false);
+    ASSERT_EQ(shot.nWidth, 640);
+    ASSERT_GE(marks.nWidth, 80);
+    ASSERT_EQ(marks.vIndices.size(), marks.vPixels.size());
+    // Where along row 272 the cursor's opaque pixels all show.
+    std::vector<int> vAt;
+    for (int x = 200; x < 340; ++x) {
+        bool bAll = true;
+        for (int j = 0; j < 16 && bAll; ++j)
+            for (int i = 0; i < 16 && bAll; ++i) {
+                const size_t k = size_t(j) * size_t(marks.nWidth) + size_t(64 + i);
+                if (marks.vIndices[k] != 0) bAll = (shot.At(x + i, 272 + j) & 0xFFFFFFu) == (marks.vPixels[k] & 0xFFFFFFu);
+            }
+        if (bAll) vAt.push_back(x);
+    }
+    EXPECT_EQ(vAt, std::vector<int>{264});
+    // The frame: one column left of the menu and one right of it, on a text row.
+    const uint32_t nFrame = shot.At(263, 280);
+    int nRight = 264;
+    while (nRight < 640 && shot.At(nRight, 280) != nFrame) ++nRight;
+    EXPECT_EQ(nRight, 264 + 112);
+    EXPECT_EQ(shot.At(263, 300), nFrame);
+    EXPECT_NE(shot.At(262, 280), nFrame);
 }
 
 // gameover.keys: three misses; the first two offer the continue menu, the
