@@ -212,12 +212,12 @@ int32_t cMessageWin::Update(DDSURFACEDATA* lpTarget, int32_t bHold, cPlayWorld& 
     if (place == eOverlayPlace::Chara) {
         const cCharaBase* c = FindCharaOrHeroById(world, m_nCharaId);
         if (c) {
-            x = TruncToInt(c->m_dX - world.m_ScrollX.m_dPos) + int64_t{c->m_nBoxW} / 2 - m_nWidth / 2 + m_nOffsetX -
+            x = TruncToInt(c->m_dX - world.m_ScrollX.m_dPos) + int64_t{c->m_nDrawW} / 2 - m_nWidth / 2 + m_nOffsetX -
                 c->m_nDrawOffX;
             const int64_t sy = TruncToInt(c->m_dY - world.m_ScrollY.m_dPos);
             if (m_nPlacement == 1 || m_nPlacement == 4) y = sy - c->m_nDrawOffY - m_nHeight + m_nOffsetY;
-            else if (m_nPlacement == 2 || m_nPlacement == 5) y = sy + c->m_nBoxH - c->m_nDrawOffY + 1 + m_nOffsetY;
-            else y = sy + int64_t{c->m_nBoxH} / 2 - m_nHeight / 2 - c->m_nDrawOffY + m_nOffsetY;
+            else if (m_nPlacement == 2 || m_nPlacement == 5) y = sy + c->m_nDrawH - c->m_nDrawOffY + 1 + m_nOffsetY;
+            else y = sy + int64_t{c->m_nDrawH} / 2 - m_nHeight / 2 - c->m_nDrawOffY + m_nOffsetY;
         } else if (m_nKind == 1) {
             // A text window ends with its character; an icon stays where it was last.
             ReleaseSurface();

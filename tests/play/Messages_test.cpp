@@ -90,8 +90,11 @@ TEST(MessageWindow, PlacementOnTheScreen)
     c.m_nId = 7;
     c.m_dX = 500.0;
     c.m_dY = 400.0;
-    c.m_nBoxW = 32;
-    c.m_nBoxH = 32;
+    // Placed by the draw size; the hit box is smaller.
+    c.m_nDrawW = 32;
+    c.m_nDrawH = 32;
+    c.m_nBoxW = 20;
+    c.m_nBoxH = 24;
     c.m_nDrawOffX = 4;
     c.m_nDrawOffY = 2;
     t.world.m_ScrollX.m_dPos = 300.0;
