@@ -147,6 +147,9 @@ void BuildDatabases(cDatabase& db)
     db.m_vCharaEffect[kCharaEffectBlink] = EffectDef<cCharaEffectDef>("Blink", 6, {10, 3});    // every 3 frames
     db.m_vCharaEffect[kCharaEffectBurst] = EffectDef<cCharaEffectDef>("Burst", 1, {5, 0, 32}); // bursts apart
     db.m_vCharaEffect[kCharaEffectSpin] = EffectDef<cCharaEffectDef>("Spin", 7, {10, 0, 720}); // two turns
+    // Both turns held at angle 0 for 999 tenths: the picture must land where it stands.
+    db.m_vCharaEffect[kCharaEffectTurnA] = EffectDef<cCharaEffectDef>("Turn A", 7, {999, 0, 0});
+    db.m_vCharaEffect[kCharaEffectTurnB] = EffectDef<cCharaEffectDef>("Turn B", 8, {999, 0, 0});
 
     db.m_vScrEffect.assign(kScrEffectCount, cScrEffectDef());
     db.m_vScrEffect[kScrEffectNone].m_nKind = 0;

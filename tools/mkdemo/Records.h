@@ -35,7 +35,7 @@ bool WriteShowcaseStages();
 constexpr int kShowcaseStages = 2;
 // The free stages that each show one rule of play (RuleStages.cpp).
 bool WriteRuleStages();
-constexpr int kRuleStageCount = 9;
+constexpr int kRuleStageCount = 13;
 // The hero's box overlay, on and off (OverlayStages.cpp): two stage files.
 bool WriteOverlayStages();
 constexpr int kOverlayStages = 2;
@@ -57,7 +57,8 @@ enum eDemoAnim : int16_t { kAnimNone, kAnimJump, kAnimAttack, kAnimHurt, kAnimCo
 enum eDemoCharaBmp : int32_t { kCharaBmpNone, kCharaBmpCast, kCharaBmpCount };
 enum eDemoEffect : int16_t { kEffectNone, kEffectBurst, kEffectSparkle, kEffectCount };
 enum eDemoCharaEffect : int16_t {
-    kCharaEffectNone, kCharaEffectBlink, kCharaEffectBurst, kCharaEffectSpin, kCharaEffectCount
+    kCharaEffectNone, kCharaEffectBlink, kCharaEffectBurst, kCharaEffectSpin, kCharaEffectTurnA, kCharaEffectTurnB,
+    kCharaEffectCount
 };
 enum eDemoScrEffect : int16_t { kScrEffectNone, kScrEffectShake, kScrEffectWave, kScrEffectCount };
 enum eDemoPicture : int32_t { kPictureNone, kPictureWelcome, kPictureCount };

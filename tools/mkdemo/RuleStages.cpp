@@ -14,6 +14,12 @@
 //   RuleSummon      two summoners of a three-member formation, one with the
 //                   summon's clear switch
 //   RuleInputShot   a hero whose shot flies the way the arrow key held says
+//   RuleTint        a red screen colour at strength 100, then 20, while the
+//                   screen shakes
+//   RuleTurns       both turning draw modes held at angle 0, at scale 1 and
+//                   giant, each beside a twin drawn plainly
+//   RuleBalloons    message windows above, below and on the hero
+//   RuleLongTime    a time limit of 1,500 seconds
 #include "Art.h"
 #include "FlowKit.h"
 #include "Records.h"
@@ -232,12 +238,96 @@ bool BuildInputShot(cStage& stage, const cDefSet& common)
     return true;
 }
 
+// ---- the play screen's rules: the screen colour, the turns, message windows, the time limit
+
+constexpr int8_t kCmdScreenColour = 33;
+
+cFlowCmd ScreenColour(int32_t r, int32_t g, int32_t b, int32_t nStrength)
+{
+    cFlowCmd cmd = MakeCmd(kCmdScreenColour);
+    cCheckedVector<int32_t>& p = cmd.m_vParam;
+    p.At(0) = r;
+    p.At(1) = g;
+    p.At(2) = b;
+    p.At(3) = nStrength; // at once (time 0), no return, no flash
+    return cmd;
+}
+
+// A still marker at column 18 that, as play starts, sets the shake going
+// (looped) and the screen red at strength 100; a second later strength 20.
+bool BuildTint(cStage& stage, const cDefSet& common)
+{
+    RuleSettings(stage, "RuleTint");
+    if (!PlaceScreen(stage, common, ".@..................")) return false;
+    cFlowCmd shake = ScreenEffect(kScrEffectShake);
+    shake.m_vParam.At(2) = 1; // looped
+    cEdChara caller = Plain("Painter", kCharaMushroom, kAnimSetStill, 1, 0);
+    caller.m_vFlow = {MakeFlow(kTrigAlways, {shake, ScreenColour(255, 0, 0, 100), Wait(10),
+                                             ScreenColour(255, 0, 0, 20), Wait(999)})};
+    PlaceOwn(stage, AddOwn(stage, caller), 18, 11);
+    return true;
+}
+
+// Flyers that hang where they are placed, 128 dots apart: on row 3 at scale
+// 1 and on row 8 at scale 2 (giant), a plain twin at column 2, the first
+// turn (kind 7) at column 6 and the second (kind 8) at column 10.
+bool BuildTurns(cStage& stage, const cDefSet& common)
+{
+    RuleSettings(stage, "RuleTurns");
+    if (!PlaceScreen(stage, common, "...................@")) return false;
+    static const int16_t kEffects[] = {kCharaEffectNone, kCharaEffectTurnA, kCharaEffectTurnB};
+    for (int8_t nScale : {1, 2}) {
+        for (int i = 0; i < 3; ++i) {
+            cEdChara flyer = Plain("Turner", kCharaElder, kAnimSetStill, 1, 0);
+            DefFlyMode(flyer) = 1;
+            flyer.m_nScale = nScale;
+            if (kEffects[i] != kCharaEffectNone)
+                flyer.m_vFlow = {MakeFlow(kTrigAlways, {CharaEffect(kEffects[i]), Wait(999)})};
+            PlaceOwn(stage, AddOwn(stage, flyer), 2 + 4 * i, nScale == 1 ? 3 : 8);
+        }
+    }
+    return true;
+}
+
+// The hero at column 9 and, as play starts, three windows of the hero's own
+// flow: above it (placement 4), below it (5) and on it (6).
+bool BuildBalloons(cStage& stage, const cDefSet& common)
+{
+    RuleSettings(stage, "RuleBalloons");
+    if (!PlaceScreen(stage, common, "....................")) return false;
+    cEdChara hero = Plain("Talker", kCharaHero, kAnimSetStill, 3, 1);
+    hero.m_nType = 0;
+    hero.m_nGroupNumber = kLayerHero;
+    DefControl(hero) = 0;
+    tMessageSpec opt;
+    opt.nMode = 1; // until the stage ends
+    opt.nPlace = 4;
+    cFlowCmd above = NoWait(Message("Above", opt));
+    opt.nPlace = 5;
+    cFlowCmd below = NoWait(Message("Below", opt));
+    opt.nPlace = 6;
+    cFlowCmd on = NoWait(Message("On", opt));
+    hero.m_vFlow = {MakeFlow(kTrigAlways, {above, below, on, Wait(999)})};
+    PlaceOwn(stage, AddOwn(stage, hero), 9, 11);
+    return true;
+}
+
+bool BuildLongTime(cStage& stage, const cDefSet& common)
+{
+    RuleSettings(stage, "RuleLongTime");
+    stage.m_bTimeLimit = 1;
+    stage.m_nTimeLimit = 1500;
+    return PlaceScreen(stage, common, ".@..................");
+}
+
 const tDemoStage kRuleStages[] = {
     {"data\\stg4\\RuleSpring.stg4", BuildSpring},   {"data\\stg4\\RuleChain-1.stg4", BuildChain1},
     {"data\\stg4\\RuleChain-2.stg4", BuildChain2},  {"data\\stg4\\RuleChain-3.stg4", BuildChain3},
     {"data\\stg4\\RuleWalker.stg4", BuildWalker},   {"data\\stg4\\RuleImmune.stg4", BuildImmune},
     {"data\\stg4\\RuleShot.stg4", BuildShot},       {"data\\stg4\\RuleSummon.stg4", BuildSummon},
     {"data\\stg4\\RuleInputShot.stg4", BuildInputShot},
+    {"data\\stg4\\RuleTint.stg4", BuildTint},         {"data\\stg4\\RuleTurns.stg4", BuildTurns},
+    {"data\\stg4\\RuleBalloons.stg4", BuildBalloons}, {"data\\stg4\\RuleLongTime.stg4", BuildLongTime},
 };
 static_assert(std::size(kRuleStages) == kRuleStageCount, "Records.h counts the rule stages");
 
