@@ -81,6 +81,17 @@ cEdChara Plain(const char* szName, int16_t nGraphic, int16_t nAnimSet, int32_t n
     return def;
 }
 
+// A player's hero of 3 HP facing right, from the stage's own palette so that
+// it carries the stage's own flows.
+cEdChara FlowHero(const char* szName, int16_t nAnimSet)
+{
+    cEdChara hero = Plain(szName, kCharaHero, nAnimSet, 3, 1);
+    hero.m_nType = 0;
+    hero.m_nGroupNumber = kLayerHero;
+    DefControl(hero) = 0;
+    return hero;
+}
+
 // One screen, 20 blocks wide: the sky, szRow11 (what stands on the ground:
 // the hero, in the legend of StageKit.h) and the ground on rows 12 to 14.
 bool PlaceScreen(cStage& stage, const cDefSet& common, const char* szRow11)
@@ -222,10 +233,7 @@ bool BuildInputShot(cStage& stage, const cDefSet& common)
 {
     RuleSettings(stage, "RuleInputShot");
     if (!PlaceScreen(stage, common, "....................")) return false;
-    cEdChara hero = Plain("Thrower", kCharaHero, kAnimSetWalker, 3, 1);
-    hero.m_nType = 0;
-    hero.m_nGroupNumber = kLayerHero;
-    DefControl(hero) = 0;
+    cEdChara hero = FlowHero("Thrower", kAnimSetWalker);
     tShotSpec star;
     star.nGraphic = kShotStar;
     star.nFaction = kLayerHero;
@@ -295,10 +303,7 @@ bool BuildBalloons(cStage& stage, const cDefSet& common)
 {
     RuleSettings(stage, "RuleBalloons");
     if (!PlaceScreen(stage, common, "....................")) return false;
-    cEdChara hero = Plain("Talker", kCharaHero, kAnimSetStill, 3, 1);
-    hero.m_nType = 0;
-    hero.m_nGroupNumber = kLayerHero;
-    DefControl(hero) = 0;
+    cEdChara hero = FlowHero("Talker", kAnimSetStill);
     tMessageSpec opt;
     opt.nMode = 1; // until the stage ends
     opt.nPlace = 4;
