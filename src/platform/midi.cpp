@@ -47,7 +47,6 @@ constexpr int kSynthRate = 44100;
 constexpr double kSynthGain = 0.5;
 
 struct tDevice {
-    std::mutex mutex; // the synthesiser and every stream's state
     fluid_settings_t* pSettings = nullptr;
     fluid_synth_t* pSynth = nullptr;
     std::string strSoundFont;
@@ -58,6 +57,9 @@ struct tDevice {
     std::vector<float> vScratch;
 };
 
+// The synthesiser and every stream's state. Recursive: a callback runs under
+// it and may drive its stream again.
+std::recursive_mutex g_streamMutex;
 std::mutex g_createMutex; // device creation and the settings below
 std::atomic<tDevice*> g_pDevice{nullptr};
 std::string g_strSetting;
@@ -327,7 +329,7 @@ void Render(int32_t* pMix, int nFrames, int nRate)
     tDevice* pDev = g_pDevice;
     if (!pDev || nRate <= 0) return;
     tDevice& dev = *pDev;
-    std::lock_guard lock(dev.mutex);
+    std::lock_guard lock(g_streamMutex);
     int nDone = 0;
     while (nDone < nFrames) {
         for (size_t i = 0; i < dev.vStreams.size(); ++i) DispatchDue(dev, *dev.vStreams[i], nRate);
@@ -426,12 +428,14 @@ MMRESULT WithOpenStream(HMIDISTRM hStream, F&& fn)
 {
     tDevice* pDev = g_pDevice;
     if (!hStream || !pDev) return MMSYSERR_INVALHANDLE;
-    std::lock_guard lock(pDev->mutex);
+    std::lock_guard lock(g_streamMutex);
     if (!IsOpen(pDev, hStream)) return MMSYSERR_INVALHANDLE;
     return fn(*pDev);
 }
 
 } // namespace
+
+std::unique_lock<std::recursive_mutex> LockMidiStreams() { return std::unique_lock(g_streamMutex); }
 
 MMRESULT midiStreamOpen(HMIDISTRM* phStream, tMidiCallback callback)
 {
@@ -440,7 +444,7 @@ MMRESULT midiStreamOpen(HMIDISTRM* phStream, tMidiCallback callback)
     tDevice* pDev = GetDevice();
     auto* s = new tMidiStream;
     s->callback = std::move(callback);
-    std::lock_guard lock(pDev->mutex);
+    std::lock_guard lock(g_streamMutex);
     // One synthesiser serves tune after tune: nothing of the last one carries over.
     if (pDev->pSynth) fluid_synth_system_reset(pDev->pSynth);
     pDev->vStreams.push_back(s);
@@ -590,7 +594,7 @@ uint64_t GetMidiClockFrames()
 {
     tDevice* pDev = g_pDevice;
     if (!pDev) return 0;
-    std::lock_guard lock(pDev->mutex);
+    std::lock_guard lock(g_streamMutex);
     return pDev->qwFrames;
 }
 
@@ -600,7 +604,7 @@ void MidiShutdown()
     tDevice* pDev = g_pDevice;
     if (!pDev) return;
     {
-        std::lock_guard lock(pDev->mutex);
+        std::lock_guard lock(g_streamMutex);
         if (!pDev->vStreams.empty()) return; // a player still owns a stream
     }
     RemoveAudioSource(pDev->nSourceId);
