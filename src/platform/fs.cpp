@@ -449,6 +449,26 @@ bool Walk(std::string_view sjisPath, bool bFollowLast, tWalk& w, bool bReport = 
     return false;
 }
 
+bool IsRegularFile(int fd, struct stat& st, std::string& strWhy)
+{
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return true;
+    strWhy = "not a regular file";
+    errno = EINVAL;
+    return false;
+}
+
+// A regular file was opened without blocking; its reads may block as usual.
+// Closes the descriptor and gives -1 when that fails.
+int BlockingFromNowOn(int fd)
+{
+    int nFl = ::fcntl(fd, F_GETFL);
+    if (nFl < 0 || ::fcntl(fd, F_SETFL, nFl & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // Opens an entry with open(2) flags, never through a link and never blocking
 // on what is not a regular file (a pipe or a device in place of a data file
 // is a file that cannot be read). A file that has other names too (a hard
@@ -467,10 +487,8 @@ int OpenEntryAt(int nDir, const std::string& name, int nFlags, std::string& strW
         return -1;
     }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (!IsRegularFile(fd, st, strWhy)) {
         ::close(fd);
-        strWhy = "not a regular file";
-        errno = EINVAL;
         return -1;
     }
     if (bWrite && st.st_nlink > 1) {
@@ -487,12 +505,7 @@ int OpenEntryAt(int nDir, const std::string& name, int nFlags, std::string& strW
         ::close(fd);
         return -1;
     }
-    int nFl = ::fcntl(fd, F_GETFL);
-    if (nFl < 0 || ::fcntl(fd, F_SETFL, nFl & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return BlockingFromNowOn(fd);
 }
 
 // fopen's mode letters as open(2) flags; -1 for a mode fopen would refuse.
@@ -727,6 +740,10 @@ FILE* OpenFile(std::string_view sjisPath, const char* szMode, bool bReport)
 
 int OpenFileDescriptor(std::string_view sjisPath, int nOpenFlags)
 {
+    {
+        std::lock_guard lock(g_tapMutex);
+        if (g_openTap) g_openTap(sjisPath, (nOpenFlags & O_ACCMODE) == O_RDONLY ? "rb" : "r+b");
+    }
     tWalk w;
     if (!Walk(sjisPath, true, w)) return -1;
     if (w.bParentMissing || w.name == ".") return -1;
@@ -1062,5 +1079,18 @@ void SetAtomicSyncTap(std::function<void(const std::string& hostPath)> tap)
 }
 
 FILE* OpenHostFile(const std::string& hostPath, const char* szMode) { return std::fopen(hostPath.c_str(), szMode); }
+
+int OpenHostFileDescriptor(const std::string& hostPath)
+{
+    int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat st;
+    std::string strWhy;
+    if (!IsRegularFile(fd, st, strWhy)) {
+        ::close(fd);
+        return -1;
+    }
+    return BlockingFromNowOn(fd);
+}
 
 } // namespace platform

@@ -113,7 +113,8 @@ public:
 // not followed. Returns the number removed.
 int RemoveStaleSaveFiles(std::string_view sjisDir, int nDepth);
 
-// Tests: every game file about to be opened (OpenFile, ReadWholeFile) is named to the tap.
+// Tests: every game file about to be opened (OpenFile, ReadWholeFile,
+// OpenFileDescriptor, which names "rb" or "r+b") is named to the tap.
 void SetFileOpenTap(std::function<void(std::string_view sjisPath, const char* szMode)> tap);
 
 // Tests: make the next commits fail between writing and renaming.
@@ -123,5 +124,8 @@ void SetAtomicSyncTap(std::function<void(const std::string& hostPath)> tap);
 
 // Host paths outside the game's own data (the command line, the report log).
 FILE* OpenHostFile(const std::string& hostPath, const char* szMode);
+// A host file for reading (a system SoundFont): links are followed, but only a
+// regular file opens, and the open never blocks. -1 on failure.
+int OpenHostFileDescriptor(const std::string& hostPath);
 
 } // namespace platform

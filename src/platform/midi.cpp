@@ -10,12 +10,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -43,7 +47,6 @@ constexpr int kSynthRate = 44100;
 constexpr double kSynthGain = 0.5;
 
 struct tDevice {
-    std::mutex mutex; // the synthesiser and every stream's state
     fluid_settings_t* pSettings = nullptr;
     fluid_synth_t* pSynth = nullptr;
     std::string strSoundFont;
@@ -54,6 +57,9 @@ struct tDevice {
     std::vector<float> vScratch;
 };
 
+// The synthesiser and every stream's state. Recursive: a callback runs under
+// it and may drive its stream again.
+std::recursive_mutex g_streamMutex;
 std::mutex g_createMutex; // device creation and the settings below
 std::atomic<tDevice*> g_pDevice{nullptr};
 std::string g_strSetting;
@@ -62,23 +68,24 @@ std::vector<std::string> g_vSystemFonts;
 std::mutex g_tapMutex;
 tMidiEventTap g_tap;
 
-bool IsFile(const std::string& path)
-{
-    struct stat st;
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+// A SoundFont to try: a file of the game folder (by its game name) or a host path.
+struct tSoundFont {
+    std::string strShown; // host path, for the report and GetLoadedSoundFont
+    std::string strGameName;
+    bool bSetting = false;
+};
 
-// The SoundFonts that exist, in the order they are to be tried.
-std::vector<std::string> SoundFontCandidates()
+// The SoundFonts to try, in order. Nothing is opened here: whatever stands
+// under a name when it is opened is what is read.
+std::vector<tSoundFont> SoundFontCandidates()
 {
-    std::vector<std::string> vFound;
+    std::vector<tSoundFont> vFound;
     std::string setting = g_strSetting;
     if (setting.empty()) {
         const char* env = std::getenv("TARNWICK_SOUNDFONT");
         if (env) setting = env;
     }
-    if (IsFile(setting)) vFound.push_back(setting);
-    else if (!setting.empty()) ReportLine("Midi: SoundFont " + Utf8ToSjis(setting) + " not found"); // report lines are Shift-JIS
+    if (!setting.empty()) vFound.push_back({setting, "", true});
 
     std::vector<std::string> vNames;
     if (ListDirectory("", vNames, true)) {
@@ -87,16 +94,88 @@ std::vector<std::string> SoundFontCandidates()
             std::string ext = name.substr(name.size() - 4);
             std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
             std::string host;
-            if (ext == ".sf2" && ResolvePath(name, host) && IsFile(host)) vFound.push_back(host);
+            if (ext == ".sf2" && ResolvePath(name, host)) vFound.push_back({host, name, false});
         }
     }
     std::vector<std::string> vSystem = g_bSystemListSet
         ? g_vSystemFonts
         : std::vector<std::string>{"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
                                    "/usr/share/sounds/sf2/TimGM6mb.sf2"};
-    for (const std::string& path : vSystem)
-        if (IsFile(path)) vFound.push_back(path);
+    for (const std::string& path : vSystem) vFound.push_back({path, "", false});
     return vFound;
+}
+
+// The synthesiser reads a SoundFont through these callbacks from a descriptor
+// we opened, never by a name of its own: the name it is given stands for the
+// descriptor, and lies under /dev/null/, so the library's other loaders open
+// nothing with it. Each open reads at its own position.
+std::mutex g_fontFdMutex;
+std::map<std::string, int> g_fontFds;
+uint64_t g_nFontSerial = 0;
+
+struct tFontReader {
+    int fd = -1;
+    int64_t nPos = 0;
+    int64_t nSize = 0;
+};
+
+void* FontOpen(const char* szName)
+{
+    std::lock_guard lock(g_fontFdMutex);
+    auto it = szName ? g_fontFds.find(szName) : g_fontFds.end();
+    if (it == g_fontFds.end()) return nullptr;
+    struct stat st;
+    int fd = ::fcntl(it->second, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return nullptr;
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return new tFontReader{fd, 0, int64_t(st.st_size)};
+}
+
+int FontRead(void* pBuf, fluid_long_long_t nCount, void* pHandle)
+{
+    auto* r = static_cast<tFontReader*>(pHandle);
+    if (nCount < 0 || nCount > r->nSize - r->nPos) return FLUID_FAILED;
+    auto* p = static_cast<char*>(pBuf);
+    int64_t nDone = 0;
+    while (nDone < nCount) {
+        ssize_t n = ::pread(r->fd, p + nDone, size_t(nCount - nDone), off_t(r->nPos + nDone));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return FLUID_FAILED; // shorter than it was: the caller sees a broken file
+        nDone += n;
+    }
+    r->nPos += nCount;
+    return FLUID_OK;
+}
+
+int FontSeek(void* pHandle, fluid_long_long_t nOffset, int nOrigin)
+{
+    auto* r = static_cast<tFontReader*>(pHandle);
+    int64_t nBase = nOrigin == SEEK_SET ? 0 : nOrigin == SEEK_CUR ? r->nPos : nOrigin == SEEK_END ? r->nSize : -1;
+    if (nBase < 0 || nOffset < -nBase || nOffset > r->nSize - nBase) return FLUID_FAILED;
+    r->nPos = nBase + nOffset;
+    return FLUID_OK;
+}
+
+fluid_long_long_t FontTell(void* pHandle) { return static_cast<tFontReader*>(pHandle)->nPos; }
+
+int FontClose(void* pHandle)
+{
+    auto* r = static_cast<tFontReader*>(pHandle);
+    ::close(r->fd);
+    delete r;
+    return FLUID_OK;
+}
+
+// Opens a SoundFont candidate: game files beneath the game folder (regular
+// files only, never blocking, never through a link that leads out), host
+// paths as the user named them, but regular files only. -1 when it cannot be.
+int OpenSoundFont(const tSoundFont& font)
+{
+    if (!font.strGameName.empty()) return OpenFileDescriptor(font.strGameName, O_RDONLY);
+    return OpenHostFileDescriptor(font.strShown);
 }
 
 void Tap(uint64_t qwFrame, uint32_t dwMessage)
@@ -250,7 +329,7 @@ void Render(int32_t* pMix, int nFrames, int nRate)
     tDevice* pDev = g_pDevice;
     if (!pDev || nRate <= 0) return;
     tDevice& dev = *pDev;
-    std::lock_guard lock(dev.mutex);
+    std::lock_guard lock(g_streamMutex);
     int nDone = 0;
     while (nDone < nFrames) {
         for (size_t i = 0; i < dev.vStreams.size(); ++i) DispatchDue(dev, *dev.vStreams[i], nRate);
@@ -270,7 +349,7 @@ void Render(int32_t* pMix, int nFrames, int nRate)
     }
 }
 
-fluid_synth_t* MakeSynth(fluid_settings_t*& pSettings, const std::string& strFont)
+fluid_synth_t* MakeSynth(fluid_settings_t*& pSettings, int fdFont)
 {
     fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
     fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
@@ -280,9 +359,24 @@ fluid_synth_t* MakeSynth(fluid_settings_t*& pSettings, const std::string& strFon
     fluid_settings_setnum(pSettings, "synth.sample-rate", kSynthRate);
     fluid_settings_setnum(pSettings, "synth.gain", kSynthGain);
     fluid_synth_t* pSynth = new_fluid_synth(pSettings);
-    if (pSynth && fluid_synth_sfload(pSynth, strFont.c_str(), 1) == FLUID_FAILED) {
+    fluid_sfloader_t* pLoader = pSynth ? new_fluid_defsfloader(pSettings) : nullptr;
+    if (pLoader) {
+        fluid_sfloader_set_callbacks(pLoader, FontOpen, FontRead, FontSeek, FontTell, FontClose);
+        fluid_synth_add_sfloader(pSynth, pLoader); // the synthesiser owns it now
+    }
+    std::string strName;
+    {
+        std::lock_guard lock(g_fontFdMutex);
+        strName = "/dev/null/tarnwick-soundfont-" + std::to_string(++g_nFontSerial);
+        g_fontFds[strName] = fdFont;
+    }
+    if (pSynth && (!pLoader || fluid_synth_sfload(pSynth, strName.c_str(), 1) == FLUID_FAILED)) {
         delete_fluid_synth(pSynth);
         pSynth = nullptr;
+    }
+    {
+        std::lock_guard lock(g_fontFdMutex);
+        g_fontFds.erase(strName);
     }
     if (!pSynth) {
         delete_fluid_settings(pSettings);
@@ -296,14 +390,23 @@ tDevice* GetDevice()
     std::lock_guard lock(g_createMutex);
     if (g_pDevice) return g_pDevice;
     auto* pDev = new tDevice;
-    // A file that will not load is reported and the next one tried.
-    for (const std::string& strFont : SoundFontCandidates()) {
-        pDev->pSynth = MakeSynth(pDev->pSettings, strFont);
+    // A file that will not load is reported and the next one tried. Report lines are Shift-JIS.
+    for (const tSoundFont& font : SoundFontCandidates()) {
+        int fd = OpenSoundFont(font);
+        if (fd < 0) {
+            // A system SoundFont that is not there is no news; the game folder's were refused with their line.
+            if (font.bSetting)
+                ReportLine("Midi: SoundFont " + Utf8ToSjis(font.strShown) +
+                           (errno == ENOENT || errno == ENOTDIR ? " not found" : " is not a regular file that can be read"));
+            continue;
+        }
+        pDev->pSynth = MakeSynth(pDev->pSettings, fd);
+        ::close(fd);
         if (pDev->pSynth) {
-            pDev->strSoundFont = strFont;
+            pDev->strSoundFont = font.strShown;
             break;
         }
-        ReportLine("Midi: SoundFont " + Utf8ToSjis(strFont) + " cannot be loaded");
+        ReportLine("Midi: SoundFont " + Utf8ToSjis(font.strShown) + " cannot be loaded");
     }
     if (!pDev->pSynth)
         ReportLine("Midi: no SoundFont found (TARNWICK_SOUNDFONT, a .sf2 file in the game folder, "
@@ -325,12 +428,14 @@ MMRESULT WithOpenStream(HMIDISTRM hStream, F&& fn)
 {
     tDevice* pDev = g_pDevice;
     if (!hStream || !pDev) return MMSYSERR_INVALHANDLE;
-    std::lock_guard lock(pDev->mutex);
+    std::lock_guard lock(g_streamMutex);
     if (!IsOpen(pDev, hStream)) return MMSYSERR_INVALHANDLE;
     return fn(*pDev);
 }
 
 } // namespace
+
+std::unique_lock<std::recursive_mutex> LockMidiStreams() { return std::unique_lock(g_streamMutex); }
 
 MMRESULT midiStreamOpen(HMIDISTRM* phStream, tMidiCallback callback)
 {
@@ -339,7 +444,7 @@ MMRESULT midiStreamOpen(HMIDISTRM* phStream, tMidiCallback callback)
     tDevice* pDev = GetDevice();
     auto* s = new tMidiStream;
     s->callback = std::move(callback);
-    std::lock_guard lock(pDev->mutex);
+    std::lock_guard lock(g_streamMutex);
     // One synthesiser serves tune after tune: nothing of the last one carries over.
     if (pDev->pSynth) fluid_synth_system_reset(pDev->pSynth);
     pDev->vStreams.push_back(s);
@@ -489,7 +594,7 @@ uint64_t GetMidiClockFrames()
 {
     tDevice* pDev = g_pDevice;
     if (!pDev) return 0;
-    std::lock_guard lock(pDev->mutex);
+    std::lock_guard lock(g_streamMutex);
     return pDev->qwFrames;
 }
 
@@ -499,7 +604,7 @@ void MidiShutdown()
     tDevice* pDev = g_pDevice;
     if (!pDev) return;
     {
-        std::lock_guard lock(pDev->mutex);
+        std::lock_guard lock(g_streamMutex);
         if (!pDev->vStreams.empty()) return; // a player still owns a stream
     }
     RemoveAudioSource(pDev->nSourceId);

@@ -3,10 +3,13 @@
 // on the audio clock (the frames the mixer asks for), and the events go to one
 // software synthesiser shared by every stream. Callbacks that the Windows
 // functions deliver to a thread arrive through a function, called on the
-// audio thread: it must only queue the message.
+// audio thread in the middle of the block it renders, under the streams'
+// lock: it may call the stream functions (a loop restarted on the frame the
+// tune ends), but must never wait for another thread.
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -63,8 +66,14 @@ constexpr MMRESULT MIDIERR_STILLPLAYING = 65;
 struct tMidiStream;
 using HMIDISTRM = tMidiStream*;
 // Stands for CALLBACK_THREAD: called on the audio thread (or the caller's
-// thread for stop and reset); must not block.
+// thread for stop and reset) under the streams' lock; must not block.
 using tMidiCallback = std::function<void(uint32_t nMsg, MIDIHDR* pHdr)>;
+
+// The lock every stream function and every callback runs under. A receiver
+// that drives its stream from its callback keeps its own state under it too
+// (taken before any lock of its own); the thread that holds it may call the
+// stream functions.
+std::unique_lock<std::recursive_mutex> LockMidiStreams();
 
 // Streams open stopped (paused), at tempo 500000 us per quarter note.
 MMRESULT midiStreamOpen(HMIDISTRM* phStream, tMidiCallback callback);
@@ -98,6 +107,8 @@ std::string GetLoadedSoundFont();
 // 0xF0 | length << 8.
 using tMidiEventTap = std::function<void(uint64_t nFrame, uint32_t dwMessage)>;
 void SetMidiEventTap(tMidiEventTap tap);
+// The audio clock: frames rendered since the synthesiser was made; inside a
+// callback, the frame of the event that raised it.
 uint64_t GetMidiClockFrames();
 
 // Removes the synthesiser from the mixer and frees it (shutdown, tests).

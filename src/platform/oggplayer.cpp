@@ -3,6 +3,7 @@
 #include "platform/audiomix.h"
 #include "platform/fs.h"
 #include "platform/musicresample.h"
+#include "platform/report.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -25,11 +27,29 @@ struct tTune {
     size_t nPos = 0;
     OggVorbis_File vf{};
     bool bOpen = false;
+    bool bBroken = false;
     int nRate = 44100;
 
     ~tTune()
     {
         if (bOpen) ov_clear(&vf);
+    }
+
+    // A failure other than a hole in the data can leave the decoder half made
+    // (libvorbis then divides by zero on the next packet it decodes), so after
+    // one the tune is never decoded or sought again.
+    long Decode(float*** pppPcm, int nMax)
+    {
+        if (bBroken) return OV_EFAULT;
+        int nBitstream = 0;
+        long n = ov_read_float(&vf, pppPcm, nMax, &nBitstream);
+        if (n < 0 && n != OV_HOLE) bBroken = true;
+        return n;
+    }
+    bool SeekStart()
+    {
+        if (!bBroken && ov_pcm_seek(&vf, 0) != 0) bBroken = true;
+        return !bBroken;
     }
 };
 
@@ -39,6 +59,7 @@ size_t ReadMem(void* pDst, size_t nSize, size_t nCount, void* pSource)
     if (nSize == 0) return 0;
     size_t nLeft = t->vBytes.size() - t->nPos;
     size_t n = std::min(nCount, nLeft / nSize);
+    if (n == 0) return 0; // at the end, or nothing there at all
     std::memcpy(pDst, t->vBytes.data() + t->nPos, n * nSize);
     t->nPos += n * nSize;
     return n;
@@ -77,8 +98,7 @@ struct cVoxPlayer::tImpl {
         int nFailures = 0;
         while (nGot < nMax) {
             float** ppPcm = nullptr;
-            int nBitstream = 0;
-            long n = ov_read_float(&tune->vf, &ppPcm, nMax - nGot, &nBitstream);
+            long n = tune->Decode(&ppPcm, nMax - nGot);
             if (n > 0) {
                 vorbis_info* pInfo = ov_info(&tune->vf, -1);
                 int nCh = pInfo ? pInfo->channels : 1;
@@ -90,8 +110,8 @@ struct cVoxPlayer::tImpl {
                 nFailures = 0;
             } else if (n == 0 && nLoops > 0) {
                 --nLoops;
-                if (ov_pcm_seek(&tune->vf, 0) != 0 || ++nFailures > 2) break;
-            } else if (n < 0 && ++nFailures <= 8) {
+                if (!tune->SeekStart() || ++nFailures > 2) break;
+            } else if (n == OV_HOLE && ++nFailures <= 8) {
                 continue; // a hole in the data: go on after it
             } else {
                 break;
@@ -117,9 +137,22 @@ struct cVoxPlayer::tImpl {
         }
     }
 
+    // A new tune (or none), stopped at its start, at full volume, played once.
+    void Replace(std::unique_ptr<tTune> next)
+    {
+        std::unique_ptr<tTune> old;
+        std::lock_guard lock(mutex);
+        old = std::move(tune);
+        tune = std::move(next);
+        bPlaying = false;
+        nLoops = 0;
+        fVolume = 1.0f;
+        resampler.Reset();
+    } // the old tune is freed here, after the lock is let go
+
     void Rewind()
     {
-        if (tune) ov_pcm_seek(&tune->vf, 0);
+        if (tune) tune->SeekStart();
         resampler.Reset();
     }
 };
@@ -137,27 +170,50 @@ cVoxPlayer::~cVoxPlayer()
 
 bool cVoxPlayer::Load(const char* szSjisPath)
 {
+    std::vector<uint8_t> vBytes;
+    if (!szSjisPath || !*szSjisPath || !ReadWholeFile(szSjisPath, vBytes, kMaxOggBytes)) {
+        // A missing file is only a tune that is not there; one that is there but cannot be read is reported.
+        if (szSjisPath && *szSjisPath && FileExists(szSjisPath))
+            ReportLine("Ogg: " + std::string(szSjisPath) + " cannot be played: the file cannot be read (larger than " +
+                       std::to_string(kMaxOggBytes >> 20) + " MB, or not a regular file)");
+        m_p->Replace(nullptr);
+        return false;
+    }
+    return LoadBytes(std::move(vBytes), szSjisPath);
+}
+
+bool cVoxPlayer::LoadBytes(std::vector<uint8_t> vBytes, const char* szName)
+{
     auto tune = std::make_unique<tTune>();
-    bool bOk = szSjisPath && *szSjisPath && ReadWholeFile(szSjisPath, tune->vBytes, kMaxOggBytes);
-    if (bOk) {
+    tune->vBytes = std::move(vBytes);
+    const char* szWhy = nullptr;
+    if (tune->vBytes.empty()) {
+        szWhy = "the file is empty";
+    } else {
         ov_callbacks callbacks{ReadMem, SeekMem, nullptr, TellMem};
-        bOk = ov_open_callbacks(tune.get(), &tune->vf, nullptr, 0, callbacks) == 0;
-        tune->bOpen = bOk;
+        int nResult = ov_open_callbacks(tune.get(), &tune->vf, nullptr, 0, callbacks);
+        tune->bOpen = nResult == 0;
+        vorbis_info* pInfo = tune->bOpen ? ov_info(&tune->vf, -1) : nullptr;
+        if (nResult == OV_ENOTVORBIS) szWhy = "it holds no complete OGG Vorbis headers";
+        else if (nResult != 0 || !pInfo) szWhy = "its Vorbis headers are broken";
+        else if (pInfo->channels < 1 || pInfo->rate <= 0 || pInfo->rate > 384000) szWhy = "its channels or rate cannot be played";
+        else tune->nRate = int(pInfo->rate);
+        if (!szWhy) { // the first sound decodes, and the tune goes back to its start
+            float** ppPcm = nullptr;
+            long n;
+            int nHoles = 0;
+            while ((n = tune->Decode(&ppPcm, 1)) == OV_HOLE && ++nHoles <= 8) {
+            }
+            if (n == 0) szWhy = "it holds no sound";
+            else if (n < 0 || !tune->SeekStart()) szWhy = "its Vorbis data cannot be decoded";
+        }
     }
-    vorbis_info* pInfo = bOk ? ov_info(&tune->vf, -1) : nullptr;
-    bOk = bOk && pInfo && pInfo->channels >= 1 && pInfo->rate > 0 && pInfo->rate <= 384000;
-    if (bOk) tune->nRate = int(pInfo->rate);
-    std::unique_ptr<tTune> old;
-    {
-        std::lock_guard lock(m_p->mutex);
-        old = std::move(m_p->tune);
-        if (bOk) m_p->tune = std::move(tune);
-        m_p->bPlaying = false;
-        m_p->nLoops = 0;
-        m_p->fVolume = 1.0f;
-        m_p->resampler.Reset();
+    if (szWhy) {
+        ReportLine("Ogg: " + std::string(szName ? szName : "") + " cannot be played: " + szWhy);
+        tune.reset();
     }
-    return bOk; // the old tune is freed here, outside the lock
+    m_p->Replace(std::move(tune));
+    return !szWhy;
 }
 
 void cVoxPlayer::Play()

@@ -3,7 +3,9 @@
 // itself as an audio source while it exists); tunes are game paths, read whole
 // into memory and decoded on the audio thread.
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -15,8 +17,12 @@ public:
     cVoxPlayer& operator=(const cVoxPlayer&) = delete;
 
     // Loads a tune (stopped, at its start). The volume goes back to full and
-    // the loop count to 0, so nothing of the last tune carries over.
+    // the loop count to 0, so nothing of the last tune carries over. A file
+    // that is there but cannot be played (empty, not OGG Vorbis, broken
+    // headers) is reported ("Ogg: <name> cannot be played: <why>") and not loaded.
     bool Load(const char* szSjisPath);
+    // The same for a file's bytes read already; szName names it in the report line.
+    bool LoadBytes(std::vector<uint8_t> vBytes, const char* szName);
     void Play();                   // from where it stands
     void Stop();                   // stops and rewinds
     void Release();                // unloads the tune

@@ -43,6 +43,8 @@ cMidiStream::~cMidiStream()
     }
     m_queueCv.notify_all();
     if (m_Worker.joinable()) m_Worker.join();
+    // Held to the close: a loop's restart on the audio thread cannot queue a buffer in between.
+    auto lock = LockMidiStreams();
     LogError("Reset", midiOutReset(m_hStream));
     for (MIDIHDR& hdr : m_vHeaders) LogError("Unprepare", midiOutUnprepareHeader(m_hStream, &hdr));
     LogError("Close", midiStreamClose(m_hStream));
@@ -75,20 +77,33 @@ void cMidiStream::Open()
     uint32_t dwDivision = uint32_t(m_vImage[12]) << 8 | m_vImage[13];
     LogError("Property", midiStreamProperty(m_hStream, &dwDivision, MIDIPROP_SET | MIDIPROP_TIMEDIV));
 
-    std::lock_guard lock(m_mutex);
+    auto lock = LockMidiStreams(); // not held while the stream opens: the device may be made then
     m_nReadPos = kImageHeader;
     m_dwCarry = 0;
     m_nState = STATE_STOPPED;
     Fill();
 }
 
-// Runs on the audio thread (or inside a stop): only queues the message.
+// Runs on the audio thread (or inside a stop) under the streams' lock, which
+// guards the player too. The end of the tune is handled here, in the block
+// being rendered, so that a loop starts again on the very frame the tune
+// ended; through the worker it would start a block late. Refills go to the worker.
 void cMidiStream::OnCallback(uint32_t nMsg, MIDIHDR* pHdr)
 {
     if (nMsg != MM_MOM_POSITIONCB || !pHdr) return;
     uint32_t dwEvent = 0;
     if (pHdr->dwOffset + 12 <= pHdr->dwBytesRecorded)
         dwEvent = GetWord(reinterpret_cast<const uint8_t*>(pHdr->lpData) + pHdr->dwOffset + 8);
+    if ((dwEvent & 0xFFFFFF) == kEndOfTrackEvent) {
+        // A tune that takes no time at all would end and start again here for
+        // ever: when it ends on the frame it last ended, the worker ends it, a block later.
+        uint64_t qwNow = GetMidiClockFrames();
+        if (qwNow != m_qwLastEnd) {
+            m_qwLastEnd = qwNow;
+            EndOfTrack();
+            return;
+        }
+    }
     {
         std::lock_guard lock(m_queueMutex);
         m_queue.push_back({nMsg, dwEvent, m_nEpoch.load()});
@@ -109,16 +124,10 @@ void cMidiStream::MidiWorker()
         }
         if (msg.nMsg == WM_QUIT) break;
         if (msg.nMsg == MM_MOM_POSITIONCB) {
-            std::lock_guard lock(m_mutex);
+            auto lock = LockMidiStreams();
             if (msg.nEpoch == m_nEpoch.load()) {
-                if ((msg.dwEvent & 0xFFFFFF) == kEndOfTrackEvent) {
-                    // The end of a tune that was paused meanwhile only rewinds it.
-                    bool bWasPlaying = m_nState == STATE_PLAYING;
-                    HaltLocked(0);
-                    if (m_bLoop && bWasPlaying) ResumeLocked(m_bLoop);
-                } else if (m_nReadPos < ImageEnd()) {
-                    Fill();
-                }
+                if ((msg.dwEvent & 0xFFFFFF) == kEndOfTrackEvent) EndOfTrack();
+                else if (m_nReadPos < ImageEnd()) Fill();
             }
         }
         {
@@ -132,6 +141,15 @@ void cMidiStream::MidiWorker()
     m_queueCv.notify_all();
 }
 
+// Stop, rewind, and start again when it loops. The end of a tune that was
+// paused meanwhile only rewinds it.
+void cMidiStream::EndOfTrack()
+{
+    bool bWasPlaying = m_nState == STATE_PLAYING;
+    HaltLocked(0);
+    if (m_bLoop && bWasPlaying) ResumeLocked(m_bLoop);
+}
+
 void cMidiStream::WaitWorkerIdle()
 {
     if (!HasImage()) return;
@@ -141,7 +159,7 @@ void cMidiStream::WaitWorkerIdle()
 
 int cMidiStream::GetState()
 {
-    std::lock_guard lock(m_mutex);
+    auto lock = LockMidiStreams();
     return m_nState;
 }
 
@@ -159,7 +177,7 @@ void cMidiStream::Fill()
 void cMidiStream::Resume(int bLoop)
 {
     if (!HasImage()) return;
-    std::lock_guard lock(m_mutex);
+    auto lock = LockMidiStreams();
     ResumeLocked(bLoop);
 }
 
@@ -177,7 +195,7 @@ void cMidiStream::ResumeLocked(int bLoop)
 void cMidiStream::Halt(int bPause)
 {
     if (!HasImage()) return;
-    std::lock_guard lock(m_mutex);
+    auto lock = LockMidiStreams();
     HaltLocked(bPause);
 }
 

@@ -1,6 +1,8 @@
 // The player's own MIDI player: a standard MIDI file's format-0 image played
 // through the MIDI stream functions, two buffers of stream events at a time,
-// refilled by a worker thread of its own as playback reaches their ends.
+// refilled by a worker thread of its own as playback reaches their ends. The
+// end of the tune is met in the stream's callback itself: stop, rewind, and
+// restart when it loops, on the frame it ended.
 #pragma once
 #include "platform/midi.h"
 #include "sound/Smf.h"
@@ -49,6 +51,7 @@ private:
     void Fill();
     void ResumeLocked(int bLoop);
     void HaltLocked(int bPause);
+    void EndOfTrack();
     void OnCallback(uint32_t nMsg, platform::MIDIHDR* pHdr);
     void MidiWorker();
     void LogError(const char* szWhat, platform::MMRESULT nResult);
@@ -64,9 +67,10 @@ private:
     uint32_t m_dwCarry = 0;
     int m_nState = STATE_STOPPED;
     int m_bLoop = 0;
+    uint64_t m_qwLastEnd = UINT64_MAX; // the audio-clock frame of the last end met in the callback
 
-    // The window thread and the worker both drive the player.
-    std::mutex m_mutex;
+    // The window thread, the worker and the audio thread's callback all drive
+    // the player, each under the streams' lock (platform::LockMidiStreams).
     // A stop makes callbacks that were already on their way stale.
     std::atomic<uint32_t> m_nEpoch{0};
 

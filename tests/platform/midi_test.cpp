@@ -1,14 +1,20 @@
 #include "platform/midi.h"
 
 #include "platform/audiomix.h"
+#include "platform/fs.h"
 #include "platform/report.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <mutex>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -233,6 +239,68 @@ TEST_F(MidiOutTest, SoundFontSearchOrder)
     for (int32_t v : mix) nPeak = std::max(nPeak, std::abs(v));
     EXPECT_GT(nPeak, 1000);
     Close(h);
+}
+
+
+// The game folder's SoundFont is read from what its name holds when it is
+// opened: swapped after the folder was listed for a link to a SoundFont
+// outside, or for a pipe, it is refused with its line; nothing outside is
+// opened, and the start does not wait on the pipe.
+TEST_F(MidiOutTest, SoundFontSwappedAfterTheListingIsRefusedWhenOpened)
+{
+    if (!std::filesystem::exists(kTimGM)) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+    const std::string strOutside = folder.Path() + "-outside";
+    std::filesystem::create_directory(strOutside);
+    std::filesystem::copy_file(kTimGM, strOutside + "/Out.sf2");
+    const std::string strGame = folder.Path() + "/Game.sf2";
+    struct tCase {
+        const char* szWhat;
+        std::function<void()> fnSwap;
+        const char* szWhy;
+    } cases[] = {
+        {"a link out", [&] { std::filesystem::create_symlink(strOutside + "/Out.sf2", strGame); }, "a link leads out"},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(strGame.c_str(), 0600), 0); }, "not a regular file"},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        MidiShutdown();
+        vReport.clear();
+        std::filesystem::remove(strGame);
+        std::filesystem::copy_file(kTimGM, strGame); // listed as a regular file
+        int nNotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(nNotify, 0);
+        ASSERT_GE(::inotify_add_watch(nNotify, (strOutside + "/Out.sf2").c_str(), IN_OPEN | IN_ACCESS), 0);
+        bool bOpened = false;
+        SetFileOpenTap([&](std::string_view sjisPath, const char*) {
+            if (sjisPath != "Game.sf2") return;
+            bOpened = true;
+            std::filesystem::remove(strGame);
+            c.fnSwap();
+        });
+        auto started = std::async(std::launch::async, [&] {
+            HMIDISTRM h = nullptr;
+            midiStreamOpen(&h, {});
+            return h;
+        });
+        if (started.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            int fd = ::open(strGame.c_str(), O_WRONLY | O_NONBLOCK); // lets a reader blocked on the pipe go
+            if (fd >= 0) ::close(fd);
+            ADD_FAILURE() << "the start waits on the SoundFont";
+        }
+        vOpen.push_back(started.get());
+        SetFileOpenTap(nullptr);
+        EXPECT_TRUE(bOpened); // opened beneath the game folder, after the listing
+        EXPECT_EQ(GetLoadedSoundFont(), "");
+        bool bRefused = false;
+        for (const std::string& line : vReport)
+            bRefused |= line.find("refused path \"Game.sf2\": " + std::string(c.szWhy)) != std::string::npos;
+        EXPECT_TRUE(bRefused);
+        char events[4096];
+        EXPECT_LE(::read(nNotify, events, sizeof events), 0) << "the SoundFont outside was opened";
+        ::close(nNotify);
+        Close(vOpen.back());
+    }
+    std::filesystem::remove_all(strOutside);
 }
 
 } // namespace

@@ -1,12 +1,17 @@
 #include "platform/oggplayer.h"
 
 #include "platform/audiomix.h"
+#include "platform/report.h"
 #include "sound/MakeOgg.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -95,12 +100,35 @@ TEST_F(OggPlayerTest, StopRewindsAndBadFilesDoNotLoad)
     EXPECT_NEAR(Render(player, 44100 * 3).nSounding, 22050, 600);
 
     folder.WriteFile("bgm/Bad.ogg", "OggS but not really a vorbis stream");
-    for (const char* szPath : {"bgm\\Bad.ogg", "bgm\\None.ogg", "..\\Tune.ogg", ""}) {
+    folder.WriteFile("bgm/Empty.ogg", "");
+    for (const char* szPath : {"bgm\\Bad.ogg", "bgm\\Empty.ogg", "bgm\\None.ogg", "..\\Tune.ogg", ""}) {
         EXPECT_FALSE(player.Load(szPath)) << szPath;
         EXPECT_FALSE(player.IsLoaded()) << szPath;
         player.Play();
         EXPECT_FALSE(player.IsPlaying()) << szPath;
     }
+}
+
+// A tune whose headers read but whose decoder cannot be made (one of its
+// codebooks is broken; made from a sox file by changing four bytes of its
+// setup header). libvorbis leaves such a decoder half made and divides by
+// zero when it is asked again, so the tune is refused when it is loaded, with
+// its report line, and never decoded again.
+TEST_F(OggPlayerTest, TuneWhoseDecoderCannotBeMadeIsRefused)
+{
+    std::ifstream in(std::string(TARNWICK_FIXTURES) + "/sound/SetupBooksUnusable.ogg", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 3462u);
+    folder.WriteFile("bgm/Books.ogg", bytes);
+    std::vector<std::string> vReport;
+    platform::SetReportSink([&](const std::string& line) { vReport.push_back(line); });
+    platform::cVoxPlayer player;
+    EXPECT_FALSE(player.Load("bgm\\Books.ogg"));
+    platform::SetReportSink(nullptr);
+    EXPECT_EQ(vReport, std::vector<std::string>{"Ogg: bgm\\Books.ogg cannot be played: its Vorbis data cannot be decoded"});
+    player.SetLoop(3);
+    player.Play();
+    EXPECT_EQ(Render(player, 44100).nSounding, 0);
 }
 
 TEST(OggModule, MissingLibraryHasNoCreateVox)

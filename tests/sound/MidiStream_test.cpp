@@ -141,19 +141,36 @@ TEST_F(MidiStreamTest, TheMixersRateSetsTheClock)
     EXPECT_EQ(Taken(), expected);
 }
 
-TEST_F(MidiStreamTest, LoopRestartsFromTheFirstEventAfterTheEndOfTrack)
+TEST_F(MidiStreamTest, LoopRestartsOnTheFrameTheTuneEnds)
 {
     cTrack t;
-    t.Ev(0, {0xC0, 7}).Ev(0, {0x90, 60, 100}).Ev(96, {0x80, 60, 0}).End(96); // ends at 44100
+    t.Ev(0, {0xC0, 7}).Ev(0, {0x90, 60, 100}).Ev(96, {0x80, 60, 0}).End(96); // ends at 2 x 22050 = 44100
     auto player = Make(File(0, 96, {t}));
     player->Resume(1);
-    Render(*player, 80000);
-    // The end comes in the chunk [44032, 45056); the worker restarts the tune, which plays from the next chunk.
+    Render(*player, 140000);
+    // Stop, rewind and restart at the end of track: the next loop's first
+    // events on the frame the last one ended, though that lies inside a chunk
+    // ([44032, 45056) and [88064, 89088)); every loop lasts 44100 frames.
     std::vector<tTapped> expected = {
         {0, 0xC0 | 7 << 8},     {0, On(60, 100)},     {22050, Off(60)},
-        {45056, 0xC0 | 7 << 8}, {45056, On(60, 100)}, {67106, Off(60)},
+        {44100, 0xC0 | 7 << 8}, {44100, On(60, 100)}, {66150, Off(60)},
+        {88200, 0xC0 | 7 << 8}, {88200, On(60, 100)}, {110250, Off(60)},
+        {132300, 0xC0 | 7 << 8}, {132300, On(60, 100)},
     };
     EXPECT_EQ(Taken(), expected);
+    EXPECT_EQ(player->GetState(), cMidiStream::STATE_PLAYING);
+}
+
+TEST_F(MidiStreamTest, LoopOfATuneThatTakesNoTimeLetsTheAudioThreadGoOn)
+{
+    cTrack t;
+    t.Ev(0, {0x90, 60, 100}).Ev(0, {0x80, 60, 0}).End(0);
+    auto player = Make(File(0, 96, {t}));
+    player->Resume(1);
+    Render(*player, 10 * 1024); // returns: the tune does not start again for ever on one frame
+    std::vector<tTapped> got = Taken();
+    EXPECT_GE(got.size(), 20u); // it still loops, a block at a time
+    EXPECT_LE(got.size(), 4u * 11);
     EXPECT_EQ(player->GetState(), cMidiStream::STATE_PLAYING);
 }
 
