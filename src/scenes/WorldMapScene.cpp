@@ -379,8 +379,11 @@ void cWorldMapScene::PrepareStagePlay()
     SaveData.m_nStageNo = m_pEntry->m_ClearFlag;
     SaveData.m_nStageSeq = 1;
     const bool bUnlimited = FlagOf(SystemData.m_InfiniteLives, kStory) != 0;
+    // The lives left come from a slot file and may be any number: the count shown stops at the largest.
     if (SystemData.m_StoryKeepLives)
-        SaveData.m_nLivesShown = bUnlimited ? cSaveData::kUnlimitedLives : SaveData.m_nLives + 1;
+        SaveData.m_nLivesShown = bUnlimited                      ? cSaveData::kUnlimitedLives
+                                 : SaveData.m_nLives < INT32_MAX ? SaveData.m_nLives + 1
+                                                                 : INT32_MAX;
     else
         SaveData.m_nLivesShown = bUnlimited ? cSaveData::kUnlimitedLives : FlagOf(SystemData.m_StartLives, kStory);
 }

@@ -169,13 +169,12 @@ TEST_F(cDemoStoryTest, NewStoryClearsTheFirstStageSavesAndContinues)
         Run(kViewerKeys, kLastPlayFrame, "--replay user_data\\\\rpl4\\\\story.rpl4_834");
     EXPECT_EQ(JsonField(strReplay, "outcome"), "\"clear\"") << strReplay;
     EXPECT_EQ(JsonField(strReplay, "hero"), JsonField(strClear, "hero")) << strReplay << "\n" << strClear;
-    // The play's state but the lives, which the state hash holds too: the
-    // story has three (two left in play), a replay the unlimited lives of
-    // its own mode.
-    for (const char* szField : {"score", "time_left", "play_time", "characters", "shots", "random_draws"})
+    // The play's state, the lives too: the story shows three before the
+    // stage (two left in play), and the replay starts from the lives its
+    // play showed.
+    for (const char* szField : {"score", "lives", "time_left", "play_time", "characters", "shots", "random_draws"})
         EXPECT_EQ(JsonField(strReplay, szField), JsonField(strClear, szField)) << szField;
     EXPECT_EQ(JsonField(strClear, "lives"), "2");
-    EXPECT_EQ(JsonField(strReplay, "lives"), "999999");
 }
 
 // The stage alone, recorded, and its replay played twice: the same trace

@@ -1,0 +1,140 @@
+// The demo's story along its road, as a player walks it: what carries from
+// one stage to the next (the lives).
+//
+// Frames (the demo's, counted from the runner's first): a new story reaches
+// the map at 31 and takes keys from 50; "Green Meadow" plays from 165, a
+// run into its first pit opens the continue menu at 581, and each "try
+// again" plays the stage 506 frames later; its clear route (as the stage
+// alone plays it from 90) reaches the flag 996 frames after it starts.
+#include "FrontEndRun.h"
+
+#include "project/PathTable.h"
+#include "project/SystemData.h"
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using namespace front_test;
+
+constexpr int kMissCycle = 506;
+
+// New story in slot 1, four steps east onto "Green Meadow" (its menu opens
+// at once), "ステージに挑む".
+const char kToMeadow[] = "15 Z\n20 Z\n50 RIGHT\n52 RIGHT\n54 RIGHT\n56 RIGHT\n60 UP\n64 Z\n";
+
+// Into the first pit past the sign (answered), nOffset frames after the
+// first play: the continue menu shows 581 + nOffset.
+std::string IntoThePit(int nOffset)
+{
+    return std::to_string(170 + nOffset) + "-" + std::to_string(475 + nOffset) + " RIGHT\n" +
+           std::to_string(225 + nOffset) + " Z\n";
+}
+
+// The stage's clear route, played nOffset frames later than the stage alone.
+std::string ClearRoute(int nOffset)
+{
+    struct tLine {
+        int nFrom, nTo;
+        const char* szKeys;
+    };
+    const tLine kRoute[] = {{95, 1100, "RIGHT"}, {150, 150, "Z"},     {330, 350, "Z"},
+                            {522, 542, "Z"},     {705, 705, "SPACE"}, {712, 712, "X"}};
+    std::string s;
+    for (const tLine& l : kRoute)
+        s += std::to_string(l.nFrom + nOffset) + "-" + std::to_string(l.nTo + nOffset) + " " + l.szKeys + "\n";
+    for (int f = 180; f <= 1000; f += 20) s += std::to_string(f + nOffset) + " X\n";
+    return s;
+}
+
+// Meadow missed twice (each time "try again"), then cleared; its result
+// left at 2172, the map from 2183; east and south along the road to
+// "Windy Hills" (its menu at once at 2220), started at 2228, played from
+// 2329: the sign answered, a jump over the stone pillar onto the spikes,
+// where the hero dies at 2864; its dying display ends at 2986.
+std::string TheRoadToHills()
+{
+    return std::string(kToMeadow) + IntoThePit(0) + "590 Z\n" + IntoThePit(kMissCycle) + "1096 Z\n" +
+           ClearRoute(75 + 2 * kMissCycle) +
+           "2172 Z\n"
+           "2202 RIGHT\n2204 RIGHT\n2206 RIGHT\n2208 RIGHT\n2210 DOWN\n2212 DOWN\n"
+           "2214 RIGHT\n2216 RIGHT\n2218 RIGHT\n2220 RIGHT\n2224 UP\n2228 Z\n"
+           "2330-2870 RIGHT\n2640 Z\n2755-2775 Z\n";
+}
+
+class cStoryRoadTest : public cFrontEndTest {
+protected:
+    // The demo's system record with the story's lives switches changed.
+    void SetStoryLives(int32_t bKeep, int32_t bUnlimited)
+    {
+        cSystemData sys;
+        ASSERT_TRUE(sys.LoadFile(GetPath(PATH_SYSTEM)));
+        sys.m_StoryKeepLives = bKeep;
+        sys.m_InfiniteLives.At(0) = bUnlimited;
+        ASSERT_TRUE(sys.SaveFile(GetPath(PATH_SYSTEM)));
+    }
+
+    // A new story from the title: slot 1 is free again (a run before this
+    // one saved into it).
+    std::string RunNewStory(const std::string& strKeys, int nFrames)
+    {
+        std::filesystem::remove(m_folder.Path() + "/user_data/story/Story01.dat");
+        return Run(strKeys, nFrames);
+    }
+};
+
+} // namespace
+
+// The story starts with three lives; the play takes one as it starts, so
+// "Green Meadow" is played with 2 left; two misses leave 0 and the clear
+// (530 points, no extra life at 1,000) keeps them. The map then starts
+// "Windy Hills" with the lives left plus the life in play: shown 0 + 1 = 1,
+// 0 left in play, and its first miss is game over. With the switch off it
+// starts with the story's three again (2 in play, 1 after the miss: the
+// continue menu); with unlimited lives, 999,999 throughout.
+TEST_F(cStoryRoadTest, LivesCarryFromOneStageToTheNext)
+{
+    struct tCase {
+        int32_t bKeep, bUnlimited;
+        const char* szShown;     // lives shown as "Windy Hills" starts
+        const char* szAfterMiss; // lives left after its first miss
+        const char* szState;     // 6 game over, 5 the continue menu
+    };
+    const tCase kCases[] = {
+        {1, 0, "1", "0", "6"},
+        {0, 0, "3", "1", "5"},
+        {1, 1, "999999", "999999", "5"},
+    };
+    for (const tCase& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.bKeep) + " " + std::to_string(c.bUnlimited));
+        SetStoryLives(c.bKeep, c.bUnlimited);
+        const std::string strOut = RunNewStory(TheRoadToHills(), 3000);
+        EXPECT_EQ(JsonField(strOut, "scene"), "4") << strOut;
+        EXPECT_EQ(JsonField(strOut, "stage_name"), "\"Windy Hills\"");
+        EXPECT_EQ(JsonField(strOut, "cleared"), "[1]");
+        EXPECT_EQ(JsonField(strOut, "lives_shown"), c.szShown);
+        EXPECT_EQ(JsonField(strOut, "lives"), c.szAfterMiss);
+        EXPECT_EQ(JsonField(strOut, "state"), c.szState);
+    }
+}
+
+// A miss in "Green Meadow" (2 left in play, 1 after it), the continue
+// menu's "map" (the token goes back to the cell it came from, (12, 7)),
+// then the stage entered again: shown 1 + 1 = 2, and 1 left in play.
+TEST_F(cStoryRoadTest, TheContinueMenusMapKeepsTheLivesLeft)
+{
+    // The continue menu from 581: down to "map" and decide; the map fades
+    // in from 601 and takes keys from 611: a step east onto the stage, its
+    // menu, started.
+    const std::string strKeys = std::string(kToMeadow) + IntoThePit(0) + "586 DOWN\n590 Z\n" +
+                                "615 RIGHT\n619 UP\n623 Z\n";
+    const std::string strMap = RunNewStory(strKeys, 614);
+    EXPECT_EQ(JsonField(strMap, "scene"), "1") << strMap;
+    EXPECT_EQ(JsonField(strMap, "map"), "[12,7]");
+    EXPECT_EQ(JsonField(strMap, "lives"), "1");
+    const std::string strAgain = RunNewStory(strKeys, 700);
+    EXPECT_EQ(JsonField(strAgain, "scene"), "4") << strAgain;
+    EXPECT_EQ(JsonField(strAgain, "lives_shown"), "2");
+    EXPECT_EQ(JsonField(strAgain, "lives"), "1");
+}
