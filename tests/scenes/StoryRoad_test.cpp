@@ -1,5 +1,6 @@
 // The demo's story along its road, as a player walks it: what carries from
-// one stage to the next (the lives).
+// one stage to the next (the lives) and where the token stands after a
+// stage is left for the map.
 //
 // Frames (the demo's, counted from the runner's first): a new story reaches
 // the map at 31 and takes keys from 50; "Green Meadow" plays from 165, a
@@ -137,4 +138,35 @@ TEST_F(cStoryRoadTest, TheContinueMenusMapKeepsTheLivesLeft)
     EXPECT_EQ(JsonField(strAgain, "scene"), "4") << strAgain;
     EXPECT_EQ(JsonField(strAgain, "lives_shown"), "2");
     EXPECT_EQ(JsonField(strAgain, "lives"), "1");
+}
+
+// A story saved with the token on "Green Meadow", not cleared: continued,
+// the map starts the stage at once (from 51, played from 141) and keeps the
+// stage's own cell as the cell the token came from. A miss (the continue
+// menu at 557), its "map": the map from 577, taking keys from 587, puts the
+// token back on that cell, (13, 7). The stage's menu no longer opens by
+// itself there (it opens when the token steps onto the stage), so the
+// token can leave the cell, button 2 reaches the save menu and button 1
+// opens the stage's menu as on any stage.
+TEST_F(cStoryRoadTest, TheTokenPutBackOnAStageThatStartedAtOnceCanLeaveIt)
+{
+    const std::string strToMap = "12 DOWN\n15 Z\n20 Z\n" + IntoThePit(141 - 165) + "562 DOWN\n566 Z\n";
+    struct tCase {
+        const char* szKeys;
+        const char* szScene, *szFrontState, *szMap;
+    };
+    const tCase kCases[] = {
+        {"", "1", "1", "[13,7]"},           // on the stage's cell, its menu closed
+        {"600 LEFT\n", "1", "1", "[12,7]"}, // a step west off it
+        {"600 X\n", "2", "1", "[13,7]"},    // the save menu
+        {"600 Z\n", "1", "2", "[13,7]"},    // the stage's menu
+    };
+    for (const tCase& c : kCases) {
+        SCOPED_TRACE(c.szKeys);
+        SaveStory(13, 7, 12, 7, false); // again: the map auto-saved the last run's
+        const std::string strOut = Run(strToMap + c.szKeys, 650);
+        EXPECT_EQ(JsonField(strOut, "scene"), c.szScene) << strOut;
+        EXPECT_EQ(JsonField(strOut, "front_state"), c.szFrontState);
+        EXPECT_EQ(JsonField(strOut, "map"), c.szMap);
+    }
 }
