@@ -1,6 +1,6 @@
 // The demo's story along its road, as a player walks it: what carries from
-// one stage to the next (the lives) and where the token stands after a
-// stage is left for the map.
+// one stage to the next (the lives), where the token stands after a stage
+// is left for the map, and the tune each scene asks for on the way.
 //
 // Frames (the demo's, counted from the runner's first): a new story reaches
 // the map at 31 and takes keys from 50; "Green Meadow" plays from 165, a
@@ -13,6 +13,8 @@
 #include "project/SystemData.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -62,6 +64,17 @@ std::string TheRoadToHills()
            "2202 RIGHT\n2204 RIGHT\n2206 RIGHT\n2208 RIGHT\n2210 DOWN\n2212 DOWN\n"
            "2214 RIGHT\n2216 RIGHT\n2218 RIGHT\n2220 RIGHT\n2224 UP\n2228 Z\n"
            "2330-2870 RIGHT\n2640 Z\n2755-2775 Z\n";
+}
+
+// One of the demo's key scripts (tools/mkdemo/*.keys).
+std::string ReadDemoKeys(const char* szName)
+{
+    const std::filesystem::path path = std::filesystem::path(TARNWICK_DEMO_KEYS).parent_path() / szName;
+    std::ifstream f(path);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    EXPECT_FALSE(ss.str().empty()) << szName;
+    return ss.str();
 }
 
 class cStoryRoadTest : public cFrontEndTest {
@@ -169,4 +182,39 @@ TEST_F(cStoryRoadTest, TheTokenPutBackOnAStageThatStartedAtOnceCanLeaveIt)
         EXPECT_EQ(JsonField(strOut, "front_state"), c.szFrontState);
         EXPECT_EQ(JsonField(strOut, "map"), c.szMap);
     }
+}
+
+// The tune each scene asks of the music manager (its slot and number; the
+// demo's tunes: 1 title, 2 world map, 3 stage). Every scene's request
+// carries the keep flag, so a request that repeats the last one is not
+// sent; the stage's own tune, played between, makes the next scene's
+// request play again. The story: the title (slot 0), the map (slot 1),
+// "Green Meadow" (slot 4) cleared as meadow.keys plays it, the map again
+// (1171), the save menu (1201; the map's tune goes on, nothing is asked),
+// "もどる" to the map (1231, nothing), the save menu (1261) and "タイトルへ"
+// confirmed: the title (1300). The challenge: the title, the list (slot
+// 2), the course's three parts (each set up anew asks for its tune: the
+// demo's stages do not keep a tune), the list again.
+TEST_F(cStoryRoadTest, EachSceneAsksForItsTuneAfterAStage)
+{
+    std::string strStory = ReadDemoKeys("meadow.keys");
+    strStory = strStory.substr(0, strStory.find("1200 ESCAPE"));
+    strStory += "1190 X\n1215 DOWN\n1217 DOWN\n1219 Z\n"
+                "1250 X\n1275 DOWN\n1277 DOWN\n1279 DOWN\n1281 Z\n1285 UP\n1289 Z\n";
+    const std::string strStoryOut = RunNewStory(strStory, 1330);
+    EXPECT_EQ(JsonField(strStoryOut, "scene"), "0") << strStoryOut;
+    EXPECT_EQ(JsonField(strStoryOut, "music"), "[{\"scene\":0,\"slot\":0,\"tune\":1},"
+                                               "{\"scene\":1,\"slot\":1,\"tune\":2},"
+                                               "{\"scene\":4,\"slot\":4,\"tune\":3},"
+                                               "{\"scene\":1,\"slot\":1,\"tune\":2},"
+                                               "{\"scene\":0,\"slot\":0,\"tune\":1}]");
+
+    const std::string strChallenge = Run(ReadDemoKeys("challenge.keys"), 2500);
+    EXPECT_EQ(JsonField(strChallenge, "scene"), "3") << strChallenge;
+    EXPECT_EQ(JsonField(strChallenge, "music"), "[{\"scene\":0,\"slot\":0,\"tune\":1},"
+                                                "{\"scene\":3,\"slot\":2,\"tune\":2},"
+                                                "{\"scene\":4,\"slot\":4,\"tune\":3},"
+                                                "{\"scene\":4,\"slot\":4,\"tune\":3},"
+                                                "{\"scene\":4,\"slot\":4,\"tune\":3},"
+                                                "{\"scene\":3,\"slot\":2,\"tune\":2}]");
 }
