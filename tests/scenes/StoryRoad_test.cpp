@@ -13,8 +13,6 @@
 #include "project/SystemData.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -35,22 +33,6 @@ std::string IntoThePit(int nOffset)
            std::to_string(225 + nOffset) + " Z\n";
 }
 
-// The stage's clear route, played nOffset frames later than the stage alone.
-std::string ClearRoute(int nOffset)
-{
-    struct tLine {
-        int nFrom, nTo;
-        const char* szKeys;
-    };
-    const tLine kRoute[] = {{95, 1100, "RIGHT"}, {150, 150, "Z"},     {330, 350, "Z"},
-                            {522, 542, "Z"},     {705, 705, "SPACE"}, {712, 712, "X"}};
-    std::string s;
-    for (const tLine& l : kRoute)
-        s += std::to_string(l.nFrom + nOffset) + "-" + std::to_string(l.nTo + nOffset) + " " + l.szKeys + "\n";
-    for (int f = 180; f <= 1000; f += 20) s += std::to_string(f + nOffset) + " X\n";
-    return s;
-}
-
 // Meadow missed twice (each time "try again"), then cleared; its result
 // left at 2172, the map from 2183; east and south along the road to
 // "Windy Hills" (its menu at once at 2220), started at 2228, played from
@@ -59,22 +41,11 @@ std::string ClearRoute(int nOffset)
 std::string TheRoadToHills()
 {
     return std::string(kToMeadow) + IntoThePit(0) + "590 Z\n" + IntoThePit(kMissCycle) + "1096 Z\n" +
-           ClearRoute(75 + 2 * kMissCycle) +
+           MeadowClearRoute(75 + 2 * kMissCycle) +
            "2172 Z\n"
            "2202 RIGHT\n2204 RIGHT\n2206 RIGHT\n2208 RIGHT\n2210 DOWN\n2212 DOWN\n"
            "2214 RIGHT\n2216 RIGHT\n2218 RIGHT\n2220 RIGHT\n2224 UP\n2228 Z\n"
            "2330-2870 RIGHT\n2640 Z\n2755-2775 Z\n";
-}
-
-// One of the demo's key scripts (tools/mkdemo/*.keys).
-std::string ReadDemoKeys(const char* szName)
-{
-    const std::filesystem::path path = std::filesystem::path(TARNWICK_DEMO_KEYS).parent_path() / szName;
-    std::ifstream f(path);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    EXPECT_FALSE(ss.str().empty()) << szName;
-    return ss.str();
 }
 
 class cStoryRoadTest : public cFrontEndTest {
