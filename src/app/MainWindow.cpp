@@ -242,6 +242,8 @@ void PlayUserSE(int32_t k)
 void PlayBGM(int32_t nMusic, int32_t nLoop)
 {
     SaveData.m_nBgmValue = nLoop;
+    // The stage's tune replaces the scene's: the next scene asks for its own again.
+    SceneManager.ForgetBgm();
     platform::SendMainWindowMessage(UM_BGM, 4, nMusic);
 }
 

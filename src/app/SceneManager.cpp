@@ -100,6 +100,12 @@ void cSceneManager::RequestBgm(int32_t nMusic, int32_t nLoop, int32_t nSlot)
     platform::SendMainWindowMessage(UM_BGM, static_cast<platform::WPARAM>(nSlot), 0);
 }
 
+void cSceneManager::ForgetBgm()
+{
+    m_nLastMusic = 0;
+    m_nLastLoop = 0;
+}
+
 // ---- Placeholder scene ----
 
 namespace {

@@ -31,6 +31,9 @@ public:
     int RunFrame(); // one frame of the game thread (see GameLoop.cpp)
     void DeleteAllScenes();
     void RequestBgm(int32_t nMusic, int32_t nLoop, int32_t nSlot);
+    // Another tune played (or the music stopped or restarted): the next
+    // scene's request plays even when it repeats the last one.
+    void ForgetBgm();
     // The scene object of a type 0-5 (null while it does not exist, or for another type).
     cScene*& SceneOf(int32_t nType);
     cScene* GetCurrentScene();

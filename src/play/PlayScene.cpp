@@ -206,7 +206,7 @@ void cPlayScene::StartNewPlay()
 {
     const int32_t bReplay = ReplayPlayback();
     if (!bReplay) SaveData.ApplyEntryVariable();
-    SaveData.ResetForNewPlay(SceneManager.m_nGameMode);
+    SaveData.ResetForNewPlay();
     m_World.m_ScrollX.m_dPos = 0.0;
     m_World.m_ScrollY.m_dPos = 0.0;
     m_nSubState = 0;

@@ -383,11 +383,12 @@ void cSaveData::StepRankGenre(int32_t nGameMode, int32_t nSteps)
     while (!vGenres.EntryOr(m_nRankGenre)) m_nRankGenre = (m_nRankGenre + 1) % kRankGenres;
 }
 
-void cSaveData::ResetForNewPlay(int32_t nGameMode)
+void cSaveData::ResetForNewPlay()
 {
     m_nScore = 0;
-    m_nLives = SystemData.m_InfiniteLives.EntryOr(nGameMode) ? kUnlimitedLives
-                                                              : SystemData.m_StartLives.EntryOr(nGameMode);
+    // The lives shown before the stage, which whoever started it set: a story
+    // stage from the map carries the lives left over from the last one.
+    m_nLives = m_nLivesShown;
     ResetTotals();
 }
 

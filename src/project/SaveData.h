@@ -146,9 +146,9 @@ public:
     void ResetProgress();
     void StepRankGenre(int32_t nGameMode, int32_t nSteps);
 
-    // What a new play of a game mode resets: the score, the lives (the mode's
-    // start lives, or unlimited) and the totals.
-    void ResetForNewPlay(int32_t nGameMode);
+    // What a new play resets: the score, the lives (those shown before the
+    // stage; the play takes its first life itself) and the totals.
+    void ResetForNewPlay();
     // The game's score and the four sums of the result panel.
     void ResetTotals();
     // Story: the current stage's cleared flag.

@@ -197,14 +197,12 @@ void cOptionScene::FadeOut()
     // starts it again; either way the next request plays its tune.
     if (Music.IsInit() && !OptionData.m_bMusic) {
         Music.Release();
-        SceneManager.m_nLastMusic = 0;
-        SceneManager.m_nLastLoop = 0;
+        SceneManager.ForgetBgm();
     } else if (!Music.IsInit() && OptionData.m_bMusic) {
         Music.Release();
         if (AppHooks.InitMusic) AppHooks.InitMusic();
         else LogReport("options: not connected: the music manager cannot be started");
-        SceneManager.m_nLastMusic = 0;
-        SceneManager.m_nLastLoop = 0;
+        SceneManager.ForgetBgm();
     }
     // Written every time the scene is left, changed or not.
     if (!SaveOptions(OptionData)) LogReport("options: %s cannot be written", "user_data\\Option.dat");

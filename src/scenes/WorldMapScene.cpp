@@ -238,12 +238,12 @@ void cWorldMapScene::DrawWorldMap(int32_t bInfo)
     AnimateBlinkColors();
 }
 
-void cWorldMapScene::MoveToken()
+bool cWorldMapScene::MoveToken()
 {
     cInputState& in = Controller();
     CURSORLEVEL& cur = *curMenu.m_pCur;
     const uint16_t wDir = in.m_wDir;
-    if (!(wDir & 15)) return;
+    if (!(wDir & 15)) return false;
     m_LevelBefore = cur;
     SaveData.m_nMenuCol = cur.nCol;
     SaveData.m_nMenuRow = cur.nRow;
@@ -273,6 +273,7 @@ void cWorldMapScene::MoveToken()
     SaveData.m_nMapX = cur.nCol;
     SaveData.m_nMapY = cur.nRow;
     FollowToken();
+    return cur.nCol != m_LevelBefore.nCol || cur.nRow != m_LevelBefore.nRow;
 }
 
 void cWorldMapScene::RankButtons()
@@ -304,7 +305,7 @@ void cWorldMapScene::OpenEntryMenu()
 void cWorldMapScene::StateCursor()
 {
     cInputState& in = Controller();
-    MoveToken();
+    const bool bStepped = MoveToken();
     DS_PlayMoveSound(in.m_wDir, 3, 0);
     if (IsStage()) {
         const CURSORLEVEL& cur = *curMenu.m_pCur;
@@ -312,7 +313,11 @@ void cWorldMapScene::StateCursor()
             ShowStageInfo();
             m_LevelShown = cur;
         }
-        if (!IsPassable()) return OpenEntryMenu();
+        // Only a step onto the stage opens its menu by itself. A token put
+        // back on the stage it left (it had started at once, so the cell it
+        // came from is its own) waits for button 1 like any other, else no
+        // key could take it off or reach the save menu.
+        if (!IsPassable() && bStepped) return OpenEntryMenu();
         if ((in.m_wButton & 1) && !(IsCleared() && !m_pEntry->m_Replay)) return OpenEntryMenu();
         RankButtons();
     }
@@ -379,8 +384,11 @@ void cWorldMapScene::PrepareStagePlay()
     SaveData.m_nStageNo = m_pEntry->m_ClearFlag;
     SaveData.m_nStageSeq = 1;
     const bool bUnlimited = FlagOf(SystemData.m_InfiniteLives, kStory) != 0;
+    // The lives left come from a slot file and may be any number: the count shown stops at the largest.
     if (SystemData.m_StoryKeepLives)
-        SaveData.m_nLivesShown = bUnlimited ? cSaveData::kUnlimitedLives : SaveData.m_nLives + 1;
+        SaveData.m_nLivesShown = bUnlimited                      ? cSaveData::kUnlimitedLives
+                                 : SaveData.m_nLives < INT32_MAX ? SaveData.m_nLives + 1
+                                                                 : INT32_MAX;
     else
         SaveData.m_nLivesShown = bUnlimited ? cSaveData::kUnlimitedLives : FlagOf(SystemData.m_StartLives, kStory);
 }

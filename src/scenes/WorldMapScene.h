@@ -54,7 +54,8 @@ private:
     void FindEntryAtCursor();
     // The view follows the token; the map surface is redrawn when it moved.
     void FollowToken();
-    void MoveToken();
+    // True when the token stepped onto another cell.
+    bool MoveToken();
     void ShowStageInfo();
     void PrepareStagePlay();
     void RankButtons();

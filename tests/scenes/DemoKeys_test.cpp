@@ -19,23 +19,12 @@ namespace {
 
 using namespace front_test;
 
-std::string ReadKeys(const char* szName)
-{
-    const std::filesystem::path path = std::filesystem::path(TARNWICK_DEMO_KEYS).parent_path() / szName;
-    std::ifstream f(path);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
 class cDemoKeysTest : public cFrontEndTest {
 protected:
     // The script's run up to nFrames, in a copy of the demo made afresh.
     std::string Play(const char* szKeys, int nFrames)
     {
-        const std::string strKeys = ReadKeys(szKeys);
-        EXPECT_FALSE(strKeys.empty()) << szKeys;
-        return Run(strKeys, nFrames);
+        return Run(ReadDemoKeys(szKeys), nFrames);
     }
 };
 

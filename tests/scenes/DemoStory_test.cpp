@@ -9,6 +9,7 @@
 // frames 65-74 and the play fades in from 75, shows its caption from 85 and
 // plays from 165 (the stage started by itself plays from 90, so every frame
 // of the stage's own script is 75 later here).
+#include "FrontEndRun.h"
 #include "support/Golden.h"
 #include "support/TestEnv.h"
 
@@ -28,6 +29,7 @@
 #include <unistd.h>
 #include "support/Command.h"
 
+using front_test::MeadowClearRoute;
 using tw_test::CommandOutput;
 using tw_test::JsonField;
 
@@ -60,24 +62,6 @@ std::string FirstDifference(const std::string& strA, const std::string& strB)
 void CompareWithGolden(const std::string& strShot, const std::string& strGolden)
 {
     tw_test::ComparePngWithGolden(strShot, std::string(TARNWICK_GOLDEN) + "/scenes/" + strGolden);
-}
-
-// The stage's clear route (as the stage alone plays it from frame 90):
-// right all the way, the sign answered, both pits jumped, a pause and back,
-// a star every 20 frames for the slimes, the frog and the mushroom.
-std::string ClearRoute(int nOffset)
-{
-    struct tLine {
-        int nFrom, nTo;
-        const char* szKeys;
-    };
-    const tLine kRoute[] = {{95, 1100, "RIGHT"}, {150, 150, "Z"},     {330, 350, "Z"},
-                            {522, 542, "Z"},     {705, 705, "SPACE"}, {712, 712, "X"}};
-    std::string s;
-    for (const tLine& l : kRoute)
-        s += std::to_string(l.nFrom + nOffset) + "-" + std::to_string(l.nTo + nOffset) + " " + l.szKeys + "\n";
-    for (int f = 180; f <= 1000; f += 20) s += std::to_string(f + nOffset) + " X\n";
-    return s;
 }
 
 class cDemoStoryTest : public ::testing::Test {
@@ -115,7 +99,7 @@ protected:
 // The whole story path in one run, then the slot continued in another.
 TEST_F(cDemoStoryTest, NewStoryClearsTheFirstStageSavesAndContinues)
 {
-    const std::string strPlay = ToTheStage() + ClearRoute(kPlayOffset);
+    const std::string strPlay = ToTheStage() + MeadowClearRoute(kPlayOffset);
     const int nAtFlag = kLastPlayFrame + kPlayOffset;
 
     // The stage's end: cleared at the flag, the result screen from here.
@@ -169,13 +153,12 @@ TEST_F(cDemoStoryTest, NewStoryClearsTheFirstStageSavesAndContinues)
         Run(kViewerKeys, kLastPlayFrame, "--replay user_data\\\\rpl4\\\\story.rpl4_834");
     EXPECT_EQ(JsonField(strReplay, "outcome"), "\"clear\"") << strReplay;
     EXPECT_EQ(JsonField(strReplay, "hero"), JsonField(strClear, "hero")) << strReplay << "\n" << strClear;
-    // The play's state but the lives, which the state hash holds too: the
-    // story has three (two left in play), a replay the unlimited lives of
-    // its own mode.
-    for (const char* szField : {"score", "time_left", "play_time", "characters", "shots", "random_draws"})
+    // The play's state, the lives too: the story shows three before the
+    // stage (two left in play), and the replay starts from the lives its
+    // play showed.
+    for (const char* szField : {"score", "lives", "time_left", "play_time", "characters", "shots", "random_draws"})
         EXPECT_EQ(JsonField(strReplay, szField), JsonField(strClear, szField)) << szField;
     EXPECT_EQ(JsonField(strClear, "lives"), "2");
-    EXPECT_EQ(JsonField(strReplay, "lives"), "999999");
 }
 
 // The stage alone, recorded, and its replay played twice: the same trace
@@ -183,7 +166,7 @@ TEST_F(cDemoStoryTest, NewStoryClearsTheFirstStageSavesAndContinues)
 TEST_F(cDemoStoryTest, TheStagesReplayPlaysBackToTheSameTrace)
 {
     const std::string strDir = m_folder.Path();
-    const std::string strRecorded = Run(ClearRoute(0), kLastPlayFrame,
+    const std::string strRecorded = Run(MeadowClearRoute(0), kLastPlayFrame,
                                         "--stage data\\\\stg4\\\\Meadow.stg4 --trace " + strDir +
                                             "/rec.trace --record user_data\\\\rpl4\\\\m.rpl4_834");
     const double dX = std::stod("0" + JsonField(JsonField(strRecorded, "hero"), "x"));
@@ -212,8 +195,8 @@ TEST_F(cDemoStoryTest, AnotherBuildsRunnerGivesTheSameTrace)
 
     const std::string strDir = m_folder.Path();
     const std::string strStage = "--stage data\\\\stg4\\\\Meadow.stg4 --trace " + strDir + "/";
-    const std::string strOurs = RunWith(TARNWICK_RUN, ClearRoute(0), kLastPlayFrame, strStage + "ours.trace");
-    const std::string strTheirs = RunWith(strOther, ClearRoute(0), kLastPlayFrame, strStage + "theirs.trace");
+    const std::string strOurs = RunWith(TARNWICK_RUN, MeadowClearRoute(0), kLastPlayFrame, strStage + "ours.trace");
+    const std::string strTheirs = RunWith(strOther, MeadowClearRoute(0), kLastPlayFrame, strStage + "theirs.trace");
     EXPECT_EQ(JsonField(strOurs, "outcome"), "\"clear\"") << strOurs;
     EXPECT_EQ(strTheirs, strOurs); // one line each
     const std::string strOurTrace = m_folder.ReadFile("ours.trace");

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include "support/Command.h"
 
@@ -17,6 +20,36 @@ namespace front_test {
 
 using tw_test::CommandOutput;
 using tw_test::JsonField;
+
+// One of the demo's key scripts (tools/mkdemo/*.keys).
+inline std::string ReadDemoKeys(const char* szName)
+{
+    const std::filesystem::path path = std::filesystem::path(TARNWICK_DEMO_KEYS).parent_path() / szName;
+    std::ifstream f(path);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    EXPECT_FALSE(ss.str().empty()) << szName;
+    return ss.str();
+}
+
+// "Green Meadow"'s clear route (as the stage alone plays it from frame 90),
+// nOffset frames later: right all the way, the sign answered, both pits
+// jumped, a pause and back, a star every 20 frames for the slimes, the frog
+// and the mushroom.
+inline std::string MeadowClearRoute(int nOffset)
+{
+    struct tLine {
+        int nFrom, nTo;
+        const char* szKeys;
+    };
+    const tLine kRoute[] = {{95, 1100, "RIGHT"}, {150, 150, "Z"},     {330, 350, "Z"},
+                            {522, 542, "Z"},     {705, 705, "SPACE"}, {712, 712, "X"}};
+    std::string s;
+    for (const tLine& l : kRoute)
+        s += std::to_string(l.nFrom + nOffset) + "-" + std::to_string(l.nTo + nOffset) + " " + l.szKeys + "\n";
+    for (int f = 180; f <= 1000; f += 20) s += std::to_string(f + nOffset) + " X\n";
+    return s;
+}
 
 class cFrontEndTest : public ::testing::Test {
 protected:

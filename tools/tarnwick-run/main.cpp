@@ -30,6 +30,10 @@
 // frame begins); --debug-log turns
 // the player's debug log "EC_Game.txt" on in the game folder (the causes of
 // the hero's deaths, "Dead 1" to "Dead 9", go there).
+//
+// The JSON's "music" lists the tunes asked of the music manager, in order:
+// the scene current when asked, the music slot (0-3 a front-end scene's, 4
+// the stage's) and the tune's number (0 stops the music).
 #include <array>
 #include <cinttypes>
 #include <cstdio>
@@ -108,8 +112,15 @@ struct tOptions {
 };
 
 // The run's shared state: the hooks below reach it.
+struct tMusicAsk {
+    int32_t nScene = 0;
+    int32_t nSlot = 0;
+    int32_t nTune = 0;
+};
+
 struct tRun {
     tOptions opt;
+    std::vector<tMusicAsk> vMusic;
     platform::cKeyScript keys;
     int64_t nFrames = 0;     // frames begun
     bool bClosed = false;
@@ -398,6 +409,14 @@ void PrintOutcome(const char* szEnd, const std::string& strError)
     // The stage running and its number within its numbered course.
     std::printf("\"stage_seq\":%d,\"stage_name\":%s,", static_cast<int>(SaveData.m_nStageSeq),
                 JsonString(Stage.m_strName).c_str());
+    std::printf("\"music\":[");
+    szSep = "";
+    for (const tMusicAsk& m : g_run.vMusic) {
+        std::printf("%s{\"scene\":%d,\"slot\":%d,\"tune\":%d}", szSep, static_cast<int>(m.nScene),
+                    static_cast<int>(m.nSlot), static_cast<int>(m.nTune));
+        szSep = ",";
+    }
+    std::printf("],");
     std::printf("\"state_hash\":\"%016" PRIx64 "\"", PlayHash());
     if (!strError.empty()) std::printf(",\"error\":%s", JsonString(strError).c_str());
     std::printf("}\n");
@@ -464,13 +483,22 @@ int main(int argc, char** argv)
     r.nThreadId = platform::CreateThreadQueue();
     platform::BindThreadQueue(r.nThreadId);
     // This thread is the window thread too: the dialog requests reach the
-    // window procedure inline; sounds and music are not played.
+    // window procedure inline; sounds and music are not played, the tunes
+    // asked for are listed.
     platform::OpenMainQueue([](uint32_t nMsg, platform::WPARAM wParam, platform::LPARAM lParam) -> platform::LRESULT {
         switch (nMsg) {
         case UM_NAME_ENTRY:
         case UM_LOAD_STAGE:
         case UM_LOAD_REPLAY:
         case UM_SAVE_REPLAY: return MainWndProc(nMsg, wParam, lParam);
+        case UM_BGM: {
+            // As the window's music change reads it: a scene slot names the project's tune, slot 4 brings its own.
+            if (wParam > 4) return 0; // no slot: the window changes nothing
+            const int32_t nSlot = static_cast<int32_t>(wParam);
+            const int32_t nTune = nSlot <= 3 ? SystemData.m_SceneBgm.EntryOr(nSlot) : static_cast<int32_t>(lParam);
+            g_run.vMusic.push_back({SceneManager.m_nCurrentType, nSlot, nTune});
+            return 0;
+        }
         default: return 0;
         }
     });
