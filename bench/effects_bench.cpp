@@ -1,6 +1,8 @@
 // Full-screen effects at 640 x 480 in every mode, each as a multiple of a
 // memcpy of one frame (x_memcpy), in milliseconds per call (ms), and as a ratio
-// to the goal of 4 ms a call (to_goal; below 1 meets it).
+// to the goal of 4 ms a call (to_goal; below 1 meets it). All in processor
+// time: on a shared machine the wall clock also counts the time other
+// processes held the core.
 #include "gfx/Batch.h"
 #include "gfx/BlendBlt.h"
 #include "gfx/Blit.h"
@@ -19,8 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -68,10 +70,29 @@ const tEffect kEffects[] = {
     {"Alpha", [](DDSURFACEDATA* p, int) { DDBltAlpha(&BackBuffer, 0, 0, 640, 480, p, 0, 0, 1, BlendTable, 100); }},
     {"Half", [](DDSURFACEDATA* p, int) { DDBltHalf(&BackBuffer, 0, 0, 640, 480, p, 0, 0, 1, BlendTable); }},
     {"Lens", [](DDSURFACEDATA* p, int) { DDLensBlt(&BackBuffer, 320, 240, 240, 200, p, 320, 240, 1, 0); }},
+    // A lens whose size changes every call: its offsets are worked out afresh each time.
+    {"LensResized", [](DDSURFACEDATA* p, int n) { DDLensBlt(&BackBuffer, 320, 240, 240 - n % 8, 200, p, 320, 240, 1, 0); }},
     {"Rotate", [](DDSURFACEDATA* p, int n) { DDRotateBlt(&BackBuffer, 320, 240, 640, 480, 320, 240, 10 + n % 340, p, 0, 0, 1); }},
     {"ChangeColor", [](DDSURFACEDATA*, int) { DDChangeColor(&BackBuffer, 0, 0, 640, 480, 64, 255, 128, 64); }},
 };
 constexpr int kEffectCount = int(sizeof kEffects / sizeof kEffects[0]);
+
+double ProcessSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// One memcpy of a frame, warmed, the mean of 200.
+double MemcpyProcessSeconds(size_t nBytes)
+{
+    tw_bench::cMemcpyPeer peer(nBytes);
+    const int kRuns = 200;
+    const double t0 = ProcessSeconds();
+    for (int i = 0; i < kRuns; ++i) peer.Copy();
+    return (ProcessSeconds() - t0) / kRuns;
+}
 
 void BM_Effect(benchmark::State& state)
 {
@@ -82,14 +103,14 @@ void BM_Effect(benchmark::State& state)
         state.SkipWithError("set-up failed");
         return;
     }
-    double dCopy = tw_bench::MemcpySeconds(size_t(640) * 480 * (m.nBpp / 8));
+    double dCopy = MemcpyProcessSeconds(size_t(640) * 480 * (m.nBpp / 8));
     double dTotal = 0;
     int n = 0;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+        const double t0 = ProcessSeconds();
         e.draw(&s.frame, n++);
         DDEndScene();
-        dTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        dTotal += ProcessSeconds() - t0;
     }
     double dPer = dTotal / double(state.iterations());
     state.counters["x_memcpy"] = dPer / dCopy;

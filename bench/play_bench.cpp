@@ -1,12 +1,15 @@
 // The play frame as a player meets it (speed level 10, the hero walking and
 // jumping under a key script, 30 platforms), in processor time per frame,
 // each figure printed as a ratio to its goal (1.00 or below meets it):
-// - heavy: 200 characters with trigger-0 flows and 1,000 live shots of which
-//   a tenth fly at the hero; with the pixels drawn (Direct3D 32-bit, the demo
+// - heavy: 200 characters with trigger-0 flows and 1,000 live shots, all
+//   flying (a tenth at the hero), hitting the characters they cross and
+//   replaced as they end, so the load is the same in every timed frame (the
+//   counters say how many shots were new, hits landed and breakable shots met
+//   a frame); with the pixels drawn (Direct3D 32-bit, the demo
 //   game's pictures; goal a quarter of a 60 Hz frame) and without (the drawing's
 //   state updates only; goal an eighth);
-// - the same load with a breakable shot in every faction (shots against shots
-//   meet in every pair of factions), with the homing shots homing for good (a
+// - the same load with a breakable shot in every faction flying among the
+//   others (they meet them and are replaced as they break), with the homing shots homing for good (a
 //   stop distance far away, so they gather round the hero and stay), and with
 //   all 200 characters awake in view; each against the goal of the heavy frame
 //   without pixels;
@@ -128,40 +131,43 @@ void BuildStage(const tLoad& load)
     HeroDef = hero;
 }
 
-// Live shots spread over the view in the eight factions, fired by the hero:
-// most stand still, every tenth flies at the hero. With breakable shots, one
-// per faction lies in a row above the others, so every pair of factions has
-// one and none is broken; the others keep clear of that row and stand still.
-void AddShots(cPlayWorld& w, const tLoad& load)
+// Live shots over the view in the eight factions, fired by the hero, all of them flying:
+// straight across the view for 1 to 4 seconds, every tenth at the hero. They go through
+// characters, hitting each once, so the shots that end are replaced every frame and the
+// new ones hit again. With breakable shots, one per faction flies among the others, breaks
+// on meeting one and is replaced; with homing ones, those stay round the hero for good.
+void AddShot(cPlayWorld& w, const tLoad& load, int64_t n, bool bBreakable)
 {
     const int32_t x0 = static_cast<int32_t>(w.m_ScrollX.m_dPos), y0 = static_cast<int32_t>(w.m_ScrollY.m_dPos);
     cHero& hero = *w.PlayerHero();
-    const bool bBreakable = load.shots == SHOTS_BREAKABLE;
-    for (int32_t i = 0; i < load.nShots; ++i) {
-        cEdShot def;
-        def.m_nFaction = static_cast<int8_t>(i % 8);
-        def.m_nPower = 1;
-        def.m_nSetting72 = 1;
-        def.m_nSetting110 = 1; // goes through characters
-        const bool bFlies = !bBreakable && i % 10 == 0;
-        def.m_nMoveKind = bFlies ? 4 : 0;
-        def.m_nSpeed = bFlies ? 20 : 0;
-        // Homing until it has flown this far (half blocks): for the whole run.
-        if (bFlies && load.shots == SHOTS_HOMING) def.m_nMoveParam[1] = 30000;
-        cVolley volley;
-        volley.m_dSpeed = bFlies ? 2.0 : 0.0;
-        volley.m_nX = x0 + (i * 37) % 620;
-        volley.m_nY = bBreakable ? y0 + 48 + (i * 13) % 360 : y0 + (i * 13) % 460;
-        if (bBreakable && i < 8) {
-            def.m_nSetting111 = 1;
-            def.m_nSetting112 = static_cast<int8_t>(i);
-            volley.m_nX = x0 + 10 + 76 * i;
-            volley.m_nY = y0 + 8;
-        }
-        auto pShot = std::make_unique<cShot>(w);
-        pShot->Setup(w.m_nNextShotId++, hero, kShotKindShot, def, volley);
-        cShotList::Add(w, std::move(pShot));
+    cEdShot def;
+    def.m_nFaction = static_cast<int8_t>(n % 8);
+    def.m_nPower = 1;
+    def.m_nSetting72 = 1;
+    def.m_nSetting110 = 1; // goes through characters
+    const bool bAtHero = !bBreakable && n % 10 == 0;
+    const bool bStays = bAtHero && load.shots == SHOTS_HOMING;
+    def.m_nMoveKind = bAtHero ? 4 : 0;
+    def.m_nSpeed = bAtHero ? 20 : 0;
+    // Homing until it has flown this far (half blocks): for the whole run.
+    if (bStays) def.m_nMoveParam[1] = 30000;
+    def.m_bLifetimeLimit = bStays ? 0 : 1;
+    cVolley volley;
+    volley.m_nLifetime = static_cast<int32_t>(10 + (n * 7) % 31);
+    volley.m_dSpeed = bAtHero ? 2.0 : 0.0;
+    if (!bAtHero) {
+        volley.m_dVx = (n % 2 ? 1.0 : -1.0) * static_cast<double>(1 + n % 3);
+        volley.m_dVy = static_cast<double>(n % 5 - 2) * 0.5;
     }
+    volley.m_nX = x0 + static_cast<int32_t>((n * 37) % 620);
+    volley.m_nY = y0 + static_cast<int32_t>((n * 13) % 460);
+    if (bBreakable) {
+        def.m_nSetting111 = 1;
+        def.m_nSetting112 = static_cast<int8_t>(n % 8);
+    }
+    auto pShot = std::make_unique<cShot>(w);
+    pShot->Setup(w.m_nNextShotId++, hero, kShotKindShot, def, volley);
+    cShotList::Add(w, std::move(pShot));
 }
 
 // The hero jumps every half second and steps left and right, staying in view
@@ -188,13 +194,15 @@ bool MakeDemoGame()
 }
 
 struct cPlayBench {
+    tLoad load;
     std::filesystem::path dir;
     std::unique_ptr<cPlayScene> pScene;
     int64_t nFrame = 0;
     bool bGraphics = false;
     bool bOk = true;
+    int64_t nShotsMade = 0, nBreakableMade = 0;
 
-    cPlayBench(const tLoad& load, bool bPixels)
+    cPlayBench(const tLoad& l, bool bPixels) : load(l)
     {
         platform::UseVirtualClock(1000);
         SaveData.ResetForNewGame();
@@ -236,7 +244,18 @@ struct cPlayBench {
             pScene->SetStage(0, 1);
         }
         pScene->m_nState = cPlayScene::STATE_PLAY;
-        AddShots(pScene->m_World, load);
+        TopUpShots();
+    }
+    // The shots that ended, replaced: a breakable one per faction, the rest plain.
+    void TopUpShots()
+    {
+        cPlayWorld& w = pScene->m_World;
+        const int32_t nBreakableWanted = load.shots == SHOTS_BREAKABLE ? 8 : 0;
+        int32_t nBreakable = 0;
+        for (size_t i = 0; i < w.m_Shots.Size(); ++i)
+            if (const cShot* p = w.m_Shots[i]) nBreakable += p->Breakable() != 0;
+        for (; nBreakable < nBreakableWanted; ++nBreakable) AddShot(w, load, nBreakableMade++, true);
+        while (static_cast<int32_t>(w.m_Shots.Count()) < load.nShots) AddShot(w, load, nShotsMade++, false);
     }
     ~cPlayBench()
     {
@@ -255,6 +274,16 @@ struct cPlayBench {
         pScene->Run();
         // A miss or an end of play starts the stage again: the load stays the same.
         if (pScene->m_nState != cPlayScene::STATE_PLAY) pScene->m_nState = cPlayScene::STATE_PLAY;
+        TopUpShots();
+    }
+    // The HP the characters have lost so far, one a hit.
+    int64_t HpLost() const
+    {
+        int64_t n = 0;
+        const auto& charas = pScene->m_World.m_Charas;
+        for (size_t i = 0; i < charas.Size(); ++i)
+            if (const cChara* p = charas[i]) n += int64_t{1000000} - p->m_nHp;
+        return n;
     }
 };
 
@@ -276,6 +305,8 @@ double RunLoad(benchmark::State& state, const tLoad& load, bool bPixels)
         return 0;
     }
     for (int i = 0; i < 30; ++i) bench.Frame();
+    const int64_t nMade0 = bench.nShotsMade + bench.nBreakableMade, nBreakable0 = bench.nBreakableMade;
+    const int64_t nHp0 = bench.HpLost();
     double dTotal = 0;
     int64_t n = 0;
     for (auto _ : state) {
@@ -283,7 +314,12 @@ double RunLoad(benchmark::State& state, const tLoad& load, bool bPixels)
         n += 4;
     }
     const double dMs = dTotal / static_cast<double>(n);
+    const double dFrames = static_cast<double>(n);
     state.counters["ms_per_frame"] = dMs;
+    // The load the timed frames met: shots replaced, hits landed and breakable shots met, a frame.
+    state.counters["new_shots"] = static_cast<double>(bench.nShotsMade + bench.nBreakableMade - nMade0) / dFrames;
+    state.counters["hits"] = static_cast<double>(bench.HpLost() - nHp0) / dFrames;
+    if (load.shots == SHOTS_BREAKABLE) state.counters["breakable_met"] = static_cast<double>(bench.nBreakableMade - nBreakable0) / dFrames;
     state.counters["characters"] = static_cast<double>(bench.pScene->m_World.m_Charas.Count());
     state.counters["shots"] = static_cast<double>(bench.pScene->m_World.m_Shots.Count());
     int32_t nBreakable = 0;

@@ -348,10 +348,23 @@ void FetchRow(uint32_t* o, const tPixels& tex, int ty, const int* pCol, size_t n
     for (size_t i = 0; i < n; ++i) o[i] = tab[src[pCol[i]]];
 }
 
-// Texel columns and rows of n pixels from x0 along row y, with the rasteriser's arithmetic
-// laid out so that it vectorises. False when a pixel needs the general path instead: its weights
-// do not sum to 1 within 1/1000, or its texel falls outside the texture before wrapping.
-TW_ROW_LOOP bool SpanTexels(int* __restrict pTx, int* __restrict pTy, int x0, int n, double y, const tSpanGeo& g)
+namespace {
+
+// std::floor, exactly, in operations a vector has at every level: below 2^52 adding and taking
+// back 2^52 rounds the magnitude to an integer, and a step down mends a result above v. Larger
+// magnitudes, infinities and NaN are their own floor. (The library's floor is not vectorised
+// unless rounding may skip the inexact flag.)
+inline double FloorOf(double v)
+{
+    const double a = std::fabs(v);
+    const double n = std::copysign((a + 0x1p52) - 0x1p52, v);
+    const double f = n > v ? n - 1.0 : n;
+    return a < 0x1p52 ? f : v;
+}
+
+// The span's loop, for each level to compile on its own.
+__attribute__((always_inline)) inline bool SpanTexelsRow(int* __restrict pTx, int* __restrict pTy, int x0, int n,
+                                                         double y, const tSpanGeo& g)
 {
     int nBad = 0;
     const double r0 = g.ax[0] * (y - g.py[0]), r1 = g.ax[1] * (y - g.py[1]), r2 = g.ax[2] * (y - g.py[2]);
@@ -363,8 +376,8 @@ TW_ROW_LOOP bool SpanTexels(int* __restrict pTx, int* __restrict pTy, int x0, in
         double e2 = (r2 - g.ay[2] * (x - g.px[2])) / g.area;
         float u = static_cast<float>(e0 * g.tu[0] + e1 * g.tu[1] + e2 * g.tu[2]);
         float w = static_cast<float>(e0 * g.tv[0] + e1 * g.tv[1] + e2 * g.tv[2]);
-        double cu = std::floor(std::floor(static_cast<double>(u) * fW * 256.0 + 0.5) / 256.0);
-        double cv = std::floor(std::floor(static_cast<double>(w) * fH * 256.0 + 0.5) / 256.0);
+        double cu = FloorOf(FloorOf(static_cast<double>(u) * fW * 256.0 + 0.5) / 256.0);
+        double cv = FloorOf(FloorOf(static_cast<double>(w) * fH * 256.0 + 0.5) / 256.0);
         double d = e0 + e1 + e2 - 1.0;
         bool bU = (cu >= 0.0) & (cu < fW), bV = (cv >= 0.0) & (cv < fH);
         nBad |= static_cast<int>(!((d < 1e-3) & (d > -1e-3))) | static_cast<int>(!bU) | static_cast<int>(!bV);
@@ -373,6 +386,19 @@ TW_ROW_LOOP bool SpanTexels(int* __restrict pTx, int* __restrict pTy, int x0, in
     }
     return nBad == 0;
 }
+TW_ROW_LOOP bool SpanTexelsAvx2(int* __restrict pTx, int* __restrict pTy, int x0, int n, double y, const tSpanGeo& g)
+{
+    return SpanTexelsRow(pTx, pTy, x0, n, y, g);
+}
+#if defined(__x86_64__) && !defined(__clang__)
+__attribute__((noinline, target("avx2,avx512f,avx512bw,avx512vl,avx512dq,prefer-vector-width=512"))) bool
+SpanTexelsAvx512(int* __restrict pTx, int* __restrict pTy, int x0, int n, double y, const tSpanGeo& g)
+{
+    return SpanTexelsRow(pTx, pTy, x0, n, y, g);
+}
+#endif
+
+} // namespace
 
 // Plain sprites, a whole quad per call: rows j of n texels from tex + pRow[j] * nTexPitch.
 TW_ROW_LOOP void CopyOrRows(uint32_t* __restrict d, size_t nDstPitch, const uint32_t* __restrict tex, size_t nTexPitch,
@@ -383,6 +409,17 @@ TW_ROW_LOOP void CopyOrRows(uint32_t* __restrict d, size_t nDstPitch, const uint
         uint32_t* o = d + j * nDstPitch;
         for (size_t i = 0; i < n; ++i) o[i] = s[i] | nOr;
     }
+}
+
+// Texel columns and rows of n pixels from x0 along row y, with the rasteriser's arithmetic
+// laid out so that it vectorises. False when a pixel needs the general path instead: its weights
+// do not sum to 1 within 1/1000, or its texel falls outside the texture before wrapping.
+bool SpanTexels(int* __restrict pTx, int* __restrict pTy, int x0, int n, double y, const tSpanGeo& g)
+{
+#if defined(__x86_64__) && !defined(__clang__)
+    if (CpuLevel() >= 2) return SpanTexelsAvx512(pTx, pTy, x0, n, y, g);
+#endif
+    return SpanTexelsAvx2(pTx, pTy, x0, n, y, g);
 }
 
 } // namespace video_detail

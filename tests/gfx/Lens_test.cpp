@@ -3,6 +3,9 @@
 #include "gfx/Lens.h"
 #include "gfx/Rotate.h"
 
+#include <cmath>
+#include <string>
+
 using namespace gfx_test;
 
 namespace {
@@ -100,6 +103,66 @@ TEST(LensRotate, LensClearChangesNothingElsewhere)
         DDLensBlt(&dst, 8, 8, 5, 5, &src, 8, 8, 1, 1);
         EXPECT_EQ(PixelsOf(&dst)->Get(3, 3), 0x77u) << ModeName(m);
         EXPECT_EQ(PixelsOf(&dst)->Get(8, 8), IsD3D(m) ? 0x8123u : 0x123u) << ModeName(m);
+        DDReleaseSurface(&src);
+        DDReleaseSurface(&dst);
+    }
+}
+
+// Every pixel of the lens against the rule worked out directly (std::trunc of the extended-precision
+// quotient), in every mode: lenses cut at each edge, the same lens drawn again and moved (its offsets
+// are kept between calls), a lens larger than the screen, a strong and a weak one, and one whose
+// sphere is no larger than its depth (trunc(sqrt(50^2 + 2000^2)) = 2000), which draws nothing.
+TEST(LensRotate, LensMatchesTheDirectRuleInEveryMode)
+{
+    constexpr int kW = 700, kH = 500;
+    for (eMode m : kAllModes) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok());
+        DDSURFACEDATA src, dst;
+        ASSERT_TRUE(DDCreateSurface(&src, kW, kH, 0, 1, DTMEMORYTYPE_SYSTEM, nullptr, 0));
+        ASSERT_TRUE(DDCreateSurface(&dst, kW, kH, 0, 1, DTMEMORYTYPE_SYSTEM, nullptr, 0));
+        // Source pixels that every mode draws (opaque under Direct3D, not the key under DirectDraw).
+        const uint32_t nMask = Bpp(m) == 8 ? 0xFF : Bpp(m) == 16 ? 0x7FFF : 0xFFFFFF;
+        const uint32_t nOpaque = m == eMode::D3D16 ? 0x8000 : m == eMode::D3D32 ? 0xFF000000u : 0;
+        auto source = [&](int x, int y) {
+            uint32_t p = (uint32_t(x) * 7 + uint32_t(y) * 131) & nMask;
+            if (!IsD3D(m) && p == dwTransmitKey) p ^= 1;
+            return p | nOpaque;
+        };
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) PixelsOf(&src)->Put(x, y, source(x, y));
+        struct tLens { int x, y, radius, depth, sx, sy; };
+        const tLens lenses[] = {
+            {150, 120, 90, 60, 160, 110}, {150, 120, 90, 60, 160, 110}, {30, 20, 90, 60, 350, 250},
+            {680, 480, 90, 60, 690, 10},  {320, 240, 240, 200, 320, 240}, {350, 250, 400, 300, 350, 250},
+            {100, 400, 70, 3, 100, 400},  {600, 100, 100, 1000, 600, 100}, {600, 100, 50, 2000, 600, 100},
+        };
+        for (const tLens& l : lenses) {
+            const uint32_t nFill = m == eMode::DD8 ? 0x55 : 0x5555;
+            PixelsOf(&dst)->Fill(0, 0, kW, kH, nFill);
+            DDLensBlt(&dst, l.x, l.y, l.radius, l.depth, &src, l.sx, l.sy, 1, 0);
+            const int64_t r = l.radius, dp = l.depth, E = int64_t(std::sqrt(double(r * r + dp * dp)));
+            size_t nDiff = 0;
+            std::string strFirst;
+            for (int ty = 0; ty < kH; ++ty)
+                for (int tx = 0; tx < kW; ++tx) {
+                    const int64_t dx = tx - l.x, dy = ty - l.y, dist = dx * dx + dy * dy;
+                    uint32_t nWant = nFill;
+                    if (E > dp && std::abs(dx) <= r && std::abs(dy) <= r && dist <= r * r) {
+                        const long double q = std::sqrt(static_cast<long double>(E * E - dist));
+                        int64_t ox = dx, oy = dy;
+                        if (q != 0) {
+                            ox = int64_t(std::trunc(static_cast<long double>(dx) * dp / q + 0.5L));
+                            oy = int64_t(std::trunc(static_cast<long double>(dy) * dp / q + 0.5L));
+                        }
+                        const int64_t px = l.sx + ox, py = l.sy + oy;
+                        if (px >= 0 && px < kW && py >= 0 && py < kH) nWant = source(int(px), int(py));
+                    }
+                    if (RawAt(&dst, tx, ty) != nWant && !nDiff++) strFirst = std::to_string(tx) + "," + std::to_string(ty);
+                }
+            EXPECT_EQ(nDiff, 0u) << ModeName(m) << " lens at " << l.x << "," << l.y << " radius " << l.radius
+                                 << " depth " << l.depth << ": first at " << strFirst;
+        }
         DDReleaseSurface(&src);
         DDReleaseSurface(&dst);
     }

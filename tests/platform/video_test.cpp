@@ -130,7 +130,8 @@ TEST(VideoDevice, LossAndReset)
 }
 
 // The fast paths (constant colours, linear stage operations, row spans of turned quads) must draw
-// exactly what the general per-pixel combiner draws, for every format, stage and shape.
+// exactly what the general per-pixel combiner draws, for every format, stage and shape, with the
+// vectors of every level.
 TEST(VideoDevice, FastPathsMatchTheGeneralCombiner)
 {
     const ePixelFormat targets[] = {ePixelFormat::X8R8G8B8, ePixelFormat::A8R8G8B8, ePixelFormat::R5G6B5,
@@ -146,7 +147,9 @@ TEST(VideoDevice, FastPathsMatchTheGeneralCombiner)
         uint32_t a[] = {0u, 255u, uint32_t(rng() & 255u)};
         return a[pick(3)] << 24 | uint32_t(rng() & 0xFFFFFF);
     };
+    for (int nSimd : {2, 1, 0})
     for (ePixelFormat tf : targets) {
+        LimitVideoSimd(nSimd);
         tDevice td(24, 20, tf);
         ASSERT_TRUE(td.dev);
         cVideoDevice* d = td.dev.get();
@@ -209,6 +212,7 @@ TEST(VideoDevice, FastPathsMatchTheGeneralCombiner)
             if (t) d->ReleaseTexture(t);
         }
     }
+    LimitVideoSimd(2);
 }
 
 // Sprites as a batch draws them: runs of quads of one size at many places (the texel lists are
