@@ -196,9 +196,21 @@ void InstallStandIns(cFlowInterp& engine, cPlayWorld& world, bool bRealOps)
         switch (static_cast<uint32_t>(nOp) % 8) {
         case 0:
             if (pCur) {
+                // A flow of trigger 21 runs to its end inside StartFlow, and
+                // what its commands install moves the character's runs: one
+                // of them is found again by its run id.
+                bool bOwn = false;
+                for (const cFlowRun& run : chara.m_FlowRuns) bOwn = bOwn || &run == pCur;
+                const int32_t nRunId = pCur->m_nRunId;
+                cCharaWatch watch(world, &chara);
                 engine.StopFlow(*pCur, chara);
                 engine.StartFlow(*pCur);
-                pCur->m_bAbortPass = 1;
+                if (!bOwn) {
+                    pCur->m_bAbortPass = 1;
+                } else if (watch.Alive()) {
+                    for (cFlowRun& run : chara.m_FlowRuns)
+                        if (run.m_nRunId == nRunId) run.m_bAbortPass = 1;
+                }
             }
             break;
         case 1:
