@@ -105,7 +105,7 @@ int32_t CheckBottom(cPlayWorld& world, cCharaBase& obj, bool bKeepFoot = false)
         if (obj.m_bRiding || (bKeepFoot && obj.m_bHitBottom)) return 0;
         if (++obj.m_nLandAux >= 8 * SubSteps(world)) {
             obj.m_bInAir = 1;
-            if (CharaKind(obj) == 0 && !obj.m_bRiding) obj.m_bFalling = 1;
+            if (nKind == 0) obj.m_bFalling = 1; // the hero (a rider left above)
         }
         return 0;
     }
