@@ -80,8 +80,7 @@ void cCharaBase::Setup(const cEdChara* pDef, double dHomeX, double dHomeY, int32
     m_nLandAux = 0;
     m_bHeroAirborne = 0;
     m_pFootBlock = nullptr;
-    m_nLandCell = -1;
-    m_pRide = m_pRideAux = nullptr;
+    m_nLandCell = m_nPrevLandCell = -1;
     m_nRideAux = m_nRideAux2 = m_nRideAux3 = 0;
     m_bFixScreenX = m_bFixScreenY = 0;
     m_nFixScreenX = m_nFixScreenY = 0;
@@ -847,7 +846,7 @@ void cCharaBase::HashState(cStateHash& hash) const
     hash.Add(m_bHeroAirborne);
     hash.Add(static_cast<int32_t>(m_pFootBlock != nullptr));
     hash.Add(m_nLandCell);
-    hash.Add(static_cast<int32_t>(m_pRide != nullptr));
+    hash.Add(m_nPrevLandCell);
     hash.Add(m_nRideAux);
     hash.Add(m_bFixScreenX);
     hash.Add(m_bFixScreenY);

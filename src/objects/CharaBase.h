@@ -106,12 +106,12 @@ struct cCharaBaseState {
     // 2 once a summoned block was placed solid over the character. Nothing
     // in play reads it back; it is kept, as the original keeps it.
     int32_t m_nBlockOverlap = 0;
-    // Not links: set by the block and ride rules every sub-step, and reset by
-    // the set-up. A block-map cell and the ridden object.
+    // Not a link: set by the block rules every sub-step, and reset by the set-up.
     cBlockCell* m_pFootBlock = nullptr;
     int32_t m_nLandCell = -1;      // block-map index of the cell last landed on, -1 none
-    cStageObj* m_pRide = nullptr;
-    cStageObj* m_pRideAux = nullptr;
+    // m_nLandCell as the sub-step began: the block item event tells a step
+    // onto another block by it, after this sub-step's landing has moved on.
+    int32_t m_nPrevLandCell = -1;
     int32_t m_nRideAux = 0;
     int32_t m_bFixScreenX = 0;
     int32_t m_bFixScreenY = 0;

@@ -60,9 +60,9 @@ public:
     // the places that name that rule still reach as cStageObj::UpdateScreenRect.
     void UpdateScreenRect();
 
-    // Once per sub-step, by the play frame: the ride and the facing of the
-    // previous sub-step.
-    void KeepBlockContact() { m_pRideAux = m_pRide; }
+    // Once per sub-step, by the play frame: the landing cell and the facing of
+    // the previous sub-step.
+    void KeepBlockContact() { m_nPrevLandCell = m_nLandCell; }
     void KeepFacing() { m_nPrevFacing = m_nFacing; }
     // 1 during the grace after a fly-mode change, where a death is skipped;
     // with the restore request the saved position comes back first (once).

@@ -90,6 +90,9 @@ int32_t CheckTop(cPlayWorld& world, cCharaBase& obj)
 // bKeepFoot: the re-check after a landing, whose bottom edge lies on the last
 // dot above the block it stands on; a passable cell there leaves the cell
 // stood on as the landing chose it, so that the floor rules still find it.
+// Nor is that cell air for what has just landed (its bottom contact is set),
+// and a rider stands on its ride whatever cell lies under it: counted as air,
+// either would never be free to jump.
 int32_t CheckBottom(cPlayWorld& world, cCharaBase& obj, bool bKeepFoot = false)
 {
     int32_t nCell = StrongestCellOnEdge(world, obj, obj.m_dX, obj.m_dBottom, obj.m_dRight, obj.m_dBottom);
@@ -99,9 +102,10 @@ int32_t CheckBottom(cPlayWorld& world, cCharaBase& obj, bool bKeepFoot = false)
     if (!(bKeepFoot && nType == 0)) obj.m_pFootBlock = pCell;
     if (nType == 0) {
         if (!bKeepFoot) obj.m_pFootBlock = nullptr;
+        if (obj.m_bRiding || (bKeepFoot && obj.m_bHitBottom)) return 0;
         if (++obj.m_nLandAux >= 8 * SubSteps(world)) {
             obj.m_bInAir = 1;
-            if (CharaKind(obj) == 0 && !obj.m_bRiding) obj.m_bFalling = 1;
+            if (nKind == 0) obj.m_bFalling = 1; // the hero (a rider left above)
         }
         return 0;
     }

@@ -244,7 +244,7 @@ int32_t cPlayScene::RunBlockItemEvent(cHero& hero)
     }
     if (!bRan && hero.m_pFootBlock) {
         const int32_t nFoot = static_cast<int32_t>(hero.m_pFootBlock - w.m_BlockMap.data());
-        if (nFoot != hero.m_nLandCell) {
+        if (nFoot != hero.m_nPrevLandCell) {
             hero.m_nBlockTimer = 0;
             EndFloorEffect(hero);
         }

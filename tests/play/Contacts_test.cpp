@@ -233,7 +233,7 @@ TEST_F(cPlayTest, BlockItemEventGivesTheItemToTheHero)
     cPlayWorld& w = scene.m_World;
     cHero& hero = *w.PlayerHero();
     hero.m_pFootBlock = &w.m_BlockMap.At(w.CellIndex(12, 13));
-    hero.m_nLandCell = w.CellIndex(12, 13);
+    hero.m_nLandCell = hero.m_nPrevLandCell = w.CellIndex(12, 13); // landed there before this sub-step
     hero.m_bInAir = 0; // standing on it
     ASSERT_EQ(hero.m_nHp, 10);
     EXPECT_EQ(scene.RunBlockItemEvent(hero), 0);

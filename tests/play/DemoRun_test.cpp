@@ -28,13 +28,15 @@ std::string RunQuiet(const std::string& strCommand) { return CommandOutput(strCo
 // Walks right from the start of play, reads the sign and answers it, jumps
 // over both pits (Z held 20 frames from x = 922 and x = 1302) and throws a
 // star every 20 frames, which clears the way of the slimes, the frog and the
-// mushroom; Space pauses on the way and X (cancel) goes back to play. The
-// hero reaches the flag at frame 1011 with its 3 HP.
+// mushroom, and one more for the frog as the hero lands past the second pit
+// (the frog, hit once, leaps at the hero again); Space pauses on the way and X
+// (cancel) goes back to play. The hero reaches the flag with its 3 HP.
 const char* const kClearScript =
     "95-1100 RIGHT\n"
     "150 Z        # the sign's message waits for the decide key\n"
     "330-350 Z    # over the first pit\n"
     "522-542 Z    # over the second\n"
+    "568 X        # the frog, before it leaps again\n"
     "705 SPACE    # pause\n"
     "712 X        # and back\n";
 

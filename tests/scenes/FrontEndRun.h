@@ -35,7 +35,8 @@ inline std::string ReadDemoKeys(const char* szName)
 // "Green Meadow"'s clear route (as the stage alone plays it from frame 90),
 // nOffset frames later: right all the way, the sign answered, both pits
 // jumped, a pause and back, a star every 20 frames for the slimes, the frog
-// and the mushroom.
+// and the mushroom, and one at 568, as the hero lands past the second pit,
+// for the frog before it leaps again.
 inline std::string MeadowClearRoute(int nOffset)
 {
     struct tLine {
@@ -43,7 +44,8 @@ inline std::string MeadowClearRoute(int nOffset)
         const char* szKeys;
     };
     const tLine kRoute[] = {{95, 1100, "RIGHT"}, {150, 150, "Z"},     {330, 350, "Z"},
-                            {522, 542, "Z"},     {705, 705, "SPACE"}, {712, 712, "X"}};
+                            {522, 542, "Z"},     {568, 568, "X"},     {705, 705, "SPACE"},
+                            {712, 712, "X"}};
     std::string s;
     for (const tLine& l : kRoute)
         s += std::to_string(l.nFrom + nOffset) + "-" + std::to_string(l.nTo + nOffset) + " " + l.szKeys + "\n";

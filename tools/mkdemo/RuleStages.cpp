@@ -20,6 +20,13 @@
 //                   giant, each beside a twin drawn plainly
 //   RuleBalloons    message windows above, below and on the hero
 //   RuleLongTime    a time limit of 1,500 seconds
+//   RuleLeap1, RuleLeap1Heavy, RuleLeap4
+//                   a character that jumps 4 half blocks, at speed levels 1
+//                   (gravity 0.4 and 1.0) and 4
+//   RuleLiftStill, RuleLiftMoving
+//                   the hero stands on a lift that stays, or one that glides
+//   RuleCoinRow     a row of blocks that each give a coin when stood on
+//   RuleLanding     a character standing still, whose flow counts its landings
 #include "Art.h"
 #include "FlowKit.h"
 #include "Records.h"
@@ -54,16 +61,25 @@ int16_t AddOwn(cStage& stage, const cEdChara& def)
     return int16_t(stage.m_vCharaPalette.size() - 1);
 }
 
-// A character of the stage's own palette placed at a cell, linked to its entry
-// as the editor keeps placements (PlaceMap's legend has one cell per character).
-void PlaceOwn(cStage& stage, int16_t nIndex, int nColumn, int nRow)
+// An entry of one of the stage's own palettes placed at a cell, linked to it
+// as the editor keeps placements.
+template <class T>
+T OwnPlacement(const cCheckedVector<T>& vPalette, int16_t nIndex, int nColumn, int nRow)
 {
-    cEdChara placed = stage.m_vCharaPalette.At(nIndex);
+    T placed = vPalette.At(nIndex);
     placed.m_nInheritSource = INHERIT_STAGE;
     placed.m_nInheritIndex = nIndex;
-    placed.m_vInheritFlag.assign(size_t(cEdChara::kInheritFlags), 1);
+    placed.m_vInheritFlag.assign(size_t(T::kInheritFlags), 1);
     placed.m_nColumn = int16_t(nColumn);
     placed.m_nRow = int16_t(nRow);
+    return placed;
+}
+
+// A character of the stage's own palette placed at a cell (PlaceMap's legend
+// has one cell per character), carrying nothing.
+void PlaceOwn(cStage& stage, int16_t nIndex, int nColumn, int nRow)
+{
+    cEdChara placed = OwnPlacement(stage.m_vCharaPalette, nIndex, nColumn, nRow);
     placed.m_nCarriedItem = -1;
     stage.m_vChara.push_back(placed);
 }
@@ -92,18 +108,28 @@ cEdChara FlowHero(const char* szName, int16_t nAnimSet)
     return hero;
 }
 
-// One screen, 20 blocks wide: the sky, szRow11 (what stands on the ground:
-// the hero, in the legend of StageKit.h) and the ground on rows 12 to 14.
-bool PlaceScreen(cStage& stage, const cDefSet& common, const char* szRow11)
+constexpr char kSkyRow[] = "....................";
+constexpr char kGrassRow[] = "====================";
+
+// One screen, 20 blocks wide: the sky, rows 10 to 12 as given (in the legend
+// of StageKit.h) and dirt on rows 13 and 14.
+bool PlaceLowRows(cStage& stage, const cDefSet& common, const char* szRow10, const char* szRow11,
+                  const char* szRow12)
 {
-    static const char kSky[] = "....................";
     const char* aMap[15];
-    for (const char*& szRow : aMap) szRow = kSky;
+    for (const char*& szRow : aMap) szRow = kSkyRow;
+    aMap[10] = szRow10;
     aMap[11] = szRow11;
-    aMap[12] = "====================";
+    aMap[12] = szRow12;
     aMap[13] = "####################";
     aMap[14] = "####################";
     return PlaceMap(stage, common, aMap, 15);
+}
+
+// The sky, szRow11 (what stands on the ground: the hero) and the ground.
+bool PlaceScreen(cStage& stage, const cDefSet& common, const char* szRow11)
+{
+    return PlaceLowRows(stage, common, kSkyRow, szRow11, kGrassRow);
 }
 
 // The hero on a spring at column 2: thrown up at once, again at every landing.
@@ -325,6 +351,100 @@ bool BuildLongTime(cStage& stage, const cDefSet& common)
     return PlaceScreen(stage, common, ".@..................");
 }
 
+// ---- standing and riding -----------------------------------------------------
+
+// Landing on a block (the trigger a flow can wait for).
+constexpr int8_t kTrigLanded = 15;
+
+// An entry of the stage's own block palette; its index.
+int16_t AddOwnBlock(cStage& stage, const cEdBlock& def)
+{
+    stage.m_vBlockPalette.push_back(def);
+    return int16_t(stage.m_vBlockPalette.size() - 1);
+}
+
+void PlaceOwnBlock(cStage& stage, int16_t nIndex, int nColumn, int nRow)
+{
+    stage.m_vBlock.push_back(OwnPlacement(stage.m_vBlockPalette, nIndex, nColumn, nRow));
+}
+
+// Characters 32 dots wide and high on the cell's bottom: placed on a row, the
+// box's bottom is the last dot above the ground.
+void WholeCellCharas(cStage& stage)
+{
+    stage.m_nCharaArea[0] = 32;
+    stage.m_nCharaArea[1] = 32;
+    stage.m_nCharaArea[10] = 1;
+}
+
+// A character at column 10 that jumps 4 half blocks as play starts, again
+// three seconds after each landing; the hero waits at column 1.
+bool BuildLeap(cStage& stage, const cDefSet& common, const char* szName, int16_t nLevel, double dGravity)
+{
+    RuleSettings(stage, szName);
+    stage.m_nSpeedLevel = nLevel;
+    stage.m_dGravity = dGravity;
+    WholeCellCharas(stage);
+    if (!PlaceScreen(stage, common, ".@..................")) return false;
+    cEdChara leaper = Plain("Leaper", kCharaFrog, kAnimSetWalker, 1, 0);
+    leaper.m_vFlow = {MakeFlow(kTrigAlways, {Jump(0, 4), Wait(30)})};
+    PlaceOwn(stage, AddOwn(stage, leaper), 10, 11);
+    return true;
+}
+
+bool BuildLeap1(cStage& stage, const cDefSet& common) { return BuildLeap(stage, common, "RuleLeap1", 1, 0.4); }
+bool BuildLeap1Heavy(cStage& stage, const cDefSet& common)
+{
+    return BuildLeap(stage, common, "RuleLeap1Heavy", 1, 1.0);
+}
+bool BuildLeap4(cStage& stage, const cDefSet& common) { return BuildLeap(stage, common, "RuleLeap4", 4, 0.4); }
+
+// The hero at column 5, row 10, its feet on the last dot above a lift at row
+// 11 (a block character, its box the whole cell, hanging in the air over the
+// ground). The still lift has no flow; the moving one is the demo's, gliding
+// right and back.
+bool BuildLift(cStage& stage, const cDefSet& common, bool bMoving)
+{
+    RuleSettings(stage, bMoving ? "RuleLiftMoving" : "RuleLiftStill");
+    if (!PlaceLowRows(stage, common, ".....@..............", kSkyRow, kGrassRow)) return false;
+    cEdChara lift = common.m_vChara.At(kChrPlatform);
+    if (!bMoving) lift.m_vFlow.clear();
+    PlaceOwn(stage, AddOwn(stage, lift), 5, 11);
+    return true;
+}
+
+bool BuildLiftStill(cStage& stage, const cDefSet& common) { return BuildLift(stage, common, false); }
+bool BuildLiftMoving(cStage& stage, const cDefSet& common) { return BuildLift(stage, common, true); }
+
+// The hero at column 1 on a row of six blocks (columns 1 to 6) that each
+// give a coin, as a block's item event, to the hero standing on it.
+bool BuildCoinRow(cStage& stage, const cDefSet& common)
+{
+    RuleSettings(stage, "RuleCoinRow");
+    if (!PlaceLowRows(stage, common, kSkyRow, ".@..................", "=.......============")) return false;
+    cEdBlock coinBlock = common.m_vBlock.At(kBlkQuestion);
+    coinBlock.m_strName = "Coin block";
+    coinBlock.m_nItemSource = INHERIT_COMMON;
+    coinBlock.m_nItemIndex = kItmCoin;
+    const int16_t nBlock = AddOwnBlock(stage, coinBlock);
+    for (int nColumn = 1; nColumn <= 6; ++nColumn) PlaceOwnBlock(stage, nBlock, nColumn, 12);
+    return true;
+}
+
+// At speed level 1, a character at column 10 stands still; each landing on
+// the ground starts its flow, which adds 1 to the score.
+bool BuildLanding(cStage& stage, const cDefSet& common)
+{
+    RuleSettings(stage, "RuleLanding");
+    stage.m_nSpeedLevel = 1;
+    WholeCellCharas(stage);
+    if (!PlaceScreen(stage, common, ".@..................")) return false;
+    cEdChara stander = Plain("Stander", kCharaMushroom, kAnimSetWalker, 1, 0);
+    stander.m_vFlow = {MakeFlow(kTrigLanded, {Code("score = score + 1")})};
+    PlaceOwn(stage, AddOwn(stage, stander), 10, 11);
+    return true;
+}
+
 const tDemoStage kRuleStages[] = {
     {"data\\stg4\\RuleSpring.stg4", BuildSpring},   {"data\\stg4\\RuleChain-1.stg4", BuildChain1},
     {"data\\stg4\\RuleChain-2.stg4", BuildChain2},  {"data\\stg4\\RuleChain-3.stg4", BuildChain3},
@@ -333,6 +453,10 @@ const tDemoStage kRuleStages[] = {
     {"data\\stg4\\RuleInputShot.stg4", BuildInputShot},
     {"data\\stg4\\RuleTint.stg4", BuildTint},         {"data\\stg4\\RuleTurns.stg4", BuildTurns},
     {"data\\stg4\\RuleBalloons.stg4", BuildBalloons}, {"data\\stg4\\RuleLongTime.stg4", BuildLongTime},
+    {"data\\stg4\\RuleLeap1.stg4", BuildLeap1},          {"data\\stg4\\RuleLeap1Heavy.stg4", BuildLeap1Heavy},
+    {"data\\stg4\\RuleLeap4.stg4", BuildLeap4},          {"data\\stg4\\RuleLiftStill.stg4", BuildLiftStill},
+    {"data\\stg4\\RuleLiftMoving.stg4", BuildLiftMoving}, {"data\\stg4\\RuleCoinRow.stg4", BuildCoinRow},
+    {"data\\stg4\\RuleLanding.stg4", BuildLanding},
 };
 static_assert(std::size(kRuleStages) == kRuleStageCount, "Records.h counts the rule stages");
 
