@@ -77,7 +77,7 @@ TEST_F(cDemoKeysTest, ContinueTriesTheStageAgainAndClearsIt)
 TEST_F(cDemoKeysTest, ContinueMenuLeavesTheCursorItsGap)
 {
     const std::string strShot = m_folder.Path() + "/menu.png";
-    const std::string strOut = Run(ReadKeys("continue.keys"), 589, "--shot 588:" + strShot);
+    const std::string strOut = Run(ReadDemoKeys("continue.keys"), 589, "--shot 588:" + strShot);
     ASSERT_EQ(JsonField(strOut, "state"), "5") << strOut;
     auto Load = [](const std::string& strPath, bool bPng) {
         std::ifstream f(strPath, std::ios::binary);
