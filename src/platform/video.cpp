@@ -191,6 +191,7 @@ void WaitForVerticalBlank()
     uint64_t nDue = (nTick * 1000 + nHz - 1) / nHz;
     while (GetTicks64() < nDue) Sleep(1);
 }
+
 std::string VideoAdapterName() { return "Tarnwick software renderer"; }
 uint64_t VideoMemoryInUse() { return g_nVideoUsed; }
 
