@@ -269,10 +269,7 @@ bool StepGraphics(tStartup& s)
     // The graphics service may fall back from Direct3D to DirectDraw and turn
     // VSync off; it sets the back end and VSync in use.
     g_nBackEnd = SystemIni.Direct3D ? BACKEND_DIRECT3D : BACKEND_DIRECTDRAW;
-    if (AppHooks.InitGraphics && !AppHooks.InitGraphics(s.nShowCmd)) return false;
-    // Without the graphics library the window's presenter paces a VSync present.
-    platform::SetPresentVSync(g_nBackEnd == BACKEND_DIRECT3D && g_bVSync);
-    return true;
+    return !AppHooks.InitGraphics || AppHooks.InitGraphics(s.nShowCmd);
 }
 
 // Step 21 (the texture-failure text and the linked surfaces) is the graphics service's own.

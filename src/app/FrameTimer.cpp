@@ -130,3 +130,16 @@ uint32_t FrameSkipCounter(int32_t nMode, uint32_t n)
     }
     return 0;
 }
+
+void ResetFrameTimers()
+{
+    g_nTimerStart = 0;
+    g_nLastFrameTime = 1;
+    g_fps = cFpsCounter();
+    g_dueDD = cFrameDueDD();
+    g_dueD3D = cFrameDueD3D();
+    g_measureTimes = cAverage16();
+    g_measureFps = cAverage16();
+    g_bMeasureReady = true;
+    g_nSkipCount = 0;
+}

@@ -69,3 +69,5 @@ bool IsFrameDue(int32_t nFps);
 // measurement text is drawn onto the back buffer with the given character sheet.
 bool CheckFrameDue(int32_t nFps, int bMeasure, const void* pSheet);
 uint32_t FrameSkipCounter(int32_t nMode, uint32_t n);
+// Every timing value as at process start, for a new run in the same process (tests).
+void ResetFrameTimers();

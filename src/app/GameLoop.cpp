@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/present.h"
+#include "platform/video.h"
 
 #include <exception>
 #include <string>
@@ -105,10 +106,13 @@ void PresentFrame()
             platform::SendMainWindowMessage(UM_RESTORE_DEVICE);
         return;
     }
-    // No graphics library yet: the placeholder frame, paced as the Direct3D
-    // present paces (with VSync on the window's presenter waits for the refresh).
-    if (g_nBackEnd == BACKEND_DIRECT3D && !g_bVSync) {
-        while (!CheckFrameDue(SceneManager.m_nFrameRate, 0, nullptr)) platform::Sleep(1);
+    // No graphics library yet: the placeholder frame, paced as the Direct3D present paces.
+    if (g_nBackEnd == BACKEND_DIRECT3D) {
+        if (g_bVSync) {
+            platform::WaitForVerticalBlank();
+        } else {
+            while (!CheckFrameDue(SceneManager.m_nFrameRate, 0, nullptr)) platform::Sleep(1);
+        }
     }
     if (const uint32_t* pPixels = GetPlaceholderFrame()) platform::PresentFrame({pPixels, 640, 480, 640});
 }

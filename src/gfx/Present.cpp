@@ -130,12 +130,15 @@ int32_t DDMesBox(const char* szText, const char* szCaption, uint32_t nType)
     return 1;
 }
 
-void DDWaitForVerticalBlank() {}
+void DDWaitForVerticalBlank()
+{
+    if (lpDD) platform::WaitForVerticalBlank();
+}
 
 int32_t DDFlipPrimary()
 {
     if (!lpDD || !BackBuffer.lpDDData) return platform::VID_ERR_INVALIDCALL;
-    return lpDD->Show(BackBuffer.lpDDData->lpDDSurface);
+    return lpDD->Flip(BackBuffer.lpDDData->lpDDSurface);
 }
 
 int32_t DDBltToPrimary()

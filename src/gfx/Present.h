@@ -19,8 +19,9 @@ bool DDSetDialogMode(int32_t bOn);
 bool DDIsFullScreenBackBuffer(const DDSURFACEDATA* lpSD);
 
 // DirectDraw presentation for the frame loop: the vertical-blank wait, the
-// flip of the full-screen back buffer, and the blit of BackBuffer onto the
-// primary surface (window, or a stage above 60 frames per second).
+// flip of the full-screen back buffer (which waits for the vertical blank
+// itself), and the blit of BackBuffer onto the primary surface without a wait
+// (window, VSync off, or a stage above 60 frames per second).
 void DDWaitForVerticalBlank();
 int32_t DDFlipPrimary();
 int32_t DDBltToPrimary();

@@ -2,6 +2,7 @@
 // is in video_raster.cpp, the DirectDraw display in video_ddraw.cpp.
 #include "platform/video.h"
 
+#include "platform/clock.h"
 #include "platform/present.h"
 #include "platform/video_internal.h"
 
@@ -182,6 +183,15 @@ void BuildLut16(ePixelFormat fmt, uint32_t* pLut)
 
 tVideoFacts& VideoFacts() { return g_facts; }
 void ResetVideoFacts() { g_facts = tVideoFacts{}; }
+
+void WaitForVerticalBlank()
+{
+    uint64_t nHz = g_facts.nRefreshRate > 0 ? static_cast<uint64_t>(g_facts.nRefreshRate) : 60;
+    uint64_t nTick = GetTicks64() * nHz / 1000 + 1;
+    uint64_t nDue = (nTick * 1000 + nHz - 1) / nHz;
+    while (GetTicks64() < nDue) Sleep(1);
+}
+
 std::string VideoAdapterName() { return "Tarnwick software renderer"; }
 uint64_t VideoMemoryInUse() { return g_nVideoUsed; }
 
@@ -346,6 +356,7 @@ int32_t cVideoDevice::Present()
         BuildLut16(m_pBack->px.fmt, s_lut);
         s_lutFmt = m_pBack->px.fmt;
     }
+    if (m_params.bVSync) WaitForVerticalBlank();
     ++m_nPresents;
     SendFrame(m_pBack->px, nullptr, s_lut, m_vFrame);
     return VID_OK;

@@ -62,6 +62,11 @@ struct tVideoFacts {
 };
 tVideoFacts& VideoFacts(); // tests change these before set-up
 void ResetVideoFacts();
+// The vertical blank of the stand-in display: returns at the start of the next
+// refresh, nRefreshRate times a second on the clock (60 when the rate is 0),
+// sleeping 1 ms at a time. The display's rate is not the desktop's, so a
+// VSync present runs the game at the rate it was made for on any monitor.
+void WaitForVerticalBlank();
 std::string VideoAdapterName();
 uint64_t VideoMemoryInUse();
 
@@ -165,7 +170,8 @@ public:
     int32_t GetRenderTargetData(const tVideoSurface* pFrom, tVideoSurface* pTo);
     int32_t UpdateSurface(const tVideoSurface* pFrom, tVideoSurface* pTo);
 
-    int32_t Present(); // hands the back buffer to the main thread
+    // Hands the back buffer to the main thread; with VSync it waits for the vertical blank first.
+    int32_t Present();
     int32_t TestCooperativeLevel() const;
     int32_t Reset();   // refused while default-pool objects are alive or the device is still lost
     void ReleaseBackBuffer();
@@ -273,8 +279,8 @@ public:
     bool PaletteAttached() const { return m_bPaletteAttached; }
     void AttachPalette(bool b) { m_bPaletteAttached = b; }
 
-    // Shows a surface as the frame (flip of the back buffer, or the window blit).
-    int32_t Show(const tDDSurface* pFrame);
+    // Flips the back buffer to the screen: the flip happens at the vertical blank.
+    int32_t Flip(const tDDSurface* pBack);
     uint64_t PresentCount() const { return m_nPresents; }
 
     // Test hook: every video-memory surface and the primary lose their pixels.

@@ -171,13 +171,14 @@ void cDDDisplay::SetPaletteEntries(int nFirst, int nCount, const tDDPaletteEntry
         if (nFirst + i >= 0) m_palette[nFirst + i] = pEntries[i];
 }
 
-int32_t cDDDisplay::Show(const tDDSurface* pFrame)
+int32_t cDDDisplay::Flip(const tDDSurface* pBack)
 {
-    if (!pFrame) return VID_ERR_INVALIDCALL;
-    if (m_pPrimary->bLost || pFrame->bLost) return VID_ERR_SURFACELOST;
-    if (pFrame != m_pPrimary) m_pPrimary->px.vData = pFrame->px.vData;
+    if (!pBack) return VID_ERR_INVALIDCALL;
+    if (m_pPrimary->bLost || pBack->bLost) return VID_ERR_SURFACELOST;
+    WaitForVerticalBlank();
+    if (pBack != m_pPrimary) m_pPrimary->px.vData = pBack->px.vData;
     ++m_nPresents;
-    SendFrame(pFrame->px, m_palette, m_lut16, m_vFrame);
+    SendFrame(pBack->px, m_palette, m_lut16, m_vFrame);
     return VID_OK;
 }
 

@@ -1,6 +1,5 @@
 #include "platform/window.h"
 
-#include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/events.h"
 #include "platform/present.h"
@@ -45,9 +44,6 @@ tMailbox g_mailbox;
 // The frame last shown (under the mailbox lock): the backdrop of dialogs.
 std::vector<uint32_t> g_vLastFrame;
 
-std::atomic<bool> g_bVSync{false};
-std::atomic<int> g_nRefreshHz{60};
-
 bool g_bHasFrame = false;
 
 void RenderTexture()
@@ -84,23 +80,11 @@ bool ShowPendingFrame()
     return true;
 }
 
-// The simulated vertical blank: the next whole refresh tick of the display.
-void WaitForRefreshTick()
-{
-    uint64_t nHz = static_cast<uint64_t>(g_nRefreshHz.load());
-    if (nHz == 0) nHz = 60;
-    uint64_t nNow = GetTicks64();
-    uint64_t nTick = (nNow * nHz) / 1000 + 1;
-    uint64_t nDue = (nTick * 1000 + nHz - 1) / nHz;
-    while (GetTicks64() < nDue) Sleep(1);
-}
-
 bool PresentToWindow(const tFrame& frame)
 {
     if (!frame.pPixels || frame.nWidth != kFrameWidth || frame.nHeight != kFrameHeight ||
         frame.nPitch < kFrameWidth)
         return false;
-    if (g_bVSync) WaitForRefreshTick();
     if (IsMainThread()) {
         // A box or dialog drawn on the main thread shows at once.
         std::vector<uint32_t> v(static_cast<size_t>(kFrameWidth) * kFrameHeight);
@@ -213,8 +197,6 @@ bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc)
         // Headless drivers may have no renderer; frames are then taken and dropped.
         ReportLine(std::string("SDL renderer: ") + SDL_GetError());
     }
-    SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) g_nRefreshHz = mode.refresh_rate;
     g_bShownOnce = false;
     g_bFullScreen = false;
     {
@@ -391,7 +373,6 @@ uint32_t GetVideoLibraryVersionNumber()
     return static_cast<uint32_t>(SDL_VERSIONNUM(v.major, v.minor, v.patch));
 }
 
-void SetPresentVSync(bool bOn) { g_bVSync = bOn; }
 
 void PumpWindowOnce()
 {

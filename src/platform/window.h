@@ -71,10 +71,6 @@ std::string GetVideoDriverName();
 std::string GetVideoLibraryVersion();
 uint32_t GetVideoLibraryVersionNumber();
 
-// VSync on: every frame handed over waits for the next refresh tick of the
-// display (60 Hz when the display does not say), on any video driver.
-void SetPresentVSync(bool bOn);
-
 // The top-level pump: runs until PostQuitMessage and returns its code. While
 // *pActive is 0 it waits for messages instead of spinning; it sleeps 1 ms per pass.
 int RunMessagePump(const std::atomic<int>& bActive);

@@ -1,3 +1,4 @@
+#include "platform/clock.h"
 #include "platform/present.h"
 #include "platform/video.h"
 
@@ -127,6 +128,51 @@ TEST(VideoDevice, LossAndReset)
     d->ReleaseTexture(rt);
     EXPECT_EQ(d->Reset(), VID_OK);
     EXPECT_EQ(d->Present(), VID_OK);
+}
+
+// The stand-in display refreshes nRefreshRate times a second of the clock:
+// refresh k is at 1000 * k / rate ms, and a wait ends at the first whole ms at
+// or after the next one (at 60 Hz: 1016.67 -> 1017, 1033.33 -> 1034, 1050).
+TEST(VideoDisplay, VerticalBlankWaitsForTheNextRefresh)
+{
+    struct tCase {
+        int nRate;
+        uint64_t nNow, nAfter;
+    };
+    const tCase kCases[] = {
+        {60, 1000, 1017}, {60, 1017, 1034}, {60, 1034, 1050}, {60, 1050, 1067}, {60, 1016, 1017},
+        {50, 1000, 1020}, {50, 1019, 1020}, {0, 1000, 1017}, // no rate reported: 60
+    };
+    for (const tCase& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.nRate << " Hz at " << c.nNow);
+        ResetVideoFacts();
+        VideoFacts().nRefreshRate = c.nRate;
+        UseVirtualClock(c.nNow);
+        WaitForVerticalBlank();
+        EXPECT_EQ(GetTicks64(), c.nAfter);
+    }
+    ResetVideoFacts();
+
+    // A VSync device presents at the refresh, another at once; a flip always waits.
+    for (bool bVSync : {false, true}) {
+        tDeviceParams pp;
+        pp.nWidth = pp.nHeight = 4;
+        pp.bVSync = bVSync;
+        std::unique_ptr<cVideoDevice> dev(cVideoDevice::Create(pp, true));
+        ASSERT_TRUE(dev);
+        UseVirtualClock(1000);
+        EXPECT_EQ(dev->Present(), VID_OK);
+        EXPECT_EQ(GetTicks64(), bVSync ? 1017u : 1000u);
+    }
+    std::unique_ptr<cDDDisplay> dd(cDDDisplay::Create(4, 4, 32, true));
+    ASSERT_TRUE(dd);
+    tDDSurface* back = nullptr;
+    ASSERT_EQ(dd->CreateSurface(4, 4, false, &back), VID_OK);
+    UseVirtualClock(1034);
+    EXPECT_EQ(dd->Flip(back), VID_OK);
+    EXPECT_EQ(GetTicks64(), 1050u);
+    dd->ReleaseSurface(back);
+    UseRealClock();
 }
 
 // The fast paths (constant colours, linear stage operations, row spans of turned quads) must draw
@@ -408,12 +454,12 @@ TEST(VideoDisplay, KeyedBlitsStretchAndPalettePresent)
     dd->SetPaletteEntries(7, 1, &e);
     uint32_t nSeen = 0;
     SetFramePresenter([&](const tFrame& f) { nSeen = f.pPixels[f.nPitch + 2]; return true; });
-    EXPECT_EQ(dd->Show(dst), VID_OK);
+    EXPECT_EQ(dd->Flip(dst), VID_OK);
     SetFramePresenter(nullptr);
     EXPECT_EQ(nSeen, 0x0A141Eu);
     dd->SimulateLoss();
     EXPECT_EQ(dd->BltFast(dst, 0, 0, src, 0, 0, 4, 1, true), VID_ERR_SURFACELOST);
-    EXPECT_EQ(dd->Show(dst), VID_ERR_SURFACELOST);
+    EXPECT_EQ(dd->Flip(dst), VID_ERR_SURFACELOST);
     dd->Restore(dd->Primary());
     dd->Restore(src);
     dd->Restore(dst);
