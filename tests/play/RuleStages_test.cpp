@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "WatchFile.h"
 #include "platform/image.h"
 #include "support/Command.h"
 #include "support/Golden.h"
@@ -18,56 +19,13 @@
 
 using tw_test::CommandOutput;
 using tw_test::JsonField;
+using watch_test::ReadWatch;
+using watch_test::tObj;
+using watch_test::tWatch;
 
 namespace {
 
 constexpr int kFirstPlayFrame = 90;
-
-struct tObj {
-    int nId = 0;
-    double x = 0, y = 0;
-    int nFacing = 0, nHp = 0;
-};
-
-// One line of the watch file.
-struct tWatch {
-    int nFrame = -1, nState = -1;
-    bool bHero = false;
-    double dHeroX = 0, dHeroY = 0;
-    std::vector<tObj> vCharas;
-    std::vector<tObj> vShots;
-};
-
-std::vector<tWatch> ReadWatch(const std::string& strPath)
-{
-    std::vector<tWatch> v;
-    std::ifstream f(strPath);
-    std::string strLine;
-    while (std::getline(f, strLine)) {
-        std::istringstream in(strLine);
-        tWatch w;
-        std::string strWord;
-        in >> w.nFrame;
-        while (in >> strWord) {
-            if (strWord == "state") {
-                in >> w.nState;
-            } else if (strWord == "hero") {
-                w.bHero = true;
-                in >> w.dHeroX >> w.dHeroY;
-            } else if (strWord == "chara") {
-                tObj o;
-                in >> o.nId >> o.x >> o.y >> o.nFacing >> o.nHp;
-                w.vCharas.push_back(o);
-            } else if (strWord == "shot") {
-                tObj o;
-                in >> o.x >> o.y;
-                w.vShots.push_back(o);
-            }
-        }
-        v.push_back(w);
-    }
-    return v;
-}
 
 class RuleStagesTest : public ::testing::Test {
 protected:

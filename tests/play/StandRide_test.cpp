@@ -15,63 +15,30 @@
 // it to y; the rise is the sum of the upward speeds so moved.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "WatchFile.h"
 #include "support/Command.h"
 #include "support/TestEnv.h"
 
 using tw_test::CommandOutput;
 using tw_test::JsonField;
+using watch_test::ReadWatch;
+using watch_test::tObj;
+using watch_test::tWatch;
 
 namespace {
 
 constexpr int kFirstPlayFrame = 90;
 
-struct tCharaAt {
-    int nId = 0;
-    double x = 0, y = 0;
-};
-
-// Per frame: the hero's y and every other character's id and position.
-struct tFrame {
-    double dHeroY = 0;
-    std::vector<tCharaAt> vCharas;
-};
-
-std::vector<tFrame> ReadFrames(const std::string& strPath)
-{
-    std::vector<tFrame> v;
-    std::ifstream f(strPath);
-    std::string strLine;
-    while (std::getline(f, strLine)) {
-        std::istringstream in(strLine);
-        tFrame fr;
-        std::string strWord;
-        while (in >> strWord) {
-            if (strWord == "hero") {
-                double x = 0;
-                in >> x >> fr.dHeroY;
-            } else if (strWord == "chara") {
-                tCharaAt c;
-                in >> c.nId >> c.x >> c.y;
-                fr.vCharas.push_back(c);
-            }
-        }
-        v.push_back(fr);
-    }
-    return v;
-}
-
 // The y of character nId in each frame (0 where it is not).
-std::vector<double> CharaY(const std::vector<tFrame>& v, int nId)
+std::vector<double> CharaY(const std::vector<tWatch>& v, int nId)
 {
     std::vector<double> vY;
-    for (const tFrame& fr : v) {
+    for (const tWatch& fr : v) {
         double y = 0;
-        for (const tCharaAt& c : fr.vCharas)
+        for (const tObj& c : fr.vCharas)
             if (c.nId == nId) y = c.y;
         vY.push_back(y);
     }
@@ -92,10 +59,10 @@ double TopY(const std::vector<double>& vY, int nFrom, int nTo, int* pTop = nullp
 }
 
 // The id of the character at x as play starts.
-int CharaAt(const std::vector<tFrame>& v, double x)
+int CharaAt(const std::vector<tWatch>& v, double x)
 {
     if (v.size() <= size_t(kFirstPlayFrame)) return -1;
-    for (const tCharaAt& c : v[kFirstPlayFrame].vCharas)
+    for (const tObj& c : v[kFirstPlayFrame].vCharas)
         if (c.x == x) return c.nId;
     return -1;
 }
@@ -117,7 +84,7 @@ protected:
 
     // Plays data\stg4\<szFile>.stg4 for nFrames with a key script; the
     // frames of the watch file, the runner's report through pJson.
-    std::vector<tFrame> Play(const char* szFile, const std::string& strKeys, int nFrames,
+    std::vector<tWatch> Play(const char* szFile, const std::string& strKeys, int nFrames,
                              std::string* pJson = nullptr)
     {
         s_pFolder->WriteFile("keys.txt", strKeys);
@@ -127,7 +94,7 @@ protected:
                           ".stg4 --keys " + s_pFolder->Path() + "/keys.txt --frames " + std::to_string(nFrames) +
                           " --watch " + strWatch + " 2>/dev/null");
         if (pJson) *pJson = strJson;
-        std::vector<tFrame> v = ReadFrames(strWatch);
+        std::vector<tWatch> v = ReadWatch(strWatch);
         EXPECT_EQ(v.size(), size_t(nFrames)) << strJson;
         return v;
     }
@@ -176,7 +143,7 @@ TEST_F(StandRideTest, AComputerCharacterJumpsItsHeightAtEverySpeedLevel)
         {"RuleLeap4", 672.125 - 64.0007, 110, 0.002},
     };
     for (const auto& c : kCases) {
-        const std::vector<tFrame> v = Play(c.szStage, "", 200);
+        const std::vector<tWatch> v = Play(c.szStage, "", 200);
         const std::vector<double> vY = CharaY(v, CharaAt(v, 640.5));
         ASSERT_EQ(vY.size(), 200u) << c.szStage;
         EXPECT_EQ(vY[kFirstPlayFrame], 672.0) << c.szStage;
@@ -196,7 +163,7 @@ TEST_F(StandRideTest, AComputerCharacterJumpsItsHeightAtEverySpeedLevel)
 // 0.02 dot.
 TEST_F(StandRideTest, TheFrogOfTheCourseLeaps)
 {
-    const std::vector<tFrame> v = Play("c01-2", "", 300);
+    const std::vector<tWatch> v = Play("c01-2", "", 300);
     const std::vector<double> vY = CharaY(v, CharaAt(v, 680.5));
     ASSERT_EQ(vY.size(), 300u);
     EXPECT_EQ(vY[kFirstPlayFrame], 712.0);
@@ -229,10 +196,10 @@ TEST_F(StandRideTest, TheHeroJumpsOffALiftAtAnyTime)
             SCOPED_TRACE(std::string(szStage) + ", " + std::to_string(nAfter) + " frames after boarding");
             const int nPress = kBoard + nAfter;
             const std::string strKeys = std::to_string(nPress) + "-" + std::to_string(nPress + 60) + " Z\n";
-            const std::vector<tFrame> v = Play(szStage, strKeys, nPress + 100);
+            const std::vector<tWatch> v = Play(szStage, strKeys, nPress + 100);
             ASSERT_EQ(v.size(), size_t(nPress + 100));
             std::vector<double> vY;
-            for (const tFrame& fr : v) vY.push_back(fr.dHeroY);
+            for (const tWatch& fr : v) vY.push_back(fr.dHeroY);
             EXPECT_EQ(vY[kFirstPlayFrame], 648.0);
             EXPECT_GT(vY[kBoard], 648.0); // still sinking onto the lift
             EXPECT_EQ(vY[kBoard + 1], 648.0);
@@ -253,7 +220,7 @@ TEST_F(StandRideTest, TheHeroJumpsOffALiftAtAnyTime)
 TEST_F(StandRideTest, EveryBlockOfARowGivesItsCoin)
 {
     std::string strJson;
-    const std::vector<tFrame> v = Play("RuleCoinRow", "90-239 RIGHT\n", 300, &strJson);
+    const std::vector<tWatch> v = Play("RuleCoinRow", "90-239 RIGHT\n", 300, &strJson);
     EXPECT_EQ(JsonField(strJson, "score"), "60") << strJson;
     const double dHeroX = std::stod(JsonField(JsonField(strJson, "hero"), "x"));
     EXPECT_GE(dHeroX, (7 + 10) * 32); // past the row
@@ -274,7 +241,7 @@ TEST_F(StandRideTest, EveryBlockOfARowGivesItsCoin)
 TEST_F(StandRideTest, AStandingCharacterLandsFourTimesInSevenSubSteps)
 {
     std::string strJson;
-    const std::vector<tFrame> v = Play("RuleLanding", "", 226, &strJson);
+    const std::vector<tWatch> v = Play("RuleLanding", "", 226, &strJson);
     EXPECT_EQ(JsonField(strJson, "score"), "77") << strJson;
     // It stays within the last dot above the ground (the watch rounds to
     // the thousandth: 1.0- reads 673.000).
