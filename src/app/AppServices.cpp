@@ -56,11 +56,12 @@ void InitMusic()
 
 int InitSound(int32_t nVolume)
 {
-    // No box here: a failure to start DirectSound fails start-up quietly.
+    // No box here: a failure to start DirectSound fails start-up with a debug-log line.
     if (!DS_Init(nullptr, 22050, 8, 1)) {
-        LogReport("%s", "DirectSound : the sound device cannot be started");
+        LogDebug("DS_Init\x8E\xB8\x94s\x81I"); // DS_Init失敗！
         return 0;
     }
+    LogDebug("DSCreate");
     DS_LoadSounds(&SoundTable, &SoundDescs, nVolume);
     return 1;
 }

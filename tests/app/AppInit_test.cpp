@@ -18,6 +18,7 @@
 #include "project/SaveData.h"
 #include "sound/SoundEffect.h"
 #include "stagedata/Stage.h"
+#include "platform/audio.h"
 #include "platform/dialog.h"
 #include "platform/fs.h"
 #include "platform/msgbox.h"
@@ -297,6 +298,35 @@ TEST_F(Startup, ShutdownLogsTheFontCachesFirst)
     ASSERT_NE(nSound, std::string::npos) << strReport;
     EXPECT_LT(nFont10, nFont16);
     EXPECT_LT(nFont16, nSound);
+}
+
+// The sound device's start-up leaves its own two texts in the debug log:
+// "DSCreate" when the device is up, "DS_Init失敗！" when it cannot be started
+// (and start-up fails, with no box).
+TEST_F(Startup, SoundDeviceStartWritesItsTextsToTheDebugLog)
+{
+    for (const bool bFail : {false, true}) {
+        SCOPED_TRACE(bFail ? "device fails" : "device up");
+        tw_game::ResetStartupGlobals();
+        tw_game::tStartupGame g;
+        g.strIni = "Direct3D=1\nWindowMode=1\nVSync=0\nExit\n";
+        WriteGame(g);
+        m_folder.WriteFile("EC_Game.txt", "");
+        SetDebugLog(1, "EC_Game.txt");
+        InstallAppServices();
+        platform::SetAudioCreateFails(bFail);
+        const bool bOk = Start();
+        platform::SetAudioCreateFails(false);
+        SetDebugLog(0, "EC_Game.txt");
+        EXPECT_EQ(bOk, !bFail) << Report();
+        const std::string strDebug = m_folder.ReadFile("EC_Game.txt"); // written in UTF-8
+        EXPECT_NE(strDebug.find(bFail ? "DS_Init\xE5\xA4\xB1\xE6\x95\x97\xEF\xBC\x81\n" : "DSCreate\n"), std::string::npos)
+            << strDebug;
+        EXPECT_EQ(strDebug.find(bFail ? "DSCreate" : "DS_Init"), std::string::npos) << strDebug;
+        EXPECT_TRUE(BoxTexts().empty());
+        AppHooks = tAppHooks();
+        DDSetWindowServices(tDDWindowServices{});
+    }
 }
 
 // ---------------------------------------------------------------- sound table and music
