@@ -31,6 +31,8 @@
 #include "platform/dialog.h"
 #include "platform/fs.h"
 #include "platform/input.h"
+#include "platform/messages.h"
+#include "platform/msgbox.h"
 #include "platform/window.h"
 
 #include <cstring>
@@ -297,6 +299,11 @@ static void InstallDialogs()
     // The start-up dialog comes before start-up shows the window; showing it again later is harmless.
     hooks.ShowWindow = [] { platform::ShowMainWindow(false, false); };
     platform::SetDialogHooks(std::move(hooks));
+    // Boxes of the window thread are drawn in the window once it shows.
+    platform::SetMessageBoxPresenter([](const std::string& text, const std::string& caption, uint32_t nType) {
+        if (!platform::IsMainThread() || !platform::IsMainWindowShown()) return -1;
+        return platform::ShowDialogMessageBox(text, caption, nType);
+    });
 
     DialogServices.GetEnglish = [] { return SystemIni.English; };
     DialogServices.GetGameTitle = [] { return std::string(GetGameTitle()); };

@@ -58,7 +58,12 @@ int ShowMessageBoxUnattended(const std::string& sjisText, const std::string& sji
         presenter = g_presenter;
     }
     if (hook) return hook(sjisText, sjisCaption, nType);
-    if (presenter) return presenter(sjisText, sjisCaption, nType);
+    // In the window once it shows, where the player always sees it: the
+    // system's box needs a helper program or fonts the desktop may lack.
+    if (presenter) {
+        int nAnswer = presenter(sjisText, sjisCaption, nType);
+        if (nAnswer >= 0) return nAnswer;
+    }
 
     std::string text = SjisToUtf8(sjisText);
     std::string caption = SjisToUtf8(sjisCaption);
@@ -95,7 +100,8 @@ int ShowMessageBoxUnattended(const std::string& sjisText, const std::string& sji
     data.buttons = buttons;
     int nPressed = -1;
     if (SDL_ShowMessageBox(&data, &nPressed) != 0 || nPressed < 0) {
-        std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+        // Nowhere to show it (a box of another thread, or before the window shows).
+        std::fprintf(stderr, "[%s] %s (not shown: %s)\n", caption.c_str(), text.c_str(), SDL_GetError());
         return (nType & 0xF) == MB_YESNO ? IDNO : ((nType & 0xF) == MB_OKCANCEL ? IDCANCEL : IDOK);
     }
     return nPressed;

@@ -251,6 +251,7 @@ void DestroyMainWindow()
 }
 
 bool HasMainWindow() { return g_pWindow != nullptr; }
+bool IsMainWindowShown() { return g_pWindow != nullptr && g_bShownOnce; }
 
 void RepaintMainWindow()
 {

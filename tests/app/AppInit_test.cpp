@@ -613,6 +613,70 @@ TEST_F(Startup, ASenderOnAnotherThreadWaitsForTheDialogAndReadsItsResult)
     EXPECT_EQ(strStarted, "data\\stg4\\y.stg4_834");
 }
 
+// With the window up, the file dialogs' boxes are drawn in the window and
+// wait for the player, never answered unseen: a stage name that does not
+// exist is told, and the overwrite question answered Yes replaces the replay.
+TEST_F(Startup, FileDialogBoxesAreShownInTheWindowAndAnswered)
+{
+    constexpr int kList = 1120, kName = 1152, kBoxText = 0xFFFF;
+    WriteGame();
+    InstallProgram();
+    m_folder.WriteFile("user_data/rpl4/OLD.rpl4_834", "old");
+    struct tSeen {
+        std::string strCaption, strText;
+        bool bYesNo = false;
+    };
+    std::vector<tSeen> vBoxes;
+    EXPECT_TRUE(Start("", [&] {
+        ASSERT_TRUE(platform::IsMainWindowShown());
+        // No test hook: the box goes where the player's goes.
+        platform::SetMessageBoxHook({});
+        std::string strName;
+        platform::SetDialogScript([&](platform::HDLG h, int nPass) {
+            if (nPass == 0 && platform::HasDlgItem(h, kList)) {
+                platform::SetDlgItemText(h, kName, strName);
+                platform::PressKey(h, platform::VK_RETURN);
+                // Still open after the box: the chooser waits for another name.
+                if (platform::IsDialogRunning(h)) platform::PressKey(h, platform::VK_ESCAPE);
+            } else if (nPass == 0) {
+                vBoxes.push_back({platform::GetDialogCaption(h), platform::GetDlgItemText(h, kBoxText),
+                                  platform::HasDlgItem(h, platform::IDYES)});
+                platform::PressKey(h, platform::VK_RETURN); // the default button: OK, or Yes
+            }
+            if (nPass > 50) platform::EndDialog(h, 0);
+        });
+        strName = "missing.stg4_834";
+        SceneManager.m_nTitleChoice = 3;
+        AppHooks.StartFreeStage = [](const char*) { return 1; };
+        MainWndProc(UM_LOAD_STAGE, 0, 0);
+        EXPECT_EQ(nFileDialogResult.load(), 0);
+
+        strName = "OLD.rpl4_834";
+        AppHooks.MakeReplayFileName = [](std::string& strOffered) {
+            strOffered = "user_data\\rpl4\\Stage.rpl4_834";
+            return 1;
+        };
+        MainWndProc(UM_SAVE_REPLAY, 0, 0);
+        EXPECT_EQ(nFileDialogResult.load(), 1);
+        platform::SetDialogScript({});
+        platform::SetMessageBoxHook([](const std::string& text, const std::string& caption, uint32_t nType) {
+            return tw_test::RecordMessageBox(text, caption, nType);
+        });
+    }));
+    ASSERT_EQ(vBoxes.size(), 2u);
+    // ファイルが見つかりません。\nファイル名を確認してください。
+    EXPECT_EQ(vBoxes[0].strText, "\x83t\x83@\x83""C\x83\x8B\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81""B\x0A"
+                                 "\x83t\x83@\x83""C\x83\x8B\x96\xBC\x82\xF0\x8Am\x94""F\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81""B");
+    EXPECT_FALSE(vBoxes[0].bYesNo);
+    // OLD.rpl4_834 は既に存在します。\n上書きしますか?
+    EXPECT_EQ(vBoxes[1].strText, "OLD.rpl4_834 \x82\xCD\x8A\xF9\x82\xC9\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB7\x81""B\x0A"
+                                 "\x8F\xE3\x8F\x91\x82\xAB\x82\xB5\x82\xDC\x82\xB7\x82\xA9?");
+    EXPECT_TRUE(vBoxes[1].bYesNo);
+    // The replay written over the old file: a data file of version 834.
+    EXPECT_EQ(m_folder.ReadFile("user_data/rpl4/OLD.rpl4_834").substr(0, 4), std::string("\x42\x03\x00\x00", 4));
+    EXPECT_TRUE(tw_test::TakeBoxes().empty());
+}
+
 TEST_F(Startup, NameEntryRunsTheRealDialogOnTheOptionsName)
 {
     WriteGame();
