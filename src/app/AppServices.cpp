@@ -299,9 +299,11 @@ static void InstallDialogs()
     // The start-up dialog comes before start-up shows the window; showing it again later is harmless.
     hooks.ShowWindow = [] { platform::ShowMainWindow(false, false); };
     platform::SetDialogHooks(std::move(hooks));
-    // Boxes of the window thread are drawn in the window once it shows.
+    // Boxes are drawn in the window once it shows; those of other threads
+    // are shown by the window thread while their thread waits.
     platform::SetMessageBoxPresenter([](const std::string& text, const std::string& caption, uint32_t nType) {
-        if (!platform::IsMainThread() || !platform::IsMainWindowShown()) return -1;
+        if (!platform::IsMainWindowShown()) return -1;
+        if (!platform::IsMainThread()) return static_cast<int>(RequestMessageBox(text, caption, nType));
         return platform::ShowDialogMessageBox(text, caption, nType);
     });
 

@@ -177,8 +177,8 @@ bool IsImeComposing(HDLG hDlg);
 
 // A message box drawn in the window (MB_OK, MB_OKCANCEL, MB_YESNO; Japanese
 // buttons), run on the main thread; the answer as MessageBox gives it. The
-// window module may install it with SetMessageBoxPresenter for boxes of the
-// main thread once the window shows.
+// window module may install it with SetMessageBoxPresenter for boxes raised
+// once the window shows (those of other threads are handed to the main thread).
 int ShowDialogMessageBox(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType);
 
 // ---------------------------------------------------------------- keyboard hook and mouse

@@ -43,6 +43,15 @@ void SetMessageBoxPresenter(tMessageBoxHook presenter)
     g_presenter = std::move(presenter);
 }
 
+int UnansweredBoxAnswer(uint32_t nType)
+{
+    switch (nType & 0xF) {
+    case MB_YESNO: return IDNO;
+    case MB_OKCANCEL: return IDCANCEL;
+    default: return IDOK;
+    }
+}
+
 int ShowMessageBox(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType)
 {
     return ShowMessageBoxUnattended(sjisText, sjisCaption, nType, DefaultAnswer(nType));
@@ -100,9 +109,9 @@ int ShowMessageBoxUnattended(const std::string& sjisText, const std::string& sji
     data.buttons = buttons;
     int nPressed = -1;
     if (SDL_ShowMessageBox(&data, &nPressed) != 0 || nPressed < 0) {
-        // Nowhere to show it (a box of another thread, or before the window shows).
+        // Nowhere to show it (before the window shows, or after it went).
         std::fprintf(stderr, "[%s] %s (not shown: %s)\n", caption.c_str(), text.c_str(), SDL_GetError());
-        return (nType & 0xF) == MB_YESNO ? IDNO : ((nType & 0xF) == MB_OKCANCEL ? IDCANCEL : IDOK);
+        return UnansweredBoxAnswer(nType);
     }
     return nPressed;
 }

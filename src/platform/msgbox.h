@@ -25,9 +25,12 @@ using tMessageBoxHook = std::function<int(const std::string& sjisText, const std
 void SetMessageBoxHook(tMessageBoxHook hook);
 
 // The box drawn in the game window (installed by the window module): the
-// answer, or -1 when it cannot be shown there (another thread, no window
-// shown yet), which leaves the box to the system.
+// answer, or -1 when it cannot be shown there (no window shown yet), which
+// leaves the box to the system.
 void SetMessageBoxPresenter(tMessageBoxHook presenter);
+
+// The answer of a box that could not be answered: No to a question, Cancel, or OK.
+int UnansweredBoxAnswer(uint32_t nType);
 
 int ShowMessageBox(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType);
 // The same for a question nobody may answer by default: with no display and

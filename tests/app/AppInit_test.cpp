@@ -22,6 +22,7 @@
 #include "platform/dialog.h"
 #include "platform/fs.h"
 #include "platform/msgbox.h"
+#include "platform/present.h"
 #include "platform/text.h"
 #include "platform/thread.h"
 #include "platform/window.h"
@@ -30,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <spawn.h>
@@ -674,6 +677,74 @@ TEST_F(Startup, FileDialogBoxesAreShownInTheWindowAndAnswered)
     EXPECT_TRUE(vBoxes[1].bYesNo);
     // The replay written over the old file: a data file of version 834.
     EXPECT_EQ(m_folder.ReadFile("user_data/rpl4/OLD.rpl4_834").substr(0, 4), std::string("\x42\x03\x00\x00", 4));
+    EXPECT_TRUE(tw_test::TakeBoxes().empty());
+}
+
+// A box the game thread raises with the window up is drawn in the window by
+// the window thread while the game thread waits, and the player's answer is
+// what it returns: Yes here, where a box nobody saw would be answered No. A
+// box still waiting when the window's queue closes is answered No at once.
+TEST_F(Startup, GameThreadBoxesAreShownInTheWindowAndAnswered)
+{
+    constexpr int kBoxText = 0xFFFF;
+    WriteGame();
+    InstallProgram();
+    std::string strCaption, strText;
+    bool bYesNo = false, bDrawn = false;
+    std::atomic<int> nAnswer{0}, nLate{0};
+    EXPECT_TRUE(Start("", [&] {
+        ASSERT_TRUE(platform::IsMainWindowShown());
+        // No test hook: the box goes where the player's goes.
+        platform::SetMessageBoxHook({});
+        // What the window thread hands to the window (the dummy video driver shows nothing).
+        std::vector<uint32_t> vShown;
+        platform::SetFramePresenter([&](const platform::tFrame& f) {
+            if (!platform::IsMainThread() || f.nWidth != 640 || f.nHeight != 480) return true;
+            vShown.resize(640 * 480);
+            for (int y = 0; y < 480; ++y)
+                std::memcpy(&vShown[static_cast<size_t>(y) * 640], f.pPixels + static_cast<size_t>(y) * f.nPitch, 640 * 4);
+            return true;
+        });
+        platform::SetDialogScript([&](platform::HDLG h, int nPass) {
+            if (nPass == 0) {
+                strCaption = platform::GetDialogCaption(h);
+                strText = platform::GetDlgItemText(h, kBoxText);
+                bYesNo = platform::HasDlgItem(h, platform::IDYES) && platform::HasDlgItem(h, platform::IDNO);
+            }
+            // The frame the window was given last is the box over the game.
+            platform::tPixels box;
+            if (nPass > 0 && !vShown.empty() && platform::RenderDialog(h, box)) {
+                bDrawn = true;
+                for (int y = 0; y < 480; ++y)
+                    bDrawn &= std::memcmp(box.Row(y), &vShown[static_cast<size_t>(y) * 640], 640 * 4) == 0;
+            }
+            if (bDrawn || nPass > 50) platform::PressKey(h, platform::VK_RETURN); // the default button: Yes
+        });
+        std::atomic<bool> bDone{false};
+        std::thread game([&] {
+            nAnswer = ShowMesBox("Go on?", "Question", platform::MB_YESNO);
+            bDone = true;
+        });
+        while (!bDone) platform::PumpWindowOnce();
+        game.join();
+        platform::SetDialogScript({});
+        platform::SetFramePresenter(nullptr);
+
+        // Nobody serves the queue now; closing it must not leave the box's thread waiting.
+        std::thread late([&] { nLate = ShowMesBox("Go on?", "Question", platform::MB_YESNO); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        platform::CloseMainQueue();
+        late.join();
+        platform::SetMessageBoxHook([](const std::string& text, const std::string& caption, uint32_t nType) {
+            return tw_test::RecordMessageBox(text, caption, nType);
+        });
+    }));
+    EXPECT_EQ(strCaption, "Question");
+    EXPECT_EQ(strText, "Go on?");
+    EXPECT_TRUE(bYesNo);
+    EXPECT_TRUE(bDrawn);
+    EXPECT_EQ(nAnswer.load(), platform::IDYES);
+    EXPECT_EQ(nLate.load(), platform::IDNO);
     EXPECT_TRUE(tw_test::TakeBoxes().empty());
 }
 
