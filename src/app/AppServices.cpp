@@ -31,6 +31,8 @@
 #include "platform/dialog.h"
 #include "platform/fs.h"
 #include "platform/input.h"
+#include "platform/messages.h"
+#include "platform/msgbox.h"
 #include "platform/window.h"
 
 #include <cstring>
@@ -56,11 +58,12 @@ void InitMusic()
 
 int InitSound(int32_t nVolume)
 {
-    // No box here: a failure to start DirectSound fails start-up quietly.
+    // No box here: a failure to start DirectSound fails start-up with a debug-log line.
     if (!DS_Init(nullptr, 22050, 8, 1)) {
-        LogReport("%s", "DirectSound : the sound device cannot be started");
+        LogDebug("DS_Init\x8E\xB8\x94s\x81I"); // DS_Init失敗！
         return 0;
     }
+    LogDebug("DSCreate");
     DS_LoadSounds(&SoundTable, &SoundDescs, nVolume);
     return 1;
 }
@@ -296,6 +299,13 @@ static void InstallDialogs()
     // The start-up dialog comes before start-up shows the window; showing it again later is harmless.
     hooks.ShowWindow = [] { platform::ShowMainWindow(false, false); };
     platform::SetDialogHooks(std::move(hooks));
+    // Boxes are drawn in the window once it shows; those of other threads
+    // are shown by the window thread while their thread waits.
+    platform::SetMessageBoxPresenter([](const std::string& text, const std::string& caption, uint32_t nType) {
+        if (!platform::IsMainWindowShown()) return -1;
+        if (!platform::IsMainThread()) return static_cast<int>(RequestMessageBox(text, caption, nType));
+        return platform::ShowDialogMessageBox(text, caption, nType);
+    });
 
     DialogServices.GetEnglish = [] { return SystemIni.English; };
     DialogServices.GetGameTitle = [] { return std::string(GetGameTitle()); };

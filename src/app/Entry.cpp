@@ -62,7 +62,9 @@ int WinMain(const char* szCmdLine, int nShowCmd)
 {
     SetDebugLog(0, "EC_Game.txt");
     std::string strReport = platform::GetGameFolder() + "/Report_Game.txt";
-    if (!OpenReportLog(strReport.c_str())) return 0;
+    // Held until this start is the only player: a start that finds one running
+    // must leave that player's log as it is.
+    if (!OpenReportLog(strReport.c_str(), true)) return 0;
     LogReport("App : ver %s", "834");
     WriteSystemReport();
 
@@ -70,6 +72,7 @@ int WinMain(const char* szCmdLine, int nShowCmd)
 
     platform::cInstanceLock lock;
     if (!CheckSingleInstance(lock, kInstanceLockPath)) return 0;
+    ReleaseReportLog();
     RemoveUnfinishedSaves();
 
     platform::ResetThreadShutdown();

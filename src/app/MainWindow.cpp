@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/editorlink.h"
 #include "platform/fs.h"
+#include "platform/msgbox.h"
 #include "platform/window.h"
 
 #include <cstring>
@@ -26,6 +27,13 @@ cWindowData WindowData;
 
 namespace {
 platform::tWindowRect g_rcClient;
+
+// What UM_MESSAGE_BOX carries; it lives on the sender's stack while the sender waits.
+struct tMessageBoxRequest {
+    const std::string& strText;
+    const std::string& strCaption;
+    uint32_t nType;
+};
 
 void SaveWindowPlace()
 {
@@ -224,6 +232,10 @@ platform::LRESULT MainWndProc(uint32_t nMsg, platform::WPARAM wParam, platform::
     case UM_RESTORE_DEVICE:
         if (AppHooks.RestoreDevice) AppHooks.RestoreDevice();
         return 0;
+    case UM_MESSAGE_BOX: {
+        const auto* pBox = reinterpret_cast<const tMessageBoxRequest*>(lParam);
+        return platform::ShowMessageBox(pBox->strText, pBox->strCaption, pBox->nType);
+    }
     default:
         (void)lParam;
         return 0;
@@ -256,6 +268,14 @@ int32_t RequestDialog(uint32_t nMsg, platform::WPARAM wParam)
     // asked to quit: neither may leave the sender waiting for ever.
     while (done == 0 && platform::IsMainQueueOpen() && !platform::IsQuitPosted()) platform::Sleep(1);
     return done ? nFileDialogResult.load() : 0;
+}
+
+int32_t RequestMessageBox(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType)
+{
+    tMessageBoxRequest box{sjisText, sjisCaption, nType};
+    platform::LRESULT nAnswer = platform::SendMainWindowMessage(UM_MESSAGE_BOX, 0, reinterpret_cast<platform::LPARAM>(&box));
+    // 0: the window went before the box was shown.
+    return nAnswer > 0 ? static_cast<int32_t>(nAnswer) : platform::UnansweredBoxAnswer(nType);
 }
 
 void DestroyMainWindow()

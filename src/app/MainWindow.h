@@ -4,6 +4,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "base/DataRec.h"
 #include "platform/messages.h"
@@ -14,6 +15,7 @@ constexpr uint32_t UM_LOAD_REPLAY = platform::WM_USER + 3;
 constexpr uint32_t UM_SAVE_REPLAY = platform::WM_USER + 4;
 constexpr uint32_t UM_PLAY_SE = platform::WM_USER + 5;
 constexpr uint32_t UM_BGM = platform::WM_USER + 6;
+constexpr uint32_t UM_MESSAGE_BOX = platform::WM_USER + 7;
 constexpr uint32_t UM_RESTORE_DEVICE = platform::WM_USER + 100;
 
 // Request completion values: a sender sets done to 0, sends, and waits for 1.
@@ -30,6 +32,10 @@ void PlayBGM(int32_t nMusic, int32_t nLoop);
 // Sends a dialog request (UM_NAME_ENTRY .. UM_SAVE_REPLAY) and waits for its
 // done value; returns the file-dialog result (0 also when the window is gone).
 int32_t RequestDialog(uint32_t nMsg, platform::WPARAM wParam = 0);
+// A box of another thread, shown by the window thread (UM_MESSAGE_BOX); the
+// sender waits for the answer. A window gone before showing it answers No,
+// Cancel, or OK.
+int32_t RequestMessageBox(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType);
 
 // DestroyWindow: WM_DESTROY through the procedure, then the window goes.
 void DestroyMainWindow();

@@ -20,6 +20,9 @@ namespace {
 // Writers do not meet in practice; the lock only keeps whole lines whole.
 std::mutex g_logMutex;
 std::string g_strReportPath;
+// Lines of a log opened held: kept here until the log may be emptied.
+bool g_bReportHeld = false;
+std::string g_strHeld;
 // The debug log has its own lock: opening it may report a refused path to the report log.
 std::mutex g_debugMutex;
 std::atomic<int> g_bDebugLog{0}; // read on every frame without the lock
@@ -54,6 +57,10 @@ int AppendReportUtf8(const std::string& utf8)
 {
     std::lock_guard lock(g_logMutex);
     if (g_strReportPath.empty()) return 0;
+    if (g_bReportHeld) {
+        g_strHeld += utf8;
+        return 1;
+    }
     // A log removed meanwhile is not made anew; one that became a hard link is not written through.
     FILE* fp = platform::OpenLogFile(g_strReportPath, false);
     if (!fp) return 0;
@@ -67,21 +74,39 @@ int AppendReport(const std::string& sjisLine) { return AppendReportUtf8(platform
 
 } // namespace
 
-int OpenReportLog(const char* szHostPath)
+int OpenReportLog(const char* szHostPath, bool bHold)
 {
     if (!szHostPath || !*szHostPath) return 0;
     std::string host;
     if (szHostPath[0] == '/') host = szHostPath;
     else if (!platform::ResolvePath(szHostPath, host)) return 0;
-    FILE* fp = platform::OpenLogFile(host, true);
+    // Held, a log there already is opened for appending only: it may be
+    // another player's, which must keep its lines.
+    FILE* fp = bHold ? platform::OpenLogFile(host, false) : nullptr;
+    if (!fp) fp = platform::OpenLogFile(host, true); // none there yet (appending makes none)
     if (!fp) return 0;
     std::fclose(fp);
     {
         std::lock_guard lock(g_logMutex);
         g_strReportPath = host;
+        g_bReportHeld = bHold;
+        g_strHeld.clear();
     }
     platform::SetReportSink([](const std::string& line) { AppendReport(line); });
     return 1;
+}
+
+void ReleaseReportLog()
+{
+    std::lock_guard lock(g_logMutex);
+    if (!g_bReportHeld) return;
+    g_bReportHeld = false;
+    // Lines that cannot be written are dropped: the log must never stop the player.
+    if (FILE* fp = platform::OpenLogFile(g_strReportPath, true)) {
+        std::fwrite(g_strHeld.data(), 1, g_strHeld.size(), fp);
+        std::fclose(fp);
+    }
+    g_strHeld.clear();
 }
 
 std::string GetReportLogPath()

@@ -11,7 +11,10 @@
 
 // Report log. The path is a game path (relative, or a full path inside the game
 // folder) or a host path starting with '/'; it is kept as an absolute host path.
-int OpenReportLog(const char* szHostPath); // empties the file; 0 when it cannot be created
+// Empties the file; 0 when it cannot be created. Held, the file is not emptied
+// and its lines are kept back until ReleaseReportLog empties it and writes them.
+int OpenReportLog(const char* szHostPath, bool bHold = false);
+void ReleaseReportLog();
 std::string GetReportLogPath();
 int LogReport(const char* szFormat, ...) TW_PRINTF(1, 2);
 int LogBoth(const char* szFormat, ...) TW_PRINTF(1, 2);

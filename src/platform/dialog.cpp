@@ -274,14 +274,16 @@ int ShowDialogMessageBox(const std::string& sjisText, const std::string& sjisCap
     }
     const int lh = Drawer().LineHeight();
     const int nButtons = static_cast<int>(vButtons.size());
-    // Pixels to dialog units (2/3), inside the game frame.
-    int cxPx = std::clamp(std::max(nWidth + 40, nButtons * 90 + 20), 180, kFrameW - 2 * kDlgFrame);
+    // Pixels to dialog units, inside the game frame.
+    int nBaseX, nBaseY;
+    GetDialogBaseUnits(nBaseX, nBaseY);
+    int cxPx = std::clamp(std::max(nWidth + 2 * DluToPixelsX(13) + 4, nButtons * 90 + 20), 180, kFrameW - 2 * kDlgFrame);
     int cyPx = std::min(nLines * lh + 70, kFrameH - 2 * kDlgFrame - kCaption);
     tDlgTemplate t;
-    t.cx = cxPx * 2 / 3;
-    t.cy = cyPx * 2 / 3;
+    t.cx = cxPx * 4 / nBaseX;
+    t.cy = cyPx * 8 / nBaseY;
     t.strCaption = sjisCaption;
-    t.vItems.push_back({0xFFFF, eDlgItem::Static, 13, 13, t.cx - 20, (cyPx - 60) * 2 / 3, text, 0});
+    t.vItems.push_back({0xFFFF, eDlgItem::Static, 13, 13, t.cx - 20, (cyPx - 60) * 8 / nBaseY, text, 0});
     int nLeft = (t.cx - nButtons * 55 + 5) / 2;
     for (int i = 0; i < nButtons; ++i)
         t.vItems.push_back({static_cast<uint16_t>(vButtons[i].nId), i == 0 ? eDlgItem::DefPushButton : eDlgItem::PushButton,

@@ -100,9 +100,12 @@ struct tDlgTemplate {
     std::vector<tDlgItemTemplate> vItems;
 };
 
-// Dialog units of the 9-point dialog face: 1 unit = 1.5 pixels across and down.
-inline int DluToPixelsX(int n) { return n * 3 / 2; }
-inline int DluToPixelsY(int n) { return n * 3 / 2; }
+// Dialog units into dots as the dialog manager turns a template's sizes: by
+// the base units of the dialog face, its average letter width (a quarter of it
+// is one unit across) and its height (an eighth is one unit down).
+void GetDialogBaseUnits(int& nBaseX, int& nBaseY);
+int DluToPixelsX(int n);
+int DluToPixelsY(int n);
 
 // ---------------------------------------------------------------- running dialogs
 struct tDialog;
@@ -174,8 +177,8 @@ bool IsImeComposing(HDLG hDlg);
 
 // A message box drawn in the window (MB_OK, MB_OKCANCEL, MB_YESNO; Japanese
 // buttons), run on the main thread; the answer as MessageBox gives it. The
-// window module may install it with SetMessageBoxPresenter for boxes of the
-// main thread once the window shows.
+// window module may install it with SetMessageBoxPresenter for boxes raised
+// once the window shows (those of other threads are handed to the main thread).
 int ShowDialogMessageBox(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType);
 
 // ---------------------------------------------------------------- keyboard hook and mouse

@@ -264,7 +264,45 @@ void LimitEditText(HDLG h, int nId, int nBytes)
 
 bool IsImeComposing(HDLG h) { return IsDialogRunning(h) && !h->strCompose.empty(); }
 
-void SetDialogTextDrawer(std::shared_ptr<cDialogTextDrawer> drawer) { g_drawer = std::move(drawer); }
+namespace {
+// The base units of the drawer in use, measured once for it (main thread only).
+int g_nBaseX = 0, g_nBaseY = 0;
+
+// MulDiv's rounding.
+int ScaleRounded(int n, int nMul, int nDiv) { return n < 0 ? -ScaleRounded(-n, nMul, nDiv) : (n * nMul + nDiv / 2) / nDiv; }
+} // namespace
+
+void GetDialogBaseUnits(int& nBaseX, int& nBaseY)
+{
+    if (g_nBaseX == 0) {
+        cDialogTextDrawer& d = Drawer();
+        // The letters' average width, rounded, as the system measures a dialog font.
+        g_nBaseX = std::max(1, (d.Measure("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2);
+        g_nBaseY = std::max(1, d.LineHeight());
+    }
+    nBaseX = g_nBaseX;
+    nBaseY = g_nBaseY;
+}
+
+int DluToPixelsX(int n)
+{
+    int x, y;
+    GetDialogBaseUnits(x, y);
+    return ScaleRounded(n, x, 4);
+}
+
+int DluToPixelsY(int n)
+{
+    int x, y;
+    GetDialogBaseUnits(x, y);
+    return ScaleRounded(n, y, 8);
+}
+
+void SetDialogTextDrawer(std::shared_ptr<cDialogTextDrawer> drawer)
+{
+    g_drawer = std::move(drawer);
+    g_nBaseX = g_nBaseY = 0;
+}
 std::shared_ptr<cDialogTextDrawer> GetDialogTextDrawer()
 {
     Drawer();

@@ -43,6 +43,15 @@ void SetMessageBoxPresenter(tMessageBoxHook presenter)
     g_presenter = std::move(presenter);
 }
 
+int UnansweredBoxAnswer(uint32_t nType)
+{
+    switch (nType & 0xF) {
+    case MB_YESNO: return IDNO;
+    case MB_OKCANCEL: return IDCANCEL;
+    default: return IDOK;
+    }
+}
+
 int ShowMessageBox(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType)
 {
     return ShowMessageBoxUnattended(sjisText, sjisCaption, nType, DefaultAnswer(nType));
@@ -58,7 +67,12 @@ int ShowMessageBoxUnattended(const std::string& sjisText, const std::string& sji
         presenter = g_presenter;
     }
     if (hook) return hook(sjisText, sjisCaption, nType);
-    if (presenter) return presenter(sjisText, sjisCaption, nType);
+    // In the window once it shows, where the player always sees it: the
+    // system's box needs a helper program or fonts the desktop may lack.
+    if (presenter) {
+        int nAnswer = presenter(sjisText, sjisCaption, nType);
+        if (nAnswer >= 0) return nAnswer;
+    }
 
     std::string text = SjisToUtf8(sjisText);
     std::string caption = SjisToUtf8(sjisCaption);
@@ -95,8 +109,9 @@ int ShowMessageBoxUnattended(const std::string& sjisText, const std::string& sji
     data.buttons = buttons;
     int nPressed = -1;
     if (SDL_ShowMessageBox(&data, &nPressed) != 0 || nPressed < 0) {
-        std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
-        return (nType & 0xF) == MB_YESNO ? IDNO : ((nType & 0xF) == MB_OKCANCEL ? IDCANCEL : IDOK);
+        // Nowhere to show it (before the window shows, or after it went).
+        std::fprintf(stderr, "[%s] %s (not shown: %s)\n", caption.c_str(), text.c_str(), SDL_GetError());
+        return UnansweredBoxAnswer(nType);
     }
     return nPressed;
 }

@@ -1,5 +1,6 @@
-// Modal message boxes. With a display, SDL's box; headless, the box is
-// written to stderr and answered by the test hook (or its default button).
+// Modal message boxes. With a display, the box in the game window once it
+// shows, else SDL's box; headless, the box is written to stderr and answered
+// by the test hook (or its default button).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -23,8 +24,13 @@ constexpr int IDNO = 7;
 using tMessageBoxHook = std::function<int(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType)>;
 void SetMessageBoxHook(tMessageBoxHook hook);
 
-// An in-window box for when graphics are up (installed by the graphics layer).
+// The box drawn in the game window (installed by the window module): the
+// answer, or -1 when it cannot be shown there (no window shown yet), which
+// leaves the box to the system.
 void SetMessageBoxPresenter(tMessageBoxHook presenter);
+
+// The answer of a box that could not be answered: No to a question, Cancel, or OK.
+int UnansweredBoxAnswer(uint32_t nType);
 
 int ShowMessageBox(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType);
 // The same for a question nobody may answer by default: with no display and

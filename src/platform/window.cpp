@@ -29,7 +29,8 @@ SDL_Window* g_pWindow = nullptr;
 SDL_Renderer* g_pRenderer = nullptr;
 SDL_Texture* g_pTexture = nullptr;
 bool g_bVideoInit = false;
-bool g_bShownOnce = false;
+// Read by other threads, whose boxes go to the window once it shows.
+std::atomic<bool> g_bShownOnce{false};
 bool g_bFullScreen = false;
 
 // The frame mailbox, shared with presenting threads.
@@ -228,11 +229,13 @@ void DestroyMainWindow()
     g_pRenderer = nullptr;
     g_pWindow = nullptr;
     g_bHasFrame = false;
+    g_bShownOnce = false;
     if (g_bVideoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     g_bVideoInit = false;
 }
 
 bool HasMainWindow() { return g_pWindow != nullptr; }
+bool IsMainWindowShown() { return g_bShownOnce; }
 
 void RepaintMainWindow()
 {

@@ -32,6 +32,8 @@ bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc);
 // Closes the queue (pending sends get 0) and the window. Safe to repeat.
 void DestroyMainWindow();
 bool HasMainWindow();
+// True from the window's first showing until it goes (any thread).
+bool IsMainWindowShown();
 // Shows the frame shown last again (what a repaint of the window shows).
 void RepaintMainWindow();
 

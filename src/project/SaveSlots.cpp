@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "base/Text.h"
 #include "platform/clock.h"
+#include "platform/fs.h"
 #include "project/Globals.h"
 #include "project/PathTable.h"
 
@@ -34,7 +35,8 @@ int LoadProgress(cSaveData& rec, const char* szName)
 {
     cSaveData scratch;
     if (!scratch.LoadFile(szName)) {
-        LogReport("%s cannot be read", szName);
+        // A first challenge has no file yet: say so, not that it is unreadable.
+        LogReport(platform::FileExists(szName) ? "%s cannot be read" : "%s is missing", szName);
         return 0;
     }
     rec = scratch;

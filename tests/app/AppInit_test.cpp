@@ -18,9 +18,11 @@
 #include "project/SaveData.h"
 #include "sound/SoundEffect.h"
 #include "stagedata/Stage.h"
+#include "platform/audio.h"
 #include "platform/dialog.h"
 #include "platform/fs.h"
 #include "platform/msgbox.h"
+#include "platform/present.h"
 #include "platform/text.h"
 #include "platform/thread.h"
 #include "platform/window.h"
@@ -29,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <spawn.h>
@@ -297,6 +301,35 @@ TEST_F(Startup, ShutdownLogsTheFontCachesFirst)
     ASSERT_NE(nSound, std::string::npos) << strReport;
     EXPECT_LT(nFont10, nFont16);
     EXPECT_LT(nFont16, nSound);
+}
+
+// The sound device's start-up leaves its own two texts in the debug log:
+// "DSCreate" when the device is up, "DS_Init失敗！" when it cannot be started
+// (and start-up fails, with no box).
+TEST_F(Startup, SoundDeviceStartWritesItsTextsToTheDebugLog)
+{
+    for (const bool bFail : {false, true}) {
+        SCOPED_TRACE(bFail ? "device fails" : "device up");
+        tw_game::ResetStartupGlobals();
+        tw_game::tStartupGame g;
+        g.strIni = "Direct3D=1\nWindowMode=1\nVSync=0\nExit\n";
+        WriteGame(g);
+        m_folder.WriteFile("EC_Game.txt", "");
+        SetDebugLog(1, "EC_Game.txt");
+        InstallAppServices();
+        platform::SetAudioCreateFails(bFail);
+        const bool bOk = Start();
+        platform::SetAudioCreateFails(false);
+        SetDebugLog(0, "EC_Game.txt");
+        EXPECT_EQ(bOk, !bFail) << Report();
+        const std::string strDebug = m_folder.ReadFile("EC_Game.txt"); // written in UTF-8
+        EXPECT_NE(strDebug.find(bFail ? "DS_Init\xE5\xA4\xB1\xE6\x95\x97\xEF\xBC\x81\n" : "DSCreate\n"), std::string::npos)
+            << strDebug;
+        EXPECT_EQ(strDebug.find(bFail ? "DSCreate" : "DS_Init"), std::string::npos) << strDebug;
+        EXPECT_TRUE(BoxTexts().empty());
+        AppHooks = tAppHooks();
+        DDSetWindowServices(tDDWindowServices{});
+    }
 }
 
 // ---------------------------------------------------------------- sound table and music
@@ -581,6 +614,138 @@ TEST_F(Startup, ASenderOnAnotherThreadWaitsForTheDialogAndReadsItsResult)
     }));
     EXPECT_EQ(nResult, 1);
     EXPECT_EQ(strStarted, "data\\stg4\\y.stg4_834");
+}
+
+// With the window up, the file dialogs' boxes are drawn in the window and
+// wait for the player, never answered unseen: a stage name that does not
+// exist is told, and the overwrite question answered Yes replaces the replay.
+TEST_F(Startup, FileDialogBoxesAreShownInTheWindowAndAnswered)
+{
+    constexpr int kList = 1120, kName = 1152, kBoxText = 0xFFFF;
+    WriteGame();
+    InstallProgram();
+    m_folder.WriteFile("user_data/rpl4/OLD.rpl4_834", "old");
+    struct tSeen {
+        std::string strCaption, strText;
+        bool bYesNo = false;
+    };
+    std::vector<tSeen> vBoxes;
+    EXPECT_TRUE(Start("", [&] {
+        ASSERT_TRUE(platform::IsMainWindowShown());
+        // No test hook: the box goes where the player's goes.
+        platform::SetMessageBoxHook({});
+        std::string strName;
+        platform::SetDialogScript([&](platform::HDLG h, int nPass) {
+            if (nPass == 0 && platform::HasDlgItem(h, kList)) {
+                platform::SetDlgItemText(h, kName, strName);
+                platform::PressKey(h, platform::VK_RETURN);
+                // Still open after the box: the chooser waits for another name.
+                if (platform::IsDialogRunning(h)) platform::PressKey(h, platform::VK_ESCAPE);
+            } else if (nPass == 0) {
+                vBoxes.push_back({platform::GetDialogCaption(h), platform::GetDlgItemText(h, kBoxText),
+                                  platform::HasDlgItem(h, platform::IDYES)});
+                platform::PressKey(h, platform::VK_RETURN); // the default button: OK, or Yes
+            }
+            if (nPass > 50) platform::EndDialog(h, 0);
+        });
+        strName = "missing.stg4_834";
+        SceneManager.m_nTitleChoice = 3;
+        AppHooks.StartFreeStage = [](const char*) { return 1; };
+        MainWndProc(UM_LOAD_STAGE, 0, 0);
+        EXPECT_EQ(nFileDialogResult.load(), 0);
+
+        strName = "OLD.rpl4_834";
+        AppHooks.MakeReplayFileName = [](std::string& strOffered) {
+            strOffered = "user_data\\rpl4\\Stage.rpl4_834";
+            return 1;
+        };
+        MainWndProc(UM_SAVE_REPLAY, 0, 0);
+        EXPECT_EQ(nFileDialogResult.load(), 1);
+        platform::SetDialogScript({});
+        platform::SetMessageBoxHook([](const std::string& text, const std::string& caption, uint32_t nType) {
+            return tw_test::RecordMessageBox(text, caption, nType);
+        });
+    }));
+    ASSERT_EQ(vBoxes.size(), 2u);
+    // ファイルが見つかりません。\nファイル名を確認してください。
+    EXPECT_EQ(vBoxes[0].strText, "\x83t\x83@\x83""C\x83\x8B\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81""B\x0A"
+                                 "\x83t\x83@\x83""C\x83\x8B\x96\xBC\x82\xF0\x8Am\x94""F\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81""B");
+    EXPECT_FALSE(vBoxes[0].bYesNo);
+    // OLD.rpl4_834 は既に存在します。\n上書きしますか?
+    EXPECT_EQ(vBoxes[1].strText, "OLD.rpl4_834 \x82\xCD\x8A\xF9\x82\xC9\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB7\x81""B\x0A"
+                                 "\x8F\xE3\x8F\x91\x82\xAB\x82\xB5\x82\xDC\x82\xB7\x82\xA9?");
+    EXPECT_TRUE(vBoxes[1].bYesNo);
+    // The replay written over the old file: a data file of version 834.
+    EXPECT_EQ(m_folder.ReadFile("user_data/rpl4/OLD.rpl4_834").substr(0, 4), std::string("\x42\x03\x00\x00", 4));
+    EXPECT_TRUE(tw_test::TakeBoxes().empty());
+}
+
+// A box the game thread raises with the window up is drawn in the window by
+// the window thread while the game thread waits, and the player's answer is
+// what it returns: Yes here, where a box nobody saw would be answered No. A
+// box still waiting when the window's queue closes is answered No at once.
+TEST_F(Startup, GameThreadBoxesAreShownInTheWindowAndAnswered)
+{
+    constexpr int kBoxText = 0xFFFF;
+    WriteGame();
+    InstallProgram();
+    std::string strCaption, strText;
+    bool bYesNo = false, bDrawn = false;
+    std::atomic<int> nAnswer{0}, nLate{0};
+    EXPECT_TRUE(Start("", [&] {
+        ASSERT_TRUE(platform::IsMainWindowShown());
+        // No test hook: the box goes where the player's goes.
+        platform::SetMessageBoxHook({});
+        // What the window thread hands to the window (the dummy video driver shows nothing).
+        std::vector<uint32_t> vShown;
+        platform::SetFramePresenter([&](const platform::tFrame& f) {
+            if (!platform::IsMainThread() || f.nWidth != 640 || f.nHeight != 480) return true;
+            vShown.resize(640 * 480);
+            for (int y = 0; y < 480; ++y)
+                std::memcpy(&vShown[static_cast<size_t>(y) * 640], f.pPixels + static_cast<size_t>(y) * f.nPitch, 640 * 4);
+            return true;
+        });
+        platform::SetDialogScript([&](platform::HDLG h, int nPass) {
+            if (nPass == 0) {
+                strCaption = platform::GetDialogCaption(h);
+                strText = platform::GetDlgItemText(h, kBoxText);
+                bYesNo = platform::HasDlgItem(h, platform::IDYES) && platform::HasDlgItem(h, platform::IDNO);
+            }
+            // The frame the window was given last is the box over the game.
+            platform::tPixels box;
+            if (nPass > 0 && !vShown.empty() && platform::RenderDialog(h, box)) {
+                bDrawn = true;
+                for (int y = 0; y < 480; ++y)
+                    bDrawn &= std::memcmp(box.Row(y), &vShown[static_cast<size_t>(y) * 640], 640 * 4) == 0;
+            }
+            if (bDrawn || nPass > 50) platform::PressKey(h, platform::VK_RETURN); // the default button: Yes
+        });
+        std::atomic<bool> bDone{false};
+        std::thread game([&] {
+            nAnswer = ShowMesBox("Go on?", "Question", platform::MB_YESNO);
+            bDone = true;
+        });
+        while (!bDone) platform::PumpWindowOnce();
+        game.join();
+        platform::SetDialogScript({});
+        platform::SetFramePresenter(nullptr);
+
+        // Nobody serves the queue now; closing it must not leave the box's thread waiting.
+        std::thread late([&] { nLate = ShowMesBox("Go on?", "Question", platform::MB_YESNO); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        platform::CloseMainQueue();
+        late.join();
+        platform::SetMessageBoxHook([](const std::string& text, const std::string& caption, uint32_t nType) {
+            return tw_test::RecordMessageBox(text, caption, nType);
+        });
+    }));
+    EXPECT_EQ(strCaption, "Question");
+    EXPECT_EQ(strText, "Go on?");
+    EXPECT_TRUE(bYesNo);
+    EXPECT_TRUE(bDrawn);
+    EXPECT_EQ(nAnswer.load(), platform::IDYES);
+    EXPECT_EQ(nLate.load(), platform::IDNO);
+    EXPECT_TRUE(tw_test::TakeBoxes().empty());
 }
 
 TEST_F(Startup, NameEntryRunsTheRealDialogOnTheOptionsName)

@@ -121,6 +121,31 @@ tRun RunPlayer(int nShowCmd, int nCloseAfterFrames, const char* szCmdLine = "")
     return run;
 }
 
+// A start that finds a player running leaves that player's log alone; the
+// log is emptied only once the start goes on, and then holds the lines
+// written before the question, "App : ver 834" first.
+TEST(Entry, ASecondStartKeepsTheRunningPlayersLog)
+{
+    tw_test::cTempGameFolder folder;
+    folder.WriteFile("System.ini", "WindowMode=1\nExit\n");
+    const std::string strRunning = "App : ver 834\nthe running player's line\n";
+    folder.WriteFile("Report_Game.txt", strRunning);
+    {
+        platform::cInstanceLock running;
+        ASSERT_EQ(running.Acquire(kInstanceLockPath), platform::eInstanceLock::Acquired);
+        tw_test::TakeBoxes();
+        tw_test::QueueBoxAnswer(platform::IDNO);
+        EXPECT_EQ(RunPlayer(1, 3).nExitCode, 0);
+        EXPECT_EQ(tw_test::TakeBoxes().size(), 1u);
+        EXPECT_EQ(folder.ReadFile("Report_Game.txt"), strRunning);
+    }
+    // Alone, the start empties the log.
+    EXPECT_EQ(RunPlayer(1, 3).nExitCode, 0);
+    const std::string strReport = folder.ReadFile("Report_Game.txt");
+    EXPECT_EQ(strReport.rfind("App : ver 834\n", 0), 0u) << strReport;
+    EXPECT_EQ(strReport.find("the running player's line"), std::string::npos) << strReport;
+}
+
 TEST(Entry, TestPlayTellsTheEditorOfStartAndEnd)
 {
     tw_test::cTempGameFolder folder;

@@ -237,6 +237,20 @@ TEST_F(SaveSlotsTest, ChallengeFileRoundTrip)
     EXPECT_EQ(back.m_nStageNo, 2);
 }
 
+// The report says what is true of a challenge file that is not loaded: a first
+// challenge finds none, which is not a file that cannot be read.
+TEST_F(SaveSlotsTest, AChallengeFileNotLoadedIsReportedMissingOrUnreadable)
+{
+    m_folder.OpenReport();
+    cSaveData rec;
+    EXPECT_EQ(rec.LoadChallenge(), 0);
+    m_folder.WriteFile("user_data/challenge/Challenge.dat", "");
+    EXPECT_EQ(rec.LoadChallenge(), 0);
+    EXPECT_EQ(m_folder.ReportText(), "user_data\\challenge\\Challenge.dat is missing\n"
+                                     "data file \"user_data\\challenge\\Challenge.dat\" is broken at byte 0: the file ends early\n"
+                                     "user_data\\challenge\\Challenge.dat cannot be read\n");
+}
+
 #ifdef TW_SAVEKILL_HELPER
 // A process killed at any moment of a save leaves the old game or the new
 // one in the slot, never a mix and never a broken file. The helper forks

@@ -113,3 +113,29 @@ TEST_F(DialogPictureTest, EveryDialogInJapaneseAndEnglish)
         });
     }
 }
+
+// The template's units turn into dots by the dialog face's base units, so a
+// label sized for its text in the template holds it on one line: the
+// name-entry label "登録名(3文字まで)" in its 56 x 16 units.
+TEST_F(DialogPictureTest, NameEntryLabelFitsItsTemplateWidth)
+{
+    const std::string strLabel = "\x93o\x98^\x96\xBC(3\x95\xB6\x8E\x9A\x82\xDC\x82\xC5)";
+    int nBaseX = 0, nBaseY = 0;
+    GetDialogBaseUnits(nBaseX, nBaseY);
+    tRect rc{};
+    std::string strShown;
+    SetDialogScript([&](HDLG h, int nPass) {
+        if (nPass == 0) {
+            GetDlgItemRect(h, 1007, rc);
+            strShown = GetDlgItemText(h, 1007);
+            EndDialog(h, 0);
+        }
+    });
+    std::string name;
+    cNameEntryDialog dlg(102, nullptr, 1, &WindowList, &name);
+    dlg.DoModal(0);
+    EXPECT_EQ(strShown, strLabel);
+    EXPECT_EQ(rc.nWidth, (56 * nBaseX + 2) / 4);
+    EXPECT_EQ(rc.nHeight, (16 * nBaseY + 4) / 8);
+    EXPECT_LE(GetDialogTextDrawer()->Measure(strLabel), rc.nWidth) << nBaseX << " x " << nBaseY;
+}

@@ -42,3 +42,8 @@ constexpr uint8_t Grey(int n) { return uint8_t(n < 1 ? 1 : n > 15 ? 15 : n); }
 constexpr uint8_t Cycle(int g, int i) { return uint8_t(208 + 4 * (g & 7) + (i & 3)); }
 
 const tRgb* DemoPalette(); // 256 entries
+
+// The 8-bit blend tables "bmp\hbt\hbt00.dat" to "hbt23.dat", one for each
+// palette variant of the options: 65,536 bytes, the entry at a x 256 + b the
+// colour of the variant's palette nearest to b laid half over a.
+bool WriteBlendTables();

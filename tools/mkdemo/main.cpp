@@ -5,6 +5,7 @@
 // has its own writer, called in turn below.
 #include "Art.h"
 #include "DemoFile.h"
+#include "Palette.h"
 #include "Records.h"
 #include "Sound.h"
 #include "Tunes.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
     if (!MakeFolders() || !WriteSystemIni()) return 1;
     // Every group is attempted, so one run names every file it could not write.
     bool bOk = WriteArt();
+    bOk = WriteBlendTables() && bOk;
     bOk = WriteSounds() && bOk;
     bOk = WriteTunes() && bOk;
     bOk = WriteRecords() && bOk;
