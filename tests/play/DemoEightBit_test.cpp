@@ -15,10 +15,11 @@ using tw_test::JsonField;
 namespace {
 
 // Walks right, answers the sign, jumps both pits and throws a star every 20
-// frames (the demo run's clear script, tests/play/DemoRun_test.cpp).
+// frames and one at 568 for the frog before it leaps again (the demo run's
+// clear script, tests/play/DemoRun_test.cpp).
 std::string ClearScript()
 {
-    std::string s = "95-1100 RIGHT\n150 Z\n330-350 Z\n522-542 Z\n";
+    std::string s = "95-1100 RIGHT\n150 Z\n330-350 Z\n522-542 Z\n568 X\n";
     for (int f = 180; f <= 1000; f += 20) s += std::to_string(f) + " X\n";
     return s;
 }
