@@ -376,7 +376,6 @@ uint32_t GetVideoLibraryVersionNumber()
     return static_cast<uint32_t>(SDL_VERSIONNUM(v.major, v.minor, v.patch));
 }
 
-
 void PumpWindowOnce()
 {
     PollWindowEvents();
