@@ -305,6 +305,11 @@ int32_t DDFade_UnPal(DDSURFACEDATA* lpDstSD, int32_t nLevel, int32_t r, int32_t 
                 dst.Row32(y)[x] = o;
             } else if (dst.m_nBytes == 2) {
                 uint32_t s = src.Row16(y)[x];
+                if (nLevel == 256) {
+                    // The whole source: through 8-bit components and back it would lose a step.
+                    dst.Row16(y)[x] = static_cast<uint16_t>(s);
+                    continue;
+                }
                 int32_t sr = static_cast<int32_t>(Expand(Field(s, TexFormat.nRShift, TexFormat.nRMax), TexFormat.nRMax));
                 int32_t sg = static_cast<int32_t>(Expand(Field(s, TexFormat.nGShift, TexFormat.nGMax), TexFormat.nGMax));
                 int32_t sb = static_cast<int32_t>(Expand(Field(s, TexFormat.nBShift, TexFormat.nBMax), TexFormat.nBMax));

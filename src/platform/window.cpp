@@ -280,7 +280,10 @@ void ShowMainWindow(bool bMaximize, bool bFullScreen)
         SDL_Rect r;
         if (bFullScreen && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(g_pWindow), &r) == 0) {
             // Cover the display first: without a window manager the full-screen
-            // request alone leaves the X window at its old size.
+            // request alone leaves the X window at its old size. The procedure's
+            // limits (a window shown before, as for the start-up dialog, took
+            // them) are the window's, not the display's.
+            SDL_SetWindowMaximumSize(g_pWindow, kNoSizeLimit, kNoSizeLimit);
             SDL_SetWindowPosition(g_pWindow, r.x, r.y);
             SDL_SetWindowSize(g_pWindow, r.w, r.h);
         }

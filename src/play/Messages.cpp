@@ -8,6 +8,7 @@
 #include "gfx/Device.h"
 #include "gfx/Fill.h"
 #include "gfx/Font.h"
+#include "gfx/Palette.h"
 #include "gfx/Surface.h"
 #include "objects/CharaBase.h"
 #include "objects/CharaDraw.h"
@@ -175,7 +176,9 @@ void cMessageWin::CreateSurface()
 void cMessageWin::DrawText()
 {
     if (!m_pSurface || !PlayDrawsPixels()) return;
-    if (!(lpDDCon && DDMode.nBpp == 8)) DDFillSurface(m_pSurface, 0);
+    // At 8 bits a palette number is the pixel itself, and the transparent one
+    // is the key's index: cleared to it, a live text shows no trace of the last.
+    DDFillSurface(m_pSurface, lpDDCon && DDMode.nBpp == 8 ? dwTransmitKey : 0);
     if (m_bFrame) Fonts[1].DrawTextWindow(m_pSurface, 1, 1, 0, 0, m_strText.c_str(), 0);
     else Fonts[1].Draw(m_pSurface, 1, 1, m_strText.c_str());
 }

@@ -223,12 +223,9 @@ int32_t RunChooser(tChooser& c, const char* szTitle, const char* szFilter, const
         if (nMsg == WM_INITDIALOG) {
             ShowFolder(h, c);
             SetDlgItemText(h, kIdName, strInitialName);
-            if (c.bSave || c.vEntries.empty()) {
-                SetDlgFocus(h, kIdName);
-                SetEditSel(h, kIdName, 0, -1);
-            } else {
-                SetDlgFocus(h, kIdList);
-            }
+            // As in the system's choosers, a name can be typed at once; Tab reaches the list.
+            SetDlgFocus(h, kIdName);
+            SetEditSel(h, kIdName, 0, -1);
             return 1;
         }
         if (nMsg == WM_CLOSE) return EndDialog(h, 0);

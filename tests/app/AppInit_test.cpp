@@ -26,12 +26,15 @@
 #include "platform/text.h"
 #include "platform/thread.h"
 #include "platform/window.h"
+#include "support/Command.h"
 #include "support/TestEnv.h"
 #include "StartupGame.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -767,6 +770,72 @@ TEST_F(Startup, NameEntryRunsTheRealDialogOnTheOptionsName)
         platform::SetDialogScript({});
     }));
     EXPECT_EQ(OptionData.m_strRankName, "XYZ");
+}
+
+// ---------------------------------------------------------------- full screen after the start-up dialog
+
+// "Direct3D" 2 and full screen: the start-up dialog shows the window before a
+// back end is chosen, and the window procedure limits it to a 640 x 480
+// client area then. Full screen after the dialog still covers the display,
+// whichever back end was chosen. The dummy video driver gives every
+// full-screen window the display's size, so the start-ups run on a virtual X
+// server without a window manager (1024 x 768), in a child run of this test.
+TEST_F(Startup, FullScreenAfterTheStartupDialogCoversTheDisplay)
+{
+    const char* szDriver = std::getenv("SDL_VIDEODRIVER");
+    if (!szDriver || std::string(szDriver) != "x11") {
+        int nStatus = -1;
+        tw_test::CommandOutput("command -v xvfb-run >/dev/null", &nStatus);
+        ASSERT_EQ(nStatus, 0) << "xvfb-run is missing (scripts/deps installs xvfb and xauth)";
+        // The X client libraries keep allocations past the exit (see LivePlay): no leak check in the child.
+        std::string strAsan = "detect_leaks=0";
+        if (const char* sz = std::getenv("ASAN_OPTIONS")) strAsan = std::string(sz) + ":" + strAsan;
+        const std::string strOut = tw_test::CommandOutput(
+            "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ASAN_OPTIONS='" + strAsan +
+                "' xvfb-run -a -s '-screen 0 1024x768x24' /proc/" + std::to_string(getpid()) +
+                "/exe --gtest_filter=Startup.FullScreenAfterTheStartupDialogCoversTheDisplay 2>&1",
+            &nStatus);
+        EXPECT_EQ(nStatus, 0) << strOut;
+        EXPECT_NE(strOut.find("[  PASSED  ] 1 test"), std::string::npos) << strOut;
+        return;
+    }
+    for (const bool bDirect3D : {true, false}) {
+        SCOPED_TRACE(bDirect3D ? "Direct3D" : "DirectDraw");
+        tw_game::ResetStartupGlobals();
+        tw_game::tStartupGame g;
+        g.strIni = "Direct3D=2\r\nWindowMode=0\r\nBpp=0\r\nVSync=0\r\nExit\r\n";
+        WriteGame(g);
+        InstallProgram();
+        int nDialogs = 0;
+        platform::SetDialogScript([&](platform::HDLG h, int nPass) {
+            if (nPass == 0) {
+                ++nDialogs;
+                if (!bDirect3D) platform::ClickDlgItem(h, 1003);
+                platform::PressKey(h, platform::VK_RETURN); // "ゲーム開始"
+            }
+            if (nPass > 50) platform::EndDialog(h, 0);
+        });
+        platform::tWindowRect rc, desk;
+        EXPECT_TRUE(Start("", [&] {
+            desk = platform::GetDesktopWorkArea();
+            // The X server applies the new size in its own time.
+            const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            do {
+                platform::PumpWindowOnce();
+                platform::GetMainWindowRect(rc);
+            } while ((rc.nWidth != desk.nWidth || rc.nHeight != desk.nHeight) && std::chrono::steady_clock::now() < tEnd);
+        }));
+        platform::SetDialogScript({});
+        AppHooks = tAppHooks();
+        EXPECT_EQ(nDialogs, 1);
+        EXPECT_EQ(SystemIni.Direct3D, bDirect3D ? 1 : 0);
+        EXPECT_EQ(desk.nWidth, 1024);
+        EXPECT_EQ(desk.nHeight, 768);
+        EXPECT_EQ(rc.x, desk.x);
+        EXPECT_EQ(rc.y, desk.y);
+        EXPECT_EQ(rc.nWidth, desk.nWidth);
+        EXPECT_EQ(rc.nHeight, desk.nHeight);
+    }
 }
 
 // ---------------------------------------------------------------- the display lost mid-run

@@ -132,10 +132,19 @@ TEST(Transitions, FadeFirstAndLastFrames)
         DDResetFadeAngles();
         DDBoxFill(&BackBuffer, 0, 0, 640, 480, 4);
         uint32_t nBefore = RgbAt(&BackBuffer, 5, 5);
+        const uint32_t nPixel = RawAt(&BackBuffer, 5, 5);
+        if (m == eMode::DD16) {
+            // Colour 4, (200, 100, 50), copied from the 8-bit palette picture onto
+            // the R5G6B5 display keeps its top bits: (25, 25, 6). Taken to 8 bits
+            // (205, 101, 49) and back (205 x 31 / 255 = 24, 101 x 63 / 255 = 24,
+            // 49 x 31 / 255 = 5) it would be a step darker in every component.
+            EXPECT_EQ(nPixel, 25u << 11 | 25u << 5 | 6u);
+        }
+        // Angle 90: the weight trunc(256 x sin 90) = 256, the snapshot itself.
         DDFadeOut(WorkPalette, 0, 255, 0, 0, 0, 45.0, MainPalette, 0);
-        // At 16 bits the snapshot goes through 8-bit channels and back, which rounds down.
-        if (m != eMode::DD16) {
-            EXPECT_EQ(RgbAt(&BackBuffer, 5, 5), nBefore) << ModeName(m) << ": the first fade-out frame is clear";
+        EXPECT_EQ(RgbAt(&BackBuffer, 5, 5), nBefore) << ModeName(m) << ": the first fade-out frame is clear";
+        if (!IsD3D(m)) {
+            EXPECT_EQ(RawAt(&BackBuffer, 5, 5), nPixel) << ModeName(m);
         }
         DDFadeOut(WorkPalette, 0, 255, 0, 0, 0, 45.0, MainPalette, 0);
         uint32_t nMid = RgbAt(&BackBuffer, 5, 5);
@@ -147,6 +156,15 @@ TEST(Transitions, FadeFirstAndLastFrames)
         DDBoxFill(&BackBuffer, 0, 0, 640, 480, 4);
         DDFadeIn(WorkPalette, 0, 255, 0, 0, 0, 45.0, MainPalette, 0);
         EXPECT_EQ(RgbAt(&BackBuffer, 5, 5), 0u) << ModeName(m) << ": the first fade-in frame is black";
+        // Angles 45, then 90: the last fade-in frame is the snapshot again.
+        for (int i = 0; i < 2; ++i) {
+            DDBoxFill(&BackBuffer, 0, 0, 640, 480, 4); // what the scene draws each frame
+            EXPECT_EQ(DDFadeIn(WorkPalette, 0, 255, 0, 0, 0, 45.0, MainPalette, 0), i);
+        }
+        EXPECT_EQ(RgbAt(&BackBuffer, 5, 5), nBefore) << ModeName(m) << ": the last fade-in frame is clear";
+        if (!IsD3D(m)) {
+            EXPECT_EQ(RawAt(&BackBuffer, 5, 5), nPixel) << ModeName(m);
+        }
         std::memcpy(WorkPalette, MainPalette, sizeof WorkPalette);
         if (lpDD && Bpp(m) == 8) DDSetWorkPalette();
     }

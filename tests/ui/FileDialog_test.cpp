@@ -57,13 +57,21 @@ protected:
 TEST_F(FileDialogTest, StageChooserListsStagesAndReplaysAndReturnsTheChosenPath)
 {
     std::string path;
-    LRESULT r = Run(0, path, [](HDLG h) {
+    std::vector<int> vFocus;
+    LRESULT r = Run(0, path, [&](HDLG h) {
+        // From the name box Tab goes on through the buttons to the list.
+        vFocus.push_back(GetDlgFocus(h));
+        for (int i = 0; i < 3; ++i) {
+            PressKey(h, VK_TAB);
+            vFocus.push_back(GetDlgFocus(h));
+        }
         PressKey(h, VK_DOWN); // the folder above
         PressKey(h, VK_DOWN); // old_ver
         PressKey(h, VK_DOWN); // Alpha
         PressKey(h, VK_DOWN); // beta
         PressKey(h, VK_RETURN);
     });
+    EXPECT_EQ(vFocus, (std::vector<int>{kName, IDOK, IDCANCEL, kList}));
     EXPECT_EQ(r, 1);
     EXPECT_EQ(path, "data\\stg4\\beta.STG4_833");
     // The folder above and the subfolder first, then the files the pattern
@@ -82,6 +90,35 @@ TEST_F(FileDialogTest, StageChooserListsStagesAndReplaysAndReturnsTheChosenPath)
     EXPECT_EQ(r, 1);
     EXPECT_EQ(path, "data\\stg4\\\x83X\x83""e\x81[\x83W.stg4_834");
     EXPECT_EQ(strCaption, "load stage file");
+}
+
+// Both load choosers open with the focus in the name box, as the system's
+// do: a name typed at once and Enter open that file. Typed text comes as
+// UTF-8 and names the file in Shift-JIS.
+TEST_F(FileDialogTest, ANameTypedAtOnceAndEnterOpenTheFile)
+{
+    struct {
+        int32_t nMode;
+        const char* szTyped;
+        const char* szPath;
+    } const kCases[] = {
+        {0, "Alpha.stg4_834", "data\\stg4\\Alpha.stg4_834"},
+        {0, "\xE3\x82\xB9\xE3\x83\x86\xE3\x83\xBC\xE3\x82\xB8.stg4_834", // ステージ
+         "data\\stg4\\\x83X\x83""e\x81[\x83W.stg4_834"},
+        {1, "old.rpl4_834", "user_data\\rpl4\\old.rpl4_834"},
+    };
+    for (const auto& c : kCases) {
+        std::string path;
+        int nFocus = -1;
+        const LRESULT r = Run(c.nMode, path, [&](HDLG h) {
+            nFocus = GetDlgFocus(h);
+            InjectText(h, c.szTyped);
+            PressKey(h, VK_RETURN);
+        });
+        EXPECT_EQ(nFocus, kName) << c.szPath;
+        EXPECT_EQ(r, 1) << c.szPath;
+        EXPECT_EQ(path, c.szPath);
+    }
 }
 
 TEST_F(FileDialogTest, EscapeCancelsAndLeavesThePathEmpty)

@@ -173,7 +173,7 @@ cFlowCmd Message(const char* szText, const tMessageSpec& opt)
     p.At(11) = opt.bLive ? 1 : 0;
     p.At(12) = opt.nId ? 1 : 0;
     p.At(13) = opt.nId;
-    p.At(14) = 1; // in the font's window frame
+    p.At(14) = opt.bFrame ? 1 : 0;
     p.At(16) = opt.nInterval;
     return cmd;
 }

@@ -93,6 +93,7 @@ struct tMessageSpec {
     bool bLive = false;      // replaced again every nInterval frames
     int32_t nInterval = 0;
     int32_t nId = 0;         // 0: no id
+    bool bFrame = true;      // drawn in the font's window frame
 };
 cFlowCmd Message(const char* szText, const tMessageSpec& opt);
 

@@ -19,6 +19,8 @@
 //   RuleTurns       both turning draw modes held at angle 0, at scale 1 and
 //                   giant, each beside a twin drawn plainly
 //   RuleBalloons    message windows above, below and on the hero
+//   RuleLiveText    a frameless window of a stage variable kept up to date,
+//                   whose text changes at the same size, beside a plain one
 //   RuleLongTime    a time limit of 1,500 seconds
 //   RuleLeap1, RuleLeap1Heavy, RuleLeap4
 //                   a character that jumps 4 half blocks, at speed levels 1
@@ -343,6 +345,31 @@ bool BuildBalloons(cStage& stage, const cDefSet& common)
     return true;
 }
 
+// As play starts, two frameless windows on row 3 of the screen: "#S1" at
+// column 2, its variable read again every 6 frames, and a plain "7" at
+// column 8; a second later stage variable 1 becomes 7, so both show "7".
+bool BuildLiveText(cStage& stage, const cDefSet& common)
+{
+    RuleSettings(stage, "RuleLiveText");
+    if (!PlaceScreen(stage, common, "....................")) return false;
+    cEdChara hero = FlowHero("Reader", kAnimSetStill);
+    tMessageSpec opt;
+    opt.nPlace = 7; // screen blocks
+    opt.nBlockY = 3;
+    opt.nMode = 1; // until the stage ends
+    opt.bFrame = false;
+    opt.nBlockX = 8;
+    cFlowCmd plain = NoWait(Message("7", opt));
+    opt.nBlockX = 2;
+    opt.bVars = true;
+    opt.bLive = true;
+    opt.nInterval = 6;
+    cFlowCmd live = NoWait(Message("#S1", opt));
+    hero.m_vFlow = {MakeFlow(kTrigAlways, {live, plain, Wait(10), Code("S1 = 7"), Wait(999)})};
+    PlaceOwn(stage, AddOwn(stage, hero), 9, 11);
+    return true;
+}
+
 bool BuildLongTime(cStage& stage, const cDefSet& common)
 {
     RuleSettings(stage, "RuleLongTime");
@@ -452,7 +479,8 @@ const tDemoStage kRuleStages[] = {
     {"data\\stg4\\RuleShot.stg4", BuildShot},       {"data\\stg4\\RuleSummon.stg4", BuildSummon},
     {"data\\stg4\\RuleInputShot.stg4", BuildInputShot},
     {"data\\stg4\\RuleTint.stg4", BuildTint},         {"data\\stg4\\RuleTurns.stg4", BuildTurns},
-    {"data\\stg4\\RuleBalloons.stg4", BuildBalloons}, {"data\\stg4\\RuleLongTime.stg4", BuildLongTime},
+    {"data\\stg4\\RuleBalloons.stg4", BuildBalloons}, {"data\\stg4\\RuleLiveText.stg4", BuildLiveText},
+    {"data\\stg4\\RuleLongTime.stg4", BuildLongTime},
     {"data\\stg4\\RuleLeap1.stg4", BuildLeap1},          {"data\\stg4\\RuleLeap1Heavy.stg4", BuildLeap1Heavy},
     {"data\\stg4\\RuleLeap4.stg4", BuildLeap4},          {"data\\stg4\\RuleLiftStill.stg4", BuildLiftStill},
     {"data\\stg4\\RuleLiftMoving.stg4", BuildLiftMoving}, {"data\\stg4\\RuleCoinRow.stg4", BuildCoinRow},
