@@ -1,5 +1,6 @@
-// The title's tune from files that cannot be played: start-up goes on to the
-// title without music, and the report log says why.
+// The title's tune through the player's start-up: from files that cannot be
+// played, start-up goes on to the title without music and the report log says
+// why; a tune far larger than any file read whole plays from its file.
 #include "app/AppHooks.h"
 #include "app/AppInit.h"
 #include "app/MainWindow.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -28,6 +30,30 @@ struct tTuneCase {
     std::string strBytes; // the title's tune
     const char* szLine;   // the report line, or null when it plays
 };
+
+// Writes the start-up game with the title's tune "bgm\Title.ogg" and the
+// music option on, and starts the player on it: true when the start went on.
+bool StartWithTitleTune()
+{
+    tw_game::ResetStartupGlobals();
+    tw_game::tStartupGame g;
+    g.vBgmFiles = {"", "bgm\\Title.ogg"};
+    g.nTitleBgm = 1;
+    cOptionData options;
+    options.m_bMusic = 1;
+    if (!tw_game::WriteStartupGame(g) || !platform::CreateDirectory("user_data") || SaveOptions(options) != 1) return false;
+    InstallProgram();
+    platform::ResetThreadShutdown();
+    return platform::CreateMainWindow(640, 480, MainWndProc) && AppInit("", 1);
+}
+
+void ExitPlayer()
+{
+    AppExit();
+    platform::ShutdownWindowSystem();
+    AppHooks = tAppHooks();
+    tw_game::ResetStartupGlobals();
+}
 
 TEST(MusicFiles, TitleTuneThatCannotBePlayedIsReportedAndTheTitleFollows)
 {
@@ -49,30 +75,14 @@ TEST(MusicFiles, TitleTuneThatCannotBePlayedIsReportedAndTheTitleFollows)
         SCOPED_TRACE(c.szWhat);
         tw_test::cTempGameFolder folder;
         folder.OpenReport();
-        tw_game::ResetStartupGlobals();
-        tw_game::tStartupGame g;
-        g.vBgmFiles = {"", "bgm\\Title.ogg"};
-        g.nTitleBgm = 1;
-        ASSERT_TRUE(tw_game::WriteStartupGame(g));
         folder.WriteFile("bgm/Title.ogg", c.strBytes);
-        cOptionData options;
-        options.m_bMusic = 1;
-        ASSERT_TRUE(platform::CreateDirectory("user_data"));
-        ASSERT_EQ(SaveOptions(options), 1);
-
-        InstallProgram();
-        platform::ResetThreadShutdown();
-        ASSERT_TRUE(platform::CreateMainWindow(640, 480, MainWndProc));
-        bool bStarted = AppInit("", 1);
+        bool bStarted = StartWithTitleTune();
         int nCurrent = -2;
         if (bStarted) {
             MainWndProc(UM_BGM, 0, 0); // the title's tune
             nCurrent = Music.Current();
         }
-        AppExit();
-        platform::ShutdownWindowSystem();
-        AppHooks = tAppHooks();
-        tw_game::ResetStartupGlobals();
+        ExitPlayer();
 
         EXPECT_TRUE(bStarted);
         EXPECT_EQ(nCurrent, c.szLine ? -1 : 0); // -1: nothing plays
@@ -119,21 +129,8 @@ TEST(MusicFiles, TitleTuneLargerThanAnyWholeReadPlaysFromItsFile)
     const uint64_t nTuneBytes = 70u << 20;
     ASSERT_TRUE(ogg_test::WriteChain(folder.Path() + "/bgm/Title.ogg", {folder.ReadFile("bgm/Link.ogg")}, nTuneBytes));
     folder.OpenReport();
-    tw_game::ResetStartupGlobals();
-    tw_game::tStartupGame g;
-    g.vBgmFiles = {"", "bgm\\Title.ogg"};
-    g.nTitleBgm = 1;
-    ASSERT_TRUE(tw_game::WriteStartupGame(g));
-    cOptionData options;
-    options.m_bMusic = 1;
-    ASSERT_TRUE(platform::CreateDirectory("user_data"));
-    ASSERT_EQ(SaveOptions(options), 1);
-
     platform::SetAudioOffline(true); // the test renders the mixer itself
-    InstallProgram();
-    platform::ResetThreadShutdown();
-    ASSERT_TRUE(platform::CreateMainWindow(640, 480, MainWndProc));
-    bool bStarted = AppInit("", 1);
+    bool bStarted = StartWithTitleTune();
     int nCurrent = -2;
     long nGrownKb = -1;
     std::vector<int16_t> vPlayed, vAgain;
@@ -149,11 +146,8 @@ TEST(MusicFiles, TitleTuneLargerThanAnyWholeReadPlaysFromItsFile)
             vAgain = RenderLeft(*pObject, 1);
         }
     }
-    AppExit();
-    platform::ShutdownWindowSystem();
+    ExitPlayer();
     platform::SetAudioOffline(false);
-    AppHooks = tAppHooks();
-    tw_game::ResetStartupGlobals();
 
     ASSERT_TRUE(bStarted);
     EXPECT_EQ(nCurrent, 0);
