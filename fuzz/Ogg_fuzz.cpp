@@ -1,5 +1,6 @@
 // OGG bytes through the OGG player: what it loads is played, looped and
-// rewound through the mixer (offline: no device is opened); what it refuses
+// rewound through the mixer (offline: no device is opened; the decoder thread
+// is given its time before each block, so a run repeats); what it refuses
 // must leave nothing loaded and give its report line. Most inputs get their
 // page checksums mended first, so mutations reach the Vorbis decoder instead
 // of stopping at the first page whose checksum no longer fits.
@@ -73,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     pPlayer->Play();
     std::vector<int32_t> vMix(2 * 512);
     for (int i = 0; i < 8 && pPlayer->IsPlaying(); ++i) {
+        pPlayer->WaitDecoderIdle();
         platform::MixAudioSources(vMix.data(), 512, i % 2 ? 44100 : 22050);
         if (i == 4) { // a rewind mid-tune
             pPlayer->Stop();

@@ -1,7 +1,9 @@
 // The OGG player, standing in for the external OGG player library: always
 // present. A player object plays one tune at a time into the mixer (it adds
-// itself as an audio source while it exists); tunes are game paths, read whole
-// into memory and decoded on the audio thread.
+// itself as an audio source while it exists); tunes are game paths, read from
+// their file as they play and decoded a little ahead of the mixer on a thread
+// of the player's own, so memory stays the same whatever the size of the file
+// and the audio thread never waits on the disk.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -33,6 +35,11 @@ public:
     bool IsLoaded() const;
     bool IsPlaying() const;
     float GetVolume() const;
+
+    // Tests and the fuzz entry: waits until the decoder thread has done what
+    // there is to do (the ring full, the tune at its end, nothing loaded), so
+    // what the mixer renders next does not depend on how fast that thread ran.
+    void WaitDecoderIdle() const;
 
     struct tImpl;
 

@@ -18,24 +18,36 @@ namespace {
 struct tRendered {
     int nSounding = 0; // frames with a non-zero sample
     double dRms = 0;
+    std::vector<int32_t> vLeft; // every frame rendered, left channel
 };
 
-// Renders until the player stops (or nMaxFrames) on the test thread.
+// Renders until the player stops (or nMaxFrames) on the test thread, letting
+// the decoder thread catch up before each block as a real device's pace would.
 tRendered Render(platform::cVoxPlayer& player, int nMaxFrames, int nRate = 44100)
 {
     tRendered r;
     std::vector<int32_t> mix(512 * 2);
     double dSum = 0;
     for (int n = 0; n < nMaxFrames && player.IsPlaying(); n += 512) {
+        player.WaitDecoderIdle();
         std::fill(mix.begin(), mix.end(), 0);
         platform::MixAudioSources(mix.data(), 512, nRate);
         for (int i = 0; i < 512; ++i) {
             if (mix[2 * i] || mix[2 * i + 1]) ++r.nSounding;
             dSum += double(mix[2 * i]) * mix[2 * i];
+            r.vLeft.push_back(mix[2 * i]);
         }
     }
     r.dRms = r.nSounding ? std::sqrt(dSum / r.nSounding) : 0;
     return r;
+}
+
+// Sign changes of the left channel in [nFrom, nTo): twice the tone's frequency times the time.
+int Crossings(const std::vector<int32_t>& v, size_t nFrom, size_t nTo)
+{
+    int n = 0;
+    for (size_t i = nFrom + 1; i < nTo && i < v.size(); ++i) n += (v[i - 1] < 0) != (v[i] < 0);
+    return n;
 }
 
 struct OggPlayerTest : ::testing::Test {
@@ -82,9 +94,62 @@ TEST_F(OggPlayerTest, MonoAtAnotherRateIsResampledToTheMixer)
     ASSERT_TRUE(player.Load("bgm\\Mono.ogg"));
     player.Play();
     std::vector<int32_t> mix(512 * 2);
+    player.WaitDecoderIdle();
     platform::MixAudioSources(mix.data(), 512, 44100);
     for (int i = 100; i < 512; ++i) EXPECT_EQ(mix[2 * i], mix[2 * i + 1]) << i;
     EXPECT_NEAR(Render(player, 44100 * 2).nSounding + 512, 11025, 600);
+}
+
+// Three tunes of 0.25 s at 440 Hz, 0.5 s at 660 Hz and 0.25 s at 880 Hz
+// chained into one file: played front to back, 44100 frames at 44.1 kHz, each
+// link with its own tone; a loop starts again at the first link, so the second
+// play repeats the first frame for frame (at the tune's own rate the mixer
+// takes the decoded frames as they are).
+TEST_F(OggPlayerTest, ChainedTunePlaysLinkAfterLinkAndLoopsFromItsFirst)
+{
+    std::vector<std::string> vLinks;
+    for (auto [dSeconds, nHz] : {std::pair{0.25, 440}, {0.5, 660}, {0.25, 880}}) {
+        ASSERT_TRUE(ogg_test::MakeOgg(folder.Path() + "/bgm/Link.ogg", dSeconds, 44100, 2, 0.5, nHz));
+        vLinks.push_back(folder.ReadFile("bgm/Link.ogg"));
+    }
+    ASSERT_TRUE(ogg_test::WriteChain(folder.Path() + "/bgm/Chain.ogg", vLinks));
+
+    platform::cVoxPlayer player;
+    ASSERT_TRUE(player.Load("bgm\\Chain.ogg"));
+    player.Play();
+    tRendered once = Render(player, 44100 * 3);
+    EXPECT_NEAR(once.nSounding, 44100, 600);
+    ASSERT_GE(once.vLeft.size(), 44100u);
+    EXPECT_NEAR(Crossings(once.vLeft, 0, 11025), 220, 4);      // 440 Hz for 0.25 s
+    EXPECT_NEAR(Crossings(once.vLeft, 11025, 33075), 660, 4);  // 660 Hz for 0.5 s
+    EXPECT_NEAR(Crossings(once.vLeft, 33075, 44100), 440, 4);  // 880 Hz for 0.25 s
+
+    player.SetLoop(1);
+    player.Play();
+    tRendered twice = Render(player, 44100 * 5);
+    EXPECT_NEAR(twice.nSounding, 2 * 44100, 1200);
+    ASSERT_GE(twice.vLeft.size(), 2 * 44100u);
+    // The last frame of a play that ends is not mixed: the resampler stops when nothing follows it.
+    for (size_t i = 0; i < 44099; ++i) {
+        ASSERT_EQ(twice.vLeft[i], once.vLeft[i]) << i;
+        ASSERT_EQ(twice.vLeft[44100 + i], once.vLeft[i]) << i;
+    }
+    EXPECT_FALSE(player.IsPlaying());
+}
+
+// The decoder runs ahead of the mixer, round the loops of a short tune (0.25 s
+// at 22,050 Hz: about 5,500 frames, three to the decoder's buffer). A loop
+// count lowered mid-play still counts from where the play stands: with none
+// left, the tune ends after this play, as if it had not been decoded ahead.
+TEST_F(OggPlayerTest, LoopsLoweredMidPlayCountFromWhereThePlayStands)
+{
+    platform::cVoxPlayer player;
+    ASSERT_TRUE(player.Load("bgm\\Mono.ogg"));
+    player.SetLoop(5);
+    player.Play();
+    tRendered first = Render(player, 512);
+    player.SetLoop(0);
+    EXPECT_NEAR(first.nSounding + Render(player, 44100 * 3).nSounding, 11025, 600);
 }
 
 TEST_F(OggPlayerTest, StopRewindsAndBadFilesDoNotLoad)
@@ -93,6 +158,7 @@ TEST_F(OggPlayerTest, StopRewindsAndBadFilesDoNotLoad)
     ASSERT_TRUE(player.Load("bgm\\Tune.ogg"));
     player.Play();
     std::vector<int32_t> mix(10000 * 2);
+    player.WaitDecoderIdle();
     platform::MixAudioSources(mix.data(), 10000, 44100);
     player.Stop();
     EXPECT_FALSE(player.IsPlaying());
