@@ -114,14 +114,4 @@ private:
     std::vector<uint8_t> m_a, m_b;
 };
 
-// Seconds for one memcpy of nBytes: warmed, then the mean of 200 copies.
-inline double MemcpySeconds(size_t nBytes)
-{
-    cMemcpyPeer peer(nBytes);
-    double dTotal = 0;
-    const int kRuns = 200;
-    for (int i = 0; i < kRuns; ++i) dTotal += peer.Copy();
-    return dTotal / kRuns;
-}
-
 } // namespace tw_bench

@@ -1,25 +1,34 @@
-// The play frame as a player meets it (speed level 10, the hero walking and
-// jumping under a key script, 30 platforms), in processor time per frame,
-// each figure printed as a ratio to its goal (1.00 or below meets it):
-// - heavy: 200 characters with trigger-0 flows and 1,000 live shots, all
-//   flying (a tenth at the hero), hitting the characters they cross and
-//   replaced as they end, so the load is the same in every timed frame (the
-//   counters say how many shots were new, hits landed and breakable shots met
-//   a frame); with the pixels drawn (Direct3D 32-bit, the demo
-//   game's pictures; goal a quarter of a 60 Hz frame) and without (the drawing's
+// The play frame as a player meets it (speed level 10, 30 platforms), in
+// processor time per frame, each figure printed as a ratio to its goal (1.00 or
+// below meets it). The hero walks by its flows under a key script, 2 dots a
+// frame, right for 220 frames and back left for 220, jumping once a second,
+// and the view follows it; 200 characters with trigger-0 flows, the first
+// hundred in the first two screens and the others beyond (those in view are
+// awake); 1,000 live shots over the view, all flying (a tenth aimed at the
+// hero when fired), hitting the characters they cross and replaced as they end.
+// The counters say what the timed frames met: the hero's x (its least and
+// most, and dots walked a frame), the rises of its jumps, the view's position
+// (least, most, dots scrolled a frame), the characters awake, the shots aimed
+// at the hero and how many of them fly, a frame; and the shots replaced, hits
+// landed and breakable shots met, a frame.
+// - heavy: that load, with the pixels drawn (Direct3D 32-bit, the demo game's
+//   pictures; goal a quarter of a 60 Hz frame) and without (the drawing's
 //   state updates only; goal an eighth);
 // - the same load with a breakable shot in every faction flying among the
-//   others (they meet them and are replaced as they break), with the homing shots homing for good (a
-//   stop distance far away, so they gather round the hero and stay), and with
-//   all 200 characters awake in view; each against the goal of the heavy frame
-//   without pixels;
-// - sweeps at 1x, 4x and 16x: shots (breakable ones included) with the
-//   characters fixed, and characters with the shots fixed; each 4x of the
-//   shots within 5x the time, 16x the characters within 20x.
+//   others (they meet them and are replaced as they break), with the aimed
+//   shots homing for good (a stop distance far away, so they gather round the
+//   hero and stay), and with all 200 characters in the first screen and awake
+//   wherever the view is; each against the goal of the heavy frame without
+//   pixels;
+// - sweeps at 1x, 4x and 16x, every character awake wherever it is: shots
+//   (breakable ones included) with the characters fixed, and characters with
+//   the shots fixed; each 4x of the shots within 5x the time, 16x the
+//   characters within 20x.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -28,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "PlayHero.h"
 #include "app/AppHooks.h"
 #include "app/AppInit.h"
 #include "app/AppServices.h"
@@ -61,10 +71,11 @@ struct tLoad {
     int32_t nCharas;
     int32_t nShots;
     eShots shots;
-    bool bAwake; // every character in the first screen
+    bool bCrowd = false; // every character in the first screen
+    bool bWake = false;  // every character awake wherever it is (in view at any distance)
 };
 
-// A wide stage with a floor, the hero at its left, the characters spread over
+// A wide stage with a floor, the hero near its left, the characters spread over
 // it (or all in the first screen), the platforms in a row above the floor.
 void BuildStage(const tLoad& load)
 {
@@ -90,9 +101,11 @@ void BuildStage(const tLoad& load)
     cEdChara hero;
     hero.m_nType = 0;
     hero.m_nGraphic = 1;
-    hero.m_nColumn = 2;
+    // Far enough in that the view follows it from its first step right.
+    hero.m_nColumn = 12;
     hero.m_nRow = static_cast<int16_t>(h - 3);
     hero.m_nMaxHP = 1000000;
+    hero.m_vFlow = WalkAndJumpFlows();
     Stage.m_vChara.push_back(hero);
     // Characters with three flows each that run every sub-step (trigger 0),
     // the first hundred in the first two screens, the others beyond.
@@ -100,9 +113,10 @@ void BuildStage(const tLoad& load)
         cEdChara c;
         c.m_nType = 1;
         c.m_nGraphic = 2;
-        if (load.bAwake) c.m_nColumn = static_cast<int16_t>(3 + (i * 7) % 17);
+        if (load.bCrowd) c.m_nColumn = static_cast<int16_t>(3 + (i * 7) % 17);
         else c.m_nColumn = static_cast<int16_t>(i < 100 ? 3 + (i * 7) % 37 : 40 + (i * 7) % (w - 60));
-        c.m_nRow = static_cast<int16_t>(h - 3 - (i % (load.bAwake ? 12 : 5)));
+        c.m_nRow = static_cast<int16_t>(h - 3 - (i % (load.bCrowd ? 12 : 5)));
+        if (load.bWake) c.m_nWakeOption = 3; // in view on both axes wherever it is
         c.m_nMaxHP = 1000000;
         c.m_nGroupNumber = static_cast<int8_t>(1 + i % 6);
         for (int k = 0; k < 3; ++k) {
@@ -132,7 +146,7 @@ void BuildStage(const tLoad& load)
 }
 
 // Live shots over the view in the eight factions, fired by the hero, all of them flying:
-// straight across the view for 1 to 4 seconds, every tenth at the hero. They go through
+// straight across the view for 1 to 4 seconds, every tenth aimed at the hero. They go through
 // characters, hitting each once, so the shots that end are replaced every frame and the
 // new ones hit again. With breakable shots, one per faction flies among the others, breaks
 // on meeting one and is replaced; with homing ones, those stay round the hero for good.
@@ -147,7 +161,8 @@ void AddShot(cPlayWorld& w, const tLoad& load, int64_t n, bool bBreakable)
     def.m_nSetting110 = 1; // goes through characters
     const bool bAtHero = !bBreakable && n % 10 == 0;
     const bool bStays = bAtHero && load.shots == SHOTS_HOMING;
-    def.m_nMoveKind = bAtHero ? 4 : 0;
+    // Aimed at the hero once, as fired (kind 1), or homing on it (kind 4).
+    def.m_nMoveKind = !bAtHero ? 0 : bStays ? 4 : 1;
     def.m_nSpeed = bAtHero ? 20 : 0;
     // Homing until it has flown this far (half blocks): for the whole run.
     if (bStays) def.m_nMoveParam[1] = 30000;
@@ -170,13 +185,14 @@ void AddShot(cPlayWorld& w, const tLoad& load, int64_t n, bool bBreakable)
     cShotList::Add(w, std::move(pShot));
 }
 
-// The hero jumps every half second and steps left and right, staying in view
-// of the shots.
+// The hero walks right for 220 frames, stops, walks back left for 220 and
+// stops again, and presses jump once a second for a sixth of a second (each
+// jump is over within the second, so every press meets the hero on the ground).
 void KeysOfFrame(int64_t nFrame)
 {
-    platform::test_input::SetKey(0x27, nFrame % 120 < 20);
-    platform::test_input::SetKey(0x25, nFrame % 120 >= 60 && nFrame % 120 < 80);
-    platform::test_input::SetKey('Z', nFrame % 30 < 10);
+    platform::test_input::SetKey(0x27, nFrame % 480 < 220);
+    platform::test_input::SetKey(0x25, nFrame % 480 >= 240 && nFrame % 480 < 460);
+    platform::test_input::SetKey('Z', nFrame % 60 < 10);
 }
 
 // The demo game's folder (its pictures for the drawn frames), made once.
@@ -193,6 +209,41 @@ bool MakeDemoGame()
     return true;
 }
 
+// What the timed frames met, taken after each frame (outside the timing).
+struct tSeen {
+    int64_t nFrames = 0;
+    double dHeroMinX = 1e300, dHeroMaxX = -1e300, dWalked = 0, dScrollMin = 1e300, dScrollMax = -1e300,
+           dScrolled = 0;
+    int64_t nJumps = 0, nAwake = 0, nAimed = 0, nAimedFlying = 0;
+    double dLastX = 0, dLastScroll = 0, dLastVy = 0;
+    void Take(const cPlayWorld& w)
+    {
+        const cHero& hero = *w.PlayerHero();
+        const double dX = hero.m_dX, dScroll = w.m_ScrollX.m_dPos;
+        if (nFrames > 0) {
+            dWalked += std::abs(dX - dLastX);
+            dScrolled += std::abs(dScroll - dLastScroll);
+            nJumps += dLastVy >= 0 && hero.m_dVy < 0; // a rise begins
+        }
+        dHeroMinX = std::min(dHeroMinX, dX);
+        dHeroMaxX = std::max(dHeroMaxX, dX);
+        dScrollMin = std::min(dScrollMin, dScroll);
+        dScrollMax = std::max(dScrollMax, dScroll);
+        dLastX = dX;
+        dLastScroll = dScroll;
+        dLastVy = hero.m_dVy;
+        for (size_t i = 0; i < w.m_Charas.Size(); ++i)
+            if (const cChara* p = w.m_Charas[i]) nAwake += p->m_bActing != 0;
+        // The shots fired at the hero: they fly when their own speed is not 0.
+        for (size_t i = 0; i < w.m_Shots.Size(); ++i)
+            if (const cShot* p = w.m_Shots[i]; p && p->m_Def.m_nMoveKind != 0) {
+                ++nAimed;
+                nAimedFlying += p->m_dOwnVx != 0 || p->m_dOwnVy != 0;
+            }
+        ++nFrames;
+    }
+};
+
 struct cPlayBench {
     tLoad load;
     std::filesystem::path dir;
@@ -201,6 +252,7 @@ struct cPlayBench {
     bool bGraphics = false;
     bool bOk = true;
     int64_t nShotsMade = 0, nBreakableMade = 0;
+    tSeen seen;
 
     cPlayBench(const tLoad& l, bool bPixels) : load(l)
     {
@@ -291,18 +343,29 @@ struct cPlayBench {
 // counts the time other processes held the core.
 double TimeFrames(cPlayBench& bench, int nFrames)
 {
-    const std::clock_t t0 = std::clock();
-    for (int i = 0; i < nFrames; ++i) bench.Frame();
-    return 1000.0 * static_cast<double>(std::clock() - t0) / CLOCKS_PER_SEC / nFrames;
+    std::clock_t nTicks = 0;
+    for (int i = 0; i < nFrames; ++i) {
+        const std::clock_t t0 = std::clock();
+        bench.Frame();
+        nTicks += std::clock() - t0;
+        bench.seen.Take(bench.pScene->m_World);
+    }
+    return 1000.0 * static_cast<double>(nTicks) / CLOCKS_PER_SEC / nFrames;
 }
 
-// Ms per frame after a warm-up past the first contacts and the appearance latches.
-double RunLoad(benchmark::State& state, const tLoad& load, bool bPixels)
+// Ms per frame after a warm-up past the first contacts and the appearance latches, and
+// what the timed frames met.
+struct tResult {
+    double dMs = 0;
+    tSeen seen;
+    double dCharas = 0;
+};
+tResult RunLoad(benchmark::State& state, const tLoad& load, bool bPixels)
 {
     cPlayBench bench(load, bPixels);
     if (!bench.bOk) {
         state.SkipWithError("the graphics could not be set up");
-        return 0;
+        return {};
     }
     for (int i = 0; i < 30; ++i) bench.Frame();
     const int64_t nMade0 = bench.nShotsMade + bench.nBreakableMade, nBreakable0 = bench.nBreakableMade;
@@ -326,35 +389,50 @@ double RunLoad(benchmark::State& state, const tLoad& load, bool bPixels)
     for (size_t i = 0; i < bench.pScene->m_World.m_Shots.Size(); ++i)
         if (const cShot* p = bench.pScene->m_World.m_Shots[i]) nBreakable += p->Breakable() != 0;
     if (load.shots == SHOTS_BREAKABLE) state.counters["breakable"] = nBreakable;
-    return dMs;
+    // The hero's walk (its x and dots a frame), its jumps, the view's scroll (its position and
+    // dots a frame), the awake characters and the shots fired at the hero that fly, a frame.
+    const tSeen& seen = bench.seen;
+    const double dSeen = static_cast<double>(std::max<int64_t>(seen.nFrames, 1));
+    state.counters["hero_x_min"] = seen.dHeroMinX;
+    state.counters["hero_x_max"] = seen.dHeroMaxX;
+    state.counters["walked"] = seen.dWalked / dSeen;
+    state.counters["jumps"] = static_cast<double>(seen.nJumps);
+    state.counters["scroll_min"] = seen.dScrollMin;
+    state.counters["scroll_max"] = seen.dScrollMax;
+    state.counters["scrolled"] = seen.dScrolled / dSeen;
+    state.counters["awake"] = static_cast<double>(seen.nAwake) / dSeen;
+    state.counters["aimed"] = static_cast<double>(seen.nAimed) / dSeen;
+    state.counters["aimed_flying"] = static_cast<double>(seen.nAimedFlying) / dSeen;
+    return {dMs, seen, state.counters["characters"]};
 }
 
-const tLoad kHeavy = {200, 1000, SHOTS_PLAIN, false};
-double g_dHeavyMs[2] = {};
-double g_dBreakableMs = 0, g_dHomingMs = 0, g_dAwakeMs = 0;
+const tLoad kHeavy = {200, 1000, SHOTS_PLAIN};
+const tLoad kCrowd = {200, 1000, SHOTS_PLAIN, true, true};
+tResult g_heavy[2], g_breakable, g_homing, g_awake;
 const int32_t kSweep[3] = {1, 4, 16};
-double g_adShotSweepMs[3] = {};
-double g_adCharaSweepMs[3] = {};
+tResult g_shotSweep[3], g_charaSweep[3];
 
 void BM_HeavyFrame(benchmark::State& state)
 {
     const int bPixels = static_cast<int>(state.range(0));
-    g_dHeavyMs[bPixels] = RunLoad(state, kHeavy, bPixels != 0);
+    g_heavy[bPixels] = RunLoad(state, kHeavy, bPixels != 0);
 }
-void BM_BreakableShots(benchmark::State& state) { g_dBreakableMs = RunLoad(state, {200, 1000, SHOTS_BREAKABLE, false}, false); }
-void BM_HomingShotsStay(benchmark::State& state) { g_dHomingMs = RunLoad(state, {200, 1000, SHOTS_HOMING, false}, false); }
-void BM_AllCharactersAwake(benchmark::State& state) { g_dAwakeMs = RunLoad(state, {200, 1000, SHOTS_PLAIN, true}, false); }
-// 250 shots with a breakable one per faction, times 1, 4 and 16; 100 characters.
+void BM_BreakableShots(benchmark::State& state) { g_breakable = RunLoad(state, {200, 1000, SHOTS_BREAKABLE}, false); }
+void BM_HomingShotsStay(benchmark::State& state) { g_homing = RunLoad(state, {200, 1000, SHOTS_HOMING}, false); }
+void BM_AllCharactersAwake(benchmark::State& state) { g_awake = RunLoad(state, kCrowd, false); }
+// 250 shots with a breakable one per faction, times 1, 4 and 16; 100 characters, all awake.
+tLoad ShotSweepLoad(int k) { return {100, 250 * kSweep[k], SHOTS_BREAKABLE, false, true}; }
 void BM_ShotSweep(benchmark::State& state)
 {
     const int k = static_cast<int>(state.range(0));
-    g_adShotSweepMs[k] = RunLoad(state, {100, 250 * kSweep[k], SHOTS_BREAKABLE, false}, false);
+    g_shotSweep[k] = RunLoad(state, ShotSweepLoad(k), false);
 }
-// 100 characters times 1, 4 and 16; 250 shots.
+// 100 characters times 1, 4 and 16, all awake; 250 shots.
+tLoad CharaSweepLoad(int k) { return {100 * kSweep[k], 250, SHOTS_PLAIN, false, true}; }
 void BM_CharaSweep(benchmark::State& state)
 {
     const int k = static_cast<int>(state.range(0));
-    g_adCharaSweepMs[k] = RunLoad(state, {100 * kSweep[k], 250, SHOTS_PLAIN, false}, false);
+    g_charaSweep[k] = RunLoad(state, CharaSweepLoad(k), false);
 }
 
 } // namespace
@@ -377,11 +455,11 @@ int PrintStateHashes(int nFrames)
     } const kLoads[] = {
         {"heavy", kHeavy, false},
         {"heavy, pixels", kHeavy, true},
-        {"breakable", {200, 1000, SHOTS_BREAKABLE, false}, false},
-        {"homing", {200, 1000, SHOTS_HOMING, false}, false},
-        {"awake", {200, 1000, SHOTS_PLAIN, true}, false},
-        {"shots x16", {100, 4000, SHOTS_BREAKABLE, false}, false},
-        {"characters x16", {1600, 250, SHOTS_PLAIN, false}, false},
+        {"breakable", {200, 1000, SHOTS_BREAKABLE}, false},
+        {"homing", {200, 1000, SHOTS_HOMING}, false},
+        {"awake", kCrowd, false},
+        {"shots x16", ShotSweepLoad(2), false},
+        {"characters x16", CharaSweepLoad(2), false},
     };
     for (const auto& l : kLoads) {
         cPlayBench bench(l.load, l.bPixels);
@@ -402,28 +480,42 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    auto Frame = [](const char* szName, double dMs, double dGoalMs) {
-        if (dMs <= 0) return;
-        std::printf("%-34s %8.3f ms = %.3f of a 60 Hz frame; %.2f of its goal (%.2f ms)\n", szName, dMs, dMs / kFrameMs,
-                    dMs / dGoalMs, dGoalMs);
+    // Each load's time against its goal, then what its timed frames met.
+    auto Frame = [](const char* szName, const tResult& r, double dGoalMs) {
+        if (r.dMs <= 0) return;
+        std::printf("%-34s %8.3f ms = %.3f of a 60 Hz frame; %.2f of its goal (%.2f ms)\n", szName, r.dMs, r.dMs / kFrameMs,
+                    r.dMs / dGoalMs, dGoalMs);
+        const tSeen& m = r.seen;
+        const double d = static_cast<double>(std::max<int64_t>(m.nFrames, 1));
+        std::printf("  in %lld frames: hero x %.1f to %.1f, %.2f dots a frame, %lld jumps; view %.1f to %.1f, %.2f dots "
+                    "a frame; %.1f of %.0f characters awake; %.1f of %.1f shots aimed at the hero flying\n",
+                    static_cast<long long>(m.nFrames), m.dHeroMinX, m.dHeroMaxX, m.dWalked / d,
+                    static_cast<long long>(m.nJumps), m.dScrollMin, m.dScrollMax, m.dScrolled / d,
+                    static_cast<double>(m.nAwake) / d, r.dCharas, static_cast<double>(m.nAimedFlying) / d,
+                    static_cast<double>(m.nAimed) / d);
     };
-    Frame("heavy frame, pixels drawn:", g_dHeavyMs[1], kGoalPixelsMs);
-    Frame("heavy frame, no pixels:", g_dHeavyMs[0], kGoalNoPixelsMs);
-    Frame("breakable shots in every faction:", g_dBreakableMs, kGoalNoPixelsMs);
-    Frame("homing shots that stay:", g_dHomingMs, kGoalNoPixelsMs);
-    Frame("all 200 characters awake in view:", g_dAwakeMs, kGoalNoPixelsMs);
-    auto Sweep = [](const char* szWhat, const double* adMs, int nBase) {
-        if (adMs[0] <= 0 || adMs[1] <= 0 || adMs[2] <= 0) return false;
-        std::printf("%s at %d / %d / %d: %.3f / %.3f / %.3f ms; x4: %.2fx, x16: %.2fx the time\n", szWhat, nBase,
-                    nBase * 4, nBase * 16, adMs[0], adMs[1], adMs[2], adMs[1] / adMs[0], adMs[2] / adMs[0]);
+    Frame("heavy frame, pixels drawn:", g_heavy[1], kGoalPixelsMs);
+    Frame("heavy frame, no pixels:", g_heavy[0], kGoalNoPixelsMs);
+    Frame("breakable shots in every faction:", g_breakable, kGoalNoPixelsMs);
+    Frame("homing shots that stay:", g_homing, kGoalNoPixelsMs);
+    Frame("all 200 characters awake in view:", g_awake, kGoalNoPixelsMs);
+    auto Sweep = [](const char* szWhat, const tResult* ar, int nBase) {
+        if (ar[0].dMs <= 0 || ar[1].dMs <= 0 || ar[2].dMs <= 0) return false;
+        auto awake = [](const tResult& r) {
+            return static_cast<double>(r.seen.nAwake) / static_cast<double>(std::max<int64_t>(r.seen.nFrames, 1));
+        };
+        std::printf("%s at %d / %d / %d (%.0f / %.0f / %.0f characters awake): %.3f / %.3f / %.3f ms; x4: %.2fx, x16: "
+                    "%.2fx the time\n",
+                    szWhat, nBase, nBase * 4, nBase * 16, awake(ar[0]), awake(ar[1]), awake(ar[2]), ar[0].dMs, ar[1].dMs,
+                    ar[2].dMs, ar[1].dMs / ar[0].dMs, ar[2].dMs / ar[0].dMs);
         return true;
     };
-    if (Sweep("shots (breakable included)", g_adShotSweepMs, 250)) {
-        const double dWorst = std::max(g_adShotSweepMs[1] / g_adShotSweepMs[0], g_adShotSweepMs[2] / g_adShotSweepMs[1]);
+    if (Sweep("shots (breakable included)", g_shotSweep, 250)) {
+        const double dWorst = std::max(g_shotSweep[1].dMs / g_shotSweep[0].dMs, g_shotSweep[2].dMs / g_shotSweep[1].dMs);
         std::printf("  4x the shots: at most %.2fx the time = %.2f of its goal (5x)\n", dWorst, dWorst / 5);
     }
-    if (Sweep("characters", g_adCharaSweepMs, 100)) {
-        const double d16 = g_adCharaSweepMs[2] / g_adCharaSweepMs[0];
+    if (Sweep("characters", g_charaSweep, 100)) {
+        const double d16 = g_charaSweep[2].dMs / g_charaSweep[0].dMs;
         std::printf("  16x the characters: %.2fx the time = %.2f of its goal (20x)\n", d16, d16 / 20);
     }
     return 0;

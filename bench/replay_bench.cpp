@@ -3,8 +3,13 @@
 // with the drawing's state updates only and with full pixels (a shot at the
 // end brings the graphics up, so every frame is drawn). A run of 90 frames
 // (start-up, fade-in, the replay caption) is taken off a long run, so the
-// figure is frames of play only. The viewer presses the decide button every
-// other frame: the sign's message holds the stage until a key, in playback too. Reported as a multiple of real time at
+// figure is frames of play only; the long run plays 30,000 frames without
+// pixels and 3,000 with them, each far longer than the start-up's jitter, and
+// the figure is the mean of 10 rounds (fps_min and fps_max are the slowest and
+// fastest round). All in the runs' processor time: on a shared machine the
+// wall clock also counts the time other processes held the core. The viewer
+// presses the decide button every other frame: the sign's message holds the
+// stage until a key, in playback too. Reported as a multiple of real time at
 // 60 frames a second (goals: 50x without pixels, 5x with them).
 #include <benchmark/benchmark.h>
 
@@ -15,11 +20,14 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/resource.h>
+
 namespace {
 
 using tClock = std::chrono::steady_clock;
 constexpr int kLead = 90;
-constexpr int kPlay = 3000; // the replay restarts past its end, so play goes on
+// Frames of play timed, without and with pixels; the replay restarts past its end, so play goes on.
+constexpr int kPlay[2] = {30000, 3000};
 
 std::string g_strGame;
 
@@ -46,7 +54,7 @@ bool MakeRecordedGame()
         return false;
     if (!std::filesystem::exists(dir / "user_data" / "rpl4" / "bench.rpl4_834")) return false;
     std::string strViewer;
-    for (int f = 1; f < kLead + kPlay; f += 2) strViewer += std::to_string(f) + " Z\n";
+    for (int f = 1; f < kLead + kPlay[0]; f += 2) strViewer += std::to_string(f) + " Z\n";
     if (std::FILE* p = std::fopen((dir / "bench_viewer.txt").string().c_str(), "w")) {
         std::fputs(strViewer.c_str(), p);
         std::fclose(p);
@@ -57,15 +65,24 @@ bool MakeRecordedGame()
     return true;
 }
 
+// Processor time of the children waited for so far (tarnwick-run and the shell that starts it).
+double ChildSeconds()
+{
+    rusage ru{};
+    getrusage(RUSAGE_CHILDREN, &ru);
+    auto s = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 1e-6; };
+    return s(ru.ru_utime) + s(ru.ru_stime);
+}
+
 double TimedRun(int nFrames, bool bPixels)
 {
     std::string strCmd = std::string("\"") + TARNWICK_RUN + "\" \"" + g_strGame +
                          "\" --replay 'user_data\\rpl4\\bench.rpl4_834' --frames " + std::to_string(nFrames) +
                          " --keys \"" + g_strGame + "/bench_viewer.txt\"";
     if (bPixels) strCmd += " --shot " + std::to_string(nFrames - 1) + ":\"" + g_strGame + "/bench_shot.png\"";
-    const auto t0 = tClock::now();
+    const double t0 = ChildSeconds();
     if (!Shell(strCmd)) return -1;
-    return std::chrono::duration<double>(tClock::now() - t0).count();
+    return ChildSeconds() - t0;
 }
 
 void BM_ReplaySpeed(benchmark::State& state)
@@ -75,27 +92,32 @@ void BM_ReplaySpeed(benchmark::State& state)
         state.SkipWithError("cannot make the demo game or record its replay");
         return;
     }
-    double dPlay = 0;
+    const int nPlay = kPlay[bPixels ? 1 : 0];
+    double dPlay = 0, dMinFps = 1e300, dMaxFps = 0;
     for (auto _ : state) {
         const double dShort = TimedRun(kLead, bPixels);
-        const double dLong = TimedRun(kLead + kPlay, bPixels);
+        const double dLong = TimedRun(kLead + nPlay, bPixels);
         if (dShort < 0 || dLong < 0) {
             state.SkipWithError("tarnwick-run failed");
             return;
         }
         const double d = std::max(dLong - dShort, 1e-6);
         dPlay += d;
+        dMinFps = std::min(dMinFps, nPlay / d);
+        dMaxFps = std::max(dMaxFps, nPlay / d);
         state.SetIterationTime(d);
     }
-    const double dFps = kPlay * double(state.iterations()) / dPlay;
+    const double dFps = nPlay * double(state.iterations()) / dPlay;
     const double dGoal = bPixels ? 5.0 : 50.0;
     state.counters["fps"] = dFps;
+    state.counters["fps_min"] = dMinFps;
+    state.counters["fps_max"] = dMaxFps;
     state.counters["x_realtime"] = dFps / 60.0;
     state.counters["x_goal"] = dFps / 60.0 / dGoal;
     state.SetLabel(bPixels ? "full pixels (goal 5x)" : "state updates only (goal 50x)");
 }
 
-BENCHMARK(BM_ReplaySpeed)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReplaySpeed)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

@@ -7,76 +7,133 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
 
-// A pixel outside the circle.
-constexpr int64_t kOutside = INT64_MIN;
+// The offsets are worked out for one quarter of the lens, (i, j) = (|dx|, |dy|): the square root
+// depends on dx² + dy² only, and -n divided by it gives -a exactly where n gives a. The rule takes
+// trunc(a + 0.5) on the positive side and trunc(0.5 - a) on the negative one, and the second
+// follows from the first: for a >= 0.5, 0.5 - a is exact in extended precision and a + 0.5
+// rounds, if at all, past a power of two and short of the next integer, so trunc(0.5 - a) =
+// -floor(a - 0.5) = 1 - trunc(a + 0.5); for a < 0.5 it is 0 while trunc(a + 0.5) is 0 or 1.
+// Either way it is min(0, 1 - the positive side). A point of the rim where q = 0 (a sphere no
+// larger than the radius) takes the distance itself, ±i and ±j; its cell holds ~j as y.
+//
+// 32 bits hold every offset. With q != 0, t = e - dist is an integer of at least max(1, g), g =
+// E² - r² >= 0, so |offset| <= r·depth / sqrt(max(1, g)) + 1; and (E + 1)² > r² + depth² gives
+// depth² < g + 2E + 1, so depth² / max(1, g) < 2E + 2. With radius and depth at most 2^20,
+// E < 1,482,911 and |offset| < 2^20 · sqrt(2E + 2) + 1 < 1.81e9, inside int32.
+struct tCell {
+    int32_t x, y;
+};
+constexpr int32_t kOutside = INT32_MIN; // in y: outside the circle
 
-// The source offsets of one row of the visited square, dx from dx0 to dx1: the extended-precision
-// square root and two divisions a pixel, truncated toward zero.
-void RowOffsets(int64_t dy, int64_t dx0, int64_t dx1, int64_t r, int64_t e, long double ldDepth, int64_t* pOx,
-                int64_t* pOy)
+// trunc(m·depth / q + 0.5) for m >= 0, q = sqrt(t) in extended precision, as the rule has it.
+// It is worked out in doubles first, as m·k + 0.5 with k = depth / sqrt(t): t and m·depth are
+// below 2^53, so each of the three steps adds a relative error of at most 2^-53 (the extended
+// ones 2^-64), and the extended sum lies within w·2^-50 of the double one, w. Farther than
+// w·2^-48 from every integer both truncate alike; nearer, extended precision decides.
+inline int32_t Offset(int64_t m, int64_t dp, double dK, int64_t t, long double& ldQ)
 {
-    for (int64_t dx = dx0; dx <= dx1; ++dx, ++pOx, ++pOy) {
-        int64_t dist = dx * dx + dy * dy;
+    const double w = static_cast<double>(m) * dK + 0.5;
+    const double f = static_cast<double>(static_cast<int64_t>(w));
+    const double dMargin = w * 0x1p-48;
+    if (w - f > dMargin && f + 1.0 - w > dMargin) return static_cast<int32_t>(f);
+    if (ldQ == 0) ldQ = std::sqrt(static_cast<long double>(t));
+    return static_cast<int32_t>(TruncLongDouble(static_cast<long double>(m * dp) / ldQ + 0.5L));
+}
+
+// One row j of the quarter, i from i0 to i1: one square root and one division a cell.
+void QuarterRow(int64_t j, int64_t i0, int64_t i1, int64_t r, int64_t e, int64_t dp, tCell* pCell)
+{
+    for (int64_t i = i0; i <= i1; ++i, ++pCell) {
+        const int64_t dist = i * i + j * j;
         if (dist > r * r) {
-            *pOx = kOutside;
+            *pCell = {0, kOutside};
             continue;
         }
-        long double q = std::sqrt(static_cast<long double>(e - dist));
-        *pOx = dx;
-        *pOy = dy;
-        if (q != 0) {
-            *pOx = TruncLongDouble(static_cast<long double>(dx) * ldDepth / q + 0.5L);
-            *pOy = TruncLongDouble(static_cast<long double>(dy) * ldDepth / q + 0.5L);
+        const int64_t t = e - dist;
+        if (t == 0) {
+            *pCell = {static_cast<int32_t>(i), static_cast<int32_t>(~j)};
+            continue;
         }
+        const double dK = static_cast<double>(dp) / std::sqrt(static_cast<double>(t));
+        long double ldQ = 0;
+        pCell->x = Offset(i, dp, dK, t, ldQ);
+        pCell->y = Offset(j, dp, dK, t, ldQ);
     }
 }
 
-// The offsets of the visited part of a lens's square, row after row. They depend only on the
+// The offsets of the pixel whose quarter cell is c, left of the centre or not, above it or
+// not; false outside the circle.
+inline bool Decode(tCell c, bool bLeft, bool bUp, int64_t& ox, int64_t& oy)
+{
+    if (c.y >= 0) {
+        ox = bLeft ? std::min(0, 1 - c.x) : c.x;
+        oy = bUp ? std::min(0, 1 - c.y) : c.y;
+        return true;
+    }
+    if (c.y == kOutside) return false;
+    ox = bLeft ? -int64_t{c.x} : c.x;
+    oy = bUp ? int64_t{c.y} + 1 : ~c.y;
+    return true;
+}
+
+// The quarter of the visited part, i from i0 to i1 and j from j0 to j1. It depends only on the
 // radius, the depth and that part, which a screen effect keeps from frame to frame, so the last
-// few are kept. A part larger than the screen is worked out row by row on every call.
-struct tLensOffsets {
-    int64_t r = -1, dp = 0, dx0 = 0, dx1 = 0, dy0 = 0, dy1 = 0;
+// few are kept, each at most a screen's worth of cells. A larger one is worked out row by row.
+struct tQuarter {
+    int64_t r = -1, dp = 0, i0 = 0, i1 = -1, j0 = 0, j1 = -1;
     uint64_t nUsed = 0;
-    std::vector<int64_t> vOx, vOy;
+    std::unique_ptr<tCell[]> pCells; // not cleared: every cell is written before it is read
+    int64_t nCapacity = 0;
+    const tCell* Row(int64_t j) const { return pCells.get() + (j - j0) * (i1 - i0 + 1); }
 };
-constexpr int64_t kMaxKeptPixels = 640 * 480;
+constexpr int64_t kMaxKeptCells = 640 * 480;
 constexpr size_t kKeptLenses = 4;
 
-const tLensOffsets* KeptOffsets(int64_t r, int64_t dp, int64_t e, int64_t dx0, int64_t dx1, int64_t dy0, int64_t dy1)
+const tQuarter* KeptQuarter(int64_t r, int64_t dp, int64_t e, int64_t i0, int64_t i1, int64_t j0, int64_t j1)
 {
-    const int64_t nW = dx1 - dx0 + 1, nPixels = nW * (dy1 - dy0 + 1);
-    if (nPixels > kMaxKeptPixels) return nullptr;
-    thread_local std::array<tLensOffsets, kKeptLenses> s_kept;
+    const int64_t nW = i1 - i0 + 1, nCells = nW * (j1 - j0 + 1);
+    if (nCells > kMaxKeptCells) return nullptr;
+    thread_local std::array<tQuarter, kKeptLenses> s_kept;
     thread_local uint64_t s_nClock = 0;
     ++s_nClock;
-    tLensOffsets* pOldest = &s_kept[0];
-    for (tLensOffsets& t : s_kept) {
-        if (t.r == r && t.dp == dp && t.dx0 == dx0 && t.dx1 == dx1 && t.dy0 == dy0 && t.dy1 == dy1) {
-            t.nUsed = s_nClock;
-            return &t;
+    tQuarter* pFree = &s_kept[0];
+    for (tQuarter& t : s_kept) {
+        if (t.r == r && t.dp == dp) {
+            if (t.i0 <= i0 && i1 <= t.i1 && t.j0 <= j0 && j1 <= t.j1) {
+                t.nUsed = s_nClock;
+                return &t;
+            }
+            pFree = &t; // the same lens over another part: worked out again in its place
+            break;
         }
-        if (t.nUsed < pOldest->nUsed) pOldest = &t;
+        if (t.nUsed < pFree->nUsed) pFree = &t;
     }
-    tLensOffsets& t = *pOldest;
+    tQuarter& t = *pFree;
     t.r = r;
     t.dp = dp;
-    t.dx0 = dx0;
-    t.dx1 = dx1;
-    t.dy0 = dy0;
-    t.dy1 = dy1;
+    t.i0 = i0;
+    t.i1 = i1;
+    t.j0 = j0;
+    t.j1 = j1;
     t.nUsed = s_nClock;
-    t.vOx.resize(static_cast<size_t>(nPixels));
-    t.vOy.resize(static_cast<size_t>(nPixels));
-    const long double ldDepth = static_cast<long double>(dp);
-    for (int64_t dy = dy0; dy <= dy1; ++dy) {
-        const size_t nAt = static_cast<size_t>((dy - dy0) * nW);
-        RowOffsets(dy, dx0, dx1, r, e, ldDepth, t.vOx.data() + nAt, t.vOy.data() + nAt);
+    if (t.nCapacity < nCells) {
+        t.pCells.reset(new tCell[static_cast<size_t>(nCells)]);
+        t.nCapacity = nCells;
     }
+    for (int64_t j = j0; j <= j1; ++j) QuarterRow(j, i0, i1, r, e, dp, t.pCells.get() + (j - j0) * nW);
     return &t;
+}
+
+// The range of |v| for v from v0 to v1.
+void AbsRange(int64_t v0, int64_t v1, int64_t& a0, int64_t& a1)
+{
+    a0 = v0 <= 0 && v1 >= 0 ? 0 : std::min(std::abs(v0), std::abs(v1));
+    a1 = std::max(std::abs(v0), std::abs(v1));
 }
 
 } // namespace
@@ -104,57 +161,65 @@ bool DDLensBlt(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t radius, int
     int64_t dy0 = std::max<int64_t>(-r, -static_cast<int64_t>(y)), dy1 = std::min<int64_t>(r, static_cast<int64_t>(nDH) - 1 - y);
     int64_t dx0 = std::max<int64_t>(-r, -static_cast<int64_t>(x)), dx1 = std::min<int64_t>(r, static_cast<int64_t>(nDW) - 1 - x);
     if (dy0 > dy1 || dx0 > dx1) return true;
-    const int64_t nW = dx1 - dx0 + 1;
-    const tLensOffsets* pKept = KeptOffsets(r, dp, e, dx0, dx1, dy0, dy1);
-    std::vector<int64_t> vRowOx, vRowOy;
-    if (!pKept) {
-        vRowOx.resize(static_cast<size_t>(nW));
-        vRowOy.resize(static_cast<size_t>(nW));
-    }
+    int64_t i0, i1, j0, j1;
+    AbsRange(dx0, dx1, i0, i1);
+    AbsRange(dy0, dy1, j0, j1);
+    const tQuarter* pKept = KeptQuarter(r, dp, e, i0, i1, j0, j1);
+    std::vector<tCell> vQuarterRow(pKept ? 0 : static_cast<size_t>(i1 - i0 + 1));
+    // Rows by their start, kept out of the lock objects so that no pixel written can change them.
+    uint8_t* const pDstBits = static_cast<uint8_t*>(d.m_pBits);
+    const uint8_t* const pSrcBits = static_cast<const uint8_t*>(s.m_pBits);
+    const size_t nDstPitch = static_cast<size_t>(d.m_nPitch) * static_cast<size_t>(nBytes);
+    const size_t nSrcPitch = static_cast<size_t>(s.m_nPitch) * static_cast<size_t>(nBytes);
+    auto put = [=](uint8_t* pDst, int32_t tx, tCell c, bool bLeft, bool bUp) {
+        int64_t ox = 0, oy = 0, px = 0, py = 0;
+        bool bIn = Decode(c, bLeft, bUp, ox, oy);
+        if (bIn) {
+            px = sx + ox;
+            py = sy + oy;
+            bIn = px >= 0 && px < nSW && py >= 0 && py < nSH;
+        }
+        if (!bIn) {
+            if (bClear32) reinterpret_cast<uint32_t*>(pDst)[tx] = 0;
+            return;
+        }
+        const uint8_t* pSrc = pSrcBits + static_cast<size_t>(py) * nSrcPitch;
+        if (nBytes == 4) {
+            uint32_t p = reinterpret_cast<const uint32_t*>(pSrc)[px];
+            if (bD3D) {
+                if (!IsClearTexel32(p)) reinterpret_cast<uint32_t*>(pDst)[tx] = p;
+                else if (bClear32) reinterpret_cast<uint32_t*>(pDst)[tx] = 0;
+            } else if (p != dwTransmitKey) {
+                reinterpret_cast<uint32_t*>(pDst)[tx] = p;
+            }
+        } else if (nBytes == 2) {
+            uint32_t p = reinterpret_cast<const uint16_t*>(pSrc)[px];
+            if (bD3D) {
+                if (bTrans == 1 && IsClearTexel16(p)) return;
+                reinterpret_cast<uint16_t*>(pDst)[tx] = b565 ? TexToBack16(p) : static_cast<uint16_t>(p);
+            } else if (p != dwTransmitKey) {
+                reinterpret_cast<uint16_t*>(pDst)[tx] = static_cast<uint16_t>(p);
+            }
+        } else if (nBytes == 1) {
+            uint8_t p = pSrc[px];
+            if (p != dwTransmitKey) pDst[tx] = p;
+        }
+    };
     for (int64_t dy = dy0; dy <= dy1; ++dy) {
-        int32_t ty = static_cast<int32_t>(y + dy);
-        const int64_t *pOx = vRowOx.data(), *pOy = vRowOy.data();
+        uint8_t* const pDst = pDstBits + static_cast<size_t>(y + dy) * nDstPitch;
+        const int64_t j = dy < 0 ? -dy : dy;
+        const tCell* pRow = vQuarterRow.data(); // cell i at pRow[i - nFirst]
+        int64_t nFirst = i0;
         if (pKept) {
-            pOx = pKept->vOx.data() + (dy - dy0) * nW;
-            pOy = pKept->vOy.data() + (dy - dy0) * nW;
+            pRow = pKept->Row(j);
+            nFirst = pKept->i0;
         } else {
-            RowOffsets(dy, dx0, dx1, r, e, static_cast<long double>(dp), vRowOx.data(), vRowOy.data());
+            QuarterRow(j, i0, i1, r, e, dp, vQuarterRow.data());
         }
-        for (int64_t i = 0; i < nW; ++i) {
-            int32_t tx = static_cast<int32_t>(x + dx0 + i);
-            int64_t px = 0, py = 0;
-            bool bIn = pOx[i] != kOutside;
-            if (bIn) {
-                px = sx + pOx[i];
-                py = sy + pOy[i];
-                bIn = px >= 0 && px < nSW && py >= 0 && py < nSH;
-            }
-            if (!bIn) {
-                if (bClear32) d.Row32(ty)[tx] = 0;
-                continue;
-            }
-            int32_t ix = static_cast<int32_t>(px), iy = static_cast<int32_t>(py);
-            if (nBytes == 4) {
-                uint32_t p = s.Row32(iy)[ix];
-                if (bD3D) {
-                    if (!IsClearTexel32(p)) d.Row32(ty)[tx] = p;
-                    else if (bClear32) d.Row32(ty)[tx] = 0;
-                } else if (p != dwTransmitKey) {
-                    d.Row32(ty)[tx] = p;
-                }
-            } else if (nBytes == 2) {
-                uint32_t p = s.Row16(iy)[ix];
-                if (bD3D) {
-                    if (bTrans == 1 && IsClearTexel16(p)) continue;
-                    d.Row16(ty)[tx] = b565 ? TexToBack16(p) : static_cast<uint16_t>(p);
-                } else if (p != dwTransmitKey) {
-                    d.Row16(ty)[tx] = static_cast<uint16_t>(p);
-                }
-            } else if (nBytes == 1) {
-                uint8_t p = s.Row8(iy)[ix];
-                if (p != dwTransmitKey) d.Row8(ty)[tx] = p;
-            }
-        }
+        // Left of the centre, then the rest of the row.
+        const int64_t nMid = std::clamp<int64_t>(0, dx0, dx1 + 1);
+        for (int64_t dx = dx0; dx < nMid; ++dx) put(pDst, static_cast<int32_t>(x + dx), pRow[-dx - nFirst], true, dy < 0);
+        for (int64_t dx = nMid; dx <= dx1; ++dx) put(pDst, static_cast<int32_t>(x + dx), pRow[dx - nFirst], false, dy < 0);
     }
     return true;
 }

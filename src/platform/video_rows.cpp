@@ -1,6 +1,6 @@
 // The row loops of the software video: keyed rectangles for the DirectDraw
 // blits, and the rasteriser's fast paths (stage, blend, texel spans, sprites).
-// Where the processor has them, wider vectors are chosen at load time; the
+// Where the processor has them, wider vectors are chosen on first use; the
 // results are the same at every level.
 #include "platform/video.h"
 
@@ -16,32 +16,69 @@ namespace platform {
 
 namespace {
 
-// Straight loops over one row, branch-free and kept apart so that the
-// compiler vectorises them (the select is a mask, not a condition); wider
-// vectors are chosen at load time where the processor has them.
-#if defined(__clang__) || defined(TARNWICK_NO_CLONES) // the fuzz and race builds: one version
-#define TW_ROW_LOOP __attribute__((noinline))
+// The levels of vector code: 0 SSE2, 1 AVX2, 2 AVX-512. A level's code is compiled for the
+// features its list names, and the level is chosen only when the processor has every one of them.
+#define TW_LEVEL1_FEATURES "sse3,ssse3,sse4.1,sse4.2,popcnt,avx,avx2"
+#define TW_LEVEL2_FEATURES TW_LEVEL1_FEATURES ",avx512f,avx512bw,avx512vl,avx512dq"
+int g_nSimdCap = 2; // LimitVideoSimd
+
+// The widest level whose every feature the processor has, at most g_nSimdCap.
+int CpuLevel()
+{
+#if defined(__x86_64__)
+    static const int s_nLevel = [] {
+        __builtin_cpu_init();
+        const bool b1 = __builtin_cpu_supports("sse3") && __builtin_cpu_supports("ssse3") &&
+                        __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("sse4.2") &&
+                        __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("avx") &&
+                        __builtin_cpu_supports("avx2");
+        const bool b2 = b1 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
+        return b2 ? 2 : b1 ? 1 : 0;
+    }();
+    return std::min(s_nLevel, g_nSimdCap);
 #else
-#define TW_ROW_LOOP __attribute__((noinline, target_clones("avx2", "default")))
+    return 0;
 #endif
+}
+
+// Straight loops over one row, branch-free and kept apart so that the compiler vectorises them
+// (the select is a mask, not a condition). Each is written once, inline, and compiled into one
+// function a level; tLevels<Loop>::Run calls the widest the processor has, at most kTop, so
+// LimitVideoSimd reaches every version.
+#define TW_ROW_LOOP __attribute__((always_inline)) inline
+template <auto kLoop, int kTop = 1>
+struct tLevels;
+template <class R, class... P, R (*kLoop)(P...), int kTop>
+struct tLevels<kLoop, kTop> {
+    __attribute__((noinline)) static R Level0(P... a) { return kLoop(a...); }
+#if defined(__x86_64__)
+    __attribute__((noinline, target(TW_LEVEL1_FEATURES))) static R Level1(P... a) { return kLoop(a...); }
+#if defined(__clang__)
+    __attribute__((noinline, target(TW_LEVEL2_FEATURES))) static R Level2(P... a) { return kLoop(a...); }
+#else
+    __attribute__((noinline, target(TW_LEVEL2_FEATURES ",prefer-vector-width=512"))) static R Level2(P... a)
+    {
+        return kLoop(a...);
+    }
+#endif
+#endif
+    static R Run(P... a)
+    {
+#if defined(__x86_64__)
+        const int nLevel = CpuLevel();
+        if constexpr (kTop >= 2)
+            if (nLevel >= 2) return Level2(a...);
+        if (nLevel >= 1) return Level1(a...);
+#endif
+        return Level0(a...);
+    }
+};
+
 TW_ROW_LOOP void CopyOr(uint32_t* __restrict d, const uint32_t* __restrict s, size_t n, uint32_t nOr)
 {
     for (size_t i = 0; i < n; ++i) d[i] = s[i] | nOr;
 }
-int g_nSimdCap = 2; // LimitVideoSimd
-
-#if defined(__x86_64__)
-// 2 with AVX-512 (byte and word forms), 1 with AVX2, 0 otherwise; at most g_nSimdCap.
-int CpuLevel()
-{
-    static const int s_nLevel = [] {
-        __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")) return 2;
-        return __builtin_cpu_supports("avx2") ? 1 : 0;
-    }();
-    return std::min(s_nLevel, g_nSimdCap);
-}
-#endif
 
 // A keyed rectangle, a whole blit per call, as a run-length blit treats it: runs of the key
 // are skipped, opaque runs stored as they are, and only mixed runs read the target (a select).
@@ -61,7 +98,7 @@ void KeyedRowsScalar(T* d, size_t nDstPitch, const T* s, size_t nSrcPitch, size_
 // With AVX-512 the mask goes to the store: the target is never read, runs of the key cost no
 // write and opaque runs are plain stores, as in a run-length blit. Each row is taken in 64-byte
 // steps aligned on the target, its two ends with masked loads and stores.
-#define TW_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+#define TW_AVX512 __attribute__((target(TW_LEVEL2_FEATURES)))
 template <class T>
 TW_AVX512 inline __m512i LoadLanes(const T* p, uint64_t k)
 {
@@ -297,7 +334,7 @@ const uint32_t* ArgbTable16(ePixelFormat fmt)
     }
 }
 
-TW_ROW_LOOP void StageRow(uint32_t* __restrict o, const uint32_t* __restrict s, size_t n, tLinearStage ls)
+TW_ROW_LOOP void StageRowLoop(uint32_t* __restrict o, const uint32_t* __restrict s, size_t n, tLinearStage ls)
 {
     const uint32_t mb = ls.m[0], mg = ls.m[1], mr = ls.m[2], ma = ls.m[3];
     const uint32_t bb = ls.b[0], bg = ls.b[1], br = ls.b[2], ba = ls.b[3];
@@ -307,6 +344,10 @@ TW_ROW_LOOP void StageRow(uint32_t* __restrict o, const uint32_t* __restrict s, 
                Div255((t >> 8 & 255) * mg + bg) << 8 | Div255((t & 255) * mb + bb);
     }
 }
+void StageRow(uint32_t* __restrict o, const uint32_t* __restrict s, size_t n, tLinearStage ls)
+{
+    tLevels<StageRowLoop>::Run(o, s, n, ls);
+}
 
 // Writes the stage outputs s (ARGB) over n target pixels from (x, y), blended or not.
 void BlendRow(tPixels& dst, int x, int y, const uint32_t* s, size_t n, bool bBlend)
@@ -314,22 +355,25 @@ void BlendRow(tPixels& dst, int x, int y, const uint32_t* s, size_t n, bool bBle
     if (PixelFormatBytes(dst.fmt) == 4) {
         uint32_t* d = reinterpret_cast<uint32_t*>(dst.Row(y)) + x;
         bool bX8 = dst.fmt == ePixelFormat::X8R8G8B8;
-        if (!bBlend) CopyOr(d, s, n, bX8 ? 0xFF000000u : 0);
-        else if (bX8) BlendRow32<true>(d, s, n);
-        else BlendRow32<false>(d, s, n);
+        if (!bBlend) tLevels<CopyOr>::Run(d, s, n, bX8 ? 0xFF000000u : 0);
+        else if (bX8) tLevels<BlendRow32<true>>::Run(d, s, n);
+        else tLevels<BlendRow32<false>>::Run(d, s, n);
         return;
     }
     uint16_t* d = reinterpret_cast<uint16_t*>(dst.Row(y)) + x;
     const uint32_t* tab = ArgbTable16(dst.fmt);
     switch (dst.fmt) {
     case ePixelFormat::R5G6B5:
-        bBlend ? BlendRow16<ePixelFormat::R5G6B5, true>(d, s, n, tab) : BlendRow16<ePixelFormat::R5G6B5, false>(d, s, n, tab);
+        bBlend ? tLevels<BlendRow16<ePixelFormat::R5G6B5, true>>::Run(d, s, n, tab)
+               : tLevels<BlendRow16<ePixelFormat::R5G6B5, false>>::Run(d, s, n, tab);
         break;
     case ePixelFormat::X1R5G5B5:
-        bBlend ? BlendRow16<ePixelFormat::X1R5G5B5, true>(d, s, n, tab) : BlendRow16<ePixelFormat::X1R5G5B5, false>(d, s, n, tab);
+        bBlend ? tLevels<BlendRow16<ePixelFormat::X1R5G5B5, true>>::Run(d, s, n, tab)
+               : tLevels<BlendRow16<ePixelFormat::X1R5G5B5, false>>::Run(d, s, n, tab);
         break;
     default:
-        bBlend ? BlendRow16<ePixelFormat::A1R5G5B5, true>(d, s, n, tab) : BlendRow16<ePixelFormat::A1R5G5B5, false>(d, s, n, tab);
+        bBlend ? tLevels<BlendRow16<ePixelFormat::A1R5G5B5, true>>::Run(d, s, n, tab)
+               : tLevels<BlendRow16<ePixelFormat::A1R5G5B5, false>>::Run(d, s, n, tab);
         break;
     }
 }
@@ -363,8 +407,7 @@ inline double FloorOf(double v)
 }
 
 // The span's loop, for each level to compile on its own.
-__attribute__((always_inline)) inline bool SpanTexelsRow(int* __restrict pTx, int* __restrict pTy, int x0, int n,
-                                                         double y, const tSpanGeo& g)
+TW_ROW_LOOP bool SpanTexelsRow(int* __restrict pTx, int* __restrict pTy, int x0, int n, double y, const tSpanGeo& g)
 {
     int nBad = 0;
     const double r0 = g.ax[0] * (y - g.py[0]), r1 = g.ax[1] * (y - g.py[1]), r2 = g.ax[2] * (y - g.py[2]);
@@ -386,23 +429,10 @@ __attribute__((always_inline)) inline bool SpanTexelsRow(int* __restrict pTx, in
     }
     return nBad == 0;
 }
-TW_ROW_LOOP bool SpanTexelsAvx2(int* __restrict pTx, int* __restrict pTy, int x0, int n, double y, const tSpanGeo& g)
-{
-    return SpanTexelsRow(pTx, pTy, x0, n, y, g);
-}
-#if defined(__x86_64__) && !defined(__clang__)
-__attribute__((noinline, target("avx2,avx512f,avx512bw,avx512vl,avx512dq,prefer-vector-width=512"))) bool
-SpanTexelsAvx512(int* __restrict pTx, int* __restrict pTy, int x0, int n, double y, const tSpanGeo& g)
-{
-    return SpanTexelsRow(pTx, pTy, x0, n, y, g);
-}
-#endif
-
-} // namespace
 
 // Plain sprites, a whole quad per call: rows j of n texels from tex + pRow[j] * nTexPitch.
-TW_ROW_LOOP void CopyOrRows(uint32_t* __restrict d, size_t nDstPitch, const uint32_t* __restrict tex, size_t nTexPitch,
-                            const int* __restrict pRow, size_t nRows, size_t n, uint32_t nOr)
+TW_ROW_LOOP void CopyOrRowsLoop(uint32_t* __restrict d, size_t nDstPitch, const uint32_t* __restrict tex,
+                                size_t nTexPitch, const int* __restrict pRow, size_t nRows, size_t n, uint32_t nOr)
 {
     for (size_t j = 0; j < nRows; ++j) {
         const uint32_t* s = tex + static_cast<size_t>(pRow[j]) * nTexPitch;
@@ -411,15 +441,20 @@ TW_ROW_LOOP void CopyOrRows(uint32_t* __restrict d, size_t nDstPitch, const uint
     }
 }
 
+} // namespace
+
+void CopyOrRows(uint32_t* __restrict d, size_t nDstPitch, const uint32_t* __restrict tex, size_t nTexPitch,
+                const int* __restrict pRow, size_t nRows, size_t n, uint32_t nOr)
+{
+    tLevels<CopyOrRowsLoop>::Run(d, nDstPitch, tex, nTexPitch, pRow, nRows, n, nOr);
+}
+
 // Texel columns and rows of n pixels from x0 along row y, with the rasteriser's arithmetic
 // laid out so that it vectorises. False when a pixel needs the general path instead: its weights
 // do not sum to 1 within 1/1000, or its texel falls outside the texture before wrapping.
 bool SpanTexels(int* __restrict pTx, int* __restrict pTy, int x0, int n, double y, const tSpanGeo& g)
 {
-#if defined(__x86_64__) && !defined(__clang__)
-    if (CpuLevel() >= 2) return SpanTexelsAvx512(pTx, pTy, x0, n, y, g);
-#endif
-    return SpanTexelsAvx2(pTx, pTy, x0, n, y, g);
+    return tLevels<SpanTexelsRow, 2>::Run(pTx, pTy, x0, n, y, g);
 }
 
 } // namespace video_detail
@@ -551,7 +586,7 @@ size_t SelectOpaqueSprite(uint32_t* d, size_t nDstPitch, const uint32_t* tex, si
 #if defined(__x86_64__)
     if (CpuLevel() >= 2) return SelectOpaqueRowsAvx512(d, nDstPitch, tex, nTexPitch, pRow, nRows, n, pPartial);
 #endif
-    return SelectOpaqueRows(d, nDstPitch, tex, nTexPitch, pRow, nRows, n, pPartial);
+    return tLevels<SelectOpaqueRows>::Run(d, nDstPitch, tex, nTexPitch, pRow, nRows, n, pPartial);
 }
 
 void SelectAlphaBitSprite(uint16_t* d, size_t nDstPitch, const uint16_t* tex, size_t nTexPitch, const int* pRow,
@@ -560,7 +595,7 @@ void SelectAlphaBitSprite(uint16_t* d, size_t nDstPitch, const uint16_t* tex, si
 #if defined(__x86_64__)
     if (CpuLevel() >= 2) return SelectAlphaBitRowsAvx512(d, nDstPitch, tex, nTexPitch, pRow, nRows, n);
 #endif
-    SelectAlphaBitRows(d, nDstPitch, tex, nTexPitch, pRow, nRows, n);
+    tLevels<SelectAlphaBitRows>::Run(d, nDstPitch, tex, nTexPitch, pRow, nRows, n);
 }
 
 } // namespace video_detail

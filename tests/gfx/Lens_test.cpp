@@ -110,8 +110,14 @@ TEST(LensRotate, LensClearChangesNothingElsewhere)
 
 // Every pixel of the lens against the rule worked out directly (std::trunc of the extended-precision
 // quotient), in every mode: lenses cut at each edge, the same lens drawn again and moved (its offsets
-// are kept between calls), a lens larger than the screen, a strong and a weak one, and one whose
-// sphere is no larger than its depth (trunc(sqrt(50^2 + 2000^2)) = 2000), which draws nothing.
+// are kept between calls), a lens larger than the screen, one too large to keep (centred on a
+// corner), a strong and a weak one, depths up to 2^20, and one whose sphere is no larger than its
+// depth (trunc(sqrt(50^2 + 2000^2)) = 2000), which draws nothing. The last two reach offsets near the
+// largest a lens can have: radius 1,048,353 and depth 1,448 give E = 1,048,353 (1,448² is below
+// 2E + 1), and at dx = ±1,048,352, dy = ±1,448, t = 2·1,048,352 + 1 - 1,448² = 1, so q = 1 and the
+// offsets are 1,048,352 × 1,448 = 1,518,013,696 and 1,448² = 2,096,704 right of and below the
+// centre, and 1 - those left of and above it; each is aimed so that pixel (350, 250) shows
+// source pixel (350, 250).
 TEST(LensRotate, LensMatchesTheDirectRuleInEveryMode)
 {
     constexpr int kW = 700, kH = 500;
@@ -136,6 +142,10 @@ TEST(LensRotate, LensMatchesTheDirectRuleInEveryMode)
             {150, 120, 90, 60, 160, 110}, {150, 120, 90, 60, 160, 110}, {30, 20, 90, 60, 350, 250},
             {680, 480, 90, 60, 690, 10},  {320, 240, 240, 200, 320, 240}, {350, 250, 400, 300, 350, 250},
             {100, 400, 70, 3, 100, 400},  {600, 100, 100, 1000, 600, 100}, {600, 100, 50, 2000, 600, 100},
+            {0, 0, 900, 500, 0, 0},       {350, 250, 1 << 20, 1 << 20, 350, 250},
+            {350, 250, 2000, 1000000, 350, 250},
+            {350 - 1048352, 250 - 1448, 1048353, 1448, 350 - 1518013696, 250 - 2096704},
+            {350 + 1048352, 250 + 1448, 1048353, 1448, 350 + 1518013695, 250 + 2096703},
         };
         for (const tLens& l : lenses) {
             const uint32_t nFill = m == eMode::DD8 ? 0x55 : 0x5555;
@@ -162,6 +172,7 @@ TEST(LensRotate, LensMatchesTheDirectRuleInEveryMode)
                 }
             EXPECT_EQ(nDiff, 0u) << ModeName(m) << " lens at " << l.x << "," << l.y << " radius " << l.radius
                                  << " depth " << l.depth << ": first at " << strFirst;
+            if (l.depth == 1448) EXPECT_EQ(RawAt(&dst, 350, 250), source(350, 250)) << ModeName(m) << " at " << l.x;
         }
         DDReleaseSurface(&src);
         DDReleaseSurface(&dst);
