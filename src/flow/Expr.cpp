@@ -414,7 +414,7 @@ int32_t cExprEval::AddWord(std::string_view strWord, int32_t nPrefix, std::vecto
         case SYSVAL_SCORE: token.m_Store = {&GameScore(), 4}; token.m_nMin = 0; token.m_nMax = 999999; break;
         default: token.m_Store = {&GameLives(), 4}; token.m_nMin = 0; token.m_nMax = 99; break;
         }
-        token.m_nValue = token.m_Store.Get();
+        token.m_nValue = nSys == SYSVAL_TIME ? m_World.TimeLeftShown() : token.m_Store.Get();
         if (nSys == SYSVAL_LIFE && token.m_nValue == kUnlimitedLives) {
             // Unlimited lives read as 100 (0 in projects made before that rule)
             // and an assignment keeps them unlimited.

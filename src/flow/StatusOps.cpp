@@ -85,7 +85,7 @@ cCheckedVector<int32_t>& VarList(cPlayWorld& world, int32_t nKind)
 int32_t ReadSystemValue(cPlayWorld& world, int32_t nValue, int32_t& nOut)
 {
     switch (nValue) {
-    case SYSVAL_TIME: nOut = world.m_bNoTimeLimit ? 0 : world.m_nTimeLeft; return 1;
+    case SYSVAL_TIME: nOut = world.m_bNoTimeLimit ? 0 : world.TimeLeftShown(); return 1;
     case SYSVAL_SCRLX: nOut = world.Stage().m_nAutoScrollSpeedX; return 1;
     case SYSVAL_SCRLY: nOut = world.Stage().m_nAutoScrollSpeedY; return 1;
     case SYSVAL_SCORE: nOut = GameScore(); return 1;
@@ -118,7 +118,13 @@ void OperateSystem(cPlayWorld& world, int32_t nValue, int32_t b, int32_t nOp, in
 {
     cStage& stage = world.Stage();
     switch (nValue) {
-    case SYSVAL_TIME: Operate({&world.m_nTimeLeft, 4}, b, nOp, bPercent, 0, 999); break;
+    case SYSVAL_TIME: {
+        // From the time left as shown: the result is at most 999 in any case.
+        int32_t nTime = world.TimeLeftShown();
+        Operate({&nTime, 4}, b, nOp, bPercent, 0, 999);
+        world.m_nTimeLeft = nTime;
+        break;
+    }
     case SYSVAL_SCRLX:
         Operate({&stage.m_nAutoScrollSpeedX, 4}, b, nOp, bPercent, -480, 480);
         world.m_ScrollX.SetAutoScroll(stage.m_bAutoScrollX, stage.m_nAutoScrollSpeedX, stage.m_nSubSteps);

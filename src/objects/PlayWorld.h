@@ -101,6 +101,11 @@ public:
         return WrapInt32(int64_t{nColumn} + (int64_t{nRow} << (m_ScrollX.m_nShift & 31)));
     }
 
+    // The time left as the screen, the flows, the totals and the rankings read
+    // it: a limit of 1,000 s or more starts the count above 999 and the first
+    // counted second brings it down to 999, but no reader sees more than that.
+    int32_t TimeLeftShown() const { return m_nTimeLeft < 999 ? m_nTimeLeft : 999; }
+
     // Empties the objects, the layers and the faction lists (the first step of a
     // stage set-up); links between characters are undone by their destructors.
     void ClearObjects();
@@ -154,7 +159,7 @@ public:
     int32_t m_nFrameCount = 0;     // play frames since the stage was set up
     int32_t m_nPlayFrames = 0;
     int32_t m_nPlayTime = 0;       // hundredths of a second, at most 599,999
-    int32_t m_nTimeLeft = 0;       // seconds; 999 without a time limit
+    int32_t m_nTimeLeft = 0;       // seconds, the count (read through TimeLeftShown); 999 without a time limit
     int32_t m_bNoTimeLimit = 0;
     cCheckedVector<int32_t> m_ContactSteps; // per sub-step: shots meet characters
     int32_t m_nNextCharaId = 0;

@@ -113,7 +113,7 @@ void cPlayScene::AddPlayTotals()
     cSaveData& s = SaveData;
     const int32_t nOldTotal = s.m_nGameScore;
     s.m_nGameScore = Add(s.m_nGameScore, s.m_nScore);
-    if (!m_World.m_bNoTimeLimit) s.m_nSumTimeLeft = Add(s.m_nSumTimeLeft, m_World.m_nTimeLeft);
+    if (!m_World.m_bNoTimeLimit) s.m_nSumTimeLeft = Add(s.m_nSumTimeLeft, m_World.TimeLeftShown());
     s.m_nSumPlayTime = Add(s.m_nSumPlayTime, m_World.m_nPlayTime);
     if (const cHero* pHero = m_World.PlayerHero()) {
         s.m_nSumHp = Add(s.m_nSumHp, pHero->m_nHp);

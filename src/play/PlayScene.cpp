@@ -179,7 +179,8 @@ void cPlayScene::Init()
             LoadStageEffectSheets();
         }
         StartNewPlay();
-        UseLife();
+        // A replay's record holds the lives in play, its first life already taken.
+        if (!ReplayPlayback()) UseLife();
     }
     SetStage(bAfterPlay ? 1 : 0, 1);
     curMenu.Reset();
@@ -206,7 +207,7 @@ void cPlayScene::StartNewPlay()
 {
     const int32_t bReplay = ReplayPlayback();
     if (!bReplay) SaveData.ApplyEntryVariable();
-    SaveData.ResetForNewPlay();
+    SaveData.ResetForNewPlay(bReplay);
     m_World.m_ScrollX.m_dPos = 0.0;
     m_World.m_ScrollY.m_dPos = 0.0;
     m_nSubState = 0;

@@ -238,10 +238,10 @@ void DrawTimeLeft(cPlayScene& scene, DDSURFACEDATA* lpTarget, int32_t bSound)
 {
     const cPlayWorld& w = scene.m_World;
     if (w.m_bNoTimeLimit) return;
-    if (lpTarget)
-        DDDrawNumber(lpTarget, 272, 24, 32, 32, &Off_Fixed[FIX_WORD], 0, 160, 1, w.m_nTimeLeft, 3, 1);
+    const int32_t nTime = w.TimeLeftShown();
+    if (lpTarget) DDDrawNumber(lpTarget, 272, 24, 32, 32, &Off_Fixed[FIX_WORD], 0, 160, 1, nTime, 3, 1);
     const int32_t nRate = Stage.m_nFrameRate > 0 ? Stage.m_nFrameRate : 60;
-    if (w.m_nTimeLeft >= 1 && w.m_nTimeLeft <= Stage.m_nTimeWarning && bSound &&
+    if (nTime >= 1 && nTime <= Stage.m_nTimeWarning && bSound &&
         FrameSkipCounter(2, static_cast<uint32_t>(nRate)))
         PlaySE(13);
 }

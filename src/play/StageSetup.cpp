@@ -277,8 +277,8 @@ void cPlayScene::SetStage(int32_t bLoadStage, int32_t bStartMusic)
     m_nReadyCount = 0;
     m_nReadyCount2 = 0;
     if (Stage.m_bTimeLimit) {
-        // The three-digit counter never shows more than 999, from the first frame on.
-        w.m_nTimeLeft = std::min<int32_t>(Stage.m_nTimeLimit, 999);
+        // The count starts at the whole limit; readers see at most 999 (TimeLeftShown).
+        w.m_nTimeLeft = Stage.m_nTimeLimit;
         w.m_bNoTimeLimit = 0;
     } else {
         w.m_nTimeLeft = 999;

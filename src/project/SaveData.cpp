@@ -383,12 +383,14 @@ void cSaveData::StepRankGenre(int32_t nGameMode, int32_t nSteps)
     while (!vGenres.EntryOr(m_nRankGenre)) m_nRankGenre = (m_nRankGenre + 1) % kRankGenres;
 }
 
-void cSaveData::ResetForNewPlay()
+void cSaveData::ResetForNewPlay(int32_t bReplay)
 {
     m_nScore = 0;
     // The lives shown before the stage, which whoever started it set: a story
-    // stage from the map carries the lives left over from the last one.
-    m_nLives = m_nLivesShown;
+    // stage from the map carries the lives left over from the last one. A
+    // replay plays with the lives in play when it was recorded, which its
+    // progress record holds and every loop of it reloads.
+    if (!bReplay) m_nLives = m_nLivesShown;
     ResetTotals();
 }
 

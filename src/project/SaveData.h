@@ -147,8 +147,9 @@ public:
     void StepRankGenre(int32_t nGameMode, int32_t nSteps);
 
     // What a new play resets: the score, the lives (those shown before the
-    // stage; the play takes its first life itself) and the totals.
-    void ResetForNewPlay();
+    // stage; the play takes its first life itself) and the totals. A replay
+    // keeps the lives its progress record holds (bReplay).
+    void ResetForNewPlay(int32_t bReplay);
     // The game's score and the four sums of the result panel.
     void ResetTotals();
     // Story: the current stage's cleared flag.

@@ -98,6 +98,9 @@ TEST(ExprTest, TableOfLinesWithTheirValuesAndErrors)
         {"my.hp = 0", 0, false, "", [](cStatusTestPlay& w) { return w.t.world.m_bStatusChanged; }, 0},
         // System values.
         {"time = 5000", 999, false, "", [](cStatusTestPlay& w) { return w.t.world.m_nTimeLeft; }, 999},
+        // A limit of 1,000 s or more counts from above 999 but reads as 999.
+        {"time = time - 10", 989, false, "", [](cStatusTestPlay& w) { return w.t.world.m_nTimeLeft; }, 989,
+         [](cStatusTestPlay& w) { w.t.world.m_nTimeLeft = 1500; }},
         {"score = score + 250", 250, false, "", [](cStatusTestPlay&) { return GameScore(); }, 250},
         {"life = 200", 99, false, "", [](cStatusTestPlay&) { return GameLives(); }, 99},
         {"life = 3", 999999, false, "", [](cStatusTestPlay&) { return GameLives(); }, 999999,

@@ -280,6 +280,11 @@ TEST(StatusOpsTest, StatusOperationTable)
          nullptr,
          [](cStatusTestPlay& w) { return w.t.world.m_nTimeLeft; },
          999},
+        {"time from a count above 999, which reads as 999",
+         {{3, kOwnerSystem}, {4, SYSVAL_TIME}, {5, OP_SUB}, {7, 10}},
+         [](cStatusTestPlay& w) { w.t.world.m_nTimeLeft = 1500; },
+         [](cStatusTestPlay& w) { return w.t.world.m_nTimeLeft; },
+         989},
         {"score",
          {{3, kOwnerSystem}, {4, SYSVAL_SCORE}, {5, OP_SUB}, {7, 10}},
          nullptr,
@@ -550,6 +555,14 @@ TEST(StatusOpsTest, StatusConditionTable)
              w.t.world.m_nTimeLeft = 999;
              w.t.world.m_bNoTimeLimit = 1;
          },
+         1},
+        {"a count above 999 reads as 999",
+         [](cCond& c) {
+             c.m_nSubject = kOwnerSystem;
+             c.m_nItem = SYSVAL_TIME;
+             c.m_nValue = 999;
+         },
+         [](cStatusTestPlay& w) { w.t.world.m_nTimeLeft = 1500; },
          1},
         {"score against a percentage",
          [](cCond& c) {

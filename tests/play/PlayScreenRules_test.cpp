@@ -1,9 +1,10 @@
 // What the play screen draws, on the demo's rule stages (tools/mkdemo/
 // RuleStages.cpp) played by the headless runner as stages given at start:
 // the screen colour under a screen effect, the turning draw modes, message
-// windows placed on a character, and the time left. Play starts at frame 90
-// (10 frames of fade-in, 80 of the start caption). The stages have no
-// background layer, so the sky is palette colour 16, (10, 14, 44).
+// windows placed on a character, and the time left as the screen and its other
+// readers see it. Play starts at frame 90 (10 frames of fade-in, 80 of the start
+// caption). The stages have no background layer, so the sky is palette colour
+// 16, (10, 14, 44).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/image.h"
+#include "project/RankFile.h"
 #include "support/Command.h"
 #include "support/TestEnv.h"
 
@@ -47,13 +49,14 @@ protected:
         s_pFolder = nullptr;
     }
 
-    // The stage data\stg4\<szStage>.stg4 played without keys up to nFrames;
+    // The stage data\stg4\<szStage>.stg4 played with strKeys (none) up to nFrames;
     // the frames presented at vShots, in that order; the runner's report in *pJson.
     std::vector<platform::tImage> Play(const char* szStage, int nFrames, const std::vector<int>& vShots,
-                                       std::string* pJson = nullptr, const std::string& strExtra = "")
+                                       std::string* pJson = nullptr, const std::string& strExtra = "",
+                                       const std::string& strKeys = "")
     {
         const std::string strDir = s_pFolder->Path();
-        s_pFolder->WriteFile("keys.txt", "");
+        s_pFolder->WriteFile("keys.txt", strKeys);
         std::string strCmd = std::string(TARNWICK_RUN) + " " + strDir + "/demo --stage data\\\\stg4\\\\" + szStage +
                              ".stg4 --keys " + strDir + "/keys.txt --frames " + std::to_string(nFrames) + " " +
                              strExtra;
@@ -177,26 +180,84 @@ TEST_F(cPlayScreenRulesTest, WindowsOnACharacterArePlacedByItsDrawSize)
     EXPECT_EQ(rcOn, (tRect{304 - rcOn.w / 2, 368 - rcOn.h / 2, rcOn.w, rcOn.h}));
 }
 
-// RuleLongTime: a limit of 1,500 seconds shows 999 from the start (the
-// three-digit counter never holds more) and counts down from there: 998 after
-// the first 60 frames of play, frames 90 to 149.
-TEST_F(cPlayScreenRulesTest, TheTimeLeftStartsAtMost999)
+// RuleLongTime (a limit of 1,500 s) and RuleTime999 (999 s). Set-up starts
+// the count at the stage's limit. Each play frame (from frame 90) begins with
+// the time step: its 60-frame counter completes in play frames 60, 120, ...
+// (frames 149, 209), and each completion takes a second off, a count of 1,000
+// or more then becoming 999. 1,500: 1,499, so 999, in frame 149 and 998 in
+// frame 209; 999: 998 in frame 149, 997 in frame 209. Whatever reads the
+// count sees at most 999, so 1,500 reads 999:
+// - the watch line of frame n holds the time as frame n begins (frame 0 comes
+//   before the set-up): a change in frame 149 shows from line 150;
+// - the counter at (272, 24), three digits 32 dots wide and high, is drawn
+//   at the end of a frame, after its step: frame n shows what line n + 1 holds;
+// - the hero's flow puts the time it reads into the score in every sub-step,
+//   after the frame's step: the score after frame n is what line n + 1 holds;
+// - the decide key at frame 120 clears the stage (count 1,500 or 999, both
+//   read 999): the totals add that time left, and F3 registers them in the
+//   free stage's rankings, 999 in the time ranking (genre 1) and the score
+//   read in frame 120, 999, in the score ranking (genre 0).
+TEST_F(cPlayScreenRulesTest, TheTimeLeftCountsFromTheWholeLimitAndReadsAtMost999)
 {
-    std::string strJson;
+    struct tSpan {
+        int nFrom, nTo, nTime;
+    };
+    const struct {
+        const char* szStage;
+        std::vector<tSpan> vSpans; // watch lines 1 to 215
+    } kCases[] = {
+        {"RuleLongTime", {{1, 209, 999}, {210, 215, 998}}},
+        {"RuleTime999", {{1, 149, 999}, {150, 209, 998}, {210, 215, 997}}},
+    };
+    const std::vector<int> vShots = {119, 180, 214};
     const std::string strWatch = s_pFolder->Path() + "/watch.txt";
-    Play("RuleLongTime", 151, {}, &strJson, "--watch " + strWatch);
-    std::ifstream f(strWatch);
-    std::string strLine;
-    int nTimes = 0;
-    while (std::getline(f, strLine)) {
-        // The watch line of frame n holds the state as frame n begins; frame 0
-        // comes before the stage is set up.
-        const int nFrame = std::stoi(strLine);
-        const size_t at = strLine.find(" time ");
-        if (nFrame == 0) continue;
-        ASSERT_NE(at, std::string::npos) << strLine;
-        EXPECT_EQ(std::stoi(strLine.substr(at + 6)), nFrame < 150 ? 999 : 998) << strLine;
-        ++nTimes;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.szStage);
+        auto TimeAt = [&](int nLine) {
+            for (const tSpan& span : c.vSpans)
+                if (nLine >= span.nFrom && nLine <= span.nTo) return span.nTime;
+            return -1;
+        };
+        std::string strJson;
+        const std::vector<platform::tImage> v = Play(c.szStage, 215, vShots, &strJson, "--watch " + strWatch);
+        std::ifstream f(strWatch);
+        std::string strLine, strFirstWrong;
+        int nLines = 0;
+        while (std::getline(f, strLine)) {
+            const int nFrame = std::stoi(strLine);
+            if (nFrame == 0) continue;
+            const size_t at = strLine.find(" time ");
+            ASSERT_NE(at, std::string::npos) << strLine;
+            if (strFirstWrong.empty() && std::stoi(strLine.substr(at + 6)) != TimeAt(nFrame))
+                strFirstWrong = strLine + " (wanted " + std::to_string(TimeAt(nFrame)) + ")";
+            ++nLines;
+        }
+        EXPECT_EQ(nLines, 214) << strJson;
+        EXPECT_EQ(strFirstWrong, "");
+        EXPECT_EQ(tw_test::JsonField(strJson, "time_left"), std::to_string(TimeAt(215))) << strJson;
+        EXPECT_EQ(tw_test::JsonField(strJson, "score"), std::to_string(TimeAt(215)));
+        // The counter's pixels are the same exactly where the times shown are.
+        ASSERT_EQ(v.size(), vShots.size());
+        auto Counter = [](const platform::tImage& img) {
+            std::vector<uint32_t> vPixels;
+            for (int y = 24; y < 56; ++y)
+                for (int x = 272; x < 368; ++x) vPixels.push_back(img.At(x, y));
+            return vPixels;
+        };
+        for (size_t i = 0; i < v.size(); ++i)
+            for (size_t j = i + 1; j < v.size(); ++j)
+                EXPECT_EQ(Counter(v[i]) == Counter(v[j]), TimeAt(vShots[i] + 1) == TimeAt(vShots[j] + 1))
+                    << "frames " << vShots[i] << " and " << vShots[j];
+
+        Play(c.szStage, 140, {}, &strJson, "--name TWK", "120 Z\n130 F3\n");
+        EXPECT_EQ(tw_test::JsonField(strJson, "outcome"), "\"clear\"") << strJson;
+        EXPECT_EQ(tw_test::JsonField(strJson, "score"), "999");
+        cRankFile ranks;
+        ASSERT_TRUE(ranks.LoadFile(std::string("demo\\user_data\\free\\") + c.szStage + ".rkg"));
+        for (int32_t nGenre : {0, 1}) {
+            const cRankEntry& top = ranks.List(nGenre).m_vEntries.At(0);
+            EXPECT_EQ(top.m_bUsed, 1) << nGenre;
+            EXPECT_EQ(top.m_nValue, 999) << nGenre;
+        }
     }
-    EXPECT_EQ(nTimes, 150) << strJson;
 }

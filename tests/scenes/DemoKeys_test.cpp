@@ -4,6 +4,7 @@
 // through its numbered parts, a continue and a game over. Each run is
 // stopped on frames the scripts' comments name, to see the path it took.
 #include "FrontEndRun.h"
+#include "../play/WatchFile.h"
 
 #include "platform/image.h"
 #include "project/SaveData.h"
@@ -135,6 +136,90 @@ TEST_F(cDemoKeysTest, GameOverAfterTheLastLifeReturnsToTheTitle)
     EXPECT_EQ(JsonField(strEnd, "end"), "\"close\"") << strEnd;
     EXPECT_EQ(JsonField(strEnd, "scene"), "0"); // the title
     EXPECT_EQ(JsonField(strEnd, "cleared"), "[]");
+}
+
+// The replay of a key script's last play, saved as the run stops at that
+// play's end (--record) and played back as the title's replay choice plays it,
+// plays as the play did, on its first pass and after it starts again: the
+// same hero, characters and shots frame by frame, the same score and the same
+// lives. The story starts with three lives, the play takes one as it starts
+// and each miss one more: continue.keys's second play runs with 1 (one miss
+// before it), gameover.keys's third with 0 (two misses); the replay's
+// progress record holds them.
+//
+// Frames: the recorded play runs nPlayFrames frames from frame nPlayFrom of
+// the script (the script's comments). The replay plays from frame 90 (10
+// frames of fade-in, 80 of the replay caption), so play frame k is frame
+// nPlayFrom + k of the script and 90 + k of the replay. The viewer presses
+// what the game reads from the keyboard, not from a replay, on the same frames
+// of play: the sign's message 60 frames in (the script's Z at nPlayFrom + 60)
+// and continue.keys's pause (its 1286 and 1293). continue.keys's play ends
+// with the clear in its last frame; the result screen takes the decide key 74
+// frames in (as the script's 1666 after the clear at 1592), fades out in 10
+// frames, and the replay begins again as a new play scene 1,096 frames after
+// the first (1,011 + 74 + 1 + 10). gameover.keys's play ends as the fallen
+// hero's display ends: the replay starts again in the ready state, 80 frames
+// of caption, 418 + 80 = 498 frames after the first pass.
+TEST_F(cDemoKeysTest, AScriptsReplayPlaysWithTheLivesOfItsPlay)
+{
+    using watch_test::tWatch;
+    struct tCase {
+        const char* szKeys;
+        int nPlayFrom, nPlayFrames, nLoop;
+        const char* szViewer;
+        const char* szLives;
+    };
+    const tCase kCases[] = {
+        {"continue.keys", 671, 921, 1096, "150 Z\n705 SPACE\n712 X\n1085 Z\n1246 Z\n1801 SPACE\n1808 X\n", "1"},
+        {"gameover.keys", 1177, 418, 498, "150 Z\n648 Z\n", "0"},
+    };
+    const std::string strDir = m_folder.Path();
+    // A fresh demo: the story's runs write its save slots.
+    auto Afresh = [&] {
+        std::filesystem::remove_all(strDir + "/user_data");
+        const std::string strMade = CommandOutput(std::string(TARNWICK_MKDEMO) + " " + strDir + " 2>&1");
+        return strMade.find("mkdemo: wrote") != std::string::npos;
+    };
+    for (const tCase& c : kCases) {
+        SCOPED_TRACE(c.szKeys);
+        // The state as the play's last frame begins (before the end of a
+        // replay's pass decides anything), in the play and in both passes.
+        ASSERT_TRUE(Afresh());
+        const std::string strPlayed = Run(ReadDemoKeys(c.szKeys), c.nPlayFrom + c.nPlayFrames - 1);
+        EXPECT_EQ(JsonField(strPlayed, "lives"), c.szLives) << strPlayed;
+        ASSERT_TRUE(Afresh());
+        Run(ReadDemoKeys(c.szKeys), c.nPlayFrom + c.nPlayFrames,
+            "--record user_data\\\\rpl4\\\\last.rpl4_834 --watch " + strDir + "/rec.watch");
+        ASSERT_TRUE(m_folder.Exists("user_data/rpl4/last.rpl4_834"));
+        const std::string strReplay = "--replay user_data\\\\rpl4\\\\last.rpl4_834";
+        const std::string strFirst = Run(c.szViewer, 90 + c.nPlayFrames - 1, strReplay);
+        const std::string strAgain =
+            Run(c.szViewer, 90 + c.nLoop + c.nPlayFrames - 1, strReplay + " --watch " + strDir + "/replay.watch");
+        for (const std::string& strOut : {strFirst, strAgain})
+            for (const char* szField : {"state", "hero", "score", "lives", "characters", "shots"})
+                EXPECT_EQ(JsonField(strOut, szField), JsonField(strPlayed, szField)) << szField << "\n" << strOut;
+        const std::vector<tWatch> vPlay = watch_test::ReadWatch(strDir + "/rec.watch");
+        const std::vector<tWatch> vReplay = watch_test::ReadWatch(strDir + "/replay.watch");
+        ASSERT_EQ(vPlay.size(), size_t(c.nPlayFrom + c.nPlayFrames));
+        ASSERT_EQ(vReplay.size(), size_t(90 + c.nLoop + c.nPlayFrames - 1));
+        auto Same = [](const tWatch& a, const tWatch& b) {
+            auto SameObjs = [](const std::vector<watch_test::tObj>& x, const std::vector<watch_test::tObj>& y) {
+                if (x.size() != y.size()) return false;
+                for (size_t i = 0; i < x.size(); ++i)
+                    if (x[i].nId != y[i].nId || x[i].x != y[i].x || x[i].y != y[i].y || x[i].nHp != y[i].nHp)
+                        return false;
+                return true;
+            };
+            return a.nState == b.nState && a.bHero && b.bHero && a.dHeroX == b.dHeroX && a.dHeroY == b.dHeroY &&
+                   SameObjs(a.vCharas, b.vCharas) && SameObjs(a.vShots, b.vShots);
+        };
+        for (int nPass : {0, c.nLoop}) {
+            int nFirstDiff = -1;
+            for (int k = 0; k < c.nPlayFrames - 1 && nFirstDiff < 0; ++k)
+                if (!Same(vPlay[size_t(c.nPlayFrom + k)], vReplay[size_t(90 + nPass + k)])) nFirstDiff = k;
+            EXPECT_EQ(nFirstDiff, -1) << "the first frame of play that differs, pass from " << 90 + nPass;
+        }
+    }
 }
 
 // challenge.keys, its first part: the course's first numbered file, and its

@@ -154,8 +154,8 @@ TEST_F(cDemoStoryTest, NewStoryClearsTheFirstStageSavesAndContinues)
     EXPECT_EQ(JsonField(strReplay, "outcome"), "\"clear\"") << strReplay;
     EXPECT_EQ(JsonField(strReplay, "hero"), JsonField(strClear, "hero")) << strReplay << "\n" << strClear;
     // The play's state, the lives too: the story shows three before the
-    // stage (two left in play), and the replay starts from the lives its
-    // play showed.
+    // stage (two left in play), and the replay plays with the two its
+    // progress record holds.
     for (const char* szField : {"score", "lives", "time_left", "play_time", "characters", "shots", "random_draws"})
         EXPECT_EQ(JsonField(strReplay, szField), JsonField(strClear, szField)) << szField;
     EXPECT_EQ(JsonField(strClear, "lives"), "2");

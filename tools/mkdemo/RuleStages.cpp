@@ -21,7 +21,9 @@
 //   RuleBalloons    message windows above, below and on the hero
 //   RuleLiveText    a frameless window of a stage variable kept up to date,
 //                   whose text changes at the same size, beside a plain one
-//   RuleLongTime    a time limit of 1,500 seconds
+//   RuleLongTime, RuleTime999
+//                   time limits of 1,500 and 999 seconds; the hero's flow keeps
+//                   the time it reads as the score, the decide key clears
 //   RuleLeap1, RuleLeap1Heavy, RuleLeap4
 //                   a character that jumps 4 half blocks, at speed levels 1
 //                   (gravity 0.4 and 1.0) and 4
@@ -370,13 +372,23 @@ bool BuildLiveText(cStage& stage, const cDefSet& common)
     return true;
 }
 
-bool BuildLongTime(cStage& stage, const cDefSet& common)
+// A time limit of nSeconds. The hero's flow puts the time left it reads into
+// the score every sub-step; the decide key clears the stage, so the totals
+// and the rankings get the time left of that moment.
+bool TimedStage(cStage& stage, const cDefSet& common, const char* szName, int32_t nSeconds)
 {
-    RuleSettings(stage, "RuleLongTime");
+    RuleSettings(stage, szName);
     stage.m_bTimeLimit = 1;
-    stage.m_nTimeLimit = 1500;
-    return PlaceScreen(stage, common, ".@..................");
+    stage.m_nTimeLimit = nSeconds;
+    if (!PlaceScreen(stage, common, "....................")) return false;
+    cEdChara hero = FlowHero("Clock", kAnimSetStill);
+    hero.m_vFlow = {MakeFlow(kTrigAlways, {Code("score = time")}), KeyFlow(kKeyButton1, false, {StageClear(3)})};
+    PlaceOwn(stage, AddOwn(stage, hero), 1, 11);
+    return true;
 }
+
+bool BuildLongTime(cStage& stage, const cDefSet& common) { return TimedStage(stage, common, "RuleLongTime", 1500); }
+bool BuildTime999(cStage& stage, const cDefSet& common) { return TimedStage(stage, common, "RuleTime999", 999); }
 
 // ---- standing and riding -----------------------------------------------------
 
@@ -480,7 +492,7 @@ const tDemoStage kRuleStages[] = {
     {"data\\stg4\\RuleInputShot.stg4", BuildInputShot},
     {"data\\stg4\\RuleTint.stg4", BuildTint},         {"data\\stg4\\RuleTurns.stg4", BuildTurns},
     {"data\\stg4\\RuleBalloons.stg4", BuildBalloons}, {"data\\stg4\\RuleLiveText.stg4", BuildLiveText},
-    {"data\\stg4\\RuleLongTime.stg4", BuildLongTime},
+    {"data\\stg4\\RuleLongTime.stg4", BuildLongTime},   {"data\\stg4\\RuleTime999.stg4", BuildTime999},
     {"data\\stg4\\RuleLeap1.stg4", BuildLeap1},          {"data\\stg4\\RuleLeap1Heavy.stg4", BuildLeap1Heavy},
     {"data\\stg4\\RuleLeap4.stg4", BuildLeap4},          {"data\\stg4\\RuleLiftStill.stg4", BuildLiftStill},
     {"data\\stg4\\RuleLiftMoving.stg4", BuildLiftMoving}, {"data\\stg4\\RuleCoinRow.stg4", BuildCoinRow},

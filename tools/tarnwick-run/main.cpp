@@ -217,7 +217,7 @@ void WriteWatchLine()
         std::fprintf(g_run.pWatch, " hero %.3f %.3f v %.3f %.3f hp %d dying %d", pHero->m_dX, pHero->m_dY,
                      pHero->m_dVx, pHero->m_dVy, static_cast<int>(pHero->m_nHp), static_cast<int>(pHero->m_bDying));
     if (p) {
-        std::fprintf(g_run.pWatch, " time %d seq %d stage %s", static_cast<int>(p->m_World.m_nTimeLeft),
+        std::fprintf(g_run.pWatch, " time %d seq %d stage %s", static_cast<int>(p->m_World.TimeLeftShown()),
                      static_cast<int>(SaveData.m_nStageSeq), Stage.m_strName.c_str());
         // The other characters (id, position, facing, HP) and the shots (position), in list order.
         const cPlayWorld& w = p->m_World;
@@ -386,7 +386,7 @@ void PrintOutcome(const char* szEnd, const std::string& strError)
                 static_cast<int>(SaveData.m_nGameScore), static_cast<int>(SaveData.m_nLives));
     if (p)
         std::printf("\"time_left\":%d,\"play_time\":%d,\"characters\":%zu,\"shots\":%zu,\"random_draws\":%" PRIu64 ",",
-                    static_cast<int>(p->m_World.m_nTimeLeft), static_cast<int>(p->m_World.m_nPlayTime),
+                    static_cast<int>(p->m_World.TimeLeftShown()), static_cast<int>(p->m_World.m_nPlayTime),
                     p->m_World.m_Charas.Count(), p->m_World.m_Shots.Count(), p->m_World.m_Random.Draws());
     // The file the running stage was read from (a numbered course names its part here).
     if (p) std::printf("\"stage_file\":%s,", JsonString(Stage.m_strFileName).c_str());
