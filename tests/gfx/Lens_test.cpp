@@ -172,7 +172,9 @@ TEST(LensRotate, LensMatchesTheDirectRuleInEveryMode)
                 }
             EXPECT_EQ(nDiff, 0u) << ModeName(m) << " lens at " << l.x << "," << l.y << " radius " << l.radius
                                  << " depth " << l.depth << ": first at " << strFirst;
-            if (l.depth == 1448) EXPECT_EQ(RawAt(&dst, 350, 250), source(350, 250)) << ModeName(m) << " at " << l.x;
+            if (l.depth == 1448) {
+                EXPECT_EQ(RawAt(&dst, 350, 250), source(350, 250)) << ModeName(m) << " at " << l.x;
+            }
         }
         DDReleaseSurface(&src);
         DDReleaseSurface(&dst);
