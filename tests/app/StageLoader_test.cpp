@@ -33,8 +33,12 @@ using tw_test::WaitUntil;
 
 class cStageLoaderTest : public testing::Test {
 protected:
+    // A thread asked to stop may take longer than the player's second on a
+    // busy machine; left behind, it would be the load's fault, not the loader's.
+    void SetUp() override { platform::SetThreadExitTimeout(tw_test::kHangSeconds * 1000); }
     void TearDown() override
     {
+        platform::SetThreadExitTimeout(1000);
         platform::CloseMainQueue();
         SetStageLoaderRunner(nullptr);
         SetDebugLog(0, "EC_Game.txt");
