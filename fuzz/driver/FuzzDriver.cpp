@@ -1,5 +1,8 @@
 // Replays a seed corpus, then feeds seeded random mutations of it to the fuzz
-// entry. Deterministic (fixed seed), so a failure in CI repeats by hand.
+// entry. Deterministic (fixed seed): mutation i is the same input in every
+// run, so a failure in CI repeats by hand with the same count and no time
+// limit. The corpus is always replayed whole; the time limit only ends the
+// mutations early, so a busy machine runs fewer of them and never fails for it.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -9,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <time.h>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize);
@@ -72,39 +76,61 @@ void Mutate(std::vector<uint8_t>& vBuf, std::mt19937& rng)
     }
 }
 
+// CPU time of this thread: what an input costs, however many other processes
+// share the machine (the wall clock of a loaded machine runs several times as long).
+double ThreadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s CORPUS_DIR [MUTATIONS [BUDGET_MS]]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s CORPUS_DIR [MUTATIONS [BUDGET_MS [SECONDS]]]\n", argv[0]);
         return 2;
     }
-    long nMutations = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 10000;
-    // A budget per input in milliseconds (0: none): an input that takes longer
-    // is written to "slow-input" and fails the run, as libFuzzer's -timeout would.
+    const long nMutations = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 10000;
+    // A budget per input in milliseconds of CPU time (0: none): an input that
+    // takes longer is written to "slow-input" and fails the run, as libFuzzer's
+    // -timeout would.
     const long nBudgetMs = argc > 3 ? std::strtol(argv[3], nullptr, 10) : 0;
-    auto Run = [nBudgetMs](const std::vector<uint8_t>& vInput) {
-        const auto tStart = std::chrono::steady_clock::now();
+    // Wall-clock seconds for the run (0: no limit): no mutation starts after
+    // them. The corpus runs whole however long it takes.
+    const long nSeconds = argc > 4 ? std::strtol(argv[4], nullptr, 10) : 0;
+    double dSlowestMs = 0;
+    auto Run = [nBudgetMs, &dSlowestMs](const std::vector<uint8_t>& vInput) {
+        const double dStart = ThreadCpuMs();
         LLVMFuzzerTestOneInput(vInput.data(), vInput.size());
-        const auto nMs =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - tStart).count();
-        if (nBudgetMs <= 0 || nMs <= nBudgetMs) return;
+        const double dMs = ThreadCpuMs() - dStart;
+        dSlowestMs = std::max(dSlowestMs, dMs);
+        if (nBudgetMs <= 0 || dMs <= static_cast<double>(nBudgetMs)) return;
         std::ofstream("slow-input", std::ios::binary).write(reinterpret_cast<const char*>(vInput.data()),
                                                               static_cast<std::streamsize>(vInput.size()));
-        std::fprintf(stderr, "an input took %lld ms, over the budget of %ld ms; written to slow-input\n",
-                     static_cast<long long>(nMs), nBudgetMs);
+        std::fprintf(stderr, "an input took %.0f ms of CPU time, over the budget of %ld ms; written to slow-input\n",
+                     dMs, nBudgetMs);
         std::exit(1);
     };
+    const auto tStart = std::chrono::steady_clock::now();
     auto vSeeds = ReadCorpus(argv[1]);
     if (vSeeds.empty()) vSeeds.push_back({});
     for (const auto& seed : vSeeds) Run(seed);
+    const auto tCorpus = std::chrono::steady_clock::now();
+    const auto tEnd = tStart + std::chrono::seconds(nSeconds);
     std::mt19937 rng(12345);
-    for (long i = 0; i < nMutations; ++i) {
+    long nDone = 0;
+    for (; nDone < nMutations; ++nDone) {
+        if (nSeconds > 0 && std::chrono::steady_clock::now() >= tEnd) break;
         std::vector<uint8_t> vBuf = vSeeds[rng() % vSeeds.size()];
         Mutate(vBuf, rng);
         Run(vBuf);
     }
-    std::printf("%zu seeds, %ld mutations: no fault\n", vSeeds.size(), nMutations);
+    const auto tDone = std::chrono::steady_clock::now();
+    const auto Seconds = [](auto d) { return std::chrono::duration<double>(d).count(); };
+    std::printf("%zu seeds in %.1f s, %ld of %ld mutations in %.1f s: no fault; slowest input %.0f ms of CPU time\n",
+                vSeeds.size(), Seconds(tCorpus - tStart), nDone, nMutations, Seconds(tDone - tCorpus), dSlowestMs);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "gfx/Device.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "platform/present.h"
 #include "platform/thread.h"
 #include "platform/video.h"
 #include "platform/window.h"
@@ -58,6 +59,10 @@ int FramesIn5s(const tPaceCase& c)
     EXPECT_TRUE(platform::CreateMainWindow(640, 480, MainWndProc));
     int nFrames = -1;
     if (AppInit("", 1)) {
+        // The pace is what counts here, not the pixels: frames are dropped
+        // instead of drawn into the window, which under the sanitizers took
+        // most of the test's time.
+        platform::SetFramePresenter(nullptr);
         if (c.nStageRate) {
             // What the play scene sets while its stage runs.
             SceneManager.m_nCurrentType = SceneManager.m_nNextType = SCENE_PLAY;

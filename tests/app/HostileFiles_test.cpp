@@ -10,6 +10,7 @@
 
 #include "support/Command.h"
 #include "support/TestEnv.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -42,10 +43,11 @@ TEST(HostileFiles, APipeInPlaceOfAFileIsAFileThatCannotBeRead)
         fs::create_directories(file.parent_path());
         fs::remove(file);
         ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0) << c.szFile;
-        // Bounded from outside: a player that blocks is ended by the time-out (status 124).
+        // Bounded from outside: a player that blocks is ended by the time-out (status 124),
+        // long enough that only a blocked player meets it.
         int nStatus = 0;
-        tw_test::CommandOutput("timeout -k 5 20 " + std::string(TARNWICK_RUN) + " " + strGame + " " + c.strArgs +
-                                   " >/dev/null 2>&1",
+        tw_test::CommandOutput("timeout -k 5 " + std::to_string(tw_test::kHangSeconds) + " " +
+                                   std::string(TARNWICK_RUN) + " " + strGame + " " + c.strArgs + " >/dev/null 2>&1",
                                &nStatus);
         EXPECT_NE(nStatus, 124) << c.szFile << ": the player blocked on the pipe";
         const std::string strReport = folder.ReadFile("game" + std::to_string(nCase) + "/Report_Game.txt");

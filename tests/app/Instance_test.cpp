@@ -5,6 +5,7 @@
 #include "platform/instance.h"
 #include "platform/msgbox.h"
 #include "support/TestEnv.h"
+#include "support/Wait.h"
 #include "StartupGame.h"
 
 #include <gtest/gtest.h>
@@ -59,10 +60,10 @@ public:
         if (waitpid(m_nPid, &m_nStatus, WNOHANG) == m_nPid) m_bDone = true;
         return !m_bDone;
     }
-    // Waits up to nMs for the end; the exit code, -1 while it runs or after a signal.
-    int Wait(int nMs)
+    // Waits for the end; the exit code, -1 while it runs (a hang) or after a signal.
+    int Wait()
     {
-        for (int t = 0; t < nMs && Running(); t += 10) platform::Sleep(10);
+        tw_test::WaitUntil([this] { return !Running(); });
         if (!m_bDone) return -1;
         return WIFEXITED(m_nStatus) ? WEXITSTATUS(m_nStatus) : -1;
     }
@@ -73,15 +74,6 @@ private:
     int m_nStatus = 0;
     bool m_bDone = false;
 };
-
-bool WaitFor(const std::function<bool()>& ready, int nMs)
-{
-    for (int t = 0; t < nMs; t += 10) {
-        if (ready()) return true;
-        platform::Sleep(10);
-    }
-    return ready();
-}
 
 // The project files the player starts from; the test's own "System.ini" stays.
 void WriteGameKeepingIni()
@@ -104,22 +96,22 @@ TEST(SingleInstanceProcesses, SecondStartWithNobodyToAskLeavesTheRunningPlayerAl
     cChild first(folder.Path(), {TARNWICK_EXE});
     ASSERT_GT(first.Pid(), 0);
     // The first player's id is in the lock once its window exists.
-    ASSERT_TRUE(WaitFor([&] { return LockText(folder) == std::to_string(first.Pid()) + "\n"; }, 20000))
+    ASSERT_TRUE(tw_test::WaitUntil([&] { return LockText(folder) == std::to_string(first.Pid()) + "\n"; }))
         << LockText(folder);
 
     cChild second(folder.Path(), {TARNWICK_EXE});
-    EXPECT_EQ(second.Wait(20000), 0); // answered No: it ends at once
+    EXPECT_EQ(second.Wait(), 0); // answered No: it ends at once
     EXPECT_TRUE(first.Running());
 
     kill(first.Pid(), SIGTERM); // closes as if its window were closed
-    EXPECT_EQ(first.Wait(20000), 0);
+    EXPECT_EQ(first.Wait(), 0);
 }
 
 TEST(SingleInstanceProcesses, YesWhileTheFirstHasNoWindowEndsNothing)
 {
     tw_test::cTempGameFolder folder;
     cChild holder(folder.Path(), {TARNWICK_INSTANCE_HOLDER, folder.Path(), "nowindow"});
-    ASSERT_TRUE(WaitFor([&] { return folder.Exists("holder.ready"); }, 20000));
+    ASSERT_TRUE(tw_test::WaitUntil([&] { return folder.Exists("holder.ready"); }));
     EXPECT_EQ(LockText(folder), ""); // no window, no id
 
     tw_test::TakeBoxes();
@@ -138,14 +130,14 @@ TEST(SingleInstanceProcesses, YesEndsTheRunningPlayerAndTakesItsLock)
     folder.WriteFile("System.ini", "Exit\n");
     WriteGameKeepingIni();
     cChild first(folder.Path(), {TARNWICK_EXE});
-    ASSERT_TRUE(WaitFor([&] { return LockText(folder) == std::to_string(first.Pid()) + "\n"; }, 20000));
+    ASSERT_TRUE(tw_test::WaitUntil([&] { return LockText(folder) == std::to_string(first.Pid()) + "\n"; }));
 
     tw_test::TakeBoxes();
     tw_test::QueueBoxAnswer(platform::IDYES);
     platform::cInstanceLock lock;
     EXPECT_TRUE(CheckSingleInstance(lock, kInstanceLockPath));
     EXPECT_TRUE(lock.IsOwned());
-    first.Wait(5000);
+    first.Wait();
     EXPECT_FALSE(first.Running()); // it has ended (closed, or killed after 400 ms)
     lock.MarkWindowExists();
     EXPECT_EQ(LockText(folder), std::to_string(platform::GetCurrentProcessId()) + "\n");

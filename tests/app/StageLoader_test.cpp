@@ -13,6 +13,7 @@
 #include "stagedata/Stage.h"
 #include "stagedata/StageLoad.h"
 #include "support/TestEnv.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -28,20 +29,16 @@ constexpr uint32_t UM_TEST_POST = platform::WM_USER + 50;
 constexpr uint32_t UM_TEST_SEND = platform::WM_USER + 51;
 
 // Real time, so that a broken loader fails the test instead of hanging it.
-bool WaitUntil(const std::function<bool()>& fnDone)
-{
-    auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!fnDone()) {
-        if (std::chrono::steady_clock::now() > tEnd) return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
+using tw_test::WaitUntil;
 
 class cStageLoaderTest : public testing::Test {
 protected:
+    // A thread asked to stop may take longer than the player's second on a
+    // busy machine; left behind, it would be the load's fault, not the loader's.
+    void SetUp() override { platform::SetThreadExitTimeout(tw_test::kHangSeconds * 1000); }
     void TearDown() override
     {
+        platform::SetThreadExitTimeout(1000);
         platform::CloseMainQueue();
         SetStageLoaderRunner(nullptr);
         SetDebugLog(0, "EC_Game.txt");

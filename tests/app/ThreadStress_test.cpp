@@ -10,6 +10,7 @@
 #include "platform/thread.h"
 #include "platform/window.h"
 #include "support/TestEnv.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,9 @@ TEST(ThreadStress, CloseWhileWorkersSendRequests)
     // Modest by default; TARNWICK_STRESS_RUNS raises it for the sanitizer runs.
     int nRuns = 20;
     if (const char* sz = std::getenv("TARNWICK_STRESS_RUNS")) nRuns = std::atoi(sz);
+    // A worker asked to stop may take longer than the player's second on a
+    // busy machine; left behind, it would be the load's fault, not the close's.
+    platform::SetThreadExitTimeout(tw_test::kHangSeconds * 1000);
     std::random_device rd;
     uint32_t nBase = rd();
     for (int i = 0; i < nRuns; ++i) {
@@ -134,6 +138,7 @@ TEST(ThreadStress, CloseWhileWorkersSendRequests)
         RunOnce(nBase + static_cast<uint32_t>(i));
         if (HasFatalFailure() || HasNonfatalFailure()) break;
     }
+    platform::SetThreadExitTimeout(1000);
 }
 
 } // namespace

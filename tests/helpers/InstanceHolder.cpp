@@ -1,6 +1,7 @@
 // A second process for the single-instance tests: takes the player's lock in
 // the game folder given, marks its window when asked ("window"), writes
-// "holder.ready" and waits (at most 30 s) to be ended.
+// "holder.ready" and waits to be ended; it ends by itself once the test that
+// started it is gone (or after ten minutes, should it miss that).
 #include "app/Entry.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -19,6 +21,7 @@ int main(int argc, char** argv)
     if (std::strcmp(argv[2], "window") == 0) lock.MarkWindowExists();
     std::string strReady = std::string(argv[1]) + "/holder.ready";
     if (FILE* fp = std::fopen(strReady.c_str(), "w")) std::fclose(fp);
-    for (int i = 0; i < 3000; ++i) platform::Sleep(10);
+    const pid_t nParent = ::getppid();
+    for (int i = 0; i < 60000 && ::getppid() == nParent; ++i) platform::Sleep(10);
     return 0;
 }

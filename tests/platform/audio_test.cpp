@@ -1,16 +1,15 @@
 #include "platform/audio.h"
 #include "platform/audiomix.h"
 #include "sound/AudioDriverEnv.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -217,13 +216,9 @@ TEST_F(OfflineAudio, AudioSourcesAreAddedBeforeClipping)
     EXPECT_EQ(out[2 * 19], 30000);
 }
 
-// Waits (up to a generous limit) for the output thread to do something.
-template <class F>
-bool WaitFor(F done)
-{
-    for (int i = 0; i < 1000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return done();
-}
+// The output thread plays at the pace of its device: a wait for it ends
+// when it has done something, only a hang times it out.
+using tw_test::WaitUntil;
 
 void PlayThroughOutput(bool bExpectNullSink)
 {
@@ -237,8 +232,8 @@ void PlayThroughOutput(bool bExpectNullSink)
     cSoundBuffer* p = MakeBuffer(pDevice, Pcm(1, 22050, 16), v.data(), uint32_t(v.size() * 2));
     ASSERT_NE(p, nullptr);
     p->Play(0, 0, 0);
-    EXPECT_TRUE(WaitFor([&] { return !p->IsPlaying(); })) << "the output never played the sound through";
-    EXPECT_TRUE(WaitFor([&] { return nCalls.load() > 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return !p->IsPlaying(); })) << "the output never played the sound through";
+    EXPECT_TRUE(WaitUntil([&] { return nCalls.load() > 0; }));
     RemoveAudioSource(nId);
     p->Release();
     pDevice->Release();

@@ -1,6 +1,7 @@
 #include "platform/fs.h"
 
 #include "support/TestEnv.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -396,8 +397,15 @@ TEST(Resolver, FolderSwappedForALinkNeverLeadsOut)
         }
     });
     int nInside = 0, nOutside = 0, nSaved = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (std::chrono::steady_clock::now() < end) {
+    // Three seconds of races at least, and on a busy machine as long as both
+    // threads need to have had their turns (bounded only for a hang).
+    const auto tStart = std::chrono::steady_clock::now();
+    const auto Raced = [&] {
+        const auto tSpent = std::chrono::steady_clock::now() - tStart;
+        if (tSpent >= std::chrono::seconds(tw_test::kHangSeconds)) return true;
+        return tSpent >= std::chrono::seconds(3) && nSwaps.load() > 100 && nInside > 0 && nSaved > 0;
+    };
+    while (!Raced()) {
         std::vector<uint8_t> bytes;
         if (platform::ReadWholeFile("DATA\\X.DAT", bytes, 100)) {
             (bytes.empty() ? nOutside : nInside) += 1;

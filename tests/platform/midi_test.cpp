@@ -4,6 +4,7 @@
 #include "platform/fs.h"
 #include "platform/report.h"
 #include "support/TestEnv.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -282,7 +283,7 @@ TEST_F(MidiOutTest, SoundFontSwappedAfterTheListingIsRefusedWhenOpened)
             midiStreamOpen(&h, {});
             return h;
         });
-        if (started.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        if (started.wait_for(std::chrono::seconds(tw_test::kHangSeconds)) != std::future_status::ready) {
             int fd = ::open(strGame.c_str(), O_WRONLY | O_NONBLOCK); // lets a reader blocked on the pipe go
             if (fd >= 0) ::close(fd);
             ADD_FAILURE() << "the start waits on the SoundFont";

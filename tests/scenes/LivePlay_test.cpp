@@ -30,6 +30,10 @@ long long FramesBegun(const std::string& strReport)
     return -1;
 }
 
+// Seconds after which the run is taken for a hang; below CTest's time-out of
+// 600 s, so that the test itself says so.
+constexpr int kHangSeconds = 480;
+
 } // namespace
 
 TEST(LivePlay, TheDemoKeyScriptClearsTheFirstStageUnderXvfb)
@@ -43,20 +47,24 @@ TEST(LivePlay, TheDemoKeyScriptClearsTheFirstStageUnderXvfb)
     ASSERT_TRUE(folder.Exists("data/System.dat")) << strMade;
 
     // The X server's display, not the headless driver the tests run under; no
-    // sound card. The time limit only stops a run that went wrong. Under the
-    // sanitizers the leak check is off for this one run: the X client
-    // libraries (Xlib, D-Bus, the software GL) keep allocations past the exit
-    // that cannot be told apart; the headless runs check the player's own.
+    // sound card. The script ends the run itself at its frame 1200: 20 s when
+    // the machine keeps 60 frames a second, several minutes for a sanitized
+    // player on a machine busy with other builds. The time limit only stops a
+    // run that hangs. Under the sanitizers the leak check is off for this one
+    // run: the X client libraries (Xlib, D-Bus, the software GL) keep
+    // allocations past the exit that cannot be told apart; the headless runs
+    // check the player's own.
     std::string strAsan = "detect_leaks=0";
     if (const char* sz = std::getenv("ASAN_OPTIONS")) strAsan = std::string(sz) + ":" + strAsan;
     const std::string strCommand = "cd '" + folder.Path() +
                                    "' && env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy "
                                    "ASAN_OPTIONS='" + strAsan + "' "
                                    "TARNWICK_KEYS='" TARNWICK_DEMO_KEYS "' xvfb-run -a -s '-screen 0 1024x768x24' "
-                                   "timeout -s TERM 120 '" TARNWICK_EXE "' 2>&1";
+                                   "timeout -s TERM " + std::to_string(kHangSeconds) + " '" TARNWICK_EXE "' 2>&1";
     const std::string strOut = CommandOutput(strCommand, &nStatus);
     const std::string strReport = folder.ReportText();
-    EXPECT_EQ(nStatus, 0) << strOut << "\n" << strReport;
+    EXPECT_EQ(nStatus, 0) << (nStatus == 124 ? "a hang: still running at the time limit\n" : "") << strOut << "\n"
+                          << strReport;
 
     // The script ends with Escape at frame 1200; the close ends the frames soon after.
     const long long nFrames = FramesBegun(strReport);

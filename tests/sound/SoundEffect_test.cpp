@@ -1,12 +1,12 @@
 #include "sound/SoundEffect.h"
 #include "sound/SoundTestEnv.h"
 #include "sound/WaveBytes.h"
+#include "support/Wait.h"
 
 #include "platform/messages.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <climits>
 #include <cstring>
 #include <thread>
@@ -211,12 +211,8 @@ TEST_F(SoundEffects, PlaysHeadlessThroughTheDummyDriver)
     m_folder.WriteFile("wave/long.wav", PcmWave(1, 22050, 16, Samples16(std::vector<int16_t>(2205, 500))));
     Load({{"wave\\long.wav", 1, 0}}, -300);
     DS_Play(m_sounds[0], 0);
-    bool bEnded = false;
-    for (int i = 0; i < 1000 && !bEnded; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        bEnded = !Playing(m_sounds[0], 0);
-    }
-    EXPECT_TRUE(bEnded) << "the device never played the sound through";
+    EXPECT_TRUE(tw_test::WaitUntil([&] { return !Playing(m_sounds[0], 0); }))
+        << "the device never played the sound through";
     DS_Release();
     EXPECT_EQ(platform::GetAudioOutputRate(), 0);
 }
