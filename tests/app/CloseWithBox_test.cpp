@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 using tClock = std::chrono::steady_clock;
 
 // Only stops a run that went wrong; the close's speed is close_bench's.
-constexpr auto kHangLimit = std::chrono::seconds(20);
+constexpr auto kHangLimit = std::chrono::seconds(60);
 
 // From the title: a new story in slot 1, then four steps east onto the first
 // stage, which opens its menu and loads the stage (tools/mkdemo/meadow.keys).
