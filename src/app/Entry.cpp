@@ -99,6 +99,10 @@ int WinMain(const char* szCmdLine, int nShowCmd)
 
     int nExitCode = platform::RunMessagePump(bActive);
     ReportScriptedKeys();
+    // A thread the close had to leave behind may still be drawing, playing or
+    // reading input: nothing is released under it, and the process leaves
+    // without tearing anything down (TarnwickMain).
+    if (platform::AnyThreadLeftBehindRunning()) return nExitCode;
     AppExit();
     platform::ShutdownWindowSystem();
     return nExitCode;

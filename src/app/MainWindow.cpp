@@ -49,6 +49,9 @@ void SaveWindowPlace()
 
 void CloseSequence()
 {
+    // From here on a box is answered at once: the close waits for the threads,
+    // and one that raises a box on its way out must not wait for an answer.
+    platform::SetBoxesAnsweredAtOnce(true);
     SaveWindowPlace();
     if (thPause.HasThread()) {
         LogDebug("WM_CLOSE thPause.m_hThread");

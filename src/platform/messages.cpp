@@ -1,5 +1,7 @@
 #include "platform/messages.h"
 
+#include "platform/clock.h"
+
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -50,6 +52,10 @@ std::mutex& g_threadsMutex = *new std::mutex;
 std::map<uint32_t, std::shared_ptr<tThreadQueue>>& g_threads = *new std::map<uint32_t, std::shared_ptr<tThreadQueue>>;
 uint32_t g_nNextThreadId = 1;
 thread_local std::shared_ptr<tThreadQueue> t_queue;
+// Time spent in sent requests, counted at the outermost one (a request may
+// run a wait loop that serves others).
+thread_local uint64_t t_nServingMs = 0;
+thread_local int t_nServingDepth = 0;
 
 std::shared_ptr<tThreadQueue> FindQueue(uint32_t nId)
 {
@@ -182,7 +188,9 @@ bool ServeSentMessages()
             g_main.sent.pop_front();
             proc = g_main.proc;
         }
+        const uint64_t nStart = t_nServingDepth++ == 0 ? GetTicks64() : 0;
         LRESULT nResult = proc ? proc(pReq->nMsg, pReq->wParam, pReq->lParam) : 0;
+        if (--t_nServingDepth == 0) t_nServingMs += GetTicks64() - nStart;
         {
             std::lock_guard lock(g_main.mutex);
             pReq->nResult = nResult;
@@ -193,6 +201,8 @@ bool ServeSentMessages()
     }
     return bAny;
 }
+
+uint64_t GetServingTicks() { return t_nServingMs; }
 
 bool TakePostedMessage(tPostedMessage& msg)
 {

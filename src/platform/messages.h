@@ -81,6 +81,10 @@ LRESULT SendMainWindowMessage(uint32_t nMsg, WPARAM wParam = 0, LPARAM lParam = 
 
 // Main thread: runs every pending sent request; true when one ran.
 bool ServeSentMessages();
+// Milliseconds the calling thread has spent serving sent requests (only the
+// main thread serves them): a wait for a thread leaves this time out, as that
+// thread may be the sender held until its request is done.
+uint64_t GetServingTicks();
 // Main thread: takes the oldest posted message.
 bool TakePostedMessage(tPostedMessage& msg);
 // Main thread: calls the window procedure directly.

@@ -3,6 +3,7 @@
 #include "platform/text.h"
 
 #include <SDL.h>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@ namespace {
 std::mutex g_mutex;
 tMessageBoxHook g_hook;
 tMessageBoxHook g_presenter;
+std::atomic<bool> g_bAtOnce{false};
 
 int DefaultAnswer(uint32_t nType)
 {
@@ -52,6 +54,8 @@ int UnansweredBoxAnswer(uint32_t nType)
     }
 }
 
+void SetBoxesAnsweredAtOnce(bool bOn) { g_bAtOnce = bOn; }
+
 int ShowMessageBox(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType)
 {
     return ShowMessageBoxUnattended(sjisText, sjisCaption, nType, DefaultAnswer(nType));
@@ -60,6 +64,12 @@ int ShowMessageBox(const std::string& sjisText, const std::string& sjisCaption, 
 int ShowMessageBoxUnattended(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType,
                              int nUnattended)
 {
+    if (g_bAtOnce) {
+        const int nAnswer = UnansweredBoxAnswer(nType);
+        std::fprintf(stderr, "[%s] %s (not shown: closing; answer %d)\n", SjisToUtf8(sjisCaption).c_str(),
+                     SjisToUtf8(sjisText).c_str(), nAnswer);
+        return nAnswer;
+    }
     tMessageBoxHook hook, presenter;
     {
         std::lock_guard lock(g_mutex);

@@ -32,6 +32,12 @@ void SetMessageBoxPresenter(tMessageBoxHook presenter);
 // The answer of a box that could not be answered: No to a question, Cancel, or OK.
 int UnansweredBoxAnswer(uint32_t nType);
 
+// Once the player's close has begun, every box, on any thread, takes the
+// answer above at once and is not drawn (it goes to stderr): a close must
+// not wait for someone at the keys. The window module turns it off when a
+// window is made and when the run ends.
+void SetBoxesAnsweredAtOnce(bool bOn);
+
 int ShowMessageBox(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType);
 // The same for a question nobody may answer by default: with no display and
 // no hook (a player started from a script) it is answered nUnattended, not

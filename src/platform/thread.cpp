@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace platform {
 
@@ -44,6 +45,18 @@ std::mutex g_startMutex;
 std::atomic<bool> g_bShutdown{false};
 std::atomic<bool> g_bLeftBehind{false};
 std::atomic<uint32_t> g_nExitTimeoutMs{1000};
+// The threads left behind, until they are seen to have ended. Never
+// destroyed: such a thread may outlive the static objects.
+std::mutex& g_leftMutex = *new std::mutex;
+std::vector<std::shared_ptr<cThread::tHandle>>& g_vLeft = *new std::vector<std::shared_ptr<cThread::tHandle>>;
+
+// Drops the entries of threads that have ended; true when one still runs.
+bool PruneLeftBehind()
+{
+    std::lock_guard lock(g_leftMutex);
+    std::erase_if(g_vLeft, [](const auto& h) { return h->bEnded.load(std::memory_order_acquire); });
+    return !g_vLeft.empty();
+}
 
 struct tStartArgs {
     cThread::tThreadProc pProc;
@@ -71,8 +84,13 @@ void BeginThreadShutdown()
     g_bShutdown = true;
 }
 bool IsThreadShutdown() { return g_bShutdown; }
-void ResetThreadShutdown() { g_bShutdown = false; }
+void ResetThreadShutdown()
+{
+    g_bShutdown = false;
+    g_bLeftBehind = PruneLeftBehind();
+}
 bool AnyThreadLeftBehind() { return g_bLeftBehind; }
+bool AnyThreadLeftBehindRunning() { return PruneLeftBehind(); }
 void SetThreadExitTimeout(uint32_t nMs) { g_nExitTimeoutMs = nMs; }
 
 cThread::cThread(const char* szName) : m_strName(szName ? szName : "") {}
@@ -189,11 +207,19 @@ void cThread::Exit()
     PostThreadMessage(nId, WM_QUIT);
     if (h->id == std::this_thread::get_id()) return; // a thread cannot wait for itself
     uint32_t nTimeout = g_nExitTimeoutMs;
-    uint64_t nStart = GetTicks64();
+    // The wait counts from the quit, leaving out the time the main thread
+    // spends serving requests: the thread may be the sender waiting for one
+    // (a box, say), and cannot take its quit before that is done.
+    const uint64_t nStart = GetTicks64();
+    const uint64_t nServedBefore = GetServingTicks();
     while (!h->bEnded.load(std::memory_order_acquire)) {
-        if (GetTicks64() - nStart >= nTimeout) {
+        if (GetTicks64() - nStart - (GetServingTicks() - nServedBefore) >= nTimeout) {
             ReportLine("Thread " + m_strName + " did not stop; left behind");
             g_bLeftBehind = true;
+            {
+                std::lock_guard lock(g_leftMutex);
+                g_vLeft.push_back(h);
+            }
             h->LeaveBehind();
             std::lock_guard lock(m_mutex);
             if (m_hThread == h) m_hThread.reset();

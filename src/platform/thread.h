@@ -5,7 +5,8 @@
 // a request or while holding a lock. Stopping is cooperative: WM_QUIT, then a
 // bounded wait; a thread that does not end in about a second is logged and
 // left behind (detached, never destroyed while joinable), and the process
-// then leaves without running static destructors under it.
+// then leaves without releasing what it may use or running static
+// destructors under it.
 #pragma once
 #include <cstdint>
 #include <list>
@@ -32,7 +33,8 @@ public:
     void Join();
     int Suspend();
     int Resume();
-    // WM_QUIT, then waits (serving requests on the main thread) for about a second.
+    // WM_QUIT, then waits (serving requests on the main thread) for about a
+    // second, not counting the time spent serving them.
     void Exit();
 
     bool HasThread() const;  // m_hThread is not 0
@@ -59,9 +61,13 @@ private:
 // From the start of the closing sequence on, no new thread starts.
 void BeginThreadShutdown();
 bool IsThreadShutdown();
-void ResetThreadShutdown(); // tests, between runs
+// Tests, between runs: also forgets the threads left behind that have ended.
+void ResetThreadShutdown();
 // True when Exit had to leave a thread behind.
 bool AnyThreadLeftBehind();
+// True while a thread that Exit left behind still runs: nothing it may use
+// (scenes, pictures, fonts, the devices) can be released under it.
+bool AnyThreadLeftBehindRunning();
 // How long Exit waits for a thread to end, in ms (tests shorten it).
 void SetThreadExitTimeout(uint32_t nMs);
 

@@ -2,6 +2,7 @@
 
 #include "platform/dialog.h"
 #include "platform/events.h"
+#include "platform/msgbox.h"
 #include "platform/present.h"
 #include "platform/report.h"
 #include "platform/text.h"
@@ -110,6 +111,8 @@ void TranslateEvent(const SDL_Event& ev)
 {
     switch (ev.type) {
     case SDL_QUIT:
+        // SIGTERM, or the last window closed: from here on no box waits.
+        SetBoxesAnsweredAtOnce(true);
         PostMainWindowMessage(WM_CLOSE);
         break;
     case SDL_KEYDOWN:
@@ -118,7 +121,10 @@ void TranslateEvent(const SDL_Event& ev)
         break;
     case SDL_WINDOWEVENT:
         switch (ev.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: PostMainWindowMessage(WM_CLOSE); break;
+        case SDL_WINDOWEVENT_CLOSE:
+            SetBoxesAnsweredAtOnce(true);
+            PostMainWindowMessage(WM_CLOSE);
+            break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: PostMainWindowMessage(WM_ACTIVATEAPP, 1); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: PostMainWindowMessage(WM_ACTIVATEAPP, 0); break;
         case SDL_WINDOWEVENT_MOVED: PostMainWindowMessage(WM_MOVE); break;
@@ -200,6 +206,7 @@ bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc)
     }
     g_bShownOnce = false;
     g_bFullScreen = false;
+    SetBoxesAnsweredAtOnce(false);
     {
         std::lock_guard lock(g_mailbox.mutex);
         g_mailbox.bOpen = true;
@@ -266,6 +273,7 @@ void ShutdownWindowSystem()
 {
     DestroyMainWindow();
     SDL_Quit();
+    SetBoxesAnsweredAtOnce(false); // the run is over
 }
 
 void SetMainWindowTitle(const std::string& sjisTitle)

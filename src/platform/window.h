@@ -48,7 +48,8 @@ constexpr int kNoSizeLimit = 16384;
 // WM_PAINT repaints the last frame, WM_GETMINMAXINFO keeps the limits given.
 LRESULT DefWindowProc(uint32_t nMsg, WPARAM wParam, LPARAM lParam);
 // At the very end of the run, after every service released its device: the
-// whole video and event system goes (with the desktop-bus connection SDL keeps).
+// whole video and event system goes (with the desktop-bus connection SDL keeps),
+// and boxes wait for their answer again (a close answers them at once).
 void ShutdownWindowSystem();
 
 void SetMainWindowTitle(const std::string& sjisTitle);

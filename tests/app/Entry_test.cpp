@@ -6,10 +6,13 @@
 #include "app/AppInit.h"
 #include "app/AppServices.h"
 #include "app/Threads.h"
+#include "platform/clock.h"
 #include "platform/editorlink.h"
 #include "platform/fs.h"
 #include "platform/instance.h"
 #include "platform/msgbox.h"
+#include "platform/thread.h"
+#include "platform/window.h"
 #include "support/TestEnv.h"
 #include "StartupGame.h"
 #include "stagedata/Stage.h"
@@ -19,8 +22,10 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -280,6 +285,104 @@ TEST(Entry, StageAtStartWithoutStagePlayIsReadAndNamedInTheReport)
     EXPECT_GE(g_nFrames.load(), 2); // the title follows
     EXPECT_NE(folder.ReadFile("Report_Game.txt").find("data\\stg4\\a.stg4_834 : not played, there is no stage play"),
               std::string::npos);
+}
+
+// ---- The game thread's way out ----
+
+// A run whose game thread, at frame 3, asks for the close, waits until the
+// close has asked it to stop, and then runs onWayOut before ending its frame.
+int RunPlayerClosingAt3(const std::function<void()>& onWayOut)
+{
+    WriteGame();
+    g_nFrames = 0;
+    AppHooks.UpdateControllerInput = [onWayOut] {
+        if (++g_nFrames != 3) return;
+        platform::PostMainWindowMessage(platform::WM_CLOSE);
+        while (!platform::IsQuitPosted()) platform::Sleep(1);
+        onWayOut();
+    };
+    SetSceneFactory([](int32_t nType) -> cScene* { return new cPlaceholderScene(nType); });
+    return WinMain("", 1);
+}
+
+void EndRun()
+{
+    SetSceneFactory(nullptr);
+    AppHooks = tAppHooks();
+    bActive = 0;
+    bRunning = 0;
+    platform::SetThreadExitTimeout(1000);
+}
+
+// Once the close has begun a box is answered at once (No to a question) and
+// never drawn; a request the thread sends on its way out keeps the window
+// thread 300 ms, which the close's wait (100 ms here) does not count: the
+// thread ends and is not left behind.
+TEST(Entry, TheGameThreadsWayOutIsNotCountedAgainstItsStop)
+{
+    tw_test::cTempGameFolder folder;
+    folder.WriteFile("System.ini", "WindowMode=1\nExit\n");
+    platform::SetThreadExitTimeout(100);
+    std::atomic<int> nAnswer{0};
+    std::atomic<int> nServed{0};
+    tw_test::TakeBoxes();
+    AppHooks.PlaySound = [&](platform::WPARAM) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ++nServed;
+    };
+    const int nExitCode = RunPlayerClosingAt3([&] {
+        nAnswer = platform::ShowMessageBox("?", "?", platform::MB_YESNO);
+        PlaySE(1);
+    });
+    EndRun();
+    EXPECT_EQ(nExitCode, 0);
+    EXPECT_EQ(nAnswer.load(), platform::IDNO);
+    EXPECT_TRUE(tw_test::TakeBoxes().empty());
+    EXPECT_EQ(nServed.load(), 1);
+    EXPECT_FALSE(platform::AnyThreadLeftBehind());
+    EXPECT_EQ(folder.ReadFile("Report_Game.txt").find("left behind"), std::string::npos);
+    EXPECT_EQ(SceneManager.m_pTitle, nullptr); // shutdown ran
+}
+
+// A thread that does not stop within its wait is left behind, and what it
+// may use is not released under it: no scene deleted, no graphics, sound or
+// input released, until it has ended.
+TEST(Entry, NothingIsReleasedUnderAThreadLeftBehind)
+{
+    tw_test::cTempGameFolder folder;
+    folder.WriteFile("System.ini", "WindowMode=1\nExit\n");
+    platform::SetThreadExitTimeout(50);
+    std::atomic<int> bGo{0};
+    std::atomic<int> nReleased{0};
+    std::atomic<int> bTitleThroughout{1};
+    AppHooks.ReleaseGraphics = [&] { ++nReleased; };
+    AppHooks.ReleaseSound = [&] { ++nReleased; };
+    AppHooks.ReleaseInput = [&] { ++nReleased; };
+    const int nExitCode = RunPlayerClosingAt3([&] {
+        // Still at work on the title after its stop was given up on.
+        while (!bGo) {
+            if (!SceneManager.m_pTitle) bTitleThroughout = 0;
+            platform::Sleep(1);
+        }
+    });
+    EXPECT_EQ(nExitCode, 0);
+    EXPECT_TRUE(platform::AnyThreadLeftBehind());
+    EXPECT_TRUE(platform::AnyThreadLeftBehindRunning());
+    EXPECT_NE(folder.ReadFile("Report_Game.txt").find("Thread thGame did not stop; left behind"), std::string::npos);
+    EXPECT_EQ(nReleased.load(), 0);
+    EXPECT_NE(SceneManager.m_pTitle, nullptr);
+
+    bGo = 1;
+    for (int i = 0; i < 10000 && platform::AnyThreadLeftBehindRunning(); ++i) platform::Sleep(1);
+    EXPECT_FALSE(platform::AnyThreadLeftBehindRunning());
+    EXPECT_EQ(bTitleThroughout.load(), 1);
+    // Ended now: what start-up built is released as usual.
+    AppExit();
+    platform::ShutdownWindowSystem();
+    EXPECT_EQ(nReleased.load(), 3);
+    EndRun();
+    platform::ResetThreadShutdown();
+    EXPECT_FALSE(platform::AnyThreadLeftBehind());
 }
 
 TEST(Entry, StageAtStartIsPlayedInItsNewestVersion)
