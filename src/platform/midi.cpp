@@ -9,12 +9,12 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -31,9 +31,29 @@ using tWide = __int128;
 constexpr uint32_t kDefaultTempo = 500000; // us per quarter note
 
 struct tMidiStream {
+    // Queued buffers, oldest first, in a ring of fixed size: queuing never
+    // allocates, so a callback on the audio thread may queue again.
+    static constexpr size_t kMaxQueued = 64;
+    std::array<MIDIHDR*, kMaxQueued> aQueue{};
+    size_t nHead = 0;
+    size_t nQueued = 0;
+    bool Empty() const { return nQueued == 0; }
+    MIDIHDR* Front() const { return aQueue[nHead]; }
+    void PopFront()
+    {
+        nHead = (nHead + 1) % kMaxQueued;
+        --nQueued;
+    }
+    bool PushBack(MIDIHDR* pHdr)
+    {
+        if (nQueued == kMaxQueued) return false;
+        aQueue[(nHead + nQueued) % kMaxQueued] = pHdr;
+        ++nQueued;
+        return true;
+    }
+
     tMidiCallback callback;
-    std::deque<MIDIHDR*> queue;
-    uint32_t nOffset = 0;   // next event in queue.front()
+    uint32_t nOffset = 0;   // next event in Front()
     bool bPlaying = false;  // opened paused, as the stream functions do
     bool bHaveWait = false; // the head event's delta is counted in nWait
     tWide nWait = 0;
@@ -53,6 +73,7 @@ struct tDevice {
     int nSourceId = 0;
     std::vector<tMidiStream*> vStreams;
     uint64_t qwFrames = 0;
+    uint64_t qwBlockStart = 0; // the frame at which the block being rendered began
     cStereoResampler resampler;
     std::vector<float> vScratch;
 };
@@ -244,9 +265,9 @@ tWide PerTick(const tMidiStream& s, int nRate)
 // Hands every queued buffer back, marked done; the caller holds the device lock.
 void ReturnBuffers(tMidiStream& s, bool bNotify)
 {
-    while (!s.queue.empty()) {
-        MIDIHDR* pHdr = s.queue.front();
-        s.queue.pop_front();
+    while (!s.Empty()) {
+        MIDIHDR* pHdr = s.Front();
+        s.PopFront();
         pHdr->dwFlags = (pHdr->dwFlags & ~MHDR_INQUEUE) | MHDR_DONE;
         if (bNotify && s.callback) s.callback(MM_MOM_DONE, pHdr);
     }
@@ -258,8 +279,8 @@ void ReturnBuffers(tMidiStream& s, bool bNotify)
 // Plays every event of the stream that is due now.
 void DispatchDue(tDevice& dev, tMidiStream& s, int nRate)
 {
-    while (s.bPlaying && !s.queue.empty()) {
-        MIDIHDR* pHdr = s.queue.front();
+    while (s.bPlaying && !s.Empty()) {
+        MIDIHDR* pHdr = s.Front();
         const uint8_t* pData = reinterpret_cast<const uint8_t*>(pHdr->lpData);
         uint32_t nEnd = std::min(pHdr->dwBytesRecorded, pHdr->dwBufferLength);
         bool bCallback = false;
@@ -298,12 +319,13 @@ void DispatchDue(tDevice& dev, tMidiStream& s, int nRate)
         // A buffer is returned before its last callback goes out, so that the
         // receiver may refill it at once.
         if (bDone) {
-            s.queue.pop_front();
+            s.PopFront();
             s.nOffset = 0;
             pHdr->dwFlags = (pHdr->dwFlags & ~MHDR_INQUEUE) | MHDR_DONE;
         }
         if (bCallback && s.callback) s.callback(MM_MOM_POSITIONCB, pHdr);
-        if (bDone && s.callback) s.callback(MM_MOM_DONE, pHdr);
+        // A loop restarted in that callback may have queued the buffer again: it is not done then.
+        if (bDone && s.callback && !(pHdr->dwFlags & MHDR_INQUEUE)) s.callback(MM_MOM_DONE, pHdr);
     }
 }
 
@@ -330,6 +352,7 @@ void Render(int32_t* pMix, int nFrames, int nRate)
     if (!pDev || nRate <= 0) return;
     tDevice& dev = *pDev;
     std::lock_guard lock(g_streamMutex);
+    dev.qwBlockStart = dev.qwFrames;
     int nDone = 0;
     while (nDone < nFrames) {
         for (size_t i = 0; i < dev.vStreams.size(); ++i) DispatchDue(dev, *dev.vStreams[i], nRate);
@@ -501,8 +524,8 @@ MMRESULT midiStreamOut(HMIDISTRM hStream, MIDIHDR* pHdr)
         if (!(pHdr->dwFlags & MHDR_PREPARED)) return MIDIERR_UNPREPARED;
         if (pHdr->dwFlags & MHDR_INQUEUE) return MIDIERR_STILLPLAYING;
         if (pHdr->dwBytesRecorded > pHdr->dwBufferLength) return MMSYSERR_INVALPARAM;
+        if (!hStream->PushBack(pHdr)) return MMSYSERR_NOMEM;
         pHdr->dwFlags = (pHdr->dwFlags & ~MHDR_DONE) | MHDR_INQUEUE;
-        hStream->queue.push_back(pHdr);
         return MMSYSERR_NOERROR;
     });
 }
@@ -596,6 +619,14 @@ uint64_t GetMidiClockFrames()
     if (!pDev) return 0;
     std::lock_guard lock(g_streamMutex);
     return pDev->qwFrames;
+}
+
+uint64_t GetMidiBlockStart()
+{
+    tDevice* pDev = g_pDevice;
+    if (!pDev) return 0;
+    std::lock_guard lock(g_streamMutex);
+    return pDev->qwBlockStart;
 }
 
 void MidiShutdown()

@@ -4,8 +4,9 @@
 // software synthesiser shared by every stream. Callbacks that the Windows
 // functions deliver to a thread arrive through a function, called on the
 // audio thread in the middle of the block it renders, under the streams'
-// lock: it may call the stream functions (a loop restarted on the frame the
-// tune ends), but must never wait for another thread.
+// lock: it may stop, queue on and restart its stream, none of which
+// allocates (a loop restarted on the frame the tune ends), but must never
+// wait for another thread, nor allocate.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -81,7 +82,7 @@ MMRESULT midiStreamOpen(HMIDISTRM* phStream, tMidiCallback callback);
 MMRESULT midiStreamProperty(HMIDISTRM hStream, uint32_t* pdwValue, uint32_t dwFlags);
 MMRESULT midiOutPrepareHeader(HMIDISTRM hStream, MIDIHDR* pHdr);
 MMRESULT midiOutUnprepareHeader(HMIDISTRM hStream, MIDIHDR* pHdr);
-MMRESULT midiStreamOut(HMIDISTRM hStream, MIDIHDR* pHdr);
+MMRESULT midiStreamOut(HMIDISTRM hStream, MIDIHDR* pHdr); // at most 64 buffers queued (MMSYSERR_NOMEM)
 MMRESULT midiStreamRestart(HMIDISTRM hStream);
 MMRESULT midiStreamPause(HMIDISTRM hStream);   // notes off; the position is kept
 MMRESULT midiStreamStop(HMIDISTRM hStream);    // notes off; buffers returned done; position 0
@@ -110,6 +111,9 @@ void SetMidiEventTap(tMidiEventTap tap);
 // The audio clock: frames rendered since the synthesiser was made; inside a
 // callback, the frame of the event that raised it.
 uint64_t GetMidiClockFrames();
+// Inside a callback, the frame at which the block being rendered began: a
+// receiver can tell whether it has already acted in this block.
+uint64_t GetMidiBlockStart();
 
 // Removes the synthesiser from the mixer and frees it (shutdown, tests).
 void MidiShutdown();
