@@ -129,15 +129,24 @@ std::vector<tSoundFont> SoundFontCandidates()
 // The synthesiser reads a SoundFont through these callbacks from a descriptor
 // we opened, never by a name of its own: the name it is given stands for the
 // descriptor, and lies under /dev/null/, so the library's other loaders open
-// nothing with it. Each open reads at its own position.
+// nothing with it. Each open reads at its own position. The library asks for
+// a field of a record at a time (some 93,000 asks of 1 to 20 bytes for a
+// 6 MB SoundFont): those are served from a block of the file in a buffer of
+// the reader's own; the samples, asked for in one piece, are read straight
+// into the library's memory.
 std::mutex g_fontFdMutex;
 std::map<std::string, int> g_fontFds;
 uint64_t g_nFontSerial = 0;
 
+constexpr int64_t kFontBlock = 64 * 1024;
+
 struct tFontReader {
     int fd = -1;
     int64_t nPos = 0;
-    int64_t nSize = 0;
+    int64_t nSize = 0;       // the descriptor's size when opened: nothing past it is read
+    std::vector<char> vBlock; // the file's bytes from nBlockAt on
+    int64_t nBlockAt = 0;
+    int64_t nBlockLen = 0;
 };
 
 void* FontOpen(const char* szName)
@@ -152,7 +161,24 @@ void* FontOpen(const char* szName)
         ::close(fd);
         return nullptr;
     }
-    return new tFontReader{fd, 0, int64_t(st.st_size)};
+    auto* r = new tFontReader;
+    r->fd = fd;
+    r->nSize = int64_t(st.st_size);
+    r->vBlock.resize(size_t(std::min<int64_t>(kFontBlock, r->nSize)));
+    return r;
+}
+
+// nCount bytes at nAt, all of them.
+bool ReadFontBytes(int fd, char* p, int64_t nCount, int64_t nAt)
+{
+    int64_t nDone = 0;
+    while (nDone < nCount) {
+        ssize_t n = ::pread(fd, p + nDone, size_t(nCount - nDone), off_t(nAt + nDone));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false; // shorter than it was: the caller sees a broken file
+        nDone += n;
+    }
+    return true;
 }
 
 int FontRead(void* pBuf, fluid_long_long_t nCount, void* pHandle)
@@ -160,14 +186,29 @@ int FontRead(void* pBuf, fluid_long_long_t nCount, void* pHandle)
     auto* r = static_cast<tFontReader*>(pHandle);
     if (nCount < 0 || nCount > r->nSize - r->nPos) return FLUID_FAILED;
     auto* p = static_cast<char*>(pBuf);
-    int64_t nDone = 0;
-    while (nDone < nCount) {
-        ssize_t n = ::pread(r->fd, p + nDone, size_t(nCount - nDone), off_t(r->nPos + nDone));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return FLUID_FAILED; // shorter than it was: the caller sees a broken file
-        nDone += n;
+    int64_t nPos = r->nPos;
+    int64_t nLeft = nCount;
+    while (nLeft > 0) {
+        if (nPos >= r->nBlockAt && nPos < r->nBlockAt + r->nBlockLen) {
+            int64_t n = std::min(nLeft, r->nBlockAt + r->nBlockLen - nPos);
+            std::memcpy(p, r->vBlock.data() + (nPos - r->nBlockAt), size_t(n));
+            p += n;
+            nPos += n;
+            nLeft -= n;
+        } else if (nLeft >= kFontBlock) {
+            if (!ReadFontBytes(r->fd, p, nLeft, nPos)) return FLUID_FAILED;
+            nPos += nLeft;
+            nLeft = 0;
+        } else {
+            // nLeft fits: nPos + nLeft lies within the size.
+            int64_t nFill = std::min(kFontBlock, r->nSize - nPos);
+            r->nBlockLen = 0;
+            if (!ReadFontBytes(r->fd, r->vBlock.data(), nFill, nPos)) return FLUID_FAILED;
+            r->nBlockAt = nPos;
+            r->nBlockLen = nFill;
+        }
     }
-    r->nPos += nCount;
+    r->nPos = nPos;
     return FLUID_OK;
 }
 
