@@ -11,14 +11,18 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -66,10 +70,16 @@ namespace {
 constexpr int kSynthRate = 44100;
 constexpr double kSynthGain = 0.5;
 
+// The synthesiser is made on a loader thread of its own, so that a start does
+// not wait for its SoundFont; until it is there (or none could be loaded) the
+// streams wait, their clock standing, and a tune started meanwhile plays whole
+// once it is.
 struct tDevice {
-    fluid_settings_t* pSettings = nullptr;
+    fluid_settings_t* pSettings = nullptr; // these four are set by the loader, under the streams' lock
     fluid_synth_t* pSynth = nullptr;
     std::string strSoundFont;
+    bool bReady = false;
+    std::thread loader;
     int nSourceId = 0;
     std::vector<tMidiStream*> vStreams;
     uint64_t qwFrames = 0;
@@ -86,8 +96,12 @@ std::atomic<tDevice*> g_pDevice{nullptr};
 std::string g_strSetting;
 bool g_bSystemListSet = false;
 std::vector<std::string> g_vSystemFonts;
+std::condition_variable_any g_readyCv; // a device's bReady, under g_streamMutex
+std::atomic<bool> g_bCancelLoad{false}; // the load in progress gives up (shutdown)
 std::mutex g_tapMutex;
 tMidiEventTap g_tap;
+double g_dWaitedSeconds = 0;  // under g_createMutex
+double g_dLoadingSeconds = 0; // under g_streamMutex
 
 // A SoundFont to try: a file of the game folder (by its game name) or a host path.
 struct tSoundFont {
@@ -184,7 +198,7 @@ bool ReadFontBytes(int fd, char* p, int64_t nCount, int64_t nAt)
 int FontRead(void* pBuf, fluid_long_long_t nCount, void* pHandle)
 {
     auto* r = static_cast<tFontReader*>(pHandle);
-    if (nCount < 0 || nCount > r->nSize - r->nPos) return FLUID_FAILED;
+    if (nCount < 0 || nCount > r->nSize - r->nPos || g_bCancelLoad) return FLUID_FAILED;
     auto* p = static_cast<char*>(pBuf);
     int64_t nPos = r->nPos;
     int64_t nLeft = nCount;
@@ -393,6 +407,7 @@ void Render(int32_t* pMix, int nFrames, int nRate)
     if (!pDev || nRate <= 0) return;
     tDevice& dev = *pDev;
     std::lock_guard lock(g_streamMutex);
+    if (!dev.bReady) return; // the streams wait for the synthesiser
     dev.qwBlockStart = dev.qwFrames;
     int nDone = 0;
     while (nDone < nFrames) {
@@ -449,13 +464,22 @@ fluid_synth_t* MakeSynth(fluid_settings_t*& pSettings, int fdFont)
     return pSynth;
 }
 
-tDevice* GetDevice()
+// The loader thread: the first SoundFont that loads, else silence. A file that
+// will not load is reported and the next one tried. Report lines are Shift-JIS.
+void LoadSynth(tDevice* pDev, std::vector<tSoundFont> vFonts)
 {
-    std::lock_guard lock(g_createMutex);
-    if (g_pDevice) return g_pDevice;
-    auto* pDev = new tDevice;
-    // A file that will not load is reported and the next one tried. Report lines are Shift-JIS.
-    for (const tSoundFont& font : SoundFontCandidates()) {
+    const auto tStart = std::chrono::steady_clock::now();
+    // The library spreads its pass over the samples across every processor
+    // (OpenMP, when it was built with it): on a busy machine that pass took
+    // hundreds of milliseconds where one thread takes tens, and an unfinished
+    // load is waited for when the player ends. This thread keeps it to itself.
+    using tSetThreads = void (*)(int);
+    if (auto fnSet = reinterpret_cast<tSetThreads>(::dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) fnSet(1);
+    fluid_settings_t* pSettings = nullptr;
+    fluid_synth_t* pSynth = nullptr;
+    std::string strShown;
+    for (const tSoundFont& font : vFonts) {
+        if (g_bCancelLoad) break;
         int fd = OpenSoundFont(font);
         if (fd < 0) {
             // A system SoundFont that is not there is no news; the game folder's were refused with their line.
@@ -464,19 +488,54 @@ tDevice* GetDevice()
                            (errno == ENOENT || errno == ENOTDIR ? " not found" : " is not a regular file that can be read"));
             continue;
         }
-        pDev->pSynth = MakeSynth(pDev->pSettings, fd);
+        pSynth = MakeSynth(pSettings, fd);
         ::close(fd);
-        if (pDev->pSynth) {
-            pDev->strSoundFont = font.strShown;
+        if (pSynth) {
+            strShown = font.strShown;
             break;
         }
-        ReportLine("Midi: SoundFont " + Utf8ToSjis(font.strShown) + " cannot be loaded");
+        if (!g_bCancelLoad) ReportLine("Midi: SoundFont " + Utf8ToSjis(font.strShown) + " cannot be loaded");
     }
-    if (!pDev->pSynth)
+    if (!pSynth && !g_bCancelLoad)
         ReportLine("Midi: no SoundFont found (TARNWICK_SOUNDFONT, a .sf2 file in the game folder, "
                    "/usr/share/sounds/sf2/default-GM.sf2, FluidR3_GM.sf2 or TimGM6mb.sf2): MIDI music is silent");
+    {
+        std::lock_guard lock(g_streamMutex);
+        pDev->pSettings = pSettings;
+        pDev->pSynth = pSynth;
+        pDev->strSoundFont = strShown;
+        pDev->bReady = true;
+        g_dLoadingSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
+    }
+    g_readyCv.notify_all();
+}
+
+// A load still running when the process ends gives up and is waited for, so
+// that nothing it uses is destroyed under it.
+void EndLoadAtExit()
+{
+    std::lock_guard lock(g_createMutex);
+    tDevice* pDev = g_pDevice;
+    if (!pDev || !pDev->loader.joinable()) return;
+    g_bCancelLoad = true;
+    pDev->loader.join();
+}
+
+tDevice* GetDevice()
+{
+    std::lock_guard lock(g_createMutex);
+    if (g_pDevice) return g_pDevice;
+    const auto tStart = std::chrono::steady_clock::now();
+    static bool bEndAtExit = false;
+    if (!bEndAtExit) bEndAtExit = std::atexit(EndLoadAtExit) == 0;
+    auto* pDev = new tDevice;
+    // Listed here: whatever stands under a name when the loader opens it is what is read.
+    std::vector<tSoundFont> vFonts = SoundFontCandidates();
+    g_bCancelLoad = false;
     g_pDevice = pDev;
     pDev->nSourceId = AddAudioSource([](int32_t* pMix, int nFrames, int nRate) { Render(pMix, nFrames, nRate); });
+    pDev->loader = std::thread(LoadSynth, pDev, std::move(vFonts));
+    g_dWaitedSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
     return pDev;
 }
 
@@ -643,9 +702,24 @@ void SetSystemSoundFontsForTest(std::vector<std::string> vPaths)
 
 std::string GetLoadedSoundFont()
 {
-    std::lock_guard lock(g_createMutex);
+    std::lock_guard create(g_createMutex);
     tDevice* pDev = g_pDevice;
-    return pDev ? pDev->strSoundFont : std::string();
+    if (!pDev) return std::string();
+    std::unique_lock lock(g_streamMutex);
+    g_readyCv.wait(lock, [pDev] { return pDev->bReady; });
+    return pDev->strSoundFont;
+}
+
+tMidiStartTimes GetMidiStartTimes()
+{
+    tMidiStartTimes times;
+    {
+        std::lock_guard lock(g_createMutex);
+        times.dWaited = g_dWaitedSeconds;
+    }
+    std::lock_guard lock(g_streamMutex);
+    times.dLoading = g_dLoadingSeconds;
+    return times;
 }
 
 void SetMidiEventTap(tMidiEventTap tap)
@@ -679,6 +753,8 @@ void MidiShutdown()
         std::lock_guard lock(g_streamMutex);
         if (!pDev->vStreams.empty()) return; // a player still owns a stream
     }
+    g_bCancelLoad = true;
+    if (pDev->loader.joinable()) pDev->loader.join();
     RemoveAudioSource(pDev->nSourceId);
     g_pDevice = nullptr;
     if (pDev->pSynth) delete_fluid_synth(pDev->pSynth);

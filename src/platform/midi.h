@@ -95,11 +95,14 @@ std::string MidiErrorText(MMRESULT nError);
 // order: the setting (SetSoundFontSetting, else the environment variable
 // TARNWICK_SOUNDFONT), the first *.sf2 file of the game folder, then the
 // system's default-GM.sf2, FluidR3_GM.sf2 and TimGM6mb.sf2. None: one report
-// line, and music plays silently (streams still run and call back).
+// line, and music plays silently (streams still run and call back). It is
+// loaded on a thread of its own: the first stream opens at once, and streams
+// start to play (their clock to run) once the synthesiser is there.
 void SetSoundFontSetting(const std::string& hostPath);
 // Tests: the system SoundFont paths tried after the game folder.
 void SetSystemSoundFontsForTest(std::vector<std::string> vPaths);
-// The SoundFont in use ("" when none or not yet loaded).
+// The SoundFont in use ("" when none, or no stream was opened yet); waits
+// for a load in progress.
 std::string GetLoadedSoundFont();
 
 // Tests: every event given to the synthesiser, with the audio-clock frame at
@@ -114,6 +117,15 @@ uint64_t GetMidiClockFrames();
 // Inside a callback, the frame at which the block being rendered began: a
 // receiver can tell whether it has already acted in this block.
 uint64_t GetMidiBlockStart();
+
+// Benches, over every time the synthesiser was made in this process: the
+// seconds the stream functions' callers spent on it (the SoundFonts listed)
+// and the seconds its loader thread took.
+struct tMidiStartTimes {
+    double dWaited = 0;
+    double dLoading = 0;
+};
+tMidiStartTimes GetMidiStartTimes();
 
 // Removes the synthesiser from the mixer and frees it (shutdown, tests).
 void MidiShutdown();

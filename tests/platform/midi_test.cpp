@@ -84,6 +84,7 @@ struct MidiOutTest : ::testing::Test {
                                      vCalls.push_back({nMsg, pHdr, pHdr->dwFlags, 0});
                                  }),
                   MMSYSERR_NOERROR);
+        GetLoadedSoundFont(); // the synthesiser is there: every frame rendered counts
         uint32_t dwDiv = 96;
         EXPECT_EQ(midiStreamProperty(h, &dwDiv, MIDIPROP_SET | MIDIPROP_TIMEDIV), MMSYSERR_NOERROR);
         vOpen.push_back(h);
@@ -166,6 +167,7 @@ TEST_F(MidiOutTest, BufferQueuedAgainInItsLastCallbackIsNotReportedDone)
                              }),
               MMSYSERR_NOERROR);
     vOpen.push_back(h);
+    GetLoadedSoundFont();
     uint32_t dwDiv = 96;
     midiStreamProperty(h, &dwDiv, MIDIPROP_SET | MIDIPROP_TIMEDIV);
     uint64_t nBase = GetMidiClockFrames();
@@ -297,6 +299,46 @@ TEST_F(MidiOutTest, SoundFontSearchOrder)
 }
 
 
+// The SoundFont loads on a thread of its own: a stream opens at once, and
+// while the load goes on it waits, its clock standing, so that the tune plays
+// whole once the synthesiser is there (here a broken SoundFont: silence, but
+// the stream runs).
+TEST_F(MidiOutTest, StreamsOpenAtOnceAndWaitWhileTheSoundFontLoads)
+{
+    folder.WriteFile("Broken.sf2", "RIFF, but no SoundFont");
+    std::promise<void> opening, release;
+    std::shared_future<void> released = release.get_future().share();
+    SetFileOpenTap([&](std::string_view sjisPath, const char*) {
+        if (sjisPath != "Broken.sf2") return;
+        opening.set_value();
+        released.wait();
+    });
+    HMIDISTRM h = nullptr;
+    EXPECT_EQ(midiStreamOpen(&h, {}), MMSYSERR_NOERROR);
+    vOpen.push_back(h);
+    EXPECT_EQ(opening.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    uint32_t dwDiv = 96;
+    midiStreamProperty(h, &dwDiv, MIDIPROP_SET | MIDIPROP_TIMEDIV);
+    uint64_t nBase = GetMidiClockFrames();
+    cBuffer a;
+    a.Ev(0, 0x90 | 60 << 8 | 100 << 16).Ev(96, 0x80 | 60 << 8); // 96 ticks: 22050 frames
+    Queue(h, a.Header());
+    midiStreamRestart(h);
+    Render(30000);
+    EXPECT_EQ(GetMidiClockFrames(), nBase);
+    EXPECT_TRUE(vTapped.empty());
+    release.set_value();
+    EXPECT_EQ(GetLoadedSoundFont(), "");
+    SetFileOpenTap(nullptr);
+    ASSERT_FALSE(vReport.empty());
+    EXPECT_NE(vReport.front().find("Broken.sf2 cannot be loaded"), std::string::npos) << vReport.front();
+    Render(30000);
+    std::vector<std::pair<uint64_t, uint32_t>> expected = {{nBase, 0x90 | 60 << 8 | 100 << 16},
+                                                           {nBase + 22050, 0x80 | 60 << 8}};
+    EXPECT_EQ(vTapped, expected);
+    Close(h);
+}
+
 // The game folder's SoundFont is read from what its name holds when it is
 // opened: swapped after the folder was listed for a link to a SoundFont
 // outside, or for a pipe, it is refused with its line; nothing outside is
@@ -335,6 +377,7 @@ TEST_F(MidiOutTest, SoundFontSwappedAfterTheListingIsRefusedWhenOpened)
         auto started = std::async(std::launch::async, [&] {
             HMIDISTRM h = nullptr;
             midiStreamOpen(&h, {});
+            GetLoadedSoundFont(); // the load is over
             return h;
         });
         if (started.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {

@@ -99,6 +99,7 @@ struct MidiStreamTest : ::testing::Test {
     {
         folder.WriteFile("bgm/t.mid", strFile);
         auto p = std::make_unique<cMidiStream>("bgm\\t.mid");
+        platform::GetLoadedSoundFont(); // the synthesiser is there: every frame rendered counts
         nBase = platform::GetMidiClockFrames();
         return p;
     }
