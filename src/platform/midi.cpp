@@ -433,6 +433,13 @@ fluid_synth_t* MakeSynth(fluid_settings_t*& pSettings, int fdFont)
     fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
     fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
     fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+    // A load given up at the end of the process is no broken file: nothing to say.
+    fluid_set_log_function(
+        FLUID_ERR,
+        [](int nLevel, const char* szMessage, void*) {
+            if (!g_bCancelLoad) fluid_default_log_function(nLevel, szMessage, nullptr);
+        },
+        nullptr);
     pSettings = new_fluid_settings();
     if (!pSettings) return nullptr;
     fluid_settings_setnum(pSettings, "synth.sample-rate", kSynthRate);
