@@ -5,14 +5,19 @@
 //   several runs: what a player waits for;
 // - BM_StartupToFirstFrame: AppInit to the first frame inside this process
 //   (project files mkdemo does not write yet added from the records' defaults),
-//   with the shares of the steps that load pictures and fonts.
+//   with the shares of the steps that load pictures and fonts, make the
+//   graphics device, and start the music (the music manager, and the
+//   synthesiser made afresh for every start, as a new process makes it), and
+//   the time the SoundFont took to load beside the start.
 #include "app/AppHooks.h"
 #include "wiring/Wiring.h"
 #include "app/Entry.h"
+#include "app/SceneManager.h"
 #include "app/Threads.h"
 #include "gfx/Device.h"
 #include "platform/fs.h"
 #include "platform/messages.h"
+#include "platform/midi.h"
 #include "platform/present.h"
 #include "StartupGame.h"
 
@@ -35,6 +40,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 extern char** environ;
@@ -70,9 +76,14 @@ void Timed(F& hook, double& dSum)
     F inner = hook;
     hook = [inner, &dSum](auto... args) {
         const auto t0 = tClock::now();
-        auto r = inner(args...);
-        dSum += std::chrono::duration<double>(tClock::now() - t0).count();
-        return r;
+        if constexpr (std::is_void_v<decltype(inner(args...))>) {
+            inner(args...);
+            dSum += std::chrono::duration<double>(tClock::now() - t0).count();
+        } else {
+            auto r = inner(args...);
+            dSum += std::chrono::duration<double>(tClock::now() - t0).count();
+            return r;
+        }
     };
 }
 
@@ -82,17 +93,23 @@ void BM_StartupToFirstFrame(benchmark::State& state)
         state.SkipWithError("the demo game could not be made");
         return;
     }
-    double dTotal = 0, dPictures = 0, dFonts = 0, dDevice = 0;
+    double dTotal = 0, dPictures = 0, dFonts = 0, dDevice = 0, dMusic = 0, dSoundFont = 0;
     for (auto _ : state) {
+        // As in a new process: no synthesiser kept from the last start, and no
+        // tune thought to be playing already, so the title starts its tune.
+        platform::MidiShutdown();
+        SceneManager.ForgetBgm();
         platform::SetGameFolder(g_strGame);
         std::error_code ec;
         std::filesystem::remove(std::filesystem::path(g_strGame) / "user_data" / "Window.dat", ec);
         InstallProgram();
-        double dPic = 0, dFont = 0, dDev = 0;
+        double dPic = 0, dFont = 0, dDev = 0, dMus = 0;
         Timed(AppHooks.LoadFixedSurfaces, dPic);
         Timed(AppHooks.LoadPalette, dPic);
         Timed(AppHooks.CreateFonts, dFont);
         Timed(AppHooks.InitGraphics, dDev);
+        Timed(AppHooks.InitMusic, dMus);
+        const platform::tMidiStartTimes before = platform::GetMidiStartTimes();
         std::atomic<bool> bFirst{true};
         tClock::time_point tStart, tFirst;
         // The first frame the game thread hands to the window ends the measure; the window then closes.
@@ -123,12 +140,21 @@ void BM_StartupToFirstFrame(benchmark::State& state)
         dPictures += dPic;
         dFonts += dFont;
         dDevice += dDev;
+        // What the start waits for of the music: the manager, and the title's tune
+        // finding its SoundFont; the SoundFont loads beside the start, and its
+        // time is counted once the load is over.
+        platform::GetLoadedSoundFont();
+        const platform::tMidiStartTimes after = platform::GetMidiStartTimes();
+        dMusic += dMus + after.dWaited - before.dWaited;
+        dSoundFont += after.dLoading - before.dLoading;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["to_goal"] = dTotal / n / kGoalSeconds; // below 1 meets the goal
     state.counters["pictures_share"] = dPictures / dTotal;  // palette, Debug.bmp and Symbol.bmp
     state.counters["fonts_share"] = dFonts / dTotal;
     state.counters["device_share"] = dDevice / dTotal;
+    state.counters["music_share"] = dMusic / dTotal;
+    state.counters["soundfont_ms"] = dSoundFont / n * 1e3; // its load, on a thread of its own
 }
 
 bool MakeWholeGame()

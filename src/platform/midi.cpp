@@ -9,16 +9,20 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -31,9 +35,29 @@ using tWide = __int128;
 constexpr uint32_t kDefaultTempo = 500000; // us per quarter note
 
 struct tMidiStream {
+    // Queued buffers, oldest first, in a ring of fixed size: queuing never
+    // allocates, so a callback on the audio thread may queue again.
+    static constexpr size_t kMaxQueued = 64;
+    std::array<MIDIHDR*, kMaxQueued> aQueue{};
+    size_t nHead = 0;
+    size_t nQueued = 0;
+    bool Empty() const { return nQueued == 0; }
+    MIDIHDR* Front() const { return aQueue[nHead]; }
+    void PopFront()
+    {
+        nHead = (nHead + 1) % kMaxQueued;
+        --nQueued;
+    }
+    bool PushBack(MIDIHDR* pHdr)
+    {
+        if (nQueued == kMaxQueued) return false;
+        aQueue[(nHead + nQueued) % kMaxQueued] = pHdr;
+        ++nQueued;
+        return true;
+    }
+
     tMidiCallback callback;
-    std::deque<MIDIHDR*> queue;
-    uint32_t nOffset = 0;   // next event in queue.front()
+    uint32_t nOffset = 0;   // next event in Front()
     bool bPlaying = false;  // opened paused, as the stream functions do
     bool bHaveWait = false; // the head event's delta is counted in nWait
     tWide nWait = 0;
@@ -46,13 +70,20 @@ namespace {
 constexpr int kSynthRate = 44100;
 constexpr double kSynthGain = 0.5;
 
+// The synthesiser is made on a loader thread of its own, so that a start does
+// not wait for its SoundFont; until it is there (or none could be loaded) the
+// streams wait, their clock standing, and a tune started meanwhile plays whole
+// once it is.
 struct tDevice {
-    fluid_settings_t* pSettings = nullptr;
+    fluid_settings_t* pSettings = nullptr; // these four are set by the loader, under the streams' lock
     fluid_synth_t* pSynth = nullptr;
     std::string strSoundFont;
+    bool bReady = false;
+    std::thread loader;
     int nSourceId = 0;
     std::vector<tMidiStream*> vStreams;
     uint64_t qwFrames = 0;
+    uint64_t qwBlockStart = 0; // the frame at which the block being rendered began
     cStereoResampler resampler;
     std::vector<float> vScratch;
 };
@@ -65,8 +96,12 @@ std::atomic<tDevice*> g_pDevice{nullptr};
 std::string g_strSetting;
 bool g_bSystemListSet = false;
 std::vector<std::string> g_vSystemFonts;
+std::condition_variable_any g_readyCv; // a device's bReady, under g_streamMutex
+std::atomic<bool> g_bCancelLoad{false}; // the load in progress gives up (shutdown)
 std::mutex g_tapMutex;
 tMidiEventTap g_tap;
+double g_dWaitedSeconds = 0;  // under g_createMutex
+double g_dLoadingSeconds = 0; // under g_streamMutex
 
 // A SoundFont to try: a file of the game folder (by its game name) or a host path.
 struct tSoundFont {
@@ -108,15 +143,24 @@ std::vector<tSoundFont> SoundFontCandidates()
 // The synthesiser reads a SoundFont through these callbacks from a descriptor
 // we opened, never by a name of its own: the name it is given stands for the
 // descriptor, and lies under /dev/null/, so the library's other loaders open
-// nothing with it. Each open reads at its own position.
+// nothing with it. Each open reads at its own position. The library asks for
+// a field of a record at a time (some 93,000 asks of 1 to 20 bytes for a
+// 6 MB SoundFont): those are served from a block of the file in a buffer of
+// the reader's own; the samples, asked for in one piece, are read straight
+// into the library's memory.
 std::mutex g_fontFdMutex;
 std::map<std::string, int> g_fontFds;
 uint64_t g_nFontSerial = 0;
 
+constexpr int64_t kFontBlock = 64 * 1024;
+
 struct tFontReader {
     int fd = -1;
     int64_t nPos = 0;
-    int64_t nSize = 0;
+    int64_t nSize = 0;       // the descriptor's size when opened: nothing past it is read
+    std::vector<char> vBlock; // the file's bytes from nBlockAt on
+    int64_t nBlockAt = 0;
+    int64_t nBlockLen = 0;
 };
 
 void* FontOpen(const char* szName)
@@ -131,22 +175,54 @@ void* FontOpen(const char* szName)
         ::close(fd);
         return nullptr;
     }
-    return new tFontReader{fd, 0, int64_t(st.st_size)};
+    auto* r = new tFontReader;
+    r->fd = fd;
+    r->nSize = int64_t(st.st_size);
+    r->vBlock.resize(size_t(std::min<int64_t>(kFontBlock, r->nSize)));
+    return r;
+}
+
+// nCount bytes at nAt, all of them.
+bool ReadFontBytes(int fd, char* p, int64_t nCount, int64_t nAt)
+{
+    int64_t nDone = 0;
+    while (nDone < nCount) {
+        ssize_t n = ::pread(fd, p + nDone, size_t(nCount - nDone), off_t(nAt + nDone));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false; // shorter than it was: the caller sees a broken file
+        nDone += n;
+    }
+    return true;
 }
 
 int FontRead(void* pBuf, fluid_long_long_t nCount, void* pHandle)
 {
     auto* r = static_cast<tFontReader*>(pHandle);
-    if (nCount < 0 || nCount > r->nSize - r->nPos) return FLUID_FAILED;
+    if (nCount < 0 || nCount > r->nSize - r->nPos || g_bCancelLoad) return FLUID_FAILED;
     auto* p = static_cast<char*>(pBuf);
-    int64_t nDone = 0;
-    while (nDone < nCount) {
-        ssize_t n = ::pread(r->fd, p + nDone, size_t(nCount - nDone), off_t(r->nPos + nDone));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return FLUID_FAILED; // shorter than it was: the caller sees a broken file
-        nDone += n;
+    int64_t nPos = r->nPos;
+    int64_t nLeft = nCount;
+    while (nLeft > 0) {
+        if (nPos >= r->nBlockAt && nPos < r->nBlockAt + r->nBlockLen) {
+            int64_t n = std::min(nLeft, r->nBlockAt + r->nBlockLen - nPos);
+            std::memcpy(p, r->vBlock.data() + (nPos - r->nBlockAt), size_t(n));
+            p += n;
+            nPos += n;
+            nLeft -= n;
+        } else if (nLeft >= kFontBlock) {
+            if (!ReadFontBytes(r->fd, p, nLeft, nPos)) return FLUID_FAILED;
+            nPos += nLeft;
+            nLeft = 0;
+        } else {
+            // nLeft fits: nPos + nLeft lies within the size.
+            int64_t nFill = std::min(kFontBlock, r->nSize - nPos);
+            r->nBlockLen = 0;
+            if (!ReadFontBytes(r->fd, r->vBlock.data(), nFill, nPos)) return FLUID_FAILED;
+            r->nBlockAt = nPos;
+            r->nBlockLen = nFill;
+        }
     }
-    r->nPos += nCount;
+    r->nPos = nPos;
     return FLUID_OK;
 }
 
@@ -244,9 +320,9 @@ tWide PerTick(const tMidiStream& s, int nRate)
 // Hands every queued buffer back, marked done; the caller holds the device lock.
 void ReturnBuffers(tMidiStream& s, bool bNotify)
 {
-    while (!s.queue.empty()) {
-        MIDIHDR* pHdr = s.queue.front();
-        s.queue.pop_front();
+    while (!s.Empty()) {
+        MIDIHDR* pHdr = s.Front();
+        s.PopFront();
         pHdr->dwFlags = (pHdr->dwFlags & ~MHDR_INQUEUE) | MHDR_DONE;
         if (bNotify && s.callback) s.callback(MM_MOM_DONE, pHdr);
     }
@@ -258,8 +334,8 @@ void ReturnBuffers(tMidiStream& s, bool bNotify)
 // Plays every event of the stream that is due now.
 void DispatchDue(tDevice& dev, tMidiStream& s, int nRate)
 {
-    while (s.bPlaying && !s.queue.empty()) {
-        MIDIHDR* pHdr = s.queue.front();
+    while (s.bPlaying && !s.Empty()) {
+        MIDIHDR* pHdr = s.Front();
         const uint8_t* pData = reinterpret_cast<const uint8_t*>(pHdr->lpData);
         uint32_t nEnd = std::min(pHdr->dwBytesRecorded, pHdr->dwBufferLength);
         bool bCallback = false;
@@ -298,12 +374,13 @@ void DispatchDue(tDevice& dev, tMidiStream& s, int nRate)
         // A buffer is returned before its last callback goes out, so that the
         // receiver may refill it at once.
         if (bDone) {
-            s.queue.pop_front();
+            s.PopFront();
             s.nOffset = 0;
             pHdr->dwFlags = (pHdr->dwFlags & ~MHDR_INQUEUE) | MHDR_DONE;
         }
         if (bCallback && s.callback) s.callback(MM_MOM_POSITIONCB, pHdr);
-        if (bDone && s.callback) s.callback(MM_MOM_DONE, pHdr);
+        // A loop restarted in that callback may have queued the buffer again: it is not done then.
+        if (bDone && s.callback && !(pHdr->dwFlags & MHDR_INQUEUE)) s.callback(MM_MOM_DONE, pHdr);
     }
 }
 
@@ -330,6 +407,8 @@ void Render(int32_t* pMix, int nFrames, int nRate)
     if (!pDev || nRate <= 0) return;
     tDevice& dev = *pDev;
     std::lock_guard lock(g_streamMutex);
+    if (!dev.bReady) return; // the streams wait for the synthesiser
+    dev.qwBlockStart = dev.qwFrames;
     int nDone = 0;
     while (nDone < nFrames) {
         for (size_t i = 0; i < dev.vStreams.size(); ++i) DispatchDue(dev, *dev.vStreams[i], nRate);
@@ -354,6 +433,13 @@ fluid_synth_t* MakeSynth(fluid_settings_t*& pSettings, int fdFont)
     fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
     fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
     fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+    // A load given up at the end of the process is no broken file: nothing to say.
+    fluid_set_log_function(
+        FLUID_ERR,
+        [](int nLevel, const char* szMessage, void*) {
+            if (!g_bCancelLoad) fluid_default_log_function(nLevel, szMessage, nullptr);
+        },
+        nullptr);
     pSettings = new_fluid_settings();
     if (!pSettings) return nullptr;
     fluid_settings_setnum(pSettings, "synth.sample-rate", kSynthRate);
@@ -385,13 +471,22 @@ fluid_synth_t* MakeSynth(fluid_settings_t*& pSettings, int fdFont)
     return pSynth;
 }
 
-tDevice* GetDevice()
+// The loader thread: the first SoundFont that loads, else silence. A file that
+// will not load is reported and the next one tried. Report lines are Shift-JIS.
+void LoadSynth(tDevice* pDev, std::vector<tSoundFont> vFonts)
 {
-    std::lock_guard lock(g_createMutex);
-    if (g_pDevice) return g_pDevice;
-    auto* pDev = new tDevice;
-    // A file that will not load is reported and the next one tried. Report lines are Shift-JIS.
-    for (const tSoundFont& font : SoundFontCandidates()) {
+    const auto tStart = std::chrono::steady_clock::now();
+    // The library spreads its pass over the samples across every processor
+    // (OpenMP, when it was built with it): on a busy machine that pass took
+    // hundreds of milliseconds where one thread takes tens, and an unfinished
+    // load is waited for when the player ends. This thread keeps it to itself.
+    using tSetThreads = void (*)(int);
+    if (auto fnSet = reinterpret_cast<tSetThreads>(::dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) fnSet(1);
+    fluid_settings_t* pSettings = nullptr;
+    fluid_synth_t* pSynth = nullptr;
+    std::string strShown;
+    for (const tSoundFont& font : vFonts) {
+        if (g_bCancelLoad) break;
         int fd = OpenSoundFont(font);
         if (fd < 0) {
             // A system SoundFont that is not there is no news; the game folder's were refused with their line.
@@ -400,19 +495,54 @@ tDevice* GetDevice()
                            (errno == ENOENT || errno == ENOTDIR ? " not found" : " is not a regular file that can be read"));
             continue;
         }
-        pDev->pSynth = MakeSynth(pDev->pSettings, fd);
+        pSynth = MakeSynth(pSettings, fd);
         ::close(fd);
-        if (pDev->pSynth) {
-            pDev->strSoundFont = font.strShown;
+        if (pSynth) {
+            strShown = font.strShown;
             break;
         }
-        ReportLine("Midi: SoundFont " + Utf8ToSjis(font.strShown) + " cannot be loaded");
+        if (!g_bCancelLoad) ReportLine("Midi: SoundFont " + Utf8ToSjis(font.strShown) + " cannot be loaded");
     }
-    if (!pDev->pSynth)
+    if (!pSynth && !g_bCancelLoad)
         ReportLine("Midi: no SoundFont found (TARNWICK_SOUNDFONT, a .sf2 file in the game folder, "
                    "/usr/share/sounds/sf2/default-GM.sf2, FluidR3_GM.sf2 or TimGM6mb.sf2): MIDI music is silent");
+    {
+        std::lock_guard lock(g_streamMutex);
+        pDev->pSettings = pSettings;
+        pDev->pSynth = pSynth;
+        pDev->strSoundFont = strShown;
+        pDev->bReady = true;
+        g_dLoadingSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
+    }
+    g_readyCv.notify_all();
+}
+
+// A load still running when the process ends gives up and is waited for, so
+// that nothing it uses is destroyed under it.
+void EndLoadAtExit()
+{
+    std::lock_guard lock(g_createMutex);
+    tDevice* pDev = g_pDevice;
+    if (!pDev || !pDev->loader.joinable()) return;
+    g_bCancelLoad = true;
+    pDev->loader.join();
+}
+
+tDevice* GetDevice()
+{
+    std::lock_guard lock(g_createMutex);
+    if (g_pDevice) return g_pDevice;
+    const auto tStart = std::chrono::steady_clock::now();
+    static bool bEndAtExit = false;
+    if (!bEndAtExit) bEndAtExit = std::atexit(EndLoadAtExit) == 0;
+    auto* pDev = new tDevice;
+    // Listed here: whatever stands under a name when the loader opens it is what is read.
+    std::vector<tSoundFont> vFonts = SoundFontCandidates();
+    g_bCancelLoad = false;
     g_pDevice = pDev;
     pDev->nSourceId = AddAudioSource([](int32_t* pMix, int nFrames, int nRate) { Render(pMix, nFrames, nRate); });
+    pDev->loader = std::thread(LoadSynth, pDev, std::move(vFonts));
+    g_dWaitedSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
     return pDev;
 }
 
@@ -501,8 +631,8 @@ MMRESULT midiStreamOut(HMIDISTRM hStream, MIDIHDR* pHdr)
         if (!(pHdr->dwFlags & MHDR_PREPARED)) return MIDIERR_UNPREPARED;
         if (pHdr->dwFlags & MHDR_INQUEUE) return MIDIERR_STILLPLAYING;
         if (pHdr->dwBytesRecorded > pHdr->dwBufferLength) return MMSYSERR_INVALPARAM;
+        if (!hStream->PushBack(pHdr)) return MMSYSERR_NOMEM;
         pHdr->dwFlags = (pHdr->dwFlags & ~MHDR_DONE) | MHDR_INQUEUE;
-        hStream->queue.push_back(pHdr);
         return MMSYSERR_NOERROR;
     });
 }
@@ -579,9 +709,24 @@ void SetSystemSoundFontsForTest(std::vector<std::string> vPaths)
 
 std::string GetLoadedSoundFont()
 {
-    std::lock_guard lock(g_createMutex);
+    std::lock_guard create(g_createMutex);
     tDevice* pDev = g_pDevice;
-    return pDev ? pDev->strSoundFont : std::string();
+    if (!pDev) return std::string();
+    std::unique_lock lock(g_streamMutex);
+    g_readyCv.wait(lock, [pDev] { return pDev->bReady; });
+    return pDev->strSoundFont;
+}
+
+tMidiStartTimes GetMidiStartTimes()
+{
+    tMidiStartTimes times;
+    {
+        std::lock_guard lock(g_createMutex);
+        times.dWaited = g_dWaitedSeconds;
+    }
+    std::lock_guard lock(g_streamMutex);
+    times.dLoading = g_dLoadingSeconds;
+    return times;
 }
 
 void SetMidiEventTap(tMidiEventTap tap)
@@ -598,6 +743,14 @@ uint64_t GetMidiClockFrames()
     return pDev->qwFrames;
 }
 
+uint64_t GetMidiBlockStart()
+{
+    tDevice* pDev = g_pDevice;
+    if (!pDev) return 0;
+    std::lock_guard lock(g_streamMutex);
+    return pDev->qwBlockStart;
+}
+
 void MidiShutdown()
 {
     std::lock_guard create(g_createMutex);
@@ -607,6 +760,8 @@ void MidiShutdown()
         std::lock_guard lock(g_streamMutex);
         if (!pDev->vStreams.empty()) return; // a player still owns a stream
     }
+    g_bCancelLoad = true;
+    if (pDev->loader.joinable()) pDev->loader.join();
     RemoveAudioSource(pDev->nSourceId);
     g_pDevice = nullptr;
     if (pDev->pSynth) delete_fluid_synth(pDev->pSynth);

@@ -4,8 +4,9 @@
 // software synthesiser shared by every stream. Callbacks that the Windows
 // functions deliver to a thread arrive through a function, called on the
 // audio thread in the middle of the block it renders, under the streams'
-// lock: it may call the stream functions (a loop restarted on the frame the
-// tune ends), but must never wait for another thread.
+// lock: it may stop, queue on and restart its stream, none of which
+// allocates (a loop restarted on the frame the tune ends), but must never
+// wait for another thread, nor allocate.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -81,7 +82,7 @@ MMRESULT midiStreamOpen(HMIDISTRM* phStream, tMidiCallback callback);
 MMRESULT midiStreamProperty(HMIDISTRM hStream, uint32_t* pdwValue, uint32_t dwFlags);
 MMRESULT midiOutPrepareHeader(HMIDISTRM hStream, MIDIHDR* pHdr);
 MMRESULT midiOutUnprepareHeader(HMIDISTRM hStream, MIDIHDR* pHdr);
-MMRESULT midiStreamOut(HMIDISTRM hStream, MIDIHDR* pHdr);
+MMRESULT midiStreamOut(HMIDISTRM hStream, MIDIHDR* pHdr); // at most 64 buffers queued (MMSYSERR_NOMEM)
 MMRESULT midiStreamRestart(HMIDISTRM hStream);
 MMRESULT midiStreamPause(HMIDISTRM hStream);   // notes off; the position is kept
 MMRESULT midiStreamStop(HMIDISTRM hStream);    // notes off; buffers returned done; position 0
@@ -94,11 +95,14 @@ std::string MidiErrorText(MMRESULT nError);
 // order: the setting (SetSoundFontSetting, else the environment variable
 // TARNWICK_SOUNDFONT), the first *.sf2 file of the game folder, then the
 // system's default-GM.sf2, FluidR3_GM.sf2 and TimGM6mb.sf2. None: one report
-// line, and music plays silently (streams still run and call back).
+// line, and music plays silently (streams still run and call back). It is
+// loaded on a thread of its own: the first stream opens at once, and streams
+// start to play (their clock to run) once the synthesiser is there.
 void SetSoundFontSetting(const std::string& hostPath);
 // Tests: the system SoundFont paths tried after the game folder.
 void SetSystemSoundFontsForTest(std::vector<std::string> vPaths);
-// The SoundFont in use ("" when none or not yet loaded).
+// The SoundFont in use ("" when none, or no stream was opened yet); waits
+// for a load in progress.
 std::string GetLoadedSoundFont();
 
 // Tests: every event given to the synthesiser, with the audio-clock frame at
@@ -110,6 +114,18 @@ void SetMidiEventTap(tMidiEventTap tap);
 // The audio clock: frames rendered since the synthesiser was made; inside a
 // callback, the frame of the event that raised it.
 uint64_t GetMidiClockFrames();
+// Inside a callback, the frame at which the block being rendered began: a
+// receiver can tell whether it has already acted in this block.
+uint64_t GetMidiBlockStart();
+
+// Benches, over every time the synthesiser was made in this process: the
+// seconds the stream functions' callers spent on it (the SoundFonts listed)
+// and the seconds its loader thread took.
+struct tMidiStartTimes {
+    double dWaited = 0;
+    double dLoading = 0;
+};
+tMidiStartTimes GetMidiStartTimes();
 
 // Removes the synthesiser from the mixer and frees it (shutdown, tests).
 void MidiShutdown();

@@ -1,7 +1,6 @@
 #include "sound/MidiStream.h"
 
 #include "base/Log.h"
-#include "platform/messages.h"
 
 #include <cstring>
 
@@ -39,7 +38,7 @@ cMidiStream::~cMidiStream()
     if (!HasImage()) return;
     {
         std::lock_guard lock(m_queueMutex);
-        m_queue.push_back({WM_QUIT, 0, 0});
+        m_bQuit = true;
     }
     m_queueCv.notify_all();
     if (m_Worker.joinable()) m_Worker.join();
@@ -85,28 +84,37 @@ void cMidiStream::Open()
 }
 
 // Runs on the audio thread (or inside a stop) under the streams' lock, which
-// guards the player too. The end of the tune is handled here, in the block
-// being rendered, so that a loop starts again on the very frame the tune
-// ended; through the worker it would start a block late. Refills go to the worker.
+// guards the player too, and allocates nothing. The end of the tune is handled
+// here, in the block being rendered, so that a loop starts again on the very
+// frame the tune ended; through the worker it would start a block later. A
+// tune that lasts a frame or none at all would otherwise start again here on
+// every frame of the block: one restart a block is done here, a further end
+// in the same block goes to the worker. Refills go to the worker.
 void cMidiStream::OnCallback(uint32_t nMsg, MIDIHDR* pHdr)
 {
     if (nMsg != MM_MOM_POSITIONCB || !pHdr) return;
     uint32_t dwEvent = 0;
     if (pHdr->dwOffset + 12 <= pHdr->dwBytesRecorded)
         dwEvent = GetWord(reinterpret_cast<const uint8_t*>(pHdr->lpData) + pHdr->dwOffset + 8);
-    if ((dwEvent & 0xFFFFFF) == kEndOfTrackEvent) {
-        // A tune that takes no time at all would end and start again here for
-        // ever: when it ends on the frame it last ended, the worker ends it, a block later.
-        uint64_t qwNow = GetMidiClockFrames();
-        if (qwNow != m_qwLastEnd) {
-            m_qwLastEnd = qwNow;
+    bool bEnd = (dwEvent & 0xFFFFFF) == kEndOfTrackEvent;
+    if (bEnd) {
+        uint64_t qwBlock = GetMidiBlockStart();
+        if (qwBlock != m_qwLastEndBlock) {
+            m_qwLastEndBlock = qwBlock;
             EndOfTrack();
             return;
         }
     }
     {
         std::lock_guard lock(m_queueMutex);
-        m_queue.push_back({nMsg, dwEvent, m_nEpoch.load()});
+        uint32_t nEpoch = m_nEpoch.load();
+        if (nEpoch != m_nPostEpoch) { // what was left for an earlier epoch is stale
+            m_nPostEpoch = nEpoch;
+            m_nRefills = 0;
+            m_bEndPosted = false;
+        }
+        if (bEnd) m_bEndPosted = true;
+        else ++m_nRefills;
     }
     m_queueCv.notify_all();
 }
@@ -114,20 +122,24 @@ void cMidiStream::OnCallback(uint32_t nMsg, MIDIHDR* pHdr)
 void cMidiStream::MidiWorker()
 {
     for (;;) {
-        tMessage msg;
+        uint32_t nEpoch, nRefills;
+        bool bEnd;
         {
             std::unique_lock lock(m_queueMutex);
-            m_queueCv.wait(lock, [this] { return !m_queue.empty(); });
-            msg = m_queue.front();
-            m_queue.pop_front();
+            m_queueCv.wait(lock, [this] { return m_bQuit || m_nRefills > 0 || m_bEndPosted; });
+            if (m_bQuit) break;
+            nEpoch = m_nPostEpoch;
+            nRefills = m_nRefills;
+            bEnd = m_bEndPosted;
+            m_nRefills = 0;
+            m_bEndPosted = false;
             m_bWorkerBusy = true;
         }
-        if (msg.nMsg == WM_QUIT) break;
-        if (msg.nMsg == MM_MOM_POSITIONCB) {
+        {
             auto lock = LockMidiStreams();
-            if (msg.nEpoch == m_nEpoch.load()) {
-                if ((msg.dwEvent & 0xFFFFFF) == kEndOfTrackEvent) EndOfTrack();
-                else if (m_nReadPos < ImageEnd()) Fill();
+            if (nEpoch == m_nEpoch.load()) {
+                for (uint32_t i = 0; i < nRefills && m_nReadPos < ImageEnd(); ++i) Fill();
+                if (bEnd) EndOfTrack();
             }
         }
         {
@@ -154,7 +166,7 @@ void cMidiStream::WaitWorkerIdle()
 {
     if (!HasImage()) return;
     std::unique_lock lock(m_queueMutex);
-    m_queueCv.wait(lock, [this] { return m_queue.empty() && !m_bWorkerBusy; });
+    m_queueCv.wait(lock, [this] { return (m_bQuit || (m_nRefills == 0 && !m_bEndPosted)) && !m_bWorkerBusy; });
 }
 
 int cMidiStream::GetState()

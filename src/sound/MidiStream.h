@@ -2,7 +2,8 @@
 // through the MIDI stream functions, two buffers of stream events at a time,
 // refilled by a worker thread of its own as playback reaches their ends. The
 // end of the tune is met in the stream's callback itself: stop, rewind, and
-// restart when it loops, on the frame it ended.
+// restart when it loops, on the frame it ended; once in a rendered block, a
+// further end in the same block going to the worker, a block later.
 #pragma once
 #include "platform/midi.h"
 #include "sound/Smf.h"
@@ -10,7 +11,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -41,12 +41,6 @@ public:
     static bool CheckEvents(const std::vector<uint8_t>& vImage);
 
 private:
-    struct tMessage {
-        uint32_t nMsg;
-        uint32_t dwEvent; // the event that raised a position callback
-        uint32_t nEpoch;
-    };
-
     void Open();
     void Fill();
     void ResumeLocked(int bLoop);
@@ -67,16 +61,23 @@ private:
     uint32_t m_dwCarry = 0;
     int m_nState = STATE_STOPPED;
     int m_bLoop = 0;
-    uint64_t m_qwLastEnd = UINT64_MAX; // the audio-clock frame of the last end met in the callback
+    uint64_t m_qwLastEndBlock = UINT64_MAX; // the block (its first frame) of the last restart in the callback
 
     // The window thread, the worker and the audio thread's callback all drive
     // the player, each under the streams' lock (platform::LockMidiStreams).
     // A stop makes callbacks that were already on their way stale.
     std::atomic<uint32_t> m_nEpoch{0};
 
+    // What the callback leaves the worker, kept as counts so that posting
+    // never allocates: refills and an end of the latest epoch posted (older
+    // ones are stale by then). The worker refills before it ends the tune, as
+    // the buffers played in that order.
     std::thread m_Worker;
     std::mutex m_queueMutex;
     std::condition_variable m_queueCv;
-    std::deque<tMessage> m_queue;
+    uint32_t m_nPostEpoch = 0;
+    uint32_t m_nRefills = 0;
+    bool m_bEndPosted = false;
+    bool m_bQuit = false;
     bool m_bWorkerBusy = false;
 };

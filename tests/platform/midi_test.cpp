@@ -85,6 +85,7 @@ struct MidiOutTest : ::testing::Test {
                                      vCalls.push_back({nMsg, pHdr, pHdr->dwFlags, 0});
                                  }),
                   MMSYSERR_NOERROR);
+        GetLoadedSoundFont(); // the synthesiser is there: every frame rendered counts
         uint32_t dwDiv = 96;
         EXPECT_EQ(midiStreamProperty(h, &dwDiv, MIDIPROP_SET | MIDIPROP_TIMEDIV), MMSYSERR_NOERROR);
         vOpen.push_back(h);
@@ -145,6 +146,50 @@ TEST_F(MidiOutTest, BuffersPlayInOrderAndReturnBeforeTheirLastCallback)
     EXPECT_EQ(midiStreamOut(h, a.Header()), MMSYSERR_INVALHANDLE); // closed
 }
 
+// A receiver that restarts its tune from the end-of-track callback (stop,
+// queue the buffer again, restart) has the buffer back in the queue: it is
+// not reported done then, only when it ends without being queued again.
+TEST_F(MidiOutTest, BufferQueuedAgainInItsLastCallbackIsNotReportedDone)
+{
+    cBuffer a;
+    a.Ev(0, 0x90 | 60 << 8 | 100 << 16).Ev(96, MEVT_F_CALLBACK | 0x2FFF);
+    HMIDISTRM h = nullptr;
+    int nRestarts = 0;
+    ASSERT_EQ(midiStreamOpen(&h,
+                             [&](uint32_t nMsg, MIDIHDR* pHdr) {
+                                 {
+                                     std::lock_guard lock(mutex);
+                                     vCalls.push_back({nMsg, pHdr, pHdr->dwFlags, GetMidiClockFrames()});
+                                 }
+                                 if (nMsg != MM_MOM_POSITIONCB || nRestarts++ == 2) return;
+                                 midiStreamStop(h);
+                                 midiStreamOut(h, pHdr);
+                                 midiStreamRestart(h);
+                             }),
+              MMSYSERR_NOERROR);
+    vOpen.push_back(h);
+    GetLoadedSoundFont();
+    uint32_t dwDiv = 96;
+    midiStreamProperty(h, &dwDiv, MIDIPROP_SET | MIDIPROP_TIMEDIV);
+    uint64_t nBase = GetMidiClockFrames();
+    Queue(h, a.Header());
+    midiStreamRestart(h);
+    Render(80000);
+    // 96 ticks at the default tempo: 22050 frames a pass, three passes.
+    std::vector<std::pair<uint32_t, uint64_t>> got, expected = {
+        {MM_MOM_POSITIONCB, 22050}, {MM_MOM_POSITIONCB, 44100}, {MM_MOM_POSITIONCB, 66150}, {MM_MOM_DONE, 66150}};
+    for (const tCall& c : vCalls) {
+        got.push_back({c.nMsg, c.nFrame - nBase});
+        EXPECT_EQ(c.pHdr, &a.hdr);
+        if (c.nMsg == MM_MOM_DONE) {
+            EXPECT_EQ(c.dwFlagsThen & (MHDR_INQUEUE | MHDR_DONE), MHDR_DONE);
+        }
+    }
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(a.hdr.dwFlags & (MHDR_INQUEUE | MHDR_DONE), MHDR_DONE);
+    Close(h);
+}
+
 TEST_F(MidiOutTest, StopReturnsQueuedBuffersAndPauseHoldsThePosition)
 {
     HMIDISTRM h = Open();
@@ -170,6 +215,18 @@ TEST_F(MidiOutTest, StopReturnsQueuedBuffersAndPauseHoldsThePosition)
     Render(100);
     ASSERT_EQ(vTapped.size(), 1u);
     EXPECT_EQ(vTapped[0].second, 0x90u | 60 << 8 | 1 << 16);
+
+    // The queue holds 64 buffers (a ring that never allocates); a stop hands them all back.
+    midiStreamStop(h);
+    std::vector<cBuffer> vMany(65);
+    for (size_t i = 0; i < 64; ++i) Queue(h, vMany[i].Ev(0, 0x90 | 61 << 8 | 1 << 16).Header());
+    ASSERT_EQ(midiOutPrepareHeader(h, vMany[64].Ev(0, 0x90).Header()), MMSYSERR_NOERROR);
+    EXPECT_EQ(midiStreamOut(h, &vMany[64].hdr), MMSYSERR_NOMEM);
+    EXPECT_EQ(vMany[64].hdr.dwFlags & MHDR_INQUEUE, 0u);
+    vCalls.clear();
+    midiStreamStop(h);
+    EXPECT_EQ(vCalls.size(), 64u);
+    for (size_t i = 0; i < 64; ++i) EXPECT_EQ(vMany[i].hdr.dwFlags & (MHDR_INQUEUE | MHDR_DONE), MHDR_DONE) << i;
     Close(h);
 }
 
@@ -243,6 +300,46 @@ TEST_F(MidiOutTest, SoundFontSearchOrder)
 }
 
 
+// The SoundFont loads on a thread of its own: a stream opens at once, and
+// while the load goes on it waits, its clock standing, so that the tune plays
+// whole once the synthesiser is there (here a broken SoundFont: silence, but
+// the stream runs).
+TEST_F(MidiOutTest, StreamsOpenAtOnceAndWaitWhileTheSoundFontLoads)
+{
+    folder.WriteFile("Broken.sf2", "RIFF, but no SoundFont");
+    std::promise<void> opening, release;
+    std::shared_future<void> released = release.get_future().share();
+    SetFileOpenTap([&](std::string_view sjisPath, const char*) {
+        if (sjisPath != "Broken.sf2") return;
+        opening.set_value();
+        released.wait();
+    });
+    HMIDISTRM h = nullptr;
+    EXPECT_EQ(midiStreamOpen(&h, {}), MMSYSERR_NOERROR);
+    vOpen.push_back(h);
+    EXPECT_EQ(opening.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    uint32_t dwDiv = 96;
+    midiStreamProperty(h, &dwDiv, MIDIPROP_SET | MIDIPROP_TIMEDIV);
+    uint64_t nBase = GetMidiClockFrames();
+    cBuffer a;
+    a.Ev(0, 0x90 | 60 << 8 | 100 << 16).Ev(96, 0x80 | 60 << 8); // 96 ticks: 22050 frames
+    Queue(h, a.Header());
+    midiStreamRestart(h);
+    Render(30000);
+    EXPECT_EQ(GetMidiClockFrames(), nBase);
+    EXPECT_TRUE(vTapped.empty());
+    release.set_value();
+    EXPECT_EQ(GetLoadedSoundFont(), "");
+    SetFileOpenTap(nullptr);
+    ASSERT_FALSE(vReport.empty());
+    EXPECT_NE(vReport.front().find("Broken.sf2 cannot be loaded"), std::string::npos) << vReport.front();
+    Render(30000);
+    std::vector<std::pair<uint64_t, uint32_t>> expected = {{nBase, 0x90 | 60 << 8 | 100 << 16},
+                                                           {nBase + 22050, 0x80 | 60 << 8}};
+    EXPECT_EQ(vTapped, expected);
+    Close(h);
+}
+
 // The game folder's SoundFont is read from what its name holds when it is
 // opened: swapped after the folder was listed for a link to a SoundFont
 // outside, or for a pipe, it is refused with its line; nothing outside is
@@ -281,6 +378,7 @@ TEST_F(MidiOutTest, SoundFontSwappedAfterTheListingIsRefusedWhenOpened)
         auto started = std::async(std::launch::async, [&] {
             HMIDISTRM h = nullptr;
             midiStreamOpen(&h, {});
+            GetLoadedSoundFont(); // the load is over
             return h;
         });
         if (started.wait_for(std::chrono::seconds(tw_test::kHangSeconds)) != std::future_status::ready) {

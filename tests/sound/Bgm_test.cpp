@@ -54,6 +54,7 @@ struct BgmTest : ::testing::Test {
     }
     void Render(int nFrames)
     {
+        platform::GetLoadedSoundFont(); // the synthesiser is there: every frame rendered counts
         std::vector<int32_t> mix(size_t(nFrames) * 2);
         platform::MixAudioSources(mix.data(), nFrames, 44100);
         if (cMidiStream* p = bgm.MidiPlayer(0)) p->WaitWorkerIdle();

@@ -9,15 +9,52 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <new>
 #include <thread>
 
 using namespace smf_test;
 using platform::MIDIHDR;
+
+// The audio thread must not allocate: the allocations a thread makes while it
+// counts are counted. Otherwise these are the plain allocation functions (kept
+// out of line, so that no inlined delete is taken for a free of new's memory).
+namespace {
+thread_local bool t_bCountAllocations = false;
+thread_local size_t t_nAllocations = 0;
+} // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t n)
+{
+    if (t_bCountAllocations) ++t_nAllocations;
+    for (;;) {
+        if (void* p = std::malloc(n ? n : 1)) return p;
+        std::new_handler handler = std::get_new_handler();
+        if (!handler) throw std::bad_alloc();
+        handler();
+    }
+}
+[[gnu::noinline]] void* operator new[](std::size_t n) { return operator new(n); }
+[[gnu::noinline]] void* operator new(std::size_t n, const std::nothrow_t&) noexcept
+{
+    try {
+        return operator new(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+[[gnu::noinline]] void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return operator new(n, std::nothrow); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -62,6 +99,7 @@ struct MidiStreamTest : ::testing::Test {
     {
         folder.WriteFile("bgm/t.mid", strFile);
         auto p = std::make_unique<cMidiStream>("bgm\\t.mid");
+        platform::GetLoadedSoundFont(); // the synthesiser is there: every frame rendered counts
         nBase = platform::GetMidiClockFrames();
         return p;
     }
@@ -171,6 +209,46 @@ TEST_F(MidiStreamTest, LoopOfATuneThatTakesNoTimeLetsTheAudioThreadGoOn)
     std::vector<tTapped> got = Taken();
     EXPECT_GE(got.size(), 20u); // it still loops, a block at a time
     EXPECT_LE(got.size(), 4u * 11);
+    EXPECT_EQ(player->GetState(), cMidiStream::STATE_PLAYING);
+}
+
+// At 2176 us a quarter and 96 ticks a quarter one tick is 2176 x 44100 /
+// 96,000,000 = 0.9996 frames at 44100 Hz: the tune's note-off and end come one
+// frame after its note-on, so it lasts one frame. In each 1024-frame block it
+// starts at the block's first frame B (a restart the worker made between
+// blocks; the first block by Resume), ends at B + 1 and starts again there in
+// the callback; its next end at B + 2 is left to the worker, which starts it
+// at the next block. So two note-ons a block, not one a frame. Restarts and
+// hand-overs to the worker allocate nothing on the audio thread.
+TEST_F(MidiStreamTest, LoopOfOneFrameRestartsOnceABlockOnTheAudioThreadAndAllocatesNothing)
+{
+    cTrack t;
+    t.Ev(0, {0xFF, 0x51, 0x03, 0x00, 0x08, 0x80}).Ev(0, {0x90, 60, 100}).Ev(1, {0x80, 60, 0}).End(0);
+    auto player = Make(File(0, 96, {t}));
+    {
+        std::lock_guard lock(mutex);
+        vTapped.reserve(1 << 16); // the tap itself must not allocate while counted
+    }
+    player->Resume(1);
+    const int kBlocks = 100;
+    std::vector<int32_t> mix(1024 * 2);
+    size_t nAllocations = 0;
+    for (int i = 0; i < kBlocks; ++i) {
+        t_nAllocations = 0;
+        t_bCountAllocations = true;
+        platform::MixAudioSources(mix.data(), 1024, kRate);
+        t_bCountAllocations = false;
+        nAllocations += t_nAllocations;
+        player->WaitWorkerIdle();
+    }
+    EXPECT_EQ(nAllocations, 0u);
+    std::vector<tTapped> got = Taken();
+    std::vector<tTapped> expected;
+    for (uint64_t b = 0; b < uint64_t(kBlocks) * 1024; b += 1024)
+        expected.insert(expected.end(), {{b, On(60, 100)}, {b + 1, Off(60)}, {b + 1, On(60, 100)}, {b + 2, Off(60)}});
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected) << "first events: " << ::testing::PrintToString(std::vector<tTapped>(
+                                        got.begin(), got.begin() + std::min<ptrdiff_t>(12, ptrdiff_t(got.size()))));
     EXPECT_EQ(player->GetState(), cMidiStream::STATE_PLAYING);
 }
 
