@@ -464,7 +464,8 @@ void Font::DrawGlyph(DDSURFACEDATA* lpSD, int32_t cx, int32_t cy, const char* pC
     bool bBracket = lpDTCon && m_nCacheMode != 0;
     if (bBracket && (!DDBeginScene() || !DDSetRenderTarget(0, lpSD))) return;
     if (platform::tPixels* px = TargetPixels(lpSD)) {
-        platform::DrawText(*lpFont, *px, gx, gy, ch, TextPixel(*px));
+        // Kept inside its cell, so a cell of the caches holds the whole glyph and nothing of its neighbours.
+        platform::DrawTextInCell(*lpFont, *px, gx, gy, ch, TextPixel(*px), {cx, cy, m_nCharPitch, m_nLinePitch});
     }
     if (bBracket) RestoreTarget();
 }

@@ -13,6 +13,7 @@ using namespace gfx_test;
 namespace {
 
 std::map<char32_t, int> g_renders; // glyph renders per code point
+int g_nInkDown = 0;                 // rows between the placement point and the glyph's ink
 
 class cStubFace : public platform::cFontFace {
 public:
@@ -24,6 +25,7 @@ public:
         bool bHalf = cp < 0x80 || (cp >= 0xFF61 && cp <= 0xFF9F);
         m_glyph.nAdvance = bHalf ? m_nHeight / 2 : m_nHeight;
         m_glyph.nWidth = m_glyph.nHeight = 1;
+        m_glyph.nOffY = g_nInkDown;
         m_glyph.vBits = {1};
         return &m_glyph;
     }
@@ -43,6 +45,7 @@ protected:
     FontTest()
     {
         g_renders.clear();
+        g_nInkDown = 0;
         platform::SetFontFactory([](std::string_view, int nHeight, int) { return std::make_unique<cStubFace>(nHeight); });
     }
     ~FontTest() override { platform::SetFontFactory({}); }
@@ -107,12 +110,22 @@ TEST_F(FontTest, TextExtentAndCellOffsets)
     }
     f.Release();
 
-    // Pitch 10: a one-byte character one dot right and one dot up; a two-byte one at the cell.
+    // Pitch 10: a one-byte character one dot right and one dot up; a two-byte one at the
+    // cell. The stub's ink two rows below the point shows the point inside the cell.
+    g_nInkDown = 2;
     Font g;
     Make(g, 10, 0);
     g.Draw(&BackBuffer, 100, 50, (std::string("A") + kKan).c_str());
-    EXPECT_TRUE(Ink(101, 49));
-    EXPECT_TRUE(Ink(110, 50));
+    EXPECT_TRUE(Ink(101, 51));
+    EXPECT_TRUE(Ink(110, 52));
+    // Ink at the point itself would lie a row above the cell: it is moved down into it.
+    g_nInkDown = 0;
+    Font up;
+    Make(up, 10, 0);
+    up.Draw(&BackBuffer, 100, 300, "A");
+    EXPECT_TRUE(Ink(101, 300));
+    EXPECT_EQ(InkIn(90, 290, 130, 320), 1);
+    up.Release();
     // Centred: a half-width glyph (8 wide) in a 16 cell starts 4 in; a full-width one at the cell.
     Font c;
     Make(c, 16, 0);
