@@ -208,6 +208,31 @@ TEST_F(FontTest, CachesHitMissAndSurviveDeviceLoss)
     }
 }
 
+// Start-up turns font 1's centring on after the caches are rendered, so cached
+// characters stand at the cell offset: 'i' pitch / 8 = 2 dots in, not centred at
+// pitch / 2 - width / 2 = 4 (the stub's half-width glyph is 8 wide). A restore
+// renders the caches as start-up did, so the text stays where it was.
+TEST_F(FontTest, RestoreRendersTheCachesAsStartUpDid)
+{
+    for (eMode m : kAllModes) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok());
+        Font f;
+        Make(f, 16, 1);
+        f.bCentre = 1;
+        f.Draw(&BackBuffer, 20, 50, "i");
+        EXPECT_TRUE(Ink(22, 50)) << ModeName(m);
+        DDSimulateDeviceLoss(true);
+        if (IsD3D(m)) EXPECT_EQ(DDRestoreSurface(), 1) << ModeName(m);
+        else EXPECT_TRUE(DDRestore()) << ModeName(m);
+        DDFillSurface(&BackBuffer, 6);
+        f.Draw(&BackBuffer, 20, 50, "i");
+        EXPECT_TRUE(Ink(22, 50)) << ModeName(m);
+        EXPECT_EQ(InkIn(0, 30, 60, 80), 1) << ModeName(m);
+        f.Release();
+    }
+}
+
 TEST_F(FontTest, FullCacheRendersFurtherCharactersEachTime)
 {
     cModeEnv env(eMode::DD32);
