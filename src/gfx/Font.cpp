@@ -225,6 +225,8 @@ void Font::Create(const char* szFace, int32_t nWidth, int32_t nHeight, int32_t n
         platform::PostMainWindowMessage(platform::WM_CLOSE);
         return;
     }
+    // A restore renders the caches again as they are rendered now, whatever the centring is then.
+    m_bCacheCentre = bCentre;
     RenderHalfCache();
     RenderFullAddCache();
 }
@@ -237,13 +239,15 @@ void Font::FreeCaches()
 
 void Font::RenderIntoCache(FastFont& cache, const std::string& text)
 {
-    int32_t nMode = m_nCacheMode, bGlyphOn = bGlyph;
+    int32_t nMode = m_nCacheMode, bGlyphOn = bGlyph, bCentreOn = bCentre;
     m_nCacheMode = 0;
     bGlyph = 0;
+    bCentre = m_bCacheCentre;
     DDFillSurface(&cache.m_SD, 0);
     Draw(&cache.m_SD, 0, 0, text.c_str(), 0);
     m_nCacheMode = nMode;
     bGlyph = bGlyphOn;
+    bCentre = bCentreOn;
 }
 
 void Font::RenderHalfCache()
@@ -288,9 +292,9 @@ void Font::RenderCacheCell(FastFont& cache, const FastFont::tEntry& e)
         platform::tDDPaletteEntry pe = {m.peRed, m.peGreen, m.peBlue, m.peFlags};
         lpDD->SetPaletteEntries(m_nColorNum, 1, &pe);
     }
-    // Drawn at the cell itself, as the preset characters were when the cache was made.
+    // Placed as the preset characters were when the cache was made.
     int32_t bCentreOn = bCentre;
-    bCentre = 0;
+    bCentre = m_bCacheCentre;
     DrawGlyph(&cache.m_SD, e.x, e.y, e.szChar, 2);
     bCentre = bCentreOn;
     if (bPal8) {
@@ -464,7 +468,8 @@ void Font::DrawGlyph(DDSURFACEDATA* lpSD, int32_t cx, int32_t cy, const char* pC
     bool bBracket = lpDTCon && m_nCacheMode != 0;
     if (bBracket && (!DDBeginScene() || !DDSetRenderTarget(0, lpSD))) return;
     if (platform::tPixels* px = TargetPixels(lpSD)) {
-        platform::DrawText(*lpFont, *px, gx, gy, ch, TextPixel(*px));
+        // Kept inside its cell, so a cell of the caches holds the whole glyph and nothing of its neighbours.
+        platform::DrawTextInCell(*lpFont, *px, gx, gy, ch, TextPixel(*px), {cx, cy, m_nCharPitch, m_nLinePitch});
     }
     if (bBracket) RestoreTarget();
 }

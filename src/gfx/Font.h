@@ -114,6 +114,7 @@ private:
 
     std::string m_strFace;
     int32_t m_bCreated = 0;
+    int32_t m_bCacheCentre = 0; // the centring the caches were first rendered with
 };
 
 // Every created font, walked by the device-loss handling.

@@ -8,6 +8,7 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -228,14 +229,14 @@ public:
         if (FT_Init_FreeType(&m_lib)) return false;
         if (FT_New_Face(m_lib, file.c_str(), nIndex, &m_face)) return false;
         if (!FT_IS_SCALABLE(m_face)) return false;
-        // GDI's positive height is the cell, ascent plus descent. The fonts the project
-        // names have a cell of one em; the IPA fonts' hhea metrics give the same, while
-        // their Windows descent is larger and would shrink every glyph by a pixel.
+        // GDI's positive height is the cell, the face's Windows ascent plus descent, so
+        // that its descenders fit the cell too. The IPA fonts' hhea metrics are one em
+        // and leave ( ) g j p q y a row or two below the cell.
         int nUpem = m_face->units_per_EM > 0 ? m_face->units_per_EM : 1000;
         int nAscent = m_face->ascender, nDescent = -m_face->descender;
         int nAvg = nUpem / 2;
         if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(m_face, FT_SFNT_OS2))) {
-            if (nAscent + nDescent <= 0) {
+            if (os2->usWinAscent + os2->usWinDescent > 0) {
                 nAscent = os2->usWinAscent;
                 nDescent = os2->usWinDescent;
             }
@@ -330,24 +331,78 @@ tTextSize MeasureText(cFontFace& font, std::string_view sjis)
     return size;
 }
 
+namespace {
+
+struct tClip {
+    long x0, y0, x1, y1; // half-open
+};
+
+void PutGlyph(const tGlyph& g, tPixels& dst, long x, long y, uint32_t nPixel, const tClip& clip)
+{
+    for (int j = 0; j < g.nHeight; ++j) {
+        long py = y + j;
+        if (py < clip.y0 || py >= clip.y1) continue;
+        for (int i = 0; i < g.nWidth; ++i) {
+            long px = x + i;
+            if (px < clip.x0 || px >= clip.x1 || !g.vBits[static_cast<size_t>(j) * g.nWidth + i]) continue;
+            dst.Put(static_cast<int>(px), static_cast<int>(py), nPixel);
+        }
+    }
+}
+
+// The shift that brings the span [a, b] inside [c, c + n): the least one, or,
+// for a span longer than the cell, the one that puts its start at the cell's.
+long ShiftInside(long a, long b, long c, long n)
+{
+    if (a < c || b - a + 1 > n) return c - a;
+    if (b >= c + n) return c + n - 1 - b;
+    return 0;
+}
+
+} // namespace
+
 void DrawText(cFontFace& font, tPixels& dst, int x, int y, std::string_view sjis, uint32_t nPixel)
 {
+    const tClip clip = {0, 0, dst.nWidth, dst.nHeight};
+    long nPen = x;
+    for (char32_t cp : SjisToCodePoints(sjis)) {
+        const tGlyph* pGlyph = font.Glyph(cp);
+        if (!pGlyph) continue;
+        PutGlyph(*pGlyph, dst, nPen + pGlyph->nOffX, static_cast<long>(y) + pGlyph->nOffY, nPixel, clip);
+        nPen += pGlyph->nAdvance;
+        if (nPen > dst.nWidth + 1024L) break; // the rest lies beyond the buffer
+    }
+}
+
+void DrawTextInCell(cFontFace& font, tPixels& dst, int x, int y, std::string_view sjis, uint32_t nPixel,
+                    const tCell& cell)
+{
+    const tClip clip = {std::max(0L, static_cast<long>(cell.x)), std::max(0L, static_cast<long>(cell.y)),
+                        std::min(static_cast<long>(dst.nWidth), static_cast<long>(cell.x) + cell.w),
+                        std::min(static_cast<long>(dst.nHeight), static_cast<long>(cell.y) + cell.h)};
+    if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1) return;
     long nPen = x;
     for (char32_t cp : SjisToCodePoints(sjis)) {
         const tGlyph* pGlyph = font.Glyph(cp);
         if (!pGlyph) continue;
         const tGlyph& g = *pGlyph;
-        for (int j = 0; j < g.nHeight; ++j) {
-            long py = static_cast<long>(y) + g.nOffY + j;
-            if (py < 0 || py >= dst.nHeight) continue;
-            for (int i = 0; i < g.nWidth; ++i) {
-                long px = nPen + g.nOffX + i;
-                if (px < 0 || px >= dst.nWidth || !g.vBits[static_cast<size_t>(j) * g.nWidth + i]) continue;
-                dst.Put(static_cast<int>(px), static_cast<int>(py), nPixel);
-            }
+        // The ink's own box inside the glyph's bitmap.
+        int i0 = g.nWidth, i1 = -1, j0 = g.nHeight, j1 = -1;
+        for (int j = 0; j < g.nHeight; ++j)
+            for (int i = 0; i < g.nWidth; ++i)
+                if (g.vBits[static_cast<size_t>(j) * g.nWidth + i]) {
+                    i0 = std::min(i0, i);
+                    i1 = std::max(i1, i);
+                    j0 = std::min(j0, j);
+                    j1 = std::max(j1, j);
+                }
+        if (i1 >= 0) {
+            long gx = nPen + g.nOffX, gy = static_cast<long>(y) + g.nOffY;
+            gx += ShiftInside(gx + i0, gx + i1, cell.x, cell.w);
+            gy += ShiftInside(gy + j0, gy + j1, cell.y, cell.h);
+            PutGlyph(g, dst, gx, gy, nPixel, clip);
         }
         nPen += g.nAdvance;
-        if (nPen > dst.nWidth + 1024L) break; // the rest lies beyond the buffer
     }
 }
 

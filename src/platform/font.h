@@ -56,4 +56,14 @@ tTextSize MeasureText(cFontFace& font, std::string_view sjis);
 // every ink pixel written as nPixel, clipped to the buffer.
 void DrawText(cFontFace& font, tPixels& dst, int x, int y, std::string_view sjis, uint32_t nPixel);
 
+// A character cell of the layout grid: nothing a glyph draws may leave it.
+struct tCell {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+// DrawText of one character kept inside its cell: ink that would cross an edge
+// is moved in by the least distance, and cut only where it is larger than the
+// cell, so a cell copied from a glyph cache shows exactly what is drawn here.
+void DrawTextInCell(cFontFace& font, tPixels& dst, int x, int y, std::string_view sjis, uint32_t nPixel,
+                    const tCell& cell);
+
 } // namespace platform

@@ -7,6 +7,7 @@
 #include "app/SystemIni.h"
 #include "app/Threads.h"
 #include "gfx/Device.h"
+#include "project/SystemData.h"
 #include "platform/present.h"
 #include "platform/video.h"
 #include "support/TestEnv.h"
@@ -27,6 +28,7 @@ struct tCapture {
     std::vector<uint32_t> vPixels; // the last presented frame, 640x480
     int nFrames = 0; // presented since the device loss
     uint32_t nFieldBefore = 0; // a pixel of the field before the loss
+    std::vector<uint32_t> vBefore; // the last frame presented before the loss
 };
 
 // Runs the real entry with the installed services; from the first frame on the
@@ -56,6 +58,7 @@ int RunWithGraphics(tCapture& cap, int nFrames)
             std::lock_guard<std::mutex> lock(cap.mutex);
             cap.nFrames = 0; // count the frames presented after the loss
             if (!cap.vPixels.empty()) cap.nFieldBefore = cap.vPixels[400 * 640 + 600];
+            cap.vBefore.swap(cap.vPixels);
             cap.vPixels.clear();
         }
         if (nCalls == nFrames) platform::PostMainWindowMessage(platform::WM_CLOSE);
@@ -120,6 +123,42 @@ TEST(Graphics, PlaceholderIsDrawnThroughTheLibraryAndPresentedAfterADeviceLoss)
         bool bWindow = std::string(mode.szIni).find("WindowMode=1") != std::string::npos;
         EXPECT_NE(strReport.find(bWindow ? "Mode : Window\nBpp : " : "Mode : Fullscreen\nBpp : "), std::string::npos);
         EXPECT_EQ(strReport.find("VRAM Total : ") != std::string::npos, mode.nDirect3D == 0);
+    }
+}
+
+// A project that centres font 1's characters, with the glyph caches on: start-up
+// renders the caches before it turns the centring on, so the placeholder's line
+// of font 1 ("準備中  scene 0" at (64, 208), 16 dots high) shows the characters
+// of the caches at their cell offset. After the device is lost and restored
+// the line is the same, pixel for pixel.
+TEST(Graphics, CachedTextStaysWhereStartUpDrewItAfterARestore)
+{
+    const char* const kInis[] = {
+        "Direct3D=1\nWindowMode=1\nBpp=0\nVSync=0\nD3D_FontCache=1\nShowFps=0\nExit\n",
+        "Direct3D=0\nWindowMode=0\nBpp=8\nVSync=0\nDD_FontCache=1\nShowFps=0\nExit\n",
+    };
+    for (const char* szIni : kInis) {
+        SCOPED_TRACE(szIni);
+        tw_test::cTempGameFolder folder;
+        folder.WriteFile("System.ini", szIni);
+        tw_game::ResetStartupGlobals();
+        tw_game::tStartupGame game;
+        game.strIni.clear();
+        game.fnSystem = [](cSystemData& sys) { sys.m_FontSetting = 1; };
+        ASSERT_TRUE(tw_game::WriteStartupGame(game));
+        tCapture cap;
+        EXPECT_EQ(RunWithGraphics(cap, 8), 0);
+        std::lock_guard<std::mutex> lock(cap.mutex);
+        EXPECT_GE(cap.nFrames, 3);
+        ASSERT_EQ(cap.vBefore.size(), 640u * 480u);
+        ASSERT_EQ(cap.vPixels.size(), 640u * 480u);
+        int nText = 0, nMoved = 0;
+        for (size_t i = 208 * 640; i < 224 * 640; ++i) {
+            nText += (cap.vBefore[i] & 0xFFFFFF) == 0xFFFFFF;
+            nMoved += cap.vBefore[i] != cap.vPixels[i];
+        }
+        EXPECT_GT(nText, 50);
+        EXPECT_EQ(nMoved, 0);
     }
 }
 

@@ -66,12 +66,41 @@ TEST(FontFace, GlyphsAtTheCellHeight)
     }
     auto font = platform::CreateFontFace(kGothic, 16, 0);
     ASSERT_TRUE(font);
-    // Fixed pitch: full-width 16, half-width 8 (あA, ｱ).
-    EXPECT_EQ(platform::MeasureText(*font, "\x82\xA0" "A").cx, 24);
+    // The cell holds the Windows ascent and descent of IPAGothic (1802 + 401 units), so
+    // the em is 16 x 2048 / 2203 = 14.87 dots: a full-width advance of 15, and the
+    // half-width advances, which the hinter rounds up, of 8 (あA, ｱ).
+    EXPECT_EQ(platform::MeasureText(*font, "\x82\xA0" "A").cx, 23);
     EXPECT_EQ(platform::MeasureText(*font, "\xB1").cx, 8);
     EXPECT_EQ(platform::MeasureText(*font, "").cy, 16);
     EXPECT_EQ(platform::CreateFontFace(kGothic, 0, 0), nullptr);
     EXPECT_EQ(platform::CreateFontFace(kGothic, 5000, 0), nullptr);
+}
+
+// The project's default face (ＭＳ Ｐゴシック, IPA P Gothic here) at the three fixed
+// fonts' heights: every one-byte glyph, ( ) g j p q y included, lies inside the
+// cell the face's own ascent and descent fill, so none needs moving into it.
+TEST(FontFace, DefaultFaceKeepsItsOneByteGlyphsInTheCell)
+{
+    for (int nHeight : {9, 16, 30}) {
+        auto font = platform::CreateFontFace(kPGothic, nHeight, 0);
+        ASSERT_TRUE(font) << nHeight;
+        for (int c = 0x21; c <= 0xDF; ++c) {
+            if (c > 0x7E && c < 0xA1) continue;
+            const std::u32string cps = platform::SjisToCodePoints(std::string(1, char(c)));
+            ASSERT_EQ(cps.size(), 1u);
+            const platform::tGlyph* pGlyph = font->Glyph(cps[0]);
+            ASSERT_TRUE(pGlyph);
+            int nTop = pGlyph->nHeight, nBottom = -1;
+            for (int j = 0; j < pGlyph->nHeight; ++j)
+                for (int i = 0; i < pGlyph->nWidth; ++i)
+                    if (pGlyph->vBits[size_t(j) * pGlyph->nWidth + i]) {
+                        nTop = std::min(nTop, j);
+                        nBottom = std::max(nBottom, j);
+                    }
+            EXPECT_GE(pGlyph->nOffY + nTop, 0) << nHeight << " code " << c;
+            EXPECT_LT(pGlyph->nOffY + nBottom, nHeight) << nHeight << " code " << c;
+        }
+    }
 }
 
 TEST(FontFace, TextOutputIsClippedToTheBuffer)

@@ -13,6 +13,7 @@ using namespace gfx_test;
 namespace {
 
 std::map<char32_t, int> g_renders; // glyph renders per code point
+int g_nInkDown = 0;                 // rows between the placement point and the glyph's ink
 
 class cStubFace : public platform::cFontFace {
 public:
@@ -24,6 +25,7 @@ public:
         bool bHalf = cp < 0x80 || (cp >= 0xFF61 && cp <= 0xFF9F);
         m_glyph.nAdvance = bHalf ? m_nHeight / 2 : m_nHeight;
         m_glyph.nWidth = m_glyph.nHeight = 1;
+        m_glyph.nOffY = g_nInkDown;
         m_glyph.vBits = {1};
         return &m_glyph;
     }
@@ -43,6 +45,7 @@ protected:
     FontTest()
     {
         g_renders.clear();
+        g_nInkDown = 0;
         platform::SetFontFactory([](std::string_view, int nHeight, int) { return std::make_unique<cStubFace>(nHeight); });
     }
     ~FontTest() override { platform::SetFontFactory({}); }
@@ -107,12 +110,22 @@ TEST_F(FontTest, TextExtentAndCellOffsets)
     }
     f.Release();
 
-    // Pitch 10: a one-byte character one dot right and one dot up; a two-byte one at the cell.
+    // Pitch 10: a one-byte character one dot right and one dot up; a two-byte one at the
+    // cell. The stub's ink two rows below the point shows the point inside the cell.
+    g_nInkDown = 2;
     Font g;
     Make(g, 10, 0);
     g.Draw(&BackBuffer, 100, 50, (std::string("A") + kKan).c_str());
-    EXPECT_TRUE(Ink(101, 49));
-    EXPECT_TRUE(Ink(110, 50));
+    EXPECT_TRUE(Ink(101, 51));
+    EXPECT_TRUE(Ink(110, 52));
+    // Ink at the point itself would lie a row above the cell: it is moved down into it.
+    g_nInkDown = 0;
+    Font up;
+    Make(up, 10, 0);
+    up.Draw(&BackBuffer, 100, 300, "A");
+    EXPECT_TRUE(Ink(101, 300));
+    EXPECT_EQ(InkIn(90, 290, 130, 320), 1);
+    up.Release();
     // Centred: a half-width glyph (8 wide) in a 16 cell starts 4 in; a full-width one at the cell.
     Font c;
     Make(c, 16, 0);
@@ -191,6 +204,31 @@ TEST_F(FontTest, CachesHitMissAndSurviveDeviceLoss)
         f.Draw(&BackBuffer, 300, 150, kKan);
         EXPECT_TRUE(Ink(300, 150)) << ModeName(m);
         EXPECT_EQ(g_renders[U'\u6F22'], 2) << ModeName(m);
+        f.Release();
+    }
+}
+
+// Start-up turns font 1's centring on after the caches are rendered, so cached
+// characters stand at the cell offset: 'i' pitch / 8 = 2 dots in, not centred at
+// pitch / 2 - width / 2 = 4 (the stub's half-width glyph is 8 wide). A restore
+// renders the caches as start-up did, so the text stays where it was.
+TEST_F(FontTest, RestoreRendersTheCachesAsStartUpDid)
+{
+    for (eMode m : kAllModes) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok());
+        Font f;
+        Make(f, 16, 1);
+        f.bCentre = 1;
+        f.Draw(&BackBuffer, 20, 50, "i");
+        EXPECT_TRUE(Ink(22, 50)) << ModeName(m);
+        DDSimulateDeviceLoss(true);
+        if (IsD3D(m)) EXPECT_EQ(DDRestoreSurface(), 1) << ModeName(m);
+        else EXPECT_TRUE(DDRestore()) << ModeName(m);
+        DDFillSurface(&BackBuffer, 6);
+        f.Draw(&BackBuffer, 20, 50, "i");
+        EXPECT_TRUE(Ink(22, 50)) << ModeName(m);
+        EXPECT_EQ(InkIn(0, 30, 60, 80), 1) << ModeName(m);
         f.Release();
     }
 }
