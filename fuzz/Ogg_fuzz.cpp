@@ -9,28 +9,13 @@
 #include "platform/oggplayer.h"
 #include "platform/report.h"
 
-#include <array>
+#include "../tests/sound/MakeOgg.h" // the page checksum
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace {
-
-uint32_t OggCrc(const uint8_t* p, size_t n)
-{
-    static const std::array<uint32_t, 256> kTable = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t r = i << 24;
-            for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
-            t[i] = r;
-        }
-        return t;
-    }();
-    uint32_t crc = 0;
-    for (size_t i = 0; i < n; ++i) crc = (crc << 8) ^ kTable[((crc >> 24) ^ p[i]) & 0xFF];
-    return crc;
-}
 
 // Writes the right checksum into every whole page that starts where the last one ended.
 void MendPageChecksums(std::vector<uint8_t>& v)
@@ -44,7 +29,7 @@ void MendPageChecksums(std::vector<uint8_t>& v)
         size_t nPage = 27 + nSegs + nBody;
         if (p + nPage > v.size()) return;
         std::memset(v.data() + p + 22, 0, 4);
-        uint32_t crc = OggCrc(v.data() + p, nPage);
+        uint32_t crc = ogg_test::OggPageCrc(v.data() + p, nPage);
         for (int b = 0; b < 4; ++b) v[p + 22 + size_t(b)] = uint8_t(crc >> (8 * b));
         p += nPage;
     }
