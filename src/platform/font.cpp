@@ -277,6 +277,7 @@ public:
                 g.vBits[static_cast<size_t>(y) * g.nWidth + x] = bInk ? 1 : 0;
             }
         }
+        g.FindInk();
         if (m_memo.size() >= kMemoMax) m_memo.clear(); // bounded: a text of many distinct kanji cannot grow it
         return &m_memo.emplace(cp, std::move(g)).first->second;
     }
@@ -329,6 +330,21 @@ tTextSize MeasureText(cFontFace& font, std::string_view sjis)
     for (char32_t cp : SjisToCodePoints(sjis))
         if (const tGlyph* g = font.Glyph(cp)) size.cx += g->nAdvance;
     return size;
+}
+
+void tGlyph::FindInk()
+{
+    nInkX0 = nWidth;
+    nInkY0 = nHeight;
+    nInkX1 = nInkY1 = -1;
+    for (int j = 0; j < nHeight; ++j)
+        for (int i = 0; i < nWidth; ++i)
+            if (vBits[static_cast<size_t>(j) * nWidth + i]) {
+                nInkX0 = std::min(nInkX0, i);
+                nInkX1 = std::max(nInkX1, i);
+                nInkY0 = std::min(nInkY0, j);
+                nInkY1 = std::max(nInkY1, j);
+            }
 }
 
 namespace {
@@ -386,20 +402,10 @@ void DrawTextInCell(cFontFace& font, tPixels& dst, int x, int y, std::string_vie
         const tGlyph* pGlyph = font.Glyph(cp);
         if (!pGlyph) continue;
         const tGlyph& g = *pGlyph;
-        // The ink's own box inside the glyph's bitmap.
-        int i0 = g.nWidth, i1 = -1, j0 = g.nHeight, j1 = -1;
-        for (int j = 0; j < g.nHeight; ++j)
-            for (int i = 0; i < g.nWidth; ++i)
-                if (g.vBits[static_cast<size_t>(j) * g.nWidth + i]) {
-                    i0 = std::min(i0, i);
-                    i1 = std::max(i1, i);
-                    j0 = std::min(j0, j);
-                    j1 = std::max(j1, j);
-                }
-        if (i1 >= 0) {
+        if (g.nInkX1 >= 0) {
             long gx = nPen + g.nOffX, gy = static_cast<long>(y) + g.nOffY;
-            gx += ShiftInside(gx + i0, gx + i1, cell.x, cell.w);
-            gy += ShiftInside(gy + j0, gy + j1, cell.y, cell.h);
+            gx += ShiftInside(gx + g.nInkX0, gx + g.nInkX1, cell.x, cell.w);
+            gy += ShiftInside(gy + g.nInkY0, gy + g.nInkY1, cell.y, cell.h);
             PutGlyph(g, dst, gx, gy, nPixel, clip);
         }
         nPen += g.nAdvance;

@@ -21,6 +21,10 @@ struct tGlyph {
     int nWidth = 0, nHeight = 0;
     int nAdvance = 0;            // pen step in pixels
     std::vector<uint8_t> vBits;  // nWidth x nHeight, 1 = ink
+    // The ink's own box inside vBits (inclusive), found once by FindInk when
+    // the bits are set; nInkX1 < 0 when the glyph has no ink.
+    int nInkX0 = 0, nInkY0 = 0, nInkX1 = -1, nInkY1 = -1;
+    void FindInk();
 };
 
 // A font at one size: the GDI font and the D3DX font of the player both stand on this.

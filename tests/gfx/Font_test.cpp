@@ -27,6 +27,7 @@ public:
         m_glyph.nWidth = m_glyph.nHeight = 1;
         m_glyph.nOffY = g_nInkDown;
         m_glyph.vBits = {1};
+        m_glyph.FindInk();
         return &m_glyph;
     }
 
