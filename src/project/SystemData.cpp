@@ -372,8 +372,9 @@ void cSystemData::Upgrade(int32_t v)
         cIniKey key;
         key.SetNumber("Direct3D", 1);
         InsertKeepSize(m_IniKeys, 0, key);
+        // Only the number: a key 3 kept as a text key stays one.
         cIniKey& vsync = m_IniKeys[3];
-        if (vsync.m_Number >= 3) vsync.SetNumber(vsync.m_Key.c_str(), 2);
+        if (vsync.m_Number >= 3) vsync.m_Number = 2;
     }
     if (v < 287) m_DrawSwitch287 = 0;
     if (v < 289) m_PaletteBlink = m_FullColour == 0 ? 1 : 0;

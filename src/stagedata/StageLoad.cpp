@@ -77,7 +77,10 @@ int32_t StartStagePlay(const char* szName, int32_t bNewest, cStage* pSnapshot, c
     } else {
         pStage->m_strFileName = szName;
     }
-    // Game paths are relative to the game folder already; the resolver refuses any other.
+    // A full path inside the game folder names the stage by its relative
+    // name from here on (reloads, reports, the replay's name); a path
+    // outside the folder is refused by the resolver either way.
+    MakeRelativePathStr(pStage->m_strFileName);
     const std::string strFile = pStage->m_strFileName;
     if (!CheckStageFileEnd(strFile.c_str())) return 0;
 

@@ -3,6 +3,8 @@
 #include "base/Log.h"
 #include "gfx/Present.h"
 
+#include <algorithm>
+
 using namespace platform;
 
 tDialogServices DialogServices;
@@ -105,6 +107,23 @@ void cDialog::End(LRESULT nResult)
     m_nResult = nResult;
     m_vControls.clear();
     if (m_hWnd) EndDialog(m_hWnd, nResult);
+}
+
+void cDialog::EndAndUnlist()
+{
+    if (!m_hWnd) return;
+    End(0);
+    if (m_pWindowList) {
+        cCheckedVector<cWindow*>& vWindows = m_pWindowList->m_vWindows;
+        auto it = std::find(vWindows.begin(), vWindows.end(), static_cast<cWindow*>(this));
+        if (it != vWindows.end()) {
+            vWindows.erase(it);
+            return;
+        }
+    }
+    // "ウインドウの破棄に失敗！"
+    ErrorBoxF("%s", "\x83\x45\x83\x43\x83\x93\x83\x68\x83\x45\x82\xCC\x94\x6A\x8A\xFC\x82\xC9\x8E\xB8"
+                    "\x94\x73\x81\x49");
 }
 
 void cDialog::UpdateControls()

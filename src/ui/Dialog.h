@@ -64,6 +64,9 @@ public:
     int32_t PreCommand(WPARAM) { return 1; }
     LRESULT DialogProc(HDLG hWnd, uint32_t nMsg, WPARAM wParam, LPARAM lParam);
     void OnDestroy();
+    // For a dialog destroyed while its window is open: ends it with 0 and
+    // takes it out of the owner list, with a box when it is not there.
+    void EndAndUnlist();
 
     // The dialog classes' shared HandleMessage body.
     LRESULT HandleDialogMessage(HDLG hWnd, uint32_t nMsg, WPARAM wParam, LPARAM lParam);

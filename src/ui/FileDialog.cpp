@@ -325,6 +325,7 @@ cFileDialog::cFileDialog(uint16_t nResourceId, cWindow* pParent, int32_t bDialog
 
 cFileDialog::~cFileDialog()
 {
+    EndAndUnlist();
     if (s_pInstance == this) s_pInstance = nullptr;
 }
 

@@ -29,6 +29,7 @@ cNameEntryDialog::cNameEntryDialog(uint16_t nResourceId, cWindow* pParent, int32
 
 cNameEntryDialog::~cNameEntryDialog()
 {
+    EndAndUnlist();
     if (s_pInstance == this) s_pInstance = nullptr;
 }
 

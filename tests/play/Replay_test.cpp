@@ -21,6 +21,7 @@
 #include "platform/messages.h"
 #include "project/PlayerBytes.h"
 #include "stagedata/StageBytes.h"
+#include "stagedata/StageLoad.h"
 
 using namespace play_test;
 
@@ -498,6 +499,54 @@ TEST_F(cReplayKeysTest, F1AndF2SaveTheCurrentAndThePreviousPlayThroughTheChooser
     platform::test_input::SetKey(0x70, true);
     EXPECT_EQ(PollReplayKeys(), 1);
     EXPECT_EQ(nFileDialogResult.load(), 0);
+}
+
+TEST_F(cReplayKeysTest, AStageStartedByAFullPathOffersItsOwnNameForTheReplay)
+{
+    const platform::tLocalTime t{2026, 1, 5, 2, 3, 4, 0, 0};
+    platform::SetLocalTimeOverride(&t);
+    MakeStage(20, 15);
+    m_folder.WriteFile("data/stg4/.keep", "");
+    ASSERT_TRUE(Stage.SaveFile("data\\stg4\\Castle.stg4_834"));
+    std::string strWinDir = m_folder.Path();
+    for (char& c : strWinDir)
+        if (c == '/') c = '\\';
+    char szWant[kMaxPath] = "user_data\\rpl4\\Castle__2026__01_02__03_04.rpl4_834";
+    ASSERT_EQ(MakeFullPath(szWant), 1);
+
+    struct tCase {
+        const char* szHow;
+        std::string strPath;
+        int32_t bNewest;
+        const char* szFile; // the running stage's name
+    } cases[] = {
+        {"the Linux way", m_folder.Path() + "/data/stg4/Castle.stg4_834", 0, ".\\data\\stg4\\Castle.stg4_834"},
+        {"the Windows way", strWinDir + "\\data\\stg4\\Castle.stg4", 1, ".\\data\\stg4\\Castle.stg4_834"},
+        {"relative", "data\\stg4\\Castle.stg4_834", 0, "data\\stg4\\Castle.stg4_834"},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.szHow);
+        ASSERT_EQ(StartStagePlay(c.strPath.c_str(), c.bNewest, &StageSnapshot, &HeroDef), 1);
+        EXPECT_EQ(Stage.m_strFileName, c.szFile);
+        // The name offered for the replay is made from the stage's file name alone.
+        Replay.Reset();
+        Replay.RecordFrame(1, 1);
+        platform::test_input::SetKey(0x70, true);
+        EXPECT_EQ(PollReplayKeys(), 1);
+        platform::test_input::SetKey(0x70, false);
+        EXPECT_EQ(m_strOffered, szWant);
+    }
+
+    // Outside the game folder the relative name climbs out of it, and the
+    // load refuses it with the box that names it.
+    tw_test::TakeBoxes();
+    const std::string strOutside = m_folder.Path() + "/../elsewhere/Castle.stg4_834";
+    EXPECT_EQ(StartStagePlay(strOutside.c_str(), 0, &StageSnapshot, &HeroDef), 0);
+    EXPECT_EQ(Stage.m_strFileName, "..\\elsewhere\\Castle.stg4_834");
+    const std::vector<tw_test::tBox> vBoxes = tw_test::TakeBoxes();
+    ASSERT_EQ(vBoxes.size(), 1u);
+    EXPECT_NE(vBoxes[0].strText.find("..\\elsewhere\\Castle.stg4_834"), std::string::npos);
+    platform::SetLocalTimeOverride(nullptr);
 }
 
 TEST_F(cReplayKeysTest, NothingRecordedGivesTheRefusalSoundOnceASecond)

@@ -364,6 +364,35 @@ TEST_P(cSystemVersions, OldFilesLoadToTheUpgradedValues)
 INSTANTIATE_TEST_SUITE_P(SystemData, cSystemVersions,
                          testing::Values(168, 250, 260, 616, 617, 637, 816, 817, 832, 833));
 
+TEST(SystemData, TheVersion286UpgradeChangesOnlyTheNumberOfKey3)
+{
+    // Below 286 "Direct3D" goes in at 0, so the file's key 2 becomes key 3,
+    // and a number of 3 or more there becomes 2. Its text flag, name and text
+    // stay as the file has them; from 286 on the key is left alone.
+    struct {
+        int32_t nVersion;
+        tKey file, want;
+    } cases[] = {
+        {250, {1, "VSync", 5, "t"}, {1, "VSync", 2, "t"}}, // a text key stays a text key
+        {285, {1, "VSync", 3, "t"}, {1, "VSync", 2, "t"}}, // 3 is "3 or more"
+        {250, {1, "VSync", 2, "t"}, {1, "VSync", 2, "t"}},
+        {250, {0, "VSync", 7, ""}, {0, "VSync", 2, ""}},
+        {250, {0, "VSync", -4, ""}, {0, "VSync", -4, ""}},
+        {286, {1, "VSync", 5, "t"}, {1, "VSync", 5, "t"}}, // no step at 286
+    };
+    for (const auto& c : cases) {
+        tSystem s = OldFile(c.nVersion);
+        s.vKeys[c.nVersion < 286 ? 2 : 3] = c.file;
+        cSystemData d;
+        ASSERT_EQ(LoadBytes(d, File(c.nVersion, s)), 1) << c.nVersion;
+        const cIniKey& k = d.m_IniKeys.At(3);
+        EXPECT_EQ(k.m_IsText, c.want.nIsText) << c.nVersion << " " << c.file.nNumber;
+        EXPECT_EQ(k.m_Key, c.want.strKey) << c.nVersion << " " << c.file.nNumber;
+        EXPECT_EQ(k.m_Number, c.want.nNumber) << c.nVersion << " " << c.file.nNumber;
+        EXPECT_EQ(k.m_Text, c.want.strText) << c.nVersion << " " << c.file.nNumber;
+    }
+}
+
 TEST(SystemData, OldFileTextsAreInsertedInTheOrderOfTheUpgrade)
 {
     // A file of 168 whose texts are the 21 of its time, each marked: the

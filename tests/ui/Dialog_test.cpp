@@ -2,9 +2,11 @@
 // reflow and the name-entry dialog, run headless through scripted dialogs.
 #include "ui/Dialog.h"
 #include "ui/EditCtrl.h"
+#include "ui/FileDialog.h"
 #include "ui/NameEntryDialog.h"
 
 #include "platform/dialog.h"
+#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -364,4 +366,53 @@ TEST_F(AppDialogTest, NameEntryLabelInEnglish)
         EXPECT_EQ(rc.x, 240);
         EXPECT_EQ(rc.y, 220);
     }
+}
+
+TEST_F(AppDialogTest, DialogsDestroyedWithTheirWindowOpenLeaveTheOwnerList)
+{
+    // A window object takes its window from the messages its procedure sees,
+    // so a dialog object handed a message of a running dialog window is
+    // destroyed with that window open: it ends the window with 0 and leaves
+    // the owner list, and one missing from the list says so in a box.
+    const std::string kFailed =
+        "\x83\x45\x83\x43\x83\x93\x83\x68\x83\x45\x82\xCC\x94\x6A\x8A\xFC\x82\xC9\x8E\xB8\x94\x73\x81\x49"; // ウインドウの破棄に失敗！
+    struct {
+        bool bFileDialog;
+        bool bListed;
+    } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const auto& c : cases) {
+        tw_test::TakeBoxes();
+        std::string text;
+        Script([&](HDLG h) {
+            cDialog* pDialog = nullptr;
+            if (c.bFileDialog) pDialog = new cFileDialog(104, nullptr, 1, &WindowList, &text, 0);
+            else pDialog = new cNameEntryDialog(102, nullptr, 1, &WindowList, &text);
+            pDialog->HandleMessage(h, WM_MOVE, 0, 0);
+            if (c.bListed) WindowList.m_vWindows.push_back(pDialog);
+            delete pDialog;
+        });
+        tDlgTemplate host;
+        host.cx = 50;
+        host.cy = 20;
+        EXPECT_EQ(DialogBox(host, [](HDLG, uint32_t, WPARAM, LPARAM) -> LRESULT { return 0; }, 0), 0)
+            << c.bFileDialog << c.bListed;
+        EXPECT_TRUE(WindowList.m_vWindows.empty()) << c.bFileDialog << c.bListed;
+        const std::vector<tw_test::tBox> vBoxes = tw_test::TakeBoxes();
+        ASSERT_EQ(vBoxes.size(), c.bListed ? 0u : 1u) << c.bFileDialog << c.bListed;
+        if (!c.bListed) {
+            EXPECT_EQ(vBoxes[0].strText, kFailed);
+            EXPECT_EQ(vBoxes[0].strCaption, "\x83\x47\x83\x89\x81\x5B"); // エラー
+        }
+        WindowList.m_vWindows.clear();
+    }
+
+    // Run and destroyed as the window's requests do: the window is gone by
+    // then, so nothing is ended or reported.
+    tw_test::TakeBoxes();
+    std::string name = "abc";
+    auto* pDialog = new cNameEntryDialog(102, nullptr, 1, &WindowList, &name);
+    Script([](HDLG h) { EndDialog(h, 0); });
+    EXPECT_EQ(pDialog->DoModal(0), 0);
+    delete pDialog;
+    EXPECT_TRUE(tw_test::TakeBoxes().empty());
 }
