@@ -68,6 +68,7 @@ cFpsCounter g_fps;
 cFrameDueDD g_dueDD;
 cFrameDueD3D g_dueD3D;
 cAverage16 g_measureTimes, g_measureFps;
+cAverage16 g_fpsDisplay;
 bool g_bMeasureReady = true;
 uint32_t g_nSkipCount = 0;
 } // namespace
@@ -131,6 +132,8 @@ uint32_t FrameSkipCounter(int32_t nMode, uint32_t n)
     return 0;
 }
 
+cAverage16& FpsDisplayTimes() { return g_fpsDisplay; }
+
 void ResetFrameTimers()
 {
     g_nTimerStart = 0;
@@ -140,6 +143,7 @@ void ResetFrameTimers()
     g_dueD3D = cFrameDueD3D();
     g_measureTimes = cAverage16();
     g_measureFps = cAverage16();
+    g_fpsDisplay = cAverage16();
     g_bMeasureReady = true;
     g_nSkipCount = 0;
 }

@@ -69,5 +69,7 @@ bool IsFrameDue(int32_t nFps);
 // measurement text is drawn onto the back buffer with the given character sheet.
 bool CheckFrameDue(int32_t nFps, int bMeasure, const void* pSheet);
 uint32_t FrameSkipCounter(int32_t nMode, uint32_t n);
+// The frame times behind the "(%2d)" of the frame-rate display.
+cAverage16& FpsDisplayTimes();
 // Every timing value as at process start, for a new run in the same process (tests).
 void ResetFrameTimers();

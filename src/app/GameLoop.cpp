@@ -20,16 +20,16 @@
 int32_t nFrameFps = 0;
 
 namespace {
-cAverage16 g_fpsTimes; // frame times for the "(%2d)" of the frame-rate text
 uint64_t g_nLastFpsLog = 0;
 int g_nFpsLines = 0;
 
 void ShowFps(uint32_t nFps, uint32_t nFrameTime)
 {
     if (SystemIni.ShowFps == 0) return;
-    g_fpsTimes.Add(nFrameTime);
+    cAverage16& times = FpsDisplayTimes();
+    times.Add(nFrameTime);
     std::string text;
-    FormatStr(text, "FPS%2d(%2d)", static_cast<int>(nFps), static_cast<int>(g_fpsTimes.Average()));
+    FormatStr(text, "FPS%2d(%2d)", static_cast<int>(nFps), static_cast<int>(times.Average()));
     if (AppHooks.DrawFps) {
         AppHooks.DrawFps(SystemIni.ShowFps, text.c_str());
         return;

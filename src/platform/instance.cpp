@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <string_view>
+#include <utility>
 #include <sys/file.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -16,6 +17,10 @@
 namespace platform {
 
 namespace {
+tSignalSender g_signalSender;
+
+int SendSignal(int32_t nPid, int nSignal) { return g_signalSender ? g_signalSender(nPid, nSignal) : kill(nPid, nSignal); }
+
 int32_t ReadPid(int nFd)
 {
     char buf[32] = {};
@@ -91,17 +96,19 @@ void cInstanceLock::Release()
     m_bOwned = false;
 }
 
+void SetSignalSender(tSignalSender sender) { g_signalSender = std::move(sender); }
+
 eTerminate TerminateProcessById(int32_t nPid, uint32_t nWaitMs)
 {
     if (nPid <= 1 || nPid == GetCurrentProcessId()) return eTerminate::Ended;
-    if (kill(nPid, SIGTERM) != 0) return errno == ESRCH ? eTerminate::Ended : eTerminate::NoAccess;
+    if (SendSignal(nPid, SIGTERM) != 0) return errno == ESRCH ? eTerminate::Ended : eTerminate::NoAccess;
     uint64_t nStart = GetTicks64();
     uint32_t nGrace = nWaitMs - nWaitMs / 5;
     bool bKilled = false;
     while (GetTicks64() - nStart < nWaitMs) {
-        if (kill(nPid, 0) != 0 && errno == ESRCH) return eTerminate::Ended;
+        if (SendSignal(nPid, 0) != 0 && errno == ESRCH) return eTerminate::Ended;
         if (!bKilled && GetTicks64() - nStart >= nGrace) {
-            kill(nPid, SIGKILL);
+            SendSignal(nPid, SIGKILL);
             bKilled = true;
         }
         Sleep(5);

@@ -5,6 +5,7 @@
 // a lock file left by a dead process is simply taken over.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -49,6 +50,10 @@ enum class eTerminate {
 // and SIGKILL when it has not ended after most of nWaitMs. Never signals
 // process groups, this process or process 1.
 eTerminate TerminateProcessById(int32_t nPid, uint32_t nWaitMs);
+// Tests: what sends those signals in place of kill(2) (0, or -1 with errno
+// set); nullptr puts kill(2) back.
+using tSignalSender = std::function<int(int32_t nPid, int nSignal)>;
+void SetSignalSender(tSignalSender sender);
 
 int32_t GetCurrentProcessId();
 

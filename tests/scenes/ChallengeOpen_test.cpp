@@ -1,0 +1,161 @@
+// A project whose challenge courses open one by one (the system record's
+// all-open switch at 0): the list holds only the courses opened so far, as
+// the challenge progress records them, and a course cleared in play opens
+// the next. The demo game, copied and changed through the records' own
+// classes: three courses, the switch off.
+//
+// The list is read two ways: the cursor, which down keys move to the last
+// course listed and no further (each move selects the course under it, the
+// runner's "stage"), and the rows drawn: row i of the list, "ワールド" and
+// its number, at y = 160 + 32 i.
+#include "FrontEndRun.h"
+
+#include "platform/image.h"
+#include "project/Globals.h"
+#include "project/SaveData.h"
+#include "project/SystemData.h"
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+using namespace front_test;
+
+namespace {
+
+constexpr int kCourses = 3;
+// Title: down twice onto "チャレンジ", decide; the list takes keys from frame 37.
+const std::string kToList = "12 DOWN\n14 DOWN\n16 Z\n";
+// Down more times than there are courses.
+const std::string kDownToTheLast = "40 DOWN\n42 DOWN\n44 DOWN\n46 DOWN\n";
+
+platform::tImage ReadPng(const std::string& strPath)
+{
+    std::ifstream f(strPath, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), {});
+    platform::tImage img;
+    std::string strWhy;
+    EXPECT_TRUE(platform::DecodePng(bytes.data(), bytes.size(), img, strWhy)) << strPath << ": " << strWhy;
+    return img;
+}
+
+// The pixels of list row i right of the cursor's column (x 64 to 399).
+std::vector<uint32_t> Row(const platform::tImage& img, int i)
+{
+    std::vector<uint32_t> v;
+    if (img.nWidth != 640 || img.nHeight != 480) return v;
+    for (int y = 160 + 32 * i; y < 192 + 32 * i; ++y)
+        for (int x = 64; x < 400; ++x) v.push_back(img.At(x, y) & 0xFFFFFF);
+    return v;
+}
+
+class cChallengeOpenTest : public cFrontEndTest {
+protected:
+    void SetUp() override
+    {
+        cFrontEndTest::SetUp();
+        ASSERT_TRUE(SystemData.LoadFile(GetPath(PATH_SYSTEM)));
+        SystemData.m_ChallengeCount = kCourses;
+        SetAllOpen(0);
+    }
+
+    void SetAllOpen(int32_t bAllOpen)
+    {
+        SystemData.m_ChallengeAllOpen = bAllOpen;
+        ASSERT_TRUE(SystemData.SaveFile(GetPath(PATH_SYSTEM)));
+    }
+
+    // The challenge progress as the player keeps it, with nOpen courses open,
+    // saved by a project of nCourses courses (the record keeps the progress
+    // within the course count when it saves).
+    void SaveProgress(int32_t nOpen, int32_t nCourses)
+    {
+        SystemData.m_ChallengeCount = nCourses;
+        cSaveData progress;
+        progress.ResetForNewGame();
+        progress.m_nChallengeOpen = nOpen;
+        ASSERT_TRUE(progress.SaveChallenge());
+        SystemData.m_ChallengeCount = kCourses;
+    }
+};
+
+// The last course the cursor reaches, and the rows drawn before any key on
+// the list, for: every course open; a new challenge (no progress file: a new
+// game's progress, course 1 open); progress with two open; and nine open,
+// saved when the project had its default 40 courses, which loading holds to
+// the three it has now.
+TEST_F(cChallengeOpenTest, TheListHoldsTheCoursesOpenedSoFar)
+{
+    struct tCase {
+        const char* szWhat;
+        int32_t bAllOpen;
+        int32_t nOpen; // 0: no progress file
+        int32_t nCoursesWhenSaved;
+        const char* szLast;
+    };
+    const tCase kCases[] = {
+        {"every course open", 1, 0, 0, "c03."},
+        {"a new challenge", 0, 0, 0, "c01."},
+        {"two courses opened", 0, 2, kCourses, "c02."},
+        {"more opened than the project has", 0, 9, 40, "c03."},
+    };
+    std::vector<platform::tImage> vShots;
+    for (const tCase& c : kCases) {
+        SCOPED_TRACE(c.szWhat);
+        SetAllOpen(c.bAllOpen);
+        std::filesystem::remove(m_folder.Path() + "/user_data/challenge/Challenge.dat");
+        if (c.nOpen) SaveProgress(c.nOpen, c.nCoursesWhenSaved);
+        const std::string strShot = m_folder.Path() + "/list.png";
+        const std::string strOut = Run(kToList + kDownToTheLast, 50, "--shot 39:" + strShot);
+        EXPECT_EQ(JsonField(strOut, "scene"), "3") << strOut;
+        EXPECT_EQ(JsonField(strOut, "stage"), std::string("\"data\\\\stg4\\\\") + c.szLast + "\"") << strOut;
+        vShots.push_back(ReadPng(strShot));
+    }
+    // The rows: all three listed; one; two; three.
+    const auto& all = vShots[0];
+    const auto& one = vShots[1];
+    const auto& two = vShots[2];
+    const auto& held = vShots[3];
+    ASSERT_FALSE(Row(all, 0).empty());
+    EXPECT_EQ(Row(one, 0), Row(all, 0));
+    EXPECT_EQ(Row(two, 0), Row(all, 0));
+    EXPECT_NE(Row(one, 1), Row(two, 1)) << "a second course listed before it was opened";
+    EXPECT_EQ(Row(two, 1), Row(all, 1));
+    EXPECT_EQ(Row(one, 2), Row(two, 2));
+    EXPECT_NE(Row(two, 2), Row(all, 2)) << "a third course listed before it was opened";
+    for (int i = 0; i < kCourses; ++i) EXPECT_EQ(Row(held, i), Row(all, i)) << "row " << i;
+}
+
+// A course cleared opens the next one: course 1 made a single part whose flag
+// stands on the hero (the demo's rule stage "RuleChain-1", cleared in its
+// first frame of play; the demo's parts 2 and 3 taken away, so the course ends
+// with it). Before it, the cursor stays on course 1; the end of play records
+// it cleared with course 2 open (course number + 1) in the challenge file, and
+// back on the list the cursor reaches course 2, in this run and in the next.
+TEST_F(cChallengeOpenTest, ClearingACourseOpensTheNextOne)
+{
+    m_folder.WriteFile("data/stg4/c01-1.stg4_834", m_folder.ReadFile("data/stg4/RuleChain-1.stg4_834"));
+    for (const char* szPart : {"data/stg4/c01-2.stg4_834", "data/stg4/c01-3.stg4_834"})
+        ASSERT_TRUE(std::filesystem::remove(m_folder.Path() + "/" + szPart)) << szPart;
+
+    const std::string strBefore = Run(kToList + kDownToTheLast, 50);
+    EXPECT_EQ(JsonField(strBefore, "stage"), "\"data\\\\stg4\\\\c01.\"") << strBefore;
+    EXPECT_FALSE(m_folder.Exists("user_data/challenge/Challenge.dat"));
+
+    // Course 1 from frame 40; the list again once its play has ended.
+    const std::string strKeys = kToList + "40 Z\n300 DOWN\n302 DOWN\n304 DOWN\n";
+    const std::string strAfter = Run(strKeys, 310);
+    EXPECT_EQ(JsonField(strAfter, "scene"), "3") << strAfter;
+    EXPECT_EQ(JsonField(strAfter, "stage"), "\"data\\\\stg4\\\\c02.\"") << strAfter;
+    cSaveData progress;
+    ASSERT_TRUE(progress.LoadFile("user_data\\challenge\\Challenge.dat"));
+    EXPECT_EQ(progress.m_nChallengeOpen, 2);
+    ASSERT_EQ(progress.m_vChallenge.size(), size_t(kCourses));
+    EXPECT_EQ(progress.m_vChallenge[0].m_bCleared, 1);
+    EXPECT_EQ(progress.m_vChallenge[1].m_bCleared, 0);
+
+    const std::string strNext = Run(kToList + kDownToTheLast, 50);
+    EXPECT_EQ(JsonField(strNext, "stage"), "\"data\\\\stg4\\\\c02.\"") << strNext;
+}
+
+} // namespace
