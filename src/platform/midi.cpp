@@ -182,9 +182,22 @@ void* FontOpen(const char* szName)
     return r;
 }
 
+// Requests of a block or more (the samples, asked for in one piece) are read
+// in slices, the cancel flag checked before each: a load given up at the end
+// of the process stops within one slice, whatever the SoundFont's size (one
+// read of 1.5 GB took 23 s), while a start reads a few megabytes at a time.
+constexpr int64_t kFontSlice = 4 * 1024 * 1024;
+
+std::mutex g_readTapMutex;
+tSoundFontReadTap g_readTap;
+
 // nCount bytes at nAt, all of them.
 bool ReadFontBytes(int fd, char* p, int64_t nCount, int64_t nAt)
 {
+    {
+        std::lock_guard lock(g_readTapMutex);
+        if (g_readTap) g_readTap(nAt, nCount);
+    }
     int64_t nDone = 0;
     while (nDone < nCount) {
         ssize_t n = ::pread(fd, p + nDone, size_t(nCount - nDone), off_t(nAt + nDone));
@@ -210,9 +223,13 @@ int FontRead(void* pBuf, fluid_long_long_t nCount, void* pHandle)
             nPos += n;
             nLeft -= n;
         } else if (nLeft >= kFontBlock) {
-            if (!ReadFontBytes(r->fd, p, nLeft, nPos)) return FLUID_FAILED;
-            nPos += nLeft;
-            nLeft = 0;
+            do {
+                int64_t n = std::min(nLeft, kFontSlice);
+                if (g_bCancelLoad || !ReadFontBytes(r->fd, p, n, nPos)) return FLUID_FAILED;
+                p += n;
+                nPos += n;
+                nLeft -= n;
+            } while (nLeft > 0);
         } else {
             // nLeft fits: nPos + nLeft lies within the size.
             int64_t nFill = std::min(kFontBlock, r->nSize - nPos);
@@ -706,6 +723,14 @@ void SetSystemSoundFontsForTest(std::vector<std::string> vPaths)
     g_vSystemFonts = std::move(vPaths);
     g_bSystemListSet = true;
 }
+
+void SetSoundFontReadTapForTest(tSoundFontReadTap tap)
+{
+    std::lock_guard lock(g_readTapMutex);
+    g_readTap = std::move(tap);
+}
+
+void CancelSoundFontLoadForTest() { g_bCancelLoad = true; }
 
 std::string GetLoadedSoundFont()
 {

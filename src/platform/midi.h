@@ -101,6 +101,12 @@ std::string MidiErrorText(MMRESULT nError);
 void SetSoundFontSetting(const std::string& hostPath);
 // Tests: the system SoundFont paths tried after the game folder.
 void SetSystemSoundFontsForTest(std::vector<std::string> vPaths);
+// Tests: every read of a SoundFont's bytes, on the loader thread, before it
+// is made (offset and size).
+using tSoundFontReadTap = std::function<void(int64_t nAt, int64_t nCount)>;
+void SetSoundFontReadTapForTest(tSoundFontReadTap tap);
+// Tests: the load in progress gives up at its next read, as at the end of the process.
+void CancelSoundFontLoadForTest();
 // The SoundFont in use ("" when none, or no stream was opened yet); waits
 // for a load in progress.
 std::string GetLoadedSoundFont();

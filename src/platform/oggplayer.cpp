@@ -22,6 +22,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -121,17 +122,26 @@ struct tStream {
     }
 };
 
-// Up to nMax frames as interleaved stereo: the frames made, 0 at the end of
-// the tune, below 0 when it broke off.
-int DecodeStereo(tStream& s, float* pOut, int nMax)
+// A link whose rate lies outside these is not played (a tune is refused, a
+// later link breaks the tune off).
+constexpr long kMinRate = 1;
+constexpr long kMaxRate = 384000;
+
+// Up to nMax frames as interleaved stereo, and through pRate the rate of the
+// link they come from (each link of a chained tune has its own): the frames
+// made, 0 at the end of the tune, below 0 when it broke off.
+int DecodeStereo(tStream& s, float* pOut, int nMax, int* pRate)
 {
     for (int nHoles = 0;;) {
         float** ppPcm = nullptr;
         long n = s.Decode(&ppPcm, nMax);
         if (n == OV_HOLE && ++nHoles <= kMaxHoles) continue; // a hole in the data: go on after it
         if (n <= 0) return n == 0 ? 0 : -1;
+        // The frames read come from the link the decoder stands in.
         vorbis_info* pInfo = ov_info(&s.vf, -1);
-        int nCh = pInfo ? pInfo->channels : 1;
+        if (!pInfo || pInfo->channels < 1 || pInfo->rate < kMinRate || pInfo->rate > kMaxRate) return -1;
+        int nCh = pInfo->channels;
+        *pRate = int(pInfo->rate);
         for (long i = 0; i < n; ++i) {
             pOut[2 * i] = ppPcm[0][i];
             pOut[2 * i + 1] = nCh > 1 ? ppPcm[1][i] : ppPcm[0][i];
@@ -171,7 +181,10 @@ struct cVoxPlayer::tImpl {
     uint64_t nWritten = 0; // frames put into the ring and taken out since the load
     uint64_t nRead = 0;
     std::deque<uint64_t> vLoopStarts; // where decoded loops begin that the mixer has not reached
-    int nRate = 44100;
+    int nRate = 44100;                // of the frames the mixer takes now
+    // Where decoded frames of another rate begin (a link of a chained tune, or
+    // the first link again after a loop) that the mixer has not reached, with that rate.
+    std::deque<std::pair<uint64_t, int>> vRateChanges;
     bool bPlaying = false;
     int nLoops = 0; // loops left, counted from where the mixer stands
     float fVolume = 1.0f;
@@ -199,9 +212,13 @@ struct cVoxPlayer::tImpl {
         return state == eState::kCutOff || (state == eState::kAtEnd && size_t(nLoops) <= vLoopStarts.size());
     }
 
-    void Push(const float* p, int n)
+    // The rate of the frames pushed last.
+    int RateAtEnd() const { return vRateChanges.empty() ? nRate : vRateChanges.back().second; }
+
+    void Push(const float* p, int n, int nFrameRate)
     {
         size_t nFrames = std::min(size_t(n), kRingFrames - Filled());
+        if (nFrames > 0 && nFrameRate != RateAtEnd()) vRateChanges.push_back({nWritten, nFrameRate});
         for (size_t i = 0; i < nFrames; ++i) {
             size_t nAt = size_t((nWritten + i) % kRingFrames);
             vRing[2 * nAt] = p[2 * i];
@@ -210,10 +227,12 @@ struct cVoxPlayer::tImpl {
         nWritten += nFrames;
     }
 
-    // Frames of the tune at its own rate, as far as the decoder has come.
+    // Frames of the tune at its own rate, as far as the decoder has come and
+    // up to where the rate changes.
     int Pull(float* pOut, int nMax)
     {
         size_t n = std::min(size_t(nMax), Filled());
+        if (!vRateChanges.empty()) n = std::min(n, size_t(vRateChanges.front().first - nRead));
         for (size_t i = 0; i < n; ++i) {
             size_t nAt = size_t((nRead + i) % kRingFrames);
             pOut[2 * i] = vRing[2 * nAt];
@@ -232,8 +251,15 @@ struct cVoxPlayer::tImpl {
         std::lock_guard lock(mutex);
         if (!bPlaying || nOutRate <= 0) return;
         vScratch.resize(size_t(nFrames) * 2);
-        int nOut = resampler.Render(vScratch.data(), nFrames, double(nRate) / double(nOutRate),
-                                    [this](float* p, int n) { return Pull(p, n); });
+        auto pull = [this](float* p, int n) { return Pull(p, n); };
+        int nOut = resampler.Render(vScratch.data(), nFrames, double(nRate) / double(nOutRate), pull);
+        // The resampler has taken every frame before a change of rate: what
+        // follows plays at its own rate.
+        while (nOut < nFrames && !vRateChanges.empty() && vRateChanges.front().first == nRead) {
+            nRate = vRateChanges.front().second;
+            vRateChanges.pop_front();
+            nOut += resampler.Render(vScratch.data() + 2 * nOut, nFrames - nOut, double(nRate) / double(nOutRate), pull);
+        }
         for (int i = 0; i < nOut * 2; ++i) {
             float f = std::clamp(vScratch[size_t(i)] * fVolume, -1.0f, 1.0f);
             pMix[i] += static_cast<int32_t>(std::lrint(f * 32767.0f));
@@ -250,6 +276,7 @@ struct cVoxPlayer::tImpl {
     {
         nRead = nWritten;
         vLoopStarts.clear();
+        vRateChanges.clear();
         if (state != eState::kIdle) state = eState::kRewind;
         ++nGeneration;
         resampler.Reset();
@@ -270,9 +297,10 @@ struct cVoxPlayer::tImpl {
             ++nGeneration;
             nRead = nWritten = 0;
             vLoopStarts.clear();
-            if (nFirst > 0) Push(pFirst, nFirst);
-            bPassHasSound = nFirst > 0;
+            vRateChanges.clear();
             nRate = nTuneRate;
+            if (nFirst > 0) Push(pFirst, nFirst, nTuneRate);
+            bPassHasSound = nFirst > 0;
             bPlaying = false;
             resampler.Reset();
             if (bFresh) {
@@ -301,8 +329,9 @@ struct cVoxPlayer::tImpl {
                     const uint64_t nGen = nGeneration;
                     lock.unlock();
                     int n = 0;
+                    int nChunkRate = 0;
                     bool bOpened = false;
-                    if (what == eState::kDecoding) n = DecodeStereo(*stream, vChunk.data(), kChunkFrames);
+                    if (what == eState::kDecoding) n = DecodeStereo(*stream, vChunk.data(), kChunkFrames, &nChunkRate);
                     else bOpened = stream->Rewind();
                     lock.lock();
                     if (nGen == nGeneration) {
@@ -311,7 +340,7 @@ struct cVoxPlayer::tImpl {
                             state = bOpened ? eState::kDecoding : eState::kCutOff;
                             bPassHasSound = false;
                         } else if (n > 0) {
-                            Push(vChunk.data(), n);
+                            Push(vChunk.data(), n, nChunkRate);
                             bPassHasSound = true;
                         } else {
                             state = n == 0 && bPassHasSound ? eState::kAtEnd : eState::kCutOff;
@@ -364,10 +393,10 @@ bool LoadStream(cVoxPlayer::tImpl& impl, std::unique_ptr<tStream> stream, bool b
         vorbis_info* pInfo = stream->bOpen ? ov_info(&stream->vf, -1) : nullptr;
         if (nResult == OV_ENOTVORBIS) szWhy = "it holds no complete OGG Vorbis headers";
         else if (nResult != 0 || !pInfo) szWhy = "its Vorbis headers are broken";
-        else if (pInfo->channels < 1 || pInfo->rate <= 0 || pInfo->rate > 384000) szWhy = "its channels or rate cannot be played";
+        else if (pInfo->channels < 1 || pInfo->rate < kMinRate || pInfo->rate > kMaxRate) szWhy = "its channels or rate cannot be played";
         else nRate = int(pInfo->rate);
         if (!szWhy) { // the first sound decodes, and waits in the ring for the play
-            nFirst = DecodeStereo(*stream, vFirst.data(), kChunkFrames);
+            nFirst = DecodeStereo(*stream, vFirst.data(), kChunkFrames, &nRate);
             if (nFirst == 0) szWhy = "it holds no sound";
             else if (nFirst < 0) szWhy = "its Vorbis data cannot be decoded";
         }
@@ -432,6 +461,7 @@ void cVoxPlayer::SetLoop(int nCount)
         // Fewer loops than the decoder has gone round already: the ring ends where the first one too many begins.
         p.nWritten = p.vLoopStarts[size_t(p.nLoops)];
         p.vLoopStarts.resize(size_t(p.nLoops));
+        while (!p.vRateChanges.empty() && p.vRateChanges.back().first >= p.nWritten) p.vRateChanges.pop_back();
         p.state = tImpl::eState::kAtEnd;
         ++p.nGeneration;
     }

@@ -11,7 +11,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <mutex>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -39,6 +41,42 @@ struct cBuffer {
         return &hdr;
     }
 };
+
+// Copies a SoundFont whose samples ("smpl", the one chunk of "sdta") grow
+// by nExtra bytes of silence, left as a hole of a sparse file: a SoundFont of
+// that size on disk in a few megabytes. Through pSamplesAt and pSamples the
+// offset and size of the grown samples.
+bool WriteGrownSoundFont(const std::string& strFrom, const std::string& strTo, uint32_t nExtra,
+                         int64_t* pSamplesAt, int64_t* pSamples)
+{
+    std::ifstream in(strFrom, std::ios::binary);
+    std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto U32 = [&](size_t n) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | uint8_t(d[n + size_t(i)]);
+        return v;
+    };
+    auto Put = [&](size_t n, uint32_t v) {
+        for (int i = 0; i < 4; ++i) d[n + size_t(i)] = char(v >> (8 * i));
+    };
+    if (d.size() < 12 || d.compare(0, 4, "RIFF") || d.compare(8, 4, "sfbk")) return false;
+    size_t nSdta = 12;
+    while (nSdta + 12 <= d.size() && d.compare(nSdta + 8, 4, "sdta")) nSdta += 8 + U32(nSdta + 4) + (U32(nSdta + 4) & 1);
+    const size_t nSmpl = nSdta + 12;
+    if (nSmpl + 8 > d.size() || d.compare(nSmpl, 4, "smpl") || U32(nSdta + 4) != 4 + 8 + U32(nSmpl + 4)) return false;
+    const size_t nTail = nSmpl + 8 + U32(nSmpl + 4); // pdta follows the samples
+    Put(4, U32(4) + nExtra);
+    Put(nSdta + 4, U32(nSdta + 4) + nExtra);
+    Put(nSmpl + 4, U32(nSmpl + 4) + nExtra);
+    *pSamplesAt = int64_t(nSmpl + 8);
+    *pSamples = int64_t(U32(nSmpl + 4));
+    int fd = ::open(strTo.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return false;
+    bool bOk = ::pwrite(fd, d.data(), nTail, 0) == ssize_t(nTail) &&
+               ::pwrite(fd, d.data() + nTail, d.size() - nTail, off_t(nTail + nExtra)) == ssize_t(d.size() - nTail);
+    ::close(fd);
+    return bOk;
+}
 
 struct tCall {
     uint32_t nMsg;
@@ -337,6 +375,37 @@ TEST_F(MidiOutTest, StreamsOpenAtOnceAndWaitWhileTheSoundFontLoads)
     std::vector<std::pair<uint64_t, uint32_t>> expected = {{nBase, 0x90 | 60 << 8 | 100 << 16},
                                                            {nBase + 22050, 0x80 | 60 << 8}};
     EXPECT_EQ(vTapped, expected);
+    Close(h);
+}
+
+// The samples of a SoundFont are asked for in one piece; a large one (here
+// 256 MB more of them, a hole in a sparse file) is read in slices, and a load
+// given up during one (as at the end of the process) stops after it: the
+// first read of the samples covers only part of them and is the last read,
+// and the load ends with no synthesiser and without a report line.
+TEST_F(MidiOutTest, LargeSoundFontLoadGivenUpStopsAfterTheSliceUnderWay)
+{
+    if (!std::filesystem::exists(kTimGM)) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+    int64_t nSamplesAt = 0, nSamples = 0;
+    ASSERT_TRUE(WriteGrownSoundFont(kTimGM, folder.Path() + "/Large.sf2", 256u << 20, &nSamplesAt, &nSamples));
+    std::vector<std::pair<int64_t, int64_t>> vReads;
+    SetSoundFontReadTapForTest([&](int64_t nAt, int64_t nCount) {
+        std::lock_guard lock(mutex);
+        vReads.push_back({nAt, nCount});
+        if (nAt >= nSamplesAt && nAt < nSamplesAt + nSamples) CancelSoundFontLoadForTest();
+    });
+    HMIDISTRM h = nullptr;
+    EXPECT_EQ(midiStreamOpen(&h, {}), MMSYSERR_NOERROR);
+    vOpen.push_back(h);
+    EXPECT_EQ(GetLoadedSoundFont(), ""); // the load is over
+    SetSoundFontReadTapForTest(nullptr);
+    ASSERT_FALSE(vReads.empty());
+    EXPECT_EQ(vReads.back().first, nSamplesAt);
+    EXPECT_GT(vReads.back().second, 0);
+    EXPECT_LT(vReads.back().second, nSamples);
+    for (size_t i = 0; i + 1 < vReads.size(); ++i) // the records before and after the samples
+        EXPECT_TRUE(vReads[i].first < nSamplesAt || vReads[i].first >= nSamplesAt + nSamples) << i;
+    EXPECT_TRUE(vReport.empty()) << vReport.front();
     Close(h);
 }
 

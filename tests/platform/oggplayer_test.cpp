@@ -137,6 +137,37 @@ TEST_F(OggPlayerTest, ChainedTunePlaysLinkAfterLinkAndLoopsFromItsFirst)
     EXPECT_FALSE(player.IsPlaying());
 }
 
+// A chained tune whose second link has a rate and channel count of its own:
+// 0.25 s of 440 Hz at 44,100 Hz stereo, then 0.5 s of 660 Hz at 22,050 Hz
+// mono, played twice. Each link plays at its own rate, so at the mixer's
+// 44,100 Hz the first takes 0.25 x 44,100 = 11,025 frames and the second
+// 0.5 x 44,100 = 22,050, a play 33,075; the second's tone crosses zero
+// 2 x 660 x 0.5 = 660 times. (At the first link's rate the second would take
+// 11,025 frames at 1,320 Hz.) The loop goes back to the first link and its rate.
+TEST_F(OggPlayerTest, ChainedLinkOfAnotherRatePlaysAtItsOwnRate)
+{
+    std::vector<std::string> vLinks;
+    ASSERT_TRUE(ogg_test::MakeOgg(folder.Path() + "/bgm/Link.ogg", 0.25, 44100, 2, 0.5, 440));
+    vLinks.push_back(folder.ReadFile("bgm/Link.ogg"));
+    ASSERT_TRUE(ogg_test::MakeOgg(folder.Path() + "/bgm/Link.ogg", 0.5, 22050, 1, 0.5, 660));
+    vLinks.push_back(folder.ReadFile("bgm/Link.ogg"));
+    ASSERT_TRUE(ogg_test::WriteChain(folder.Path() + "/bgm/Chain.ogg", vLinks));
+
+    platform::cVoxPlayer player;
+    ASSERT_TRUE(player.Load("bgm\\Chain.ogg"));
+    player.SetLoop(1);
+    player.Play();
+    tRendered r = Render(player, 44100 * 5);
+    EXPECT_NEAR(r.nSounding, 2 * 33075, 1200);
+    ASSERT_GE(r.vLeft.size(), 2 * 33075u);
+    for (size_t nPlay : {size_t(0), size_t(33075)}) {
+        SCOPED_TRACE(nPlay);
+        EXPECT_NEAR(Crossings(r.vLeft, nPlay, nPlay + 11025), 220, 4);          // 440 Hz for 0.25 s
+        EXPECT_NEAR(Crossings(r.vLeft, nPlay + 11025, nPlay + 33075), 660, 4);  // 660 Hz for 0.5 s
+    }
+    EXPECT_FALSE(player.IsPlaying());
+}
+
 // The decoder runs ahead of the mixer, round the loops of a short tune (0.25 s
 // at 22,050 Hz: about 5,500 frames, three to the decoder's buffer). A loop
 // count lowered mid-play still counts from where the play stands: with none

@@ -38,15 +38,33 @@ bool MakeFolders()
     return true;
 }
 
+const char kUsage[] = "usage: mkdemo <folder>\n"
+                      "  writes the demo game into <folder>, made when it is not there\n";
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: mkdemo <folder>\n");
+    const char* szRoot = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string strArg = argv[i];
+        if (strArg == "--help" || strArg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (strArg[0] == '-' || szRoot) {
+            // An option unknown here is never taken for a folder to write into.
+            if (strArg[0] == '-') std::fprintf(stderr, "mkdemo: unknown option %s\n", strArg.c_str());
+            szRoot = nullptr;
+            break;
+        }
+        szRoot = argv[i];
+    }
+    if (!szRoot) {
+        std::fputs(kUsage, stderr);
         return 2;
     }
-    std::string strRoot = argv[1];
+    std::string strRoot = szRoot;
     std::error_code ec;
     std::filesystem::create_directories(strRoot, ec);
     if (!std::filesystem::is_directory(strRoot, ec)) {

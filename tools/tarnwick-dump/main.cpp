@@ -741,7 +741,12 @@ int main(int argc, char** argv)
     const char* szResave = nullptr;
     const char* szFile = nullptr;
     const char* szKind = nullptr;
+    bool bHelp = false;
     for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            bHelp = true;
+            break;
+        }
         if (!std::strcmp(argv[i], "--common") && i + 1 < argc) szCommon = argv[++i];
         else if (!std::strcmp(argv[i], "--resave") && i + 1 < argc) szResave = argv[++i];
         else if (!std::strcmp(argv[i], "--kind") && i + 1 < argc) szKind = argv[++i];
@@ -752,12 +757,12 @@ int main(int argc, char** argv)
         }
     }
     const eKind eFileKind = szKind ? KindByName(szKind) : szFile ? KindOfFile(szFile) : KIND_UNKNOWN;
-    if (!szFile || eFileKind == KIND_UNKNOWN) {
-        std::fprintf(stderr,
+    if (bHelp || !szFile || eFileKind == KIND_UNKNOWN) {
+        std::fprintf(bHelp ? stdout : stderr,
                      "usage: %s [--common FILE] [--kind stage|common|worldmap|progress|ranking|options] "
                      "[--resave OUT] FILE\n",
                      argv[0]);
-        return 2;
+        return bHelp ? 0 : 2;
     }
 
     static cDefSet common;

@@ -107,6 +107,7 @@ struct tOptions {
     std::string strName;
     bool bChoose = false;
     bool bName = false;
+    bool bHelp = false;
     int64_t nFrames = 600;
     std::vector<tShot> vShots;
 };
@@ -144,7 +145,10 @@ bool ParseArgs(int argc, char** argv, tOptions& opt, std::string& strError)
             return true;
         };
         std::string strValue;
-        if (strArg == "--stage") {
+        if (strArg == "--help" || strArg == "-h") {
+            opt.bHelp = true;
+            return true;
+        } else if (strArg == "--stage") {
             if (!Next(opt.strStage)) return false;
         } else if (strArg == "--replay") {
             if (!Next(opt.strReplay)) return false;
@@ -429,12 +433,17 @@ int main(int argc, char** argv)
 {
     tRun& r = g_run;
     std::string strError;
+    const char* const szUsage = "usage: tarnwick-run GAME_DIR [--stage FILE | --replay FILE] [--keys SCRIPT] [--frames N]\n"
+                                "                    [--shot FRAME:FILE.png]... [--record FILE] [--trace FILE]\n"
+                                "                    [--watch FILE] [--debug-log] [--choose FILE] [--name NAME]\n";
     if (!ParseArgs(argc, argv, r.opt, strError)) {
         std::fprintf(stderr, "tarnwick-run: %s\n", strError.c_str());
-        std::fprintf(stderr, "usage: tarnwick-run GAME_DIR [--stage FILE | --replay FILE] [--keys SCRIPT] [--frames N]\n"
-                             "                    [--shot FRAME:FILE.png]... [--record FILE] [--trace FILE]\n"
-                             "                    [--watch FILE] [--debug-log] [--choose FILE] [--name NAME]\n");
+        std::fputs(szUsage, stderr);
         return 2;
+    }
+    if (r.opt.bHelp) {
+        std::fputs(szUsage, stdout);
+        return 0;
     }
     if (!r.opt.strKeys.empty() && !r.keys.LoadFile(r.opt.strKeys, strError)) {
         std::fprintf(stderr, "tarnwick-run: %s\n", strError.c_str());
