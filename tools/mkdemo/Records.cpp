@@ -67,6 +67,7 @@ bool WriteRecords()
     bOk = WriteShowcaseStages() && bOk;
     bOk = WriteRuleStages() && bOk;
     bOk = WriteOverlayStages() && bOk;
+    bOk = WriteLegacyStages() && bOk;
     bOk = WriteWorldMap() && bOk;
     return bOk;
 }

@@ -39,6 +39,9 @@ constexpr int kRuleStageCount = 22;
 // The hero's box overlay, on and off (OverlayStages.cpp): two stage files.
 bool WriteOverlayStages();
 constexpr int kOverlayStages = 2;
+// The rules that older projects keep by their system record's switches (LegacyStages.cpp).
+bool WriteLegacyStages();
+constexpr int kLegacyStages = 10;
 bool WriteWorldMap();
 
 // ---- the databases --------------------------------------------------------------

@@ -34,6 +34,7 @@
 #include "Art.h"
 #include "FlowKit.h"
 #include "Records.h"
+#include "RuleKit.h"
 #include "StageKit.h"
 
 #include "stagedata/CharaFields.h"
@@ -51,6 +52,10 @@ constexpr int8_t kDirInput = 12;
 constexpr int8_t kShotsPass = 2;
 // Summon a character (the full numbering's kind 14).
 constexpr int8_t kCmdSummonChara = 14;
+
+} // namespace
+
+// The building blocks below are shared with the other showcase stages (RuleKit.h).
 
 void RuleSettings(cStage& stage, const char* szName)
 {
@@ -112,9 +117,6 @@ cEdChara FlowHero(const char* szName, int16_t nAnimSet)
     return hero;
 }
 
-constexpr char kSkyRow[] = "....................";
-constexpr char kGrassRow[] = "====================";
-
 // One screen, 20 blocks wide: the sky, rows 10 to 12 as given (in the legend
 // of StageKit.h) and dirt on rows 13 and 14.
 bool PlaceLowRows(cStage& stage, const cDefSet& common, const char* szRow10, const char* szRow11,
@@ -135,6 +137,8 @@ bool PlaceScreen(cStage& stage, const cDefSet& common, const char* szRow11)
 {
     return PlaceLowRows(stage, common, kSkyRow, szRow11, kGrassRow);
 }
+
+namespace {
 
 // The hero on a spring at column 2: thrown up at once, again at every landing.
 bool BuildSpring(cStage& stage, const cDefSet& common)
