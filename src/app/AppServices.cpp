@@ -36,8 +36,10 @@
 #include "platform/window.h"
 
 #include <cstring>
+#include <list>
 #include <new>
 #include <string>
+#include <vector>
 
 bool GraphicsReady() { return lpDTCon != nullptr || lpDDCon != nullptr; }
 
@@ -191,12 +193,41 @@ int PresentFrameDD()
     return 1;
 }
 
-// DirectDraw: a lost primary restores the device's surfaces, then the digit strips.
+// One lost record: a video-memory picture is read again from its file; one
+// made empty has no file to read (that reload does nothing) and is left
+// flagged for its owner to draw again. False when the reload fails.
+bool RestoreSurface(DDSURFACEDATA& sd)
+{
+    if (!sd.lpDDData || !sd.lpDDData->lpDDSurface || !sd.lpDDData->lpDDSurface->bLost) return true;
+    lpDD->Restore(sd.lpDDData->lpDDSurface);
+    if (sd.nMemoryType != 0) return true;
+    sd.bLost = 1;
+    return DDReloadSurface(&sd, DDMode.nBpp);
+}
+
+bool RestoreSurface(std::vector<DDSURFACEDATA>& vSurfaces)
+{
+    for (DDSURFACEDATA& sd : vSurfaces)
+        if (!RestoreSurface(sd)) return false;
+    return true;
+}
+
+bool RestoreSurface(std::list<DDSURFACEDATA>& lSurfaces)
+{
+    for (DDSURFACEDATA& sd : lSurfaces)
+        if (!RestoreSurface(sd)) return false;
+    return true;
+}
+
+// DirectDraw: a lost primary restores the device's surfaces, the picture
+// collections of the play and the front end, then the digit strips.
 int RestoreLostSurfacesDD()
 {
     if (lpDTCon || !lpDD || !lpDD->Primary()->bLost) return 1;
     if (!DDRestore()) return 0;
-    // The scenes' own picture collections restore themselves once they exist.
+    if (!RestoreSurface(Off_Bmp) || !RestoreSurface(Off_Effect) || !RestoreSurface(Off_Sword) ||
+        !RestoreSurface(Off_Picture) || !RestoreSurface(Off_Scene) || !RestoreSurface(Off_Msg))
+        return 0;
     for (int i = 0; i < kFixedFonts; ++i) {
         DDSURFACEDATA& sd = Off_FontDigits[i];
         if (!sd.lpDDData || !sd.lpDDData->lpDDSurface || !sd.lpDDData->lpDDSurface->bLost) continue;

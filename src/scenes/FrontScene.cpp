@@ -65,9 +65,9 @@ bool cFrontScene::CreateOwnSurfaces(std::initializer_list<std::pair<int32_t, int
 {
     ReleaseOwnSurfaces();
     if (!Pixels()) return true;
-    m_vOwn.reserve(sizes.size());
+    Off_Scene.reserve(sizes.size());
     for (const auto& [nWidth, nHeight] : sizes) {
-        if (!DDAddSurface(m_vOwn, m_vOwnDescs, nWidth, nHeight, bTrans, 0, DTMEMORYTYPE_VIDEO_RT, nullptr)) {
+        if (!DDAddSurface(Off_Scene, Desc_Scene, nWidth, nHeight, bTrans, 0, DTMEMORYTYPE_VIDEO_RT, nullptr)) {
             LogReport("front end: a %dx%d surface of scene %d cannot be made", static_cast<int>(nWidth),
                       static_cast<int>(nHeight), static_cast<int>(m_nType));
             platform::PostMainWindowMessage(platform::WM_CLOSE);
@@ -77,13 +77,13 @@ bool cFrontScene::CreateOwnSurfaces(std::initializer_list<std::pair<int32_t, int
     return true;
 }
 
-DDSURFACEDATA* cFrontScene::OwnSurface(size_t n) { return n < m_vOwn.size() ? &m_vOwn[n] : nullptr; }
+DDSURFACEDATA* cFrontScene::OwnSurface(size_t n) { return n < Off_Scene.size() ? &Off_Scene[n] : nullptr; }
 
 void cFrontScene::ReleaseOwnSurfaces()
 {
-    DDReleaseSurfaceVector(m_vOwn);
-    m_vOwn.clear();
-    m_vOwnDescs.clear();
+    DDReleaseSurfaceVector(Off_Scene);
+    Off_Scene.clear();
+    Desc_Scene.clear();
 }
 
 int32_t cFrontScene::StepFade(int32_t bIn) { return StepSceneFade(bIn, Pixels(), m_dFadeAngle); }

@@ -39,8 +39,10 @@ protected:
     // Loads the scene's fixed surfaces (released again by the destructor);
     // a failure posts WM_CLOSE. Nothing is loaded without the graphics library.
     bool LoadPictures(std::initializer_list<int32_t> entries);
-    // The scene's own surfaces, made anew: n surfaces of the given sizes. A
-    // failure posts WM_CLOSE. Without the graphics library there are none.
+    // The scene's own surfaces, made anew in the front end's surface list
+    // (Off_Scene, where a lost display restores them): n surfaces of the
+    // given sizes. A failure posts WM_CLOSE. Without the graphics library
+    // there are none. One front-end scene lives at a time, so the list is its own.
     bool CreateOwnSurfaces(std::initializer_list<std::pair<int32_t, int32_t>> sizes, int32_t bTrans);
     DDSURFACEDATA* OwnSurface(size_t n);
     void ReleaseOwnSurfaces();
@@ -62,8 +64,6 @@ private:
 
     int32_t m_nType;
     std::vector<int32_t> m_vFixed;
-    std::vector<DDSURFACEDATA> m_vOwn;
-    std::vector<cSurfaceDesc> m_vOwnDescs;
     double m_dFadeAngle = 0.0;
 };
 

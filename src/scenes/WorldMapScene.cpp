@@ -142,6 +142,7 @@ void cWorldMapScene::DrawRankPanel()
 {
     DDSURFACEDATA* pPanel = OwnSurface(0);
     if (!pPanel) return;
+    pPanel->bLost = 0;
     DDFillSurface(pPanel, 0);
     RankFile.DrawList(pPanel, 0, 0, SaveData.m_nRankGenre, -1, kStory, SystemIni.English);
 }

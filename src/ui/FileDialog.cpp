@@ -4,6 +4,8 @@
 #include "base/Log.h"
 #include "base/Paths.h"
 #include "base/Text.h"
+#include "gfx/Device.h"
+#include "gfx/Palette.h"
 #include "platform/fs.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
@@ -260,6 +262,29 @@ void CopyToBuffer(char* szBuffer, size_t nSize, const std::string& s)
 }
 } // namespace
 
+namespace {
+// Under 8-bit DirectDraw palette entry 0 is black while a chooser is open,
+// and has the graphics library's value again after it, confirmed or not.
+class cChooserPalette {
+public:
+    cChooserPalette() : m_bChanged(lpDDCon && DDMode.nBpp == 8)
+    {
+        if (!m_bChanged) return;
+        const PALETTEENTRY black = {0, 0, 0, 0};
+        DDSetPaletteEntries(0, 1, &black);
+    }
+    ~cChooserPalette()
+    {
+        if (m_bChanged) DDSetPaletteEntries(0, 1, &WorkPalette[0]);
+    }
+    cChooserPalette(const cChooserPalette&) = delete;
+    cChooserPalette& operator=(const cChooserPalette&) = delete;
+
+private:
+    bool m_bChanged;
+};
+} // namespace
+
 bool MatchFilePattern(const std::string& strSjisName, const std::string& strPatterns)
 {
     std::u32string name = Folded(strSjisName);
@@ -284,6 +309,7 @@ int32_t OpenFileDialog(HDLG, char* szBuffer, int32_t nBufferSize, const char* sz
     c.strDir = szInitialDir ? szInitialDir : "";
     c.strDefExt = szDefaultExt ? szDefaultExt : "";
     // One file is chosen at a time, so a multiple-selection buffer holds one full path.
+    const cChooserPalette palette;
     if (!RunChooser(c, szTitle, szFilter, "", static_cast<size_t>(nBufferSize))) return 0;
     CopyToBuffer(szBuffer, static_cast<size_t>(nBufferSize), c.strResult);
     if (pPaths) pPaths->push_back(szBuffer);
@@ -303,6 +329,7 @@ int32_t SaveFileDialog(HDLG, char* szBuffer, const char* szInitialDir, const cha
     char szName[kMaxPath];
     CopyToBuffer(szName, sizeof szName, std::string(szBuffer, strnlen(szBuffer, kMaxPath)));
     StripDirectory(szName);
+    const cChooserPalette palette;
     if (!RunChooser(c, szTitle, szFilter, szName, kMaxPath)) return 0;
     CopyToBuffer(szBuffer, kMaxPath, c.strResult);
     return 1;

@@ -104,6 +104,9 @@ constexpr const char kPictureSignFile[] = "bmp\\picture\\Welcome.bmp"; // 256 x 
 constexpr const char kEffectBurstFile[] = "bmp\\effect\\Burst.bmp";     // 8 cells of 32 x 32
 constexpr const char kEffectSparkleFile[] = "bmp\\effect\\Sparkle.bmp"; // 8 cells of 32 x 32
 constexpr int kEffectCells = 8;
+// The bitmap database's sheet (graphic kind 4): one character's row, the
+// knight's 16 cells, as that kind draws the first row of its picture only.
+constexpr const char kCastStripFile[] = "bmp\\chara_sp\\Cast.bmp"; // 512 x 32
 
 // The game's name as the title picture shows it.
 constexpr const char kDemoTitle[] = "TARNWICK";

@@ -433,6 +433,12 @@ bool WriteSpriteArt()
             PaintChara(pen, g, f);
         }
     bool bOk = WriteBmp("bmp\\Character1.bmp", sheet);
+    cCanvas strip(kCellCount * 32, 32);
+    for (int f = 0; f < kCellCount; ++f) {
+        cPen pen(strip, f * 32, 0);
+        PaintChara(pen, kCharaKnight, f);
+    }
+    bOk = WriteBmp(kCastStripFile, strip) && bOk;
     for (int n = 2; n <= kCharaSheets; ++n) {
         char szFile[32];
         std::snprintf(szFile, sizeof szFile, "bmp\\Character%d.bmp", n);

@@ -124,7 +124,7 @@ void BuildDatabases(cDatabase& db)
     BuildAnims(db.m_vAnim);
 
     db.m_vCharaBmp.assign(kCharaBmpCount, cCharaBmpDef());
-    db.m_vCharaBmp[kCharaBmpCast] = Named<cCharaBmpDef>("Cast", "bmp\\Character1.bmp");
+    db.m_vCharaBmp[kCharaBmpCast] = Named<cCharaBmpDef>("Cast", kCastStripFile);
 
     // The player loads every sword type's pictures from entry 0 on, so the one
     // type points at a real picture: the first star of the shot sheet.

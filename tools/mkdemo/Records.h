@@ -35,7 +35,7 @@ bool WriteShowcaseStages();
 constexpr int kShowcaseStages = 2;
 // The free stages that each show one rule of play (RuleStages.cpp).
 bool WriteRuleStages();
-constexpr int kRuleStageCount = 22;
+constexpr int kRuleStageCount = 23;
 // The hero's box overlay, on and off (OverlayStages.cpp): two stage files.
 bool WriteOverlayStages();
 constexpr int kOverlayStages = 2;

@@ -31,6 +31,9 @@
 //                   the hero stands on a lift that stays, or one that glides
 //   RuleCoinRow     a row of blocks that each give a coin when stood on
 //   RuleLanding     a character standing still, whose flow counts its landings
+//   RuleRestore     every picture a lost display must bring back, at once on
+//                   the screen: the bitmap database's sheet, effects, swords,
+//                   a picture and a message window
 #include "Art.h"
 #include "FlowKit.h"
 #include "Records.h"
@@ -488,6 +491,54 @@ bool BuildLanding(cStage& stage, const cDefSet& common)
     return true;
 }
 
+// ---- pictures of the stage ---------------------------------------------------
+
+// Sword (the full numbering's kind 12): one harmless stroke of sword type 0,
+// of the knights' own layer.
+constexpr int8_t kCmdSword = 12;
+
+cFlowCmd Sword()
+{
+    cFlowCmd cmd = MakeCmd(kCmdSword);
+    MakeEdShot(cmd.m_pShot);
+    cmd.m_pShot->m_nMoveKind = 0; // the sword type
+    cmd.m_pShot->m_nFaction = kLayerEnemy;
+    return cmd;
+}
+
+// Three knights of the bitmap database's sheet (graphic kind 4) on the
+// ground: at column 6 one that strikes with its sword every 0.1 s, at column
+// 10 one that, as play starts, shows the welcome picture above the middle of
+// the screen for good and a framed window at screen block (2, 8) until the
+// stage ends, at column 14 one that sparkles every 0.3 s. The hero waits at
+// column 1.
+bool BuildRestore(cStage& stage, const cDefSet& common)
+{
+    RuleSettings(stage, "RuleRestore");
+    if (!PlaceScreen(stage, common, ".@..................")) return false;
+    cEdChara knight = Plain("Knight", kCharaBmpCast, kAnimSetStill, 1, 0);
+    knight.m_nGraphicKind = 4;
+    cEdChara swordsman = knight;
+    swordsman.m_vFlow = {MakeFlow(kTrigAlways, {Sword(), Wait(1)})};
+    PlaceOwn(stage, AddOwn(stage, swordsman), 6, 11);
+    tPictureSpec picture;
+    picture.nOffsetY = -120;
+    picture.nTenths = 9999;
+    tMessageSpec note;
+    note.nPlace = 7; // screen blocks
+    note.nBlockX = 2;
+    note.nBlockY = 8;
+    note.nMode = 1; // until the stage ends
+    cEdChara presenter = knight;
+    presenter.m_vFlow = {MakeFlow(kTrigAlways, {NoWait(Picture(kPictureWelcome, picture)),
+                                                NoWait(Message("Found again after a loss", note)), Wait(999)})};
+    PlaceOwn(stage, AddOwn(stage, presenter), 10, 11);
+    cEdChara sparkler = knight;
+    sparkler.m_vFlow = {MakeFlow(kTrigAlways, {NoWait(Effect(kEffectSparkle, 1)), Wait(3)})};
+    PlaceOwn(stage, AddOwn(stage, sparkler), 14, 11);
+    return true;
+}
+
 const tDemoStage kRuleStages[] = {
     {"data\\stg4\\RuleSpring.stg4", BuildSpring},   {"data\\stg4\\RuleChain-1.stg4", BuildChain1},
     {"data\\stg4\\RuleChain-2.stg4", BuildChain2},  {"data\\stg4\\RuleChain-3.stg4", BuildChain3},
@@ -500,7 +551,7 @@ const tDemoStage kRuleStages[] = {
     {"data\\stg4\\RuleLeap1.stg4", BuildLeap1},          {"data\\stg4\\RuleLeap1Heavy.stg4", BuildLeap1Heavy},
     {"data\\stg4\\RuleLeap4.stg4", BuildLeap4},          {"data\\stg4\\RuleLiftStill.stg4", BuildLiftStill},
     {"data\\stg4\\RuleLiftMoving.stg4", BuildLiftMoving}, {"data\\stg4\\RuleCoinRow.stg4", BuildCoinRow},
-    {"data\\stg4\\RuleLanding.stg4", BuildLanding},
+    {"data\\stg4\\RuleLanding.stg4", BuildLanding},  {"data\\stg4\\RuleRestore.stg4", BuildRestore},
 };
 static_assert(std::size(kRuleStages) == kRuleStageCount, "Records.h counts the rule stages");
 

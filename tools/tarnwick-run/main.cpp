@@ -4,7 +4,7 @@
 //
 //   tarnwick-run GAME_DIR [--stage FILE | --replay FILE] [--keys SCRIPT]
 //                [--frames N] [--shot FRAME:FILE.png]... [--record FILE] [--trace FILE]
-//                [--watch FILE] [--debug-log] [--choose FILE] [--name NAME]
+//                [--watch FILE] [--debug-log] [--choose FILE] [--name NAME] [--lose FRAME]...
 //
 // Without --stage or --replay it starts at the title as the player does.
 // --replay plays a replay file back as the title's replay choice does;
@@ -31,9 +31,15 @@
 // the player's debug log "EC_Game.txt" on in the game folder (the causes of
 // the hero's deaths, "Dead 1" to "Dead 9", go there).
 //
+// --lose FRAME: under DirectDraw (a "System.ini" of the game folder with
+// "Direct3D=0") the display loses its video-memory surfaces as FRAME begins,
+// as a switch away from a full-screen player loses them; that frame's
+// restore brings them back. Under Direct3D it does nothing.
+//
 // The JSON's "music" lists the tunes asked of the music manager, in order:
 // the scene current when asked, the music slot (0-3 a front-end scene's, 4
 // the stage's) and the tune's number (0 stops the music).
+#include <algorithm>
 #include <array>
 #include <cinttypes>
 #include <cstdio>
@@ -52,6 +58,7 @@
 #include "app/Threads.h"
 #include "base/Log.h"
 #include "base/StateHash.h"
+#include "gfx/Device.h"
 #include "objects/Chara.h"
 #include "objects/Hero.h"
 #include "objects/Shot.h"
@@ -110,6 +117,7 @@ struct tOptions {
     bool bHelp = false;
     int64_t nFrames = 600;
     std::vector<tShot> vShots;
+    std::vector<int64_t> vLoseAt;
 };
 
 // The run's shared state: the hooks below reach it.
@@ -172,6 +180,9 @@ bool ParseArgs(int argc, char** argv, tOptions& opt, std::string& strError)
             if (!Next(strValue)) return false;
             opt.nFrames = std::strtoll(strValue.c_str(), nullptr, 10);
             if (opt.nFrames < 0) opt.nFrames = 0;
+        } else if (strArg == "--lose") {
+            if (!Next(strValue)) return false;
+            opt.vLoseAt.push_back(std::strtoll(strValue.c_str(), nullptr, 10));
         } else if (strArg == "--shot") {
             if (!Next(strValue)) return false;
             const size_t nColon = strValue.find(':');
@@ -247,6 +258,8 @@ bool BeginFrame()
     if (r.pTrace && r.nFrames % kTraceEvery == 0)
         std::fprintf(r.pTrace, "%" PRId64 " %016" PRIx64 "\n", r.nFrames, PlayHash());
     if (r.pWatch) WriteWatchLine();
+    if (lpDDCon && std::find(r.opt.vLoseAt.begin(), r.opt.vLoseAt.end(), r.nFrames) != r.opt.vLoseAt.end())
+        DDSimulateDeviceLoss(false);
     std::array<bool, 256> aHeld;
     r.keys.HeldAt(r.nFrames, aHeld);
     platform::SetScriptedKeys(aHeld);
@@ -435,7 +448,8 @@ int main(int argc, char** argv)
     std::string strError;
     const char* const szUsage = "usage: tarnwick-run GAME_DIR [--stage FILE | --replay FILE] [--keys SCRIPT] [--frames N]\n"
                                 "                    [--shot FRAME:FILE.png]... [--record FILE] [--trace FILE]\n"
-                                "                    [--watch FILE] [--debug-log] [--choose FILE] [--name NAME]\n";
+                                "                    [--watch FILE] [--debug-log] [--choose FILE] [--name NAME]\n"
+                                "                    [--lose FRAME]...\n";
     if (!ParseArgs(argc, argv, r.opt, strError)) {
         std::fprintf(stderr, "tarnwick-run: %s\n", strError.c_str());
         std::fputs(szUsage, stderr);
