@@ -39,9 +39,9 @@ constexpr int kRuleStageCount = 22;
 // The hero's box overlay, on and off (OverlayStages.cpp): two stage files.
 bool WriteOverlayStages();
 constexpr int kOverlayStages = 2;
-// The death display and hit credit (ScreenRuleStages.cpp).
+// The death display, hit credit, item icons, gauges and sights (ScreenRuleStages.cpp).
 bool WriteScreenRuleStages();
-constexpr int kScreenRuleStages = 5;
+constexpr int kScreenRuleStages = 9;
 bool WriteWorldMap();
 
 // ---- the databases --------------------------------------------------------------

@@ -1,7 +1,8 @@
-// Free stages for rules that show only in what flows record or in the
-// character list: the death display and hits credited to a summoner or a
-// shooter. Not on the world map: played as free stages by the tests, which
-// say from the rules what each must show.
+// Free stages for rules that show on the play screen or only in what flows
+// record: the death display, hits credited to a summoner or a shooter, the
+// icons of carried items, the pick-up pop-up, the gauges over characters and
+// the hero's square and closed sights. Not on the world map: played as free
+// stages by the tests, which say from the rules what each must show.
 //
 //   RuleDeath          after 1 s a ghost sets its own HP to 0; after 2 s an
 //                      elder sets a mushroom's HP to 0; both die with the
@@ -14,6 +15,14 @@
 //   RuleCreditShot, RuleCreditShotOff
 //                      a thrower's shot hits the target: with and without the
 //                      shot's switch that credits its hits to the thrower
+//   ShowcaseIcons      five flyers carrying items drawn from the five sheets;
+//                      after 1.2 s a sixth dies and gives its item, whose
+//                      pop-up rises above the hero, and three flyers' HP and
+//                      SP gauges show a gain, a loss and a low value
+//   ShowcaseIconsPlain the same stage with nothing carried and no gauges
+//   ShowcaseSightSquare, ShowcaseSightZero
+//                      the plain stage seen through a square sight of 4 half
+//                      blocks, and through a round sight of radius 0
 //
 // In the credit stages flows record in stage variables what they saw, and
 // the hero's flow shows them as the score's digits, S1 to S5 from the
@@ -26,6 +35,7 @@
 #include "Records.h"
 #include "StageKit.h"
 
+#include "stagedata/BgLayer.h"
 #include "stagedata/CharaFields.h"
 #include "stagedata/EdShot.h"
 
@@ -207,12 +217,134 @@ bool BuildCreditBodyOff(cStage& stage, const cDefSet& common) { return BuildCred
 bool BuildCreditShot(cStage& stage, const cDefSet& common) { return BuildCredit(stage, common, true, true); }
 bool BuildCreditShotOff(cStage& stage, const cDefSet& common) { return BuildCredit(stage, common, true, false); }
 
+// ---- icons, gauges and sights ----------------------------------------------------
+
+cEdItem IconItem(const char* szName, int8_t nKind, int16_t nGraphic)
+{
+    cEdItem def;
+    def.m_strName = szName;
+    def.m_nGraphicKind = nKind;
+    def.m_nGraphic = nGraphic;
+    def.m_nGraphicSub = 0;
+    def.m_bPopUp = 1;
+    return def;
+}
+
+// A character of the stage's own palette placed at a cell carrying the item
+// of the stage's own item palette entry nItem.
+void PlaceCarrier(cStage& stage, int16_t nChara, int16_t nItem, int nColumn, int nRow)
+{
+    cEdChara placed = OwnPlacement(stage.m_vCharaPalette, nChara, nColumn, nRow);
+    stage.m_vItem.push_back(OwnPlacement(stage.m_vItemPalette, nItem, nColumn, nRow));
+    placed.m_nCarriedItem = int32_t(stage.m_vItem.size() - 1);
+    stage.m_vChara.push_back(placed);
+}
+
+enum class eScreen { Icons, Plain, SightSquare, SightZero };
+
+// The sky and the hills behind one screen; the hero (the stage's own, its
+// sight as the stage is named) at column 2 on the ground. Row 5: carriers at
+// columns 3, 6, 9, 12 and 15 (items drawn from the block, character, item,
+// shot and sword sheets), and at column 18 a carrier of a heart (the item
+// sheet) that sets its HP to 0 after 1.2 s. Row 9: at columns 4, 9 and 14
+// flyers of 100 HP and 50 SP; after 1.2 s the first loses 40 HP and gains 20
+// back, loses 30 SP and gains 15 back, the second loses 30 HP and 10 SP, the
+// third falls to 20 HP. The plain stage and the sights have the same
+// characters carrying nothing, the gauge flyers without flows.
+bool BuildScreen(cStage& stage, const cDefSet& common, eScreen e)
+{
+    static const char* const kNames[] = {"ShowcaseIcons", "ShowcaseIconsPlain", "ShowcaseSightSquare",
+                                         "ShowcaseSightZero"};
+    stage.SetDefaults();
+    stage.m_strName = kNames[int(e)];
+    cBgLayer sky;
+    sky.SetDefaults();
+    sky.m_strPicture = kBackSkyFile;
+    sky.m_dFactorX = 0.1;
+    sky.m_dFactorY = 0.0;
+    cBgLayer hills = sky;
+    hills.m_strPicture = kBackHillsFile;
+    hills.m_dFactorX = 0.4;
+    stage.m_vLayer.assign({sky, hills});
+    if (!PlaceGround(stage, common, kSky)) return false;
+    // Not the common hero: no coin counter over the screen.
+    cEdChara hero = OwnHero("Viewer");
+    if (e == eScreen::SightSquare) {
+        hero.m_nSightShape = 3; // square, centred
+        hero.m_nSight = 4;
+    } else if (e == eScreen::SightZero) {
+        hero.m_nSightShape = 1; // round, centred
+        hero.m_nSight = 0;
+    }
+    PlaceOwn(stage, AddOwn(stage, hero), 2, 11);
+    const bool bOn = e == eScreen::Icons;
+
+    struct tCarried {
+        const char* szItem;
+        int8_t nKind;
+        int16_t nGraphic;
+        int16_t nCarrier;
+    };
+    static const tCarried kCarried[] = {
+        {"Question block", 0, kBlockQuestion, kCharaSlime}, {"Slime", 1, kCharaSlime, kCharaFrog},
+        {"Gem", 2, kItemGem, kCharaBat},                    {"Star", 3, kShotStar, kCharaMushroom},
+        {"Sword", 4, 1, kCharaGhost},
+    };
+    for (int i = 0; i < 5; ++i) {
+        const tCarried& c = kCarried[i];
+        const int16_t nChara = AddOwn(stage, Flyer(c.szItem, c.nCarrier, 1, 0));
+        if (!bOn) {
+            PlaceOwn(stage, nChara, 3 + 3 * i, 5);
+            continue;
+        }
+        stage.m_vItemPalette.push_back(IconItem(c.szItem, c.nKind, c.nGraphic));
+        PlaceCarrier(stage, nChara, int16_t(stage.m_vItemPalette.size() - 1), 3 + 3 * i, 5);
+    }
+    cEdChara giver = Flyer("Giver", kCharaElder, 1, 0);
+    giver.m_vFlow = {MakeFlow(kTrigAlways, {Wait(12), Code("my.hp = 0"), Wait(999)})};
+    const int16_t nGiver = AddOwn(stage, giver);
+    if (bOn) {
+        stage.m_vItemPalette.push_back(IconItem("Heart", 2, kItemHeart));
+        PlaceCarrier(stage, nGiver, int16_t(stage.m_vItemPalette.size() - 1), 18, 5);
+    } else {
+        PlaceOwn(stage, nGiver, 18, 5);
+    }
+
+    static const char* const kGauges[3][4] = {
+        {"my.hp = 60", "my.hp = my.hp + 20", "my.sp = 20", "my.sp = my.sp + 15"},
+        {"my.hp = my.hp - 30", "my.sp = my.sp - 10", nullptr, nullptr},
+        {"my.hp = 20", nullptr, nullptr, nullptr},
+    };
+    for (int i = 0; i < 3; ++i) {
+        cEdChara gauged = Flyer("Gauged", kCharaKnight, 1, 0);
+        gauged.m_nMaxSP = 50;
+        if (bOn) {
+            cFlow flow = MakeFlow(kTrigAlways, {Wait(12)});
+            for (const char* szCode : kGauges[i])
+                if (szCode) flow.m_vCmd.push_back(NoWait(Code(szCode)));
+            flow.m_vCmd.push_back(Wait(999));
+            gauged.m_vFlow = {flow};
+        }
+        PlaceOwn(stage, AddOwn(stage, gauged), 4 + 5 * i, 9);
+    }
+    return true;
+}
+
+bool BuildIcons(cStage& stage, const cDefSet& common) { return BuildScreen(stage, common, eScreen::Icons); }
+bool BuildIconsPlain(cStage& stage, const cDefSet& common) { return BuildScreen(stage, common, eScreen::Plain); }
+bool BuildSightSquare(cStage& stage, const cDefSet& common) { return BuildScreen(stage, common, eScreen::SightSquare); }
+bool BuildSightZero(cStage& stage, const cDefSet& common) { return BuildScreen(stage, common, eScreen::SightZero); }
+
 const tDemoStage kScreenRuleStageList[] = {
     {"data\\stg4\\RuleDeath.stg4", BuildDeath},
     {"data\\stg4\\RuleCreditBody.stg4", BuildCreditBody},
     {"data\\stg4\\RuleCreditBodyOff.stg4", BuildCreditBodyOff},
     {"data\\stg4\\RuleCreditShot.stg4", BuildCreditShot},
     {"data\\stg4\\RuleCreditShotOff.stg4", BuildCreditShotOff},
+    {"data\\stg4\\ShowcaseIcons.stg4", BuildIcons},
+    {"data\\stg4\\ShowcaseIconsPlain.stg4", BuildIconsPlain},
+    {"data\\stg4\\ShowcaseSightSquare.stg4", BuildSightSquare},
+    {"data\\stg4\\ShowcaseSightZero.stg4", BuildSightZero},
 };
 static_assert(std::size(kScreenRuleStageList) == kScreenRuleStages, "Records.h counts the screen rule stages");
 
