@@ -68,6 +68,7 @@ bool WriteRecords()
     bOk = WriteRuleStages() && bOk;
     bOk = WriteOverlayStages() && bOk;
     bOk = WriteLegacyStages() && bOk;
+    bOk = WriteScreenRuleStages() && bOk;
     bOk = WriteWorldMap() && bOk;
     return bOk;
 }

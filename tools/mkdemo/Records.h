@@ -42,6 +42,9 @@ constexpr int kOverlayStages = 2;
 // The rules that older projects keep by their system record's switches (LegacyStages.cpp).
 bool WriteLegacyStages();
 constexpr int kLegacyStages = 10;
+// The death display, hit credit, item icons, gauges and sights (ScreenRuleStages.cpp).
+bool WriteScreenRuleStages();
+constexpr int kScreenRuleStages = 9;
 bool WriteWorldMap();
 
 // ---- the databases --------------------------------------------------------------

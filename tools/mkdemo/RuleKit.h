@@ -1,9 +1,11 @@
 // Building blocks of the one-screen showcase stages (RuleStages.cpp and the
-// stages that show the older projects' rules, LegacyStages.cpp): the stage's
-// own palette entries and the plain screen they stand on.
+// stages that show the older projects' rules, LegacyStages.cpp): plain
+// characters and heroes, and the plain screen they stand on. The stage's own
+// palette entries are placed with StageKit.h.
 #pragma once
 #include <cstdint>
 
+#include "StageKit.h"
 #include "stagedata/DefSet.h"
 #include "stagedata/Stage.h"
 
@@ -12,10 +14,6 @@ constexpr char kGrassRow[] = "====================";
 
 // The stage at its defaults, named.
 void RuleSettings(cStage& stage, const char* szName);
-// An entry of the stage's own character palette; its index.
-int16_t AddOwn(cStage& stage, const cEdChara& def);
-// A character of the stage's own palette placed at a cell, carrying nothing.
-void PlaceOwn(cStage& stage, int16_t nIndex, int nColumn, int nRow);
 // A computer-controlled character of the enemies' layer.
 cEdChara Plain(const char* szName, int16_t nGraphic, int16_t nAnimSet, int32_t nHp, int8_t nFacing);
 // A player's hero of 3 HP facing right, from the stage's own palette so that

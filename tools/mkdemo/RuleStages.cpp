@@ -66,36 +66,6 @@ void RuleSettings(cStage& stage, const char* szName)
     stage.m_strName = szName;
 }
 
-// An entry of the stage's own character palette; its index.
-int16_t AddOwn(cStage& stage, const cEdChara& def)
-{
-    stage.m_vCharaPalette.push_back(def);
-    return int16_t(stage.m_vCharaPalette.size() - 1);
-}
-
-// An entry of one of the stage's own palettes placed at a cell, linked to it
-// as the editor keeps placements.
-template <class T>
-T OwnPlacement(const cCheckedVector<T>& vPalette, int16_t nIndex, int nColumn, int nRow)
-{
-    T placed = vPalette.At(nIndex);
-    placed.m_nInheritSource = INHERIT_STAGE;
-    placed.m_nInheritIndex = nIndex;
-    placed.m_vInheritFlag.assign(size_t(T::kInheritFlags), 1);
-    placed.m_nColumn = int16_t(nColumn);
-    placed.m_nRow = int16_t(nRow);
-    return placed;
-}
-
-// A character of the stage's own palette placed at a cell (PlaceMap's legend
-// has one cell per character), carrying nothing.
-void PlaceOwn(cStage& stage, int16_t nIndex, int nColumn, int nRow)
-{
-    cEdChara placed = OwnPlacement(stage.m_vCharaPalette, nIndex, nColumn, nRow);
-    placed.m_nCarriedItem = -1;
-    stage.m_vChara.push_back(placed);
-}
-
 cEdChara Plain(const char* szName, int16_t nGraphic, int16_t nAnimSet, int32_t nHp, int8_t nFacing)
 {
     cEdChara def;

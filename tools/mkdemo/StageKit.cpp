@@ -150,3 +150,16 @@ bool PlaceMap(cStage& stage, const cDefSet& common, const char* const* ppRows, i
     place(ppRows, false);
     return bOk;
 }
+
+int16_t AddOwn(cStage& stage, const cEdChara& def)
+{
+    stage.m_vCharaPalette.push_back(def);
+    return int16_t(stage.m_vCharaPalette.size() - 1);
+}
+
+void PlaceOwn(cStage& stage, int16_t nIndex, int nColumn, int nRow)
+{
+    cEdChara placed = OwnPlacement(stage.m_vCharaPalette, nIndex, nColumn, nRow);
+    placed.m_nCarriedItem = -1;
+    stage.m_vChara.push_back(placed);
+}

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "stagedata/DefSet.h"
+#include "stagedata/Inherit.h"
 #include "stagedata/Stage.h"
 
 // The palettes that definitions link to, installed while records are built
@@ -48,3 +49,23 @@ cEdItem SignDef(const char* szText, bool bPicture);
 // stderr) for a character the legend does not know or a ragged map.
 bool PlaceMap(cStage& stage, const cDefSet& common, const char* const* ppRows, int nRows,
               const char* const* ppBackdrop = nullptr);
+
+// An entry of one of a stage's own palettes placed at a cell, linked to it
+// with every group inherited, as the editor keeps placements.
+template <class T>
+T OwnPlacement(const cCheckedVector<T>& vPalette, int16_t nIndex, int nColumn, int nRow)
+{
+    T placed = vPalette.At(nIndex);
+    placed.m_nInheritSource = INHERIT_STAGE;
+    placed.m_nInheritIndex = nIndex;
+    placed.m_vInheritFlag.assign(size_t(T::kInheritFlags), 1);
+    placed.m_nColumn = int16_t(nColumn);
+    placed.m_nRow = int16_t(nRow);
+    return placed;
+}
+
+// An entry of the stage's own character palette; its index.
+int16_t AddOwn(cStage& stage, const cEdChara& def);
+// A character of the stage's own palette placed at a cell (PlaceMap's legend
+// has one cell per character), carrying nothing.
+void PlaceOwn(cStage& stage, int16_t nIndex, int nColumn, int nRow);

@@ -38,7 +38,9 @@
 //
 // The JSON's "music" lists the tunes asked of the music manager, in order:
 // the scene current when asked, the music slot (0-3 a front-end scene's, 4
-// the stage's) and the tune's number (0 stops the music).
+// the stage's) and the tune's number (0 stops the music); its "sounds" the
+// sound effects asked for, in order, each as [frame, entry of the sound
+// table] (0-16 the system sounds, 16 + k user sound k).
 #include <algorithm>
 #include <array>
 #include <cinttypes>
@@ -127,9 +129,15 @@ struct tMusicAsk {
     int32_t nTune = 0;
 };
 
+struct tSoundAsk {
+    int64_t nFrame = 0;
+    int64_t nEntry = 0;
+};
+
 struct tRun {
     tOptions opt;
     std::vector<tMusicAsk> vMusic;
+    std::vector<tSoundAsk> vSounds;
     platform::cKeyScript keys;
     int64_t nFrames = 0;     // frames begun
     bool bClosed = false;
@@ -434,6 +442,13 @@ void PrintOutcome(const char* szEnd, const std::string& strError)
         szSep = ",";
     }
     std::printf("],");
+    std::printf("\"sounds\":[");
+    szSep = "";
+    for (const tSoundAsk& a : g_run.vSounds) {
+        std::printf("%s[%" PRId64 ",%" PRId64 "]", szSep, a.nFrame, a.nEntry);
+        szSep = ",";
+    }
+    std::printf("],");
     std::printf("\"state_hash\":\"%016" PRIx64 "\"", PlayHash());
     if (!strError.empty()) std::printf(",\"error\":%s", JsonString(strError).c_str());
     std::printf("}\n");
@@ -522,6 +537,9 @@ int main(int argc, char** argv)
             g_run.vMusic.push_back({SceneManager.m_nCurrentType, nSlot, nTune});
             return 0;
         }
+        case UM_PLAY_SE:
+            g_run.vSounds.push_back({g_run.nFrames - 1, static_cast<int64_t>(wParam)});
+            return 0;
         default: return 0;
         }
     });
