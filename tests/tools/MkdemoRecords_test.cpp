@@ -148,7 +148,7 @@ TEST_F(MkdemoRecords, DefaultHoldsTheSameProjectAsData)
     ListTree("data", "", data);
     ListTree("default", "", def);
     EXPECT_EQ(data.size(), size_t(cDatabase::kFiles + 3 + kStoryStages + kCourseParts + kShowcaseStages +
-                                  kRuleStageCount + kOverlayStages));
+                                  kRuleStageCount + kOverlayStages + kLegacyPlayStages));
     EXPECT_TRUE(data == def);
 }
 

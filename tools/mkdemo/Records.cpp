@@ -67,6 +67,7 @@ bool WriteRecords()
     bOk = WriteShowcaseStages() && bOk;
     bOk = WriteRuleStages() && bOk;
     bOk = WriteOverlayStages() && bOk;
+    bOk = WriteLegacyPlayStages() && bOk;
     bOk = WriteWorldMap() && bOk;
     return bOk;
 }

@@ -39,6 +39,10 @@ constexpr int kRuleStageCount = 22;
 // The hero's box overlay, on and off (OverlayStages.cpp): two stage files.
 bool WriteOverlayStages();
 constexpr int kOverlayStages = 2;
+// The rules of play older projects keep by switches of their system record
+// (LegacyPlayStages.cpp).
+bool WriteLegacyPlayStages();
+constexpr int kLegacyPlayStages = 10;
 bool WriteWorldMap();
 
 // ---- the databases --------------------------------------------------------------
