@@ -148,7 +148,8 @@ TEST_F(MkdemoRecords, DefaultHoldsTheSameProjectAsData)
     ListTree("data", "", data);
     ListTree("default", "", def);
     EXPECT_EQ(data.size(), size_t(cDatabase::kFiles + 3 + kStoryStages + kCourseParts + kShowcaseStages +
-                                  kRuleStageCount + kOverlayStages + kLegacyStages + kScreenRuleStages));
+                                  kRuleStageCount + kOverlayStages + kLegacyStages + kScreenRuleStages +
+                                  kLegacyPlayStages));
     EXPECT_TRUE(data == def);
 }
 

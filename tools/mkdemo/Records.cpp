@@ -69,6 +69,7 @@ bool WriteRecords()
     bOk = WriteOverlayStages() && bOk;
     bOk = WriteLegacyStages() && bOk;
     bOk = WriteScreenRuleStages() && bOk;
+    bOk = WriteLegacyPlayStages() && bOk;
     bOk = WriteWorldMap() && bOk;
     return bOk;
 }

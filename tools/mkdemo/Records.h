@@ -45,6 +45,10 @@ constexpr int kLegacyStages = 10;
 // The death display, hit credit, item icons, gauges and sights (ScreenRuleStages.cpp).
 bool WriteScreenRuleStages();
 constexpr int kScreenRuleStages = 9;
+// The rules of play older projects keep by switches of their system record
+// (LegacyPlayStages.cpp).
+bool WriteLegacyPlayStages();
+constexpr int kLegacyPlayStages = 10;
 bool WriteWorldMap();
 
 // ---- the databases --------------------------------------------------------------

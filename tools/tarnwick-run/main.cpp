@@ -26,8 +26,8 @@
 // --watch FILE writes one line per frame (frame, scene, play state, the
 // hero's position, speeds, HP and dying flag, time left, the stage's number
 // in its course and its name, then every other
-// character's id, position, facing and HP and every shot's position, as the
-// frame begins); --debug-log turns
+// character's id, position, facing and HP, every shot's position and the
+// number of effect animations, as the frame begins); --debug-log turns
 // the player's debug log "EC_Game.txt" on in the game folder (the causes of
 // the hero's deaths, "Dead 1" to "Dead 9", go there).
 //
@@ -250,6 +250,7 @@ void WriteWatchLine()
                              static_cast<int>(c->m_nFacing), static_cast<int>(c->m_nHp));
         for (size_t i = 0; i < w.m_Shots.Size(); ++i)
             if (const cShot* s = w.m_Shots[i]) std::fprintf(g_run.pWatch, " shot %.3f %.3f", s->m_dX, s->m_dY);
+        std::fprintf(g_run.pWatch, " effects %zu", p->m_Effects.m_vAnims.size());
     }
     std::fprintf(g_run.pWatch, "\n");
 }
