@@ -83,26 +83,6 @@ bool PlaceRows(cStage& stage, const cDefSet& common, const char* szRow11,
     return PlaceMap(stage, common, aMap, 15);
 }
 
-int16_t AddOwn(cStage& stage, const cEdChara& def)
-{
-    stage.m_vCharaPalette.push_back(def);
-    return int16_t(stage.m_vCharaPalette.size() - 1);
-}
-
-// An entry of one of the stage's own palettes placed at a cell, linked to it
-// as the editor keeps placements.
-template <class T>
-T OwnPlacement(const cCheckedVector<T>& vPalette, int16_t nIndex, int nColumn, int nRow)
-{
-    T placed = vPalette.At(nIndex);
-    placed.m_nInheritSource = INHERIT_STAGE;
-    placed.m_nInheritIndex = nIndex;
-    placed.m_vInheritFlag.assign(size_t(T::kInheritFlags), 1);
-    placed.m_nColumn = int16_t(nColumn);
-    placed.m_nRow = int16_t(nRow);
-    return placed;
-}
-
 void PlaceOwn(cStage& stage, const cEdChara& def, int nColumn, int nRow)
 {
     cEdChara placed = OwnPlacement(stage.m_vCharaPalette, AddOwn(stage, def), nColumn, nRow);
