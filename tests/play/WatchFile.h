@@ -1,7 +1,7 @@
 // The headless runner's watch file (tarnwick-run --watch), a line a frame
 // holding the state as the frame begins. Read here: the frame's number, the
 // play state, the hero's position, each character's id, position, facing and
-// HP, and each shot's position.
+// HP, each shot's position, and the number of effect animations.
 #pragma once
 
 #include <fstream>
@@ -24,6 +24,7 @@ struct tWatch {
     double dHeroX = 0, dHeroY = 0;
     std::vector<tObj> vCharas;
     std::vector<tObj> vShots;
+    int nEffects = -1; // -1: the line has none
 };
 
 inline std::vector<tWatch> ReadWatch(const std::string& strPath)
@@ -50,6 +51,8 @@ inline std::vector<tWatch> ReadWatch(const std::string& strPath)
                 tObj o;
                 in >> o.x >> o.y;
                 w.vShots.push_back(o);
+            } else if (strWord == "effects") {
+                in >> w.nEffects;
             }
         }
         v.push_back(w);
