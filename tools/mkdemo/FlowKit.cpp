@@ -146,6 +146,19 @@ cFlowCmd Shot(const tShotSpec& opt)
     return cmd;
 }
 
+cFlowCmd SummonOwn(int16_t nIndex)
+{
+    cFlowCmd cmd = MakeCmd(kCmdSummonChara);
+    MakeEdShot(cmd.m_pShot);
+    cEdShot& s = *cmd.m_pShot;
+    s.m_nShots = 1;
+    s.m_nShotKind = 0; // straight on, in front of the summoner
+    s.m_nDirection = kDirFront;
+    s.m_nSummonPalette = 1; // the stage's own
+    s.m_nSummonNumber = nIndex;
+    return cmd;
+}
+
 cFlowCmd StageClear(int32_t nNext, int32_t nStage)
 {
     cFlowCmd cmd = MakeCmd(kCmdStageClear);

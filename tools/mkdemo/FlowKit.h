@@ -24,14 +24,15 @@ enum eKeyBuffer : int {
     kKeyButton2 = 12, // throw, cancel (X)
 };
 
-// Direction codes of movements and shots.
-enum eDirCode : int8_t { kDirFront = 0, kDirBack = 1, kDirLeft = 2, kDirRight = 3 };
+// Direction codes of movements and shots; kDirInput: the way of the arrow
+// keys held when the command starts.
+enum eDirCode : int8_t { kDirFront = 0, kDirBack = 1, kDirLeft = 2, kDirRight = 3, kDirUp = 6, kDirInput = 12 };
 
 // Command kinds of the full numbering.
 enum eCmdKind : int8_t {
     kCmdWait = 1, kCmdStraight = 2, kCmdGroundWalk = 3, kCmdCircle = 4, kCmdJump = 10, kCmdShot = 11,
-    kCmdStageClear = 17, kCmdMessage = 19, kCmdEffect = 29, kCmdCharaEffect = 30, kCmdScreenEffect = 31,
-    kCmdPicture = 32, kCmdSound = 35, kCmdCode = 37,
+    kCmdSummonChara = 14, kCmdStageClear = 17, kCmdMessage = 19, kCmdTarget = 21, kCmdEffect = 29,
+    kCmdCharaEffect = 30, kCmdScreenEffect = 31, kCmdPicture = 32, kCmdSound = 35, kCmdCode = 37,
 };
 
 // ---- flows ----------------------------------------------------------------------
@@ -78,6 +79,9 @@ struct tShotSpec {
     int16_t nEffect = 0;   // effect where it hits
 };
 cFlowCmd Shot(const tShotSpec& opt);
+// One character of entry nIndex of the stage's own palette summoned straight
+// on, in front of the summoner.
+cFlowCmd SummonOwn(int16_t nIndex);
 
 // nNext: 0 the next numbered stage, 1 stage number nStage, 3 none.
 cFlowCmd StageClear(int32_t nNext, int32_t nStage = 0);

@@ -27,15 +27,12 @@
 #include "Art.h"
 #include "FlowKit.h"
 #include "Records.h"
-#include "StageKit.h"
+#include "RuleKit.h"
 
 #include "stagedata/CharaFields.h"
 #include "stagedata/EdShot.h"
-#include "stagedata/Inherit.h"
 
-#include <initializer_list>
 #include <iterator>
-#include <utility>
 
 namespace {
 
@@ -45,69 +42,8 @@ constexpr int8_t kCondStageVar = 2;
 constexpr int8_t kCondStatus = 4;
 constexpr int8_t kStatusHp = 1;
 constexpr int8_t kOpAtLeast = 2;
-constexpr int8_t kDirUp = 6;
 // Floor kind 3: the hero's horizontal speed is scaled while it stands there.
 constexpr int8_t kFloorSpeedFactor = 3;
-
-constexpr char kSky[] = "....................";
-constexpr char kGround[] = "====================";
-constexpr char kDirt[] = "####################";
-
-void Settings(cStage& stage, const char* szName, int32_t nSpeedLevel)
-{
-    stage.SetDefaults();
-    stage.m_strName = szName;
-    stage.m_nSpeedLevel = nSpeedLevel;
-}
-
-// Characters 32 dots wide, nHeight high, on the cell's bottom.
-void CharaBox(cStage& stage, int32_t nHeight)
-{
-    stage.m_nCharaArea[0] = 32;
-    stage.m_nCharaArea[1] = nHeight;
-    stage.m_nCharaArea[10] = 1;
-}
-
-// One screen, 20 blocks wide: the sky, szRow11 (in the legend of
-// StageKit.h), grass on row 12 and dirt on rows 13 and 14; each of rows
-// (row number, text) in place of its row.
-bool PlaceRows(cStage& stage, const cDefSet& common, const char* szRow11,
-               std::initializer_list<std::pair<int, const char*>> rows = {})
-{
-    const char* aMap[15];
-    for (const char*& szRow : aMap) szRow = kSky;
-    aMap[11] = szRow11;
-    aMap[12] = kGround;
-    aMap[13] = aMap[14] = kDirt;
-    for (const auto& row : rows) aMap[row.first] = row.second;
-    return PlaceMap(stage, common, aMap, 15);
-}
-
-void PlaceOwn(cStage& stage, const cEdChara& def, int nColumn, int nRow)
-{
-    cEdChara placed = OwnPlacement(stage.m_vCharaPalette, AddOwn(stage, def), nColumn, nRow);
-    placed.m_nCarriedItem = -1;
-    stage.m_vChara.push_back(placed);
-}
-
-void PlaceOwnBlock(cStage& stage, const cEdBlock& def, int nColumn, int nRow)
-{
-    stage.m_vBlockPalette.push_back(def);
-    const int16_t nIndex = int16_t(stage.m_vBlockPalette.size() - 1);
-    stage.m_vBlock.push_back(OwnPlacement(stage.m_vBlockPalette, nIndex, nColumn, nRow));
-}
-
-cEdChara Plain(const char* szName, int16_t nGraphic, int16_t nAnimSet, int32_t nHp, int8_t nLayer)
-{
-    cEdChara def;
-    def.m_strName = szName;
-    def.m_nGraphicKind = 1;
-    def.m_nGraphic = nGraphic;
-    def.m_nAnimSet = nAnimSet;
-    def.m_nMaxHP = nHp;
-    def.m_nGroupNumber = nLayer;
-    return def;
-}
 
 // The common lift, still: a block character that hangs where it is placed.
 cEdChara StillLift(const cDefSet& common)
@@ -142,14 +78,14 @@ cFlow AfterPasses(int nPasses, cFlowCmd cmd)
 // 1, which it never is.
 bool BuildStartTrigger(cStage& stage, const cDefSet& common)
 {
-    Settings(stage, "CompatStartTrigger", 10);
-    if (!PlaceRows(stage, common, ".@..................")) return false;
+    RuleSettings(stage, "CompatStartTrigger");
+    if (!PlaceScreen(stage, common, ".@..................")) return false;
     for (bool bHidden : {false, true}) {
         const char* szName = bHidden ? "Counter (hidden)" : "Counter";
-        cEdChara counter = Plain(szName, kCharaMushroom, kAnimSetStill, 1, kLayerEnemy);
+        cEdChara counter = Plain(szName, kCharaMushroom, kAnimSetStill, 1, 0);
         counter.m_vFlow = {MakeFlow(kTrigBeforeStart, {NoWait(Code("score = score + 1"))})};
         if (bHidden) counter.m_vCond = {StageVarIs(1, 1)};
-        PlaceOwn(stage, counter, bHidden ? 12 : 8, 11);
+        PlaceOwn(stage, AddOwn(stage, counter), bHidden ? 12 : 8, 11);
     }
     return true;
 }
@@ -159,9 +95,10 @@ bool BuildStartTrigger(cStage& stage, const cDefSet& common)
 // placement position, offset 0), ending there.
 bool BuildFormationHome(cStage& stage, const cDefSet& common)
 {
-    Settings(stage, "CompatFormationHome", 1);
-    if (!PlaceRows(stage, common, ".@..................")) return false;
-    cEdChara flock = Plain("Flock", kCharaBat, kAnimSetFlyer, 1, kLayerEnemy);
+    RuleSettings(stage, "CompatFormationHome");
+    stage.m_nSpeedLevel = 1;
+    if (!PlaceScreen(stage, common, ".@..................")) return false;
+    cEdChara flock = Plain("Flock", kCharaBat, kAnimSetFlyer, 1, 0);
     DefFlyMode(flock) = 1;
     flock.m_nMemberCount = 2;
     flock.m_nOffsetStepX = 32;
@@ -173,7 +110,7 @@ bool BuildFormationHome(cStage& stage, const cDefSet& common)
     move.m_bEndAtTarget = 1; // the time follows from the distance
     move.m_bStopAtTarget = 1;
     flock.m_vFlow = {MakeFlow(kTrigAlways, {home, Wait(999)})};
-    PlaceOwn(stage, flock, 4, 5);
+    PlaceOwn(stage, AddOwn(stage, flock), 4, 5);
     return true;
 }
 
@@ -183,19 +120,16 @@ bool BuildFormationHome(cStage& stage, const cDefSet& common)
 // status over, shows no start caption and no result.
 bool BuildCarryPart(cStage& stage, const cDefSet& common, int nPart)
 {
-    Settings(stage, nPart == 1 ? "CompatCarry1" : "CompatCarry2", 10);
+    RuleSettings(stage, nPart == 1 ? "CompatCarry1" : "CompatCarry2");
     stage.m_bCarryStatus = 1;
     stage.m_bReady2 = 0;
     stage.m_bNoResultPanel = 1;
     stage.m_bClearPicture = 0;
-    if (!PlaceRows(stage, common, kSky)) return false;
-    cEdChara hero = Plain("Carrier", kCharaHero, kAnimSetWalker, 3, kLayerHero);
-    hero.m_nType = 0;
-    DefFacing(hero) = 1;
-    DefControl(hero) = 0;
+    if (!PlaceScreen(stage, common, kSkyRow)) return false;
+    cEdChara hero = FlowHero("Carrier", kAnimSetWalker);
     hero.m_vFlow = {KeyFlow(kKeyButton1, false, {Code("my.mhp = 7"), StageClear(0)}),
                     KeyFlow(kKeyButton2, false, {Code("my.hp = 0")})};
-    PlaceOwn(stage, hero, 2, 11);
+    PlaceOwn(stage, AddOwn(stage, hero), 2, 11);
     return true;
 }
 
@@ -205,13 +139,14 @@ bool BuildCarry2(cStage& stage, const cDefSet& common) { return BuildCarryPart(s
 // At speed level 1, the hero at column 2 on a floor of speed factor 100 %.
 bool BuildFloorEnd(cStage& stage, const cDefSet& common)
 {
-    Settings(stage, "CompatFloorEnd", 1);
-    if (!PlaceRows(stage, common, "..@.................", {{12, "==.================="}})) return false;
+    RuleSettings(stage, "CompatFloorEnd");
+    stage.m_nSpeedLevel = 1;
+    if (!PlaceScreen(stage, common, "..@.................", {{12, "==.================="}})) return false;
     cEdBlock floor = common.m_vBlock.At(kBlkGrass);
     floor.m_strName = "Even floor";
     floor.m_nFloorKind = kFloorSpeedFactor;
     floor.m_nFloorValue = 100;
-    PlaceOwnBlock(stage, floor, 2, 12);
+    PlaceOwnBlock(stage, AddOwnBlock(stage, floor), 2, 12);
     return true;
 }
 
@@ -221,16 +156,17 @@ bool BuildFloorEnd(cStage& stage, const cDefSet& common)
 // 10, between its head and its feet.
 bool BuildRiseInBlock(cStage& stage, const cDefSet& common)
 {
-    Settings(stage, "CompatRiseInBlock", 1);
+    RuleSettings(stage, "CompatRiseInBlock");
+    stage.m_nSpeedLevel = 1;
     CharaBox(stage, 48);
-    if (!PlaceRows(stage, common, ".@..................")) return false;
-    cEdChara jumper = Plain("Jumper", kCharaFrog, kAnimSetWalker, 1, kLayerEnemy);
+    if (!PlaceScreen(stage, common, ".@..................")) return false;
+    cEdChara jumper = Plain("Jumper", kCharaFrog, kAnimSetWalker, 1, 0);
     jumper.m_vFlow = {AfterPasses(2, Jump(0, 8)), AfterPasses(5, Code("S1 = 1"))};
-    PlaceOwn(stage, jumper, 10, 11);
+    PlaceOwn(stage, AddOwn(stage, jumper), 10, 11);
     cEdBlock brick = common.m_vBlock.At(kBlkBrick);
     brick.m_strName = "Brick (stage variable 1)";
     brick.m_vCond = {StageVarIs(1, 1)};
-    PlaceOwnBlock(stage, brick, 10, 10);
+    PlaceOwnBlock(stage, AddOwnBlock(stage, brick), 10, 10);
     return true;
 }
 
@@ -240,10 +176,10 @@ bool BuildRiseInBlock(cStage& stage, const cDefSet& common)
 // it still has HP; a mushroom of 1 HP.
 bool BuildBodyTriggers(cStage& stage, const cDefSet& common)
 {
-    Settings(stage, "CompatBodyTriggers", 10);
+    RuleSettings(stage, "CompatBodyTriggers");
     CharaBox(stage, 32);
-    if (!PlaceRows(stage, common, ".@..................")) return false;
-    cEdChara striker = Plain("Striker", kCharaSlime, kAnimSetStill, 3, kLayerEnemy);
+    if (!PlaceScreen(stage, common, ".@..................")) return false;
+    cEdChara striker = Plain("Striker", kCharaSlime, kAnimSetStill, 3, 0);
     striker.m_nPower = 1;
     cFlow hit = MakeFlow(kTrigDamaged, {Code("score = score + 1")});
     hit.m_bPartnerAsTarget = 1;
@@ -256,10 +192,10 @@ bool BuildBodyTriggers(cStage& stage, const cDefSet& common)
     alive.m_nOperator = kOpAtLeast;
     hit.m_vCond = {alive};
     striker.m_vFlow = {MakeFlow(kTrigDamaged, {Code("score = score + 10")}), hit};
-    PlaceOwn(stage, striker, 10, 11);
-    cEdChara brittle = Plain("Brittle", kCharaMushroom, kAnimSetStill, 1, kLayerOther);
+    PlaceOwn(stage, AddOwn(stage, striker), 10, 11);
+    cEdChara brittle = Plain("Brittle", kCharaMushroom, kAnimSetStill, 1, 0, kLayerOther);
     brittle.m_nPower = 1;
-    PlaceOwn(stage, brittle, 10, 11);
+    PlaceOwn(stage, AddOwn(stage, brittle), 10, 11);
     return true;
 }
 
@@ -269,9 +205,9 @@ bool BuildBodyTriggers(cStage& stage, const cDefSet& common)
 // A hit that starts invincibility makes characters invincible for a second.
 bool BuildBlankShot(cStage& stage, const cDefSet& common)
 {
-    Settings(stage, "CompatBlankShot", 10);
+    RuleSettings(stage, "CompatBlankShot");
     stage.m_nCharaInvincible = 60;
-    if (!PlaceRows(stage, common, ".@..................")) return false;
+    if (!PlaceScreen(stage, common, ".@..................")) return false;
     tShotSpec orb;
     orb.nGraphic = kShotOrb;
     orb.nFaction = kLayerEnemy;
@@ -282,11 +218,10 @@ bool BuildBlankShot(cStage& stage, const cDefSet& common)
     tShotSpec powered = orb;
     powered.nPower = 1;
     powered.nEffect = kEffectNone;
-    cEdChara turret = Plain("Turret", kCharaCannon, kAnimSetStill, 1, kLayerEnemy);
-    DefFacing(turret) = 1;
+    cEdChara turret = Plain("Turret", kCharaCannon, kAnimSetStill, 1, 1);
     turret.m_vFlow = {MakeFlow(kTrigAlways, {Shot(orb), Wait(2), Shot(powered), Wait(999)})};
-    PlaceOwn(stage, turret, 3, 11);
-    PlaceOwn(stage, Plain("Target", kCharaMushroom, kAnimSetStill, 3, kLayerOther), 6, 11);
+    PlaceOwn(stage, AddOwn(stage, turret), 3, 11);
+    PlaceOwn(stage, AddOwn(stage, Plain("Target", kCharaMushroom, kAnimSetStill, 3, 0, kLayerOther)), 6, 11);
     return true;
 }
 
@@ -295,16 +230,17 @@ bool BuildBlankShot(cStage& stage, const cDefSet& common)
 // layer with a body impact of 1 that flies straight up, 2 dots a frame.
 bool BuildKnockCeiling(cStage& stage, const cDefSet& common)
 {
-    Settings(stage, "CompatKnockCeiling", 1);
+    RuleSettings(stage, "CompatKnockCeiling");
+    stage.m_nSpeedLevel = 1;
     CharaBox(stage, 32);
-    if (!PlaceRows(stage, common, ".@..................")) return false;
-    PlaceOwn(stage, Plain("Bumped", kCharaSlime, kAnimSetStill, 3, kLayerEnemy), 10, 11);
-    PlaceOwn(stage, StillLift(common), 10, 10);
-    cEdChara lifter = Plain("Lifter", kCharaBat, kAnimSetFlyer, 1, kLayerOther);
+    if (!PlaceScreen(stage, common, ".@..................")) return false;
+    PlaceOwn(stage, AddOwn(stage, Plain("Bumped", kCharaSlime, kAnimSetStill, 3, 0)), 10, 11);
+    PlaceOwn(stage, AddOwn(stage, StillLift(common)), 10, 10);
+    cEdChara lifter = Plain("Lifter", kCharaBat, kAnimSetFlyer, 1, 0, kLayerOther);
     DefFlyMode(lifter) = 1;
     lifter.m_nImpact = 1;
     lifter.m_vFlow = {MakeFlow(kTrigAlways, {Straight(kDirUp, 20, 999)})};
-    PlaceOwn(stage, lifter, 10, 11);
+    PlaceOwn(stage, AddOwn(stage, lifter), 10, 11);
     return true;
 }
 
@@ -313,13 +249,14 @@ bool BuildKnockCeiling(cStage& stage, const cDefSet& common)
 // so that the slime's feet are 3 dots inside it.
 bool BuildNudge(cStage& stage, const cDefSet& common)
 {
-    Settings(stage, "CompatNudge", 1);
+    RuleSettings(stage, "CompatNudge");
+    stage.m_nSpeedLevel = 1;
     CharaBox(stage, 32);
-    if (!PlaceRows(stage, common, ".@..................", {{8, "..........B........."}})) return false;
-    PlaceOwn(stage, Plain("Sunk", kCharaSlime, kAnimSetStill, 3, kLayerEnemy), 10, 9);
+    if (!PlaceScreen(stage, common, ".@..................", {{8, "..........B........."}})) return false;
+    PlaceOwn(stage, AddOwn(stage, Plain("Sunk", kCharaSlime, kAnimSetStill, 3, 0)), 10, 9);
     cEdChara lift = StillLift(common);
     lift.m_nOffsetY = -3;
-    PlaceOwn(stage, lift, 10, 10);
+    PlaceOwn(stage, AddOwn(stage, lift), 10, 10);
     return true;
 }
 

@@ -33,11 +33,7 @@ namespace {
 constexpr int8_t kCmdCharge = 5;
 constexpr int8_t kCmdTurn = 9;
 constexpr int8_t kCmdWarp = 20;
-constexpr int8_t kCmdTarget = 21;
 constexpr int8_t kCmdStatus2 = 23;
-// Direction codes not in FlowKit.h.
-constexpr int8_t kDirUp = 6;
-constexpr int8_t kDirInput = 12;
 
 // A straight movement whose time comes from its speed and a distance (in
 // dots with bDots, else in half blocks).

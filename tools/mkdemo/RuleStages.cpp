@@ -49,12 +49,8 @@
 
 namespace {
 
-// Start direction code of a shot: the arrow key held when the flow started.
-constexpr int8_t kDirInput = 12;
 // Invincible, shots pass through (the status's third choice).
 constexpr int8_t kShotsPass = 2;
-// Summon a character (the full numbering's kind 14).
-constexpr int8_t kCmdSummonChara = 14;
 
 } // namespace
 
@@ -66,7 +62,14 @@ void RuleSettings(cStage& stage, const char* szName)
     stage.m_strName = szName;
 }
 
-cEdChara Plain(const char* szName, int16_t nGraphic, int16_t nAnimSet, int32_t nHp, int8_t nFacing)
+void CharaBox(cStage& stage, int32_t nHeight)
+{
+    stage.m_nCharaArea[0] = 32;
+    stage.m_nCharaArea[1] = nHeight;
+    stage.m_nCharaArea[10] = 1;
+}
+
+cEdChara Plain(const char* szName, int16_t nGraphic, int16_t nAnimSet, int32_t nHp, int8_t nFacing, int8_t nLayer)
 {
     cEdChara def;
     def.m_strName = szName;
@@ -74,41 +77,36 @@ cEdChara Plain(const char* szName, int16_t nGraphic, int16_t nAnimSet, int32_t n
     def.m_nGraphic = nGraphic;
     def.m_nAnimSet = nAnimSet;
     def.m_nMaxHP = nHp;
-    def.m_nGroupNumber = kLayerEnemy;
+    def.m_nGroupNumber = nLayer;
     DefFacing(def) = nFacing;
     return def;
 }
 
-// A player's hero of 3 HP facing right, from the stage's own palette so that
-// it carries the stage's own flows.
 cEdChara FlowHero(const char* szName, int16_t nAnimSet)
 {
-    cEdChara hero = Plain(szName, kCharaHero, nAnimSet, 3, 1);
+    cEdChara hero = Plain(szName, kCharaHero, nAnimSet, 3, 1, kLayerHero);
     hero.m_nType = 0;
-    hero.m_nGroupNumber = kLayerHero;
     DefControl(hero) = 0;
     return hero;
 }
 
-// One screen, 20 blocks wide: the sky, rows 10 to 12 as given (in the legend
-// of StageKit.h) and dirt on rows 13 and 14.
-bool PlaceLowRows(cStage& stage, const cDefSet& common, const char* szRow10, const char* szRow11,
-                  const char* szRow12)
+bool PlaceScreen(cStage& stage, const cDefSet& common, const char* szRow11,
+                 std::initializer_list<std::pair<int, const char*>> rows)
 {
     const char* aMap[15];
     for (const char*& szRow : aMap) szRow = kSkyRow;
-    aMap[10] = szRow10;
     aMap[11] = szRow11;
-    aMap[12] = szRow12;
+    aMap[12] = kGrassRow;
     aMap[13] = "####################";
     aMap[14] = "####################";
+    for (const auto& row : rows) aMap[row.first] = row.second;
     return PlaceMap(stage, common, aMap, 15);
 }
 
-// The sky, szRow11 (what stands on the ground: the hero) and the ground.
-bool PlaceScreen(cStage& stage, const cDefSet& common, const char* szRow11)
+bool PlaceLowRows(cStage& stage, const cDefSet& common, const char* szRow10, const char* szRow11,
+                  const char* szRow12)
 {
-    return PlaceLowRows(stage, common, kSkyRow, szRow11, kGrassRow);
+    return PlaceScreen(stage, common, szRow11, {{10, szRow10}, {12, szRow12}});
 }
 
 namespace {
@@ -201,15 +199,8 @@ bool BuildShot(cStage& stage, const cDefSet& common)
 
 cFlowCmd SummonChara(int16_t nIndex, bool bClear)
 {
-    cFlowCmd cmd = MakeCmd(kCmdSummonChara);
-    MakeEdShot(cmd.m_pShot);
-    cEdShot& s = *cmd.m_pShot;
-    s.m_nShots = 1;
-    s.m_nShotKind = 0; // straight on, in front of the summoner
-    s.m_nDirection = kDirFront;
-    s.m_nSummonPalette = 1; // the stage's own
-    s.m_nSummonNumber = nIndex;
-    s.m_nSetting137 = bClear ? 1 : 0;
+    cFlowCmd cmd = SummonOwn(nIndex);
+    cmd.m_pShot->m_nSetting137 = bClear ? 1 : 0;
     return cmd;
 }
 
@@ -372,27 +363,6 @@ bool BuildTime999(cStage& stage, const cDefSet& common) { return TimedStage(stag
 // Landing on a block (the trigger a flow can wait for).
 constexpr int8_t kTrigLanded = 15;
 
-// An entry of the stage's own block palette; its index.
-int16_t AddOwnBlock(cStage& stage, const cEdBlock& def)
-{
-    stage.m_vBlockPalette.push_back(def);
-    return int16_t(stage.m_vBlockPalette.size() - 1);
-}
-
-void PlaceOwnBlock(cStage& stage, int16_t nIndex, int nColumn, int nRow)
-{
-    stage.m_vBlock.push_back(OwnPlacement(stage.m_vBlockPalette, nIndex, nColumn, nRow));
-}
-
-// Characters 32 dots wide and high on the cell's bottom: placed on a row, the
-// box's bottom is the last dot above the ground.
-void WholeCellCharas(cStage& stage)
-{
-    stage.m_nCharaArea[0] = 32;
-    stage.m_nCharaArea[1] = 32;
-    stage.m_nCharaArea[10] = 1;
-}
-
 // A character at column 10 that jumps 4 half blocks as play starts, again
 // three seconds after each landing; the hero waits at column 1.
 bool BuildLeap(cStage& stage, const cDefSet& common, const char* szName, int16_t nLevel, double dGravity)
@@ -400,7 +370,7 @@ bool BuildLeap(cStage& stage, const cDefSet& common, const char* szName, int16_t
     RuleSettings(stage, szName);
     stage.m_nSpeedLevel = nLevel;
     stage.m_dGravity = dGravity;
-    WholeCellCharas(stage);
+    CharaBox(stage, 32);
     if (!PlaceScreen(stage, common, ".@..................")) return false;
     cEdChara leaper = Plain("Leaper", kCharaFrog, kAnimSetWalker, 1, 0);
     leaper.m_vFlow = {MakeFlow(kTrigAlways, {Jump(0, 4), Wait(30)})};
@@ -453,7 +423,7 @@ bool BuildLanding(cStage& stage, const cDefSet& common)
 {
     RuleSettings(stage, "RuleLanding");
     stage.m_nSpeedLevel = 1;
-    WholeCellCharas(stage);
+    CharaBox(stage, 32);
     if (!PlaceScreen(stage, common, ".@..................")) return false;
     cEdChara stander = Plain("Stander", kCharaMushroom, kAnimSetWalker, 1, 0);
     stander.m_vFlow = {MakeFlow(kTrigLanded, {Code("score = score + 1")})};

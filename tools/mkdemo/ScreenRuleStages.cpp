@@ -33,9 +33,8 @@
 #include "Art.h"
 #include "FlowKit.h"
 #include "Records.h"
-#include "StageKit.h"
+#include "RuleKit.h"
 
-#include "stagedata/BgLayer.h"
 #include "stagedata/CharaFields.h"
 #include "stagedata/EdShot.h"
 
@@ -43,52 +42,19 @@
 
 namespace {
 
-constexpr int8_t kCmdSummonChara = 14;
-constexpr int8_t kCmdTarget = 21;
 // Triggers that fire on the character credited with a hit.
 constexpr int8_t kTrigImpacted = 2;
 constexpr int8_t kTrigGaveDamage = 18;
 constexpr int8_t kTrigGaveImpact = 19;
 
-constexpr char kSky[] = "....................";
-
-// One screen: sky above ground on rows 12 to 14, szRow11 standing on it.
-bool PlaceGround(cStage& stage, const cDefSet& common, const char* szRow11)
-{
-    const char* aMap[15];
-    for (const char*& szRow : aMap) szRow = kSky;
-    aMap[11] = szRow11;
-    aMap[12] = "====================";
-    aMap[13] = "####################";
-    aMap[14] = "####################";
-    return PlaceMap(stage, common, aMap, 15);
-}
-
-// A computer-controlled character that hangs where it is placed.
+// A computer-controlled character of 100 HP facing right that hangs where
+// it is placed.
 cEdChara Flyer(const char* szName, int16_t nGraphic, int8_t nLayer, int8_t nId)
 {
-    cEdChara def;
-    def.m_strName = szName;
-    def.m_nGraphicKind = 1;
-    def.m_nGraphic = nGraphic;
-    def.m_nAnimSet = kAnimSetStill;
-    def.m_nMaxHP = 100;
-    def.m_nGroupNumber = nLayer;
+    cEdChara def = Plain(szName, nGraphic, kAnimSetStill, 100, 1, nLayer);
     def.m_nCharaId = nId;
     DefFlyMode(def) = 1;
-    DefFacing(def) = 1;
     return def;
-}
-
-// The player's hero of 3 HP, of the stage's own palette (its own flows, or none).
-cEdChara OwnHero(const char* szName)
-{
-    cEdChara hero = Flyer(szName, kCharaHero, kLayerHero, 0);
-    hero.m_nType = 0;
-    hero.m_nMaxHP = 3;
-    DefFlyMode(hero) = 0;
-    DefControl(hero) = 0;
-    return hero;
 }
 
 // A flow of flow ID nId that starts on nTrigger, with the trigger's partner
@@ -118,9 +84,8 @@ cFlowCmd TargetFirstOfLayer(int8_t nLayer)
 
 bool BuildDeath(cStage& stage, const cDefSet& common)
 {
-    stage.SetDefaults();
-    stage.m_strName = "RuleDeath";
-    if (!PlaceGround(stage, common, ".@..................")) return false;
+    RuleSettings(stage, "RuleDeath");
+    if (!PlaceScreen(stage, common, ".@..................")) return false;
     cEdChara ghost = Flyer("Fading", kCharaGhost, 1, 0);
     ghost.m_nDeathEffect = kCharaEffectBurst;
     ghost.m_vFlow = {MakeFlow(kTrigAlways, {Wait(10), Code("my.hp = 0"), Wait(999)})};
@@ -151,16 +116,9 @@ void AddCreditFlows(cEdChara& def)
 
 cFlowCmd SummonFor(int16_t nIndex, bool bCredit)
 {
-    cFlowCmd cmd = MakeCmd(kCmdSummonChara);
-    MakeEdShot(cmd.m_pShot);
-    cEdShot& s = *cmd.m_pShot;
-    s.m_nShots = 1;
-    s.m_nShotKind = 0; // straight on, in front of the summoner
-    s.m_nDirection = kDirFront;
-    s.m_nSummonPalette = 1; // the stage's own
-    s.m_nSummonNumber = nIndex;
-    s.m_nSetting139 = bCredit ? 1 : 0; // the summoned character attacks for its summoner
-    s.m_nSetting140 = kCreditId;
+    cFlowCmd cmd = SummonOwn(nIndex);
+    cmd.m_pShot->m_nSetting139 = bCredit ? 1 : 0; // the summoned character attacks for its summoner
+    cmd.m_pShot->m_nSetting140 = kCreditId;
     return cmd;
 }
 
@@ -169,11 +127,10 @@ cFlowCmd SummonFor(int16_t nIndex, bool bCredit)
 // back); the hero at column 1 on the ground, showing S1 to S5 as the score.
 bool BuildCredit(cStage& stage, const cDefSet& common, bool bShot, bool bCredit)
 {
-    stage.SetDefaults();
-    stage.m_strName = bShot ? (bCredit ? "RuleCreditShot" : "RuleCreditShotOff")
-                            : (bCredit ? "RuleCreditBody" : "RuleCreditBodyOff");
-    if (!PlaceGround(stage, common, kSky)) return false;
-    cEdChara hero = OwnHero("Scorer");
+    RuleSettings(stage, bShot ? (bCredit ? "RuleCreditShot" : "RuleCreditShotOff")
+                              : (bCredit ? "RuleCreditBody" : "RuleCreditBodyOff"));
+    if (!PlaceScreen(stage, common, kSkyRow)) return false;
+    cEdChara hero = FlowHero("Scorer", kAnimSetStill);
     hero.m_vFlow = {MakeFlow(kTrigAlways, {Code("score = S1 * 100000 + S2 * 10000 + S3 * 1000 + S4 * 100 + S5 * 10")})};
     PlaceOwn(stage, AddOwn(stage, hero), 1, 11);
 
@@ -255,20 +212,11 @@ bool BuildScreen(cStage& stage, const cDefSet& common, eScreen e)
 {
     static const char* const kNames[] = {"ShowcaseIcons", "ShowcaseIconsPlain", "ShowcaseSightSquare",
                                          "ShowcaseSightZero"};
-    stage.SetDefaults();
-    stage.m_strName = kNames[int(e)];
-    cBgLayer sky;
-    sky.SetDefaults();
-    sky.m_strPicture = kBackSkyFile;
-    sky.m_dFactorX = 0.1;
-    sky.m_dFactorY = 0.0;
-    cBgLayer hills = sky;
-    hills.m_strPicture = kBackHillsFile;
-    hills.m_dFactorX = 0.4;
-    stage.m_vLayer.assign({sky, hills});
-    if (!PlaceGround(stage, common, kSky)) return false;
+    RuleSettings(stage, kNames[int(e)]);
+    SkyAndHills(stage);
+    if (!PlaceScreen(stage, common, kSkyRow)) return false;
     // Not the common hero: no coin counter over the screen.
-    cEdChara hero = OwnHero("Viewer");
+    cEdChara hero = FlowHero("Viewer", kAnimSetStill);
     if (e == eScreen::SightSquare) {
         hero.m_nSightShape = 3; // square, centred
         hero.m_nSight = 4;

@@ -8,7 +8,6 @@
 #include "Records.h"
 #include "StageKit.h"
 
-#include "stagedata/BgLayer.h"
 
 #include <cstdio>
 #include <iterator>
@@ -41,15 +40,7 @@ bool BuildShowcase(cStage& stage, const cDefSet& common, bool bSight)
     stage.m_strName = bSight ? "Showcase (sight)" : "Showcase";
     stage.m_bTimeLimit = 1;
     stage.m_nTimeLimit = 300;
-    cBgLayer sky;
-    sky.SetDefaults();
-    sky.m_strPicture = kBackSkyFile;
-    sky.m_dFactorX = 0.1;
-    sky.m_dFactorY = 0.0;
-    cBgLayer hills = sky;
-    hills.m_strPicture = kBackHillsFile;
-    hills.m_dFactorX = 0.4;
-    stage.m_vLayer.assign({sky, hills});
+    SkyAndHills(stage);
     if (!PlaceMap(stage, common, kMap, int(std::size(kMap)))) return false;
     for (cEdChara& place : stage.m_vChara) {
         place.m_vInheritFlag.resize(cEdChara::kInheritFlags, 1);

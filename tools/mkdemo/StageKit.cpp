@@ -1,7 +1,9 @@
 #include "StageKit.h"
 
+#include "Art.h"
 #include "Records.h"
 
+#include "stagedata/BgLayer.h"
 #include "stagedata/Inherit.h"
 
 #include <cstdio>
@@ -162,4 +164,28 @@ void PlaceOwn(cStage& stage, int16_t nIndex, int nColumn, int nRow)
     cEdChara placed = OwnPlacement(stage.m_vCharaPalette, nIndex, nColumn, nRow);
     placed.m_nCarriedItem = -1;
     stage.m_vChara.push_back(placed);
+}
+
+int16_t AddOwnBlock(cStage& stage, const cEdBlock& def)
+{
+    stage.m_vBlockPalette.push_back(def);
+    return int16_t(stage.m_vBlockPalette.size() - 1);
+}
+
+void PlaceOwnBlock(cStage& stage, int16_t nIndex, int nColumn, int nRow)
+{
+    stage.m_vBlock.push_back(OwnPlacement(stage.m_vBlockPalette, nIndex, nColumn, nRow));
+}
+
+void SkyAndHills(cStage& stage)
+{
+    cBgLayer sky;
+    sky.SetDefaults();
+    sky.m_strPicture = kBackSkyFile;
+    sky.m_dFactorX = 0.1;
+    sky.m_dFactorY = 0.0;
+    cBgLayer hills = sky;
+    hills.m_strPicture = kBackHillsFile;
+    hills.m_dFactorX = 0.4;
+    stage.m_vLayer.assign({sky, hills});
 }

@@ -69,3 +69,9 @@ int16_t AddOwn(cStage& stage, const cEdChara& def);
 // A character of the stage's own palette placed at a cell (PlaceMap's legend
 // has one cell per character), carrying nothing.
 void PlaceOwn(cStage& stage, int16_t nIndex, int nColumn, int nRow);
+// The same for blocks.
+int16_t AddOwnBlock(cStage& stage, const cEdBlock& def);
+void PlaceOwnBlock(cStage& stage, int16_t nIndex, int nColumn, int nRow);
+
+// The sky and the hills behind the stage, the hills sliding by faster.
+void SkyAndHills(cStage& stage);

@@ -6,7 +6,6 @@
 #include "Records.h"
 #include "StageKit.h"
 
-#include "stagedata/BgLayer.h"
 
 #include <cstdio>
 #include <iterator>
@@ -25,15 +24,7 @@ void StageSettings(cStage& stage, const char* szName)
     stage.m_nHeroInvincible = 60; // frames
     stage.m_nCharaInvincible = 10;
 
-    cBgLayer sky;
-    sky.SetDefaults();
-    sky.m_strPicture = kBackSkyFile;
-    sky.m_dFactorX = 0.1;
-    sky.m_dFactorY = 0.0;
-    cBgLayer hills = sky;
-    hills.m_strPicture = kBackHillsFile;
-    hills.m_dFactorX = 0.4;
-    stage.m_vLayer.assign({sky, hills});
+    SkyAndHills(stage);
 
     stage.m_vVarName.assign(size_t(cStage::kVarNames), cVarName());
     stage.m_vVarName.At(kCoinVar).m_strName = "Coins";
