@@ -46,25 +46,12 @@ void WriteGame(const char* szIni)
     ASSERT_TRUE(tw_game::WriteStartupGame(game));
 }
 
-// The entry run to its end with placeholder scenes; onFrame runs at the
-// start of every frame's input step on the game thread, with its number from 1.
+// The entry run to its end with placeholder scenes (onFrame as
+// RunEntryWithPlaceholders takes it), the start-up values reset after it.
 int RunEntry(const std::function<void(int)>& onFrame, bool bServices = false)
 {
     if (bServices) InstallProgram();
-    SetSceneFactory([](int32_t nType) -> cScene* { return new cPlaceholderScene(nType); });
-    std::atomic<int> nFrame{0};
-    std::function<void()> update = AppHooks.UpdateControllerInput;
-    AppHooks.UpdateControllerInput = [&] {
-        onFrame(++nFrame);
-        if (update) update();
-    };
-    const int nExitCode = WinMain("", 1);
-    SetSceneFactory(nullptr);
-    platform::SetFramePresenter(nullptr);
-    AppHooks = tAppHooks();
-    DDSetWindowServices(tDDWindowServices{});
-    bActive = 0;
-    bRunning = 0;
+    const int nExitCode = tw_game::RunEntryWithPlaceholders(onFrame);
     tw_game::ResetStartupGlobals();
     return nExitCode;
 }

@@ -1,11 +1,7 @@
-#include "app/AppHooks.h"
 #include "app/AppServices.h"
 #include "wiring/Wiring.h"
-#include "app/Entry.h"
 #include "app/MainWindow.h"
-#include "app/SceneManager.h"
 #include "app/SystemIni.h"
-#include "app/Threads.h"
 #include "gfx/Device.h"
 #include "project/SystemData.h"
 #include "platform/present.h"
@@ -15,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <mutex>
 #include <set>
 #include <string>
@@ -38,11 +33,8 @@ int RunWithGraphics(tCapture& cap, int nFrames)
 {
     InstallProgram();
     // The placeholder stands in for the title: its field, band and text are what is checked.
-    SetSceneFactory([](int32_t nType) -> cScene* { return new cPlaceholderScene(nType); });
-    std::function<void()> update = AppHooks.UpdateControllerInput;
-    std::atomic<int> nCalls{0};
-    AppHooks.UpdateControllerInput = [&] {
-        if (nCalls++ == 0) {
+    return tw_game::RunEntryWithPlaceholders([&](int nFrame) {
+        if (nFrame == 1) {
             platform::SetFramePresenter([&cap](const platform::tFrame& f) {
                 std::lock_guard<std::mutex> lock(cap.mutex);
                 cap.vPixels.clear();
@@ -53,7 +45,7 @@ int RunWithGraphics(tCapture& cap, int nFrames)
                 return true;
             });
         }
-        if (nCalls == 3) {
+        if (nFrame == 3) {
             DDSimulateDeviceLoss(true);
             std::lock_guard<std::mutex> lock(cap.mutex);
             cap.nFrames = 0; // count the frames presented after the loss
@@ -61,17 +53,8 @@ int RunWithGraphics(tCapture& cap, int nFrames)
             cap.vBefore.swap(cap.vPixels);
             cap.vPixels.clear();
         }
-        if (nCalls == nFrames) platform::PostMainWindowMessage(platform::WM_CLOSE);
-        if (update) update();
-    };
-    int nExit = WinMain("", 1);
-    SetSceneFactory(nullptr);
-    platform::SetFramePresenter(nullptr);
-    AppHooks = tAppHooks();
-    DDSetWindowServices(tDDWindowServices{});
-    bActive = 0;
-    bRunning = 0;
-    return nExit;
+        if (nFrame == nFrames) platform::PostMainWindowMessage(platform::WM_CLOSE);
+    });
 }
 
 struct tMode {

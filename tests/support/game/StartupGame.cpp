@@ -1,9 +1,12 @@
 #include "StartupGame.h"
 
+#include "app/AppHooks.h"
 #include "app/AppInit.h"
+#include "app/Entry.h"
 #include "app/SceneManager.h"
 #include "app/SystemIni.h"
 #include "app/Threads.h"
+#include "gfx/Device.h"
 #include "project/Database.h"
 #include "project/EffectTables.h"
 #include "project/Globals.h"
@@ -13,7 +16,9 @@
 #include "project/WorldMap.h"
 #include "stagedata/DbRefs.h"
 #include "platform/fs.h"
+#include "platform/present.h"
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -185,6 +190,25 @@ void ResetStartupGlobals()
     g_nColorDepth = 32;
     SceneManager.m_nCurrentType = SceneManager.m_nNextType = SceneManager.m_nPrevType = 0;
     SceneManager.m_nTitleChoice = SceneManager.m_nGameMode = SceneManager.m_nRanking = 0;
+}
+
+int RunEntryWithPlaceholders(const std::function<void(int)>& onFrame)
+{
+    SetSceneFactory([](int32_t nType) -> cScene* { return new cPlaceholderScene(nType); });
+    std::atomic<int> nFrame{0};
+    std::function<void()> update = AppHooks.UpdateControllerInput;
+    AppHooks.UpdateControllerInput = [&] {
+        onFrame(++nFrame);
+        if (update) update();
+    };
+    const int nExitCode = WinMain("", 1);
+    SetSceneFactory(nullptr);
+    platform::SetFramePresenter(nullptr);
+    AppHooks = tAppHooks();
+    DDSetWindowServices(tDDWindowServices{});
+    bActive = 0;
+    bRunning = 0;
+    return nExitCode;
 }
 
 } // namespace tw_game

@@ -1,7 +1,8 @@
 // A small game folder for start-up: what AppInit reads, written through the
 // record classes' own Save (every record at its defaults unless asked
-// otherwise) and a few plain pictures. Shared by the start-up tests and the
-// start-up benchmark; it needs no test framework.
+// otherwise) and a few plain pictures, and the program entry run over it.
+// Shared by the start-up tests and the start-up benchmark; it needs no test
+// framework.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -37,6 +38,13 @@ bool WriteStartupGame(const tStartupGame& game = tStartupGame(), bool bOnlyMissi
 // The project's global records, tables and start-up values as a new run has
 // them, so that one process can start up many times.
 void ResetStartupGlobals();
+
+// The program entry run to its end with placeholder scenes; onFrame runs at
+// the start of every frame's input step on the game thread, with its number
+// from 1. The scene factory, the frame presenter, the hooks, the window
+// services and the active and running flags are put back afterwards; the
+// start-up values stay as the run left them. Its exit code.
+int RunEntryWithPlaceholders(const std::function<void(int)>& onFrame);
 
 // An 8-bit BMP of w x h whose pixel (x, y) is fnIndex(x, y), with a palette
 // whose entry i is the colour 0x00RRGGBB of fnColour(i).
