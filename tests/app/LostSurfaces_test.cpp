@@ -7,29 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/image.h"
 #include "support/Command.h"
+#include "support/Golden.h"
 #include "support/TestEnv.h"
 
 using tw_test::CommandOutput;
 
 namespace {
-
-platform::tImage ReadPng(const std::string& strPath)
-{
-    std::ifstream f(strPath, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), {});
-    platform::tImage img;
-    std::string strWhy;
-    EXPECT_TRUE(platform::DecodePng(bytes.data(), bytes.size(), img, strWhy)) << strPath << ": " << strWhy;
-    return img;
-}
 
 struct tScreen {
     const char* szName;
@@ -50,10 +39,7 @@ protected:
     // The frames presented at the loss and 10 frames later, with or without the loss.
     std::vector<platform::tImage> Frames(const tScreen& s, int nBpp, bool bLose)
     {
-        m_folder.WriteFile("demo/System.ini",
-                           "Direct3D=0\r\nWindowMode=0\r\nBpp=" + std::to_string(nBpp) +
-                               "\r\nVSync=0\r\nD3D_FontCache=0\r\nDD_FontCache=1\r\nDD_VideoStretch=0\r\n"
-                               "ShowFps=0\r\nFreeStage=\r\nEnglish=0\r\nExit\r\n");
+        m_folder.WriteFile("demo/System.ini", tw_test::FullScreenIni(nBpp));
         m_folder.WriteFile("keys.txt", s.szKeys);
         const std::string strDir = m_folder.Path();
         std::string strCommand = std::string(TARNWICK_RUN) + " " + strDir + "/demo " + s.szArgs + " --keys " + strDir +
@@ -68,7 +54,7 @@ protected:
         const std::string strOut = CommandOutput(strCommand + " 2>/dev/null");
         EXPECT_EQ(tw_test::JsonField(strOut, "end"), "\"frames\"") << strOut;
         std::vector<platform::tImage> v;
-        for (const std::string& strShot : vShots) v.push_back(ReadPng(strShot));
+        for (const std::string& strShot : vShots) v.push_back(tw_test::ReadPng(strShot));
         return v;
     }
 

@@ -4,14 +4,13 @@
 // window without a frame is drawn again when its text changes.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/image.h"
 #include "project/OptionData.h"
 #include "support/Command.h"
+#include "support/Golden.h"
 #include "support/TestEnv.h"
 
 using tw_test::CommandOutput;
@@ -34,19 +33,7 @@ void MakeEightBitDemo(tw_test::cTempGameFolder& folder)
 {
     const std::string strMade = CommandOutput(std::string(TARNWICK_MKDEMO) + " " + folder.Path() + "/demo 2>&1");
     ASSERT_NE(strMade.find("mkdemo: wrote"), std::string::npos) << strMade;
-    folder.WriteFile("demo/System.ini", "Direct3D=0\r\nWindowMode=0\r\nBpp=8\r\nVSync=0\r\nD3D_FontCache=0\r\n"
-                                        "DD_FontCache=1\r\nDD_VideoStretch=0\r\nShowFps=0\r\nFreeStage=\r\n"
-                                        "English=0\r\nExit\r\n");
-}
-
-platform::tImage ReadPng(const std::string& strPath)
-{
-    std::ifstream f(strPath, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), {});
-    platform::tImage img;
-    std::string strWhy;
-    EXPECT_TRUE(platform::DecodePng(bytes.data(), bytes.size(), img, strWhy)) << strPath << ": " << strWhy;
-    return img;
+    folder.WriteFile("demo/System.ini", tw_test::FullScreenIni(8));
 }
 
 TEST(DemoEightBit, TheFirstStageIsClearedAtEightBitsWithAPaletteVariant)
@@ -87,8 +74,8 @@ TEST(DemoEightBit, ALiveWindowWithoutAFrameShowsOnlyItsNewText)
     const std::string strOut = CommandOutput(std::string(TARNWICK_RUN) + " " + strDir +
                                              "/demo --stage data\\\\stg4\\\\RuleLiveText.stg4 --frames 221 --shot 140:" +
                                              strDir + "/before.png --shot 220:" + strDir + "/after.png 2>/dev/null");
-    const platform::tImage before = ReadPng(strDir + "/before.png");
-    const platform::tImage after = ReadPng(strDir + "/after.png");
+    const platform::tImage before = tw_test::ReadPng(strDir + "/before.png");
+    const platform::tImage after = tw_test::ReadPng(strDir + "/after.png");
     ASSERT_EQ(before.nWidth * before.nHeight, 640 * 480) << strOut;
     ASSERT_EQ(after.nWidth * after.nHeight, 640 * 480) << strOut;
     // The pixels that differ between the two windows' places, 48 x 40 dots from each corner.

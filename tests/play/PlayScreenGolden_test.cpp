@@ -31,14 +31,6 @@ int RunCommand(const std::string& strCommand)
     return std::system((strCommand + " >/dev/null 2>&1").c_str());
 }
 
-// "System.ini" of the demo with the drawing mode of the run and no frame counter.
-std::string SystemIni(bool bD3D)
-{
-    return std::string(bD3D ? "Direct3D=1\r\nWindowMode=1\r\nBpp=0\r\n" : "Direct3D=0\r\nWindowMode=0\r\nBpp=16\r\n") +
-           "VSync=2\r\nD3D_FontCache=0\r\nDD_FontCache=1\r\nDD_VideoStretch=0\r\nShowFps=0\r\nFreeStage=\r\n"
-           "English=0\r\nExit\r\n";
-}
-
 void CompareWithGolden(const std::string& strShot, const std::string& strGolden)
 {
     tw_test::ComparePngWithGolden(strShot, std::string(TARNWICK_GOLDEN) + "/play/" + strGolden);
@@ -61,7 +53,7 @@ TEST(PlayScreenGolden, ShowcaseStagesPerDrawingMode)
     for (const auto& c : cases) {
         {
             std::ofstream ini(strGame + "/System.ini", std::ios::binary);
-            ini << SystemIni(c.bD3D);
+            ini << tw_test::DrawingModeIni(c.bD3D);
         }
         // Fade-in, then the ready caption: everything stands where the stage
         // places it (the play itself is tested elsewhere).
@@ -92,7 +84,7 @@ TEST(PlayScreenGolden, HeroOverlayShowsItsBoxes)
     ASSERT_EQ(RunCommand(std::string(TARNWICK_MKDEMO) + " " + strGame), 0);
     {
         std::ofstream ini(strGame + "/System.ini", std::ios::binary);
-        ini << SystemIni(true);
+        ini << tw_test::DrawingModeIni(true);
     }
     auto Shot = [&](const char* szStage, const std::string& strShot) {
         const std::string strCommand = std::string(TARNWICK_RUN) + " " + strGame + " --stage data\\\\stg4\\\\" +
@@ -144,7 +136,7 @@ TEST(PlayScreenGolden, RunWithoutPixelsEndsInTheSameState)
     ASSERT_EQ(RunCommand(std::string(TARNWICK_MKDEMO) + " " + strGame), 0);
     {
         std::ofstream ini(strGame + "/System.ini", std::ios::binary);
-        ini << SystemIni(true);
+        ini << tw_test::DrawingModeIni(true);
     }
     {
         std::ofstream keys(folder.Path() + "/keys.txt");

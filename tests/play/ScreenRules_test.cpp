@@ -12,9 +12,7 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -50,11 +48,7 @@ protected:
     // 32-bit in a window, or DirectDraw 16-bit full screen.
     void UseDrawingMode(bool bD3D)
     {
-        m_folder.WriteFile("System.ini",
-                           std::string(bD3D ? "Direct3D=1\r\nWindowMode=1\r\nBpp=0\r\n"
-                                            : "Direct3D=0\r\nWindowMode=0\r\nBpp=16\r\n") +
-                               "VSync=2\r\nD3D_FontCache=0\r\nDD_FontCache=1\r\nDD_VideoStretch=0\r\nShowFps=0\r\n"
-                               "FreeStage=\r\nEnglish=0\r\nExit\r\n");
+        m_folder.WriteFile("System.ini", tw_test::DrawingModeIni(bD3D));
     }
 
     // The demo's system record with fnChange applied.
@@ -93,12 +87,7 @@ protected:
 
     platform::tImage Shot(const char* szStage, int nFrame) const
     {
-        std::ifstream in(ShotPath(szStage, nFrame), std::ios::binary);
-        const std::vector<uint8_t> v((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        platform::tImage img;
-        std::string strWhy;
-        EXPECT_TRUE(platform::DecodePng(v.data(), v.size(), img, strWhy)) << szStage << " " << nFrame << ": " << strWhy;
-        return img;
+        return tw_test::ReadPng(ShotPath(szStage, nFrame));
     }
 
     // A picture of the demo's game folder.

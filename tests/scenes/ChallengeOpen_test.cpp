@@ -14,9 +14,8 @@
 #include "project/Globals.h"
 #include "project/SaveData.h"
 #include "project/SystemData.h"
+#include "support/Golden.h"
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 using namespace front_test;
@@ -28,16 +27,6 @@ constexpr int kCourses = 3;
 const std::string kToList = "12 DOWN\n14 DOWN\n16 Z\n";
 // Down more times than there are courses.
 const std::string kDownToTheLast = "40 DOWN\n42 DOWN\n44 DOWN\n46 DOWN\n";
-
-platform::tImage ReadPng(const std::string& strPath)
-{
-    std::ifstream f(strPath, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), {});
-    platform::tImage img;
-    std::string strWhy;
-    EXPECT_TRUE(platform::DecodePng(bytes.data(), bytes.size(), img, strWhy)) << strPath << ": " << strWhy;
-    return img;
-}
 
 // The pixels of list row i right of the cursor's column (x 64 to 399).
 std::vector<uint32_t> Row(const platform::tImage& img, int i)
@@ -109,7 +98,7 @@ TEST_F(cChallengeOpenTest, TheListHoldsTheCoursesOpenedSoFar)
         const std::string strOut = Run(kToList + kDownToTheLast, 50, "--shot 39:" + strShot);
         EXPECT_EQ(JsonField(strOut, "scene"), "3") << strOut;
         EXPECT_EQ(JsonField(strOut, "stage"), std::string("\"data\\\\stg4\\\\") + c.szLast + "\"") << strOut;
-        vShots.push_back(ReadPng(strShot));
+        vShots.push_back(tw_test::ReadPng(strShot));
     }
     // The rows: all three listed; one; two; three.
     const auto& all = vShots[0];

@@ -165,9 +165,7 @@ class cOptionPaletteTest : public cFrontEndTest {};
 
 TEST_F(cOptionPaletteTest, AVariantWithoutItsBlendTableShowsTheBoxThatNamesIt)
 {
-    m_folder.WriteFile("System.ini", "Direct3D=0\r\nWindowMode=0\r\nBpp=8\r\nVSync=0\r\nD3D_FontCache=0\r\n"
-                                     "DD_FontCache=1\r\nDD_VideoStretch=0\r\nShowFps=0\r\nFreeStage=\r\n"
-                                     "English=0\r\nExit\r\n");
+    m_folder.WriteFile("System.ini", tw_test::FullScreenIni(8));
     ASSERT_TRUE(std::filesystem::remove(m_folder.Path() + "/bmp/hbt/hbt01.dat"));
     // The options; the palette (the first item): up to 1, down to 0, kept.
     m_folder.WriteFile("keys.txt", "12 UP\n14 UP\n16 Z\n40 Z\n42 UP\n44 DOWN\n46 Z\n");

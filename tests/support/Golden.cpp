@@ -45,4 +45,13 @@ void ComparePngWithGolden(const std::string& strShot, const std::string& strGold
     EXPECT_EQ(nDiff, 0u) << strGoldenPath;
 }
 
+platform::tImage ReadPng(const std::string& strPath)
+{
+    const std::vector<uint8_t> bytes = ReadBytes(strPath);
+    platform::tImage img;
+    std::string strWhy;
+    EXPECT_TRUE(platform::DecodePng(bytes.data(), bytes.size(), img, strWhy)) << strPath << ": " << strWhy;
+    return img;
+}
+
 } // namespace tw_test

@@ -90,4 +90,18 @@ void cTempGameFolder::OpenReport() const
 
 std::string cTempGameFolder::ReportText() const { return ReadFile("Report_Game.txt"); }
 
+std::string FullScreenIni(int nBpp)
+{
+    return "Direct3D=0\r\nWindowMode=0\r\nBpp=" + std::to_string(nBpp) +
+           "\r\nVSync=0\r\nD3D_FontCache=0\r\nDD_FontCache=1\r\nDD_VideoStretch=0\r\nShowFps=0\r\nFreeStage=\r\n"
+           "English=0\r\nExit\r\n";
+}
+
+std::string DrawingModeIni(bool bD3D)
+{
+    return std::string(bD3D ? "Direct3D=1\r\nWindowMode=1\r\nBpp=0\r\n" : "Direct3D=0\r\nWindowMode=0\r\nBpp=16\r\n") +
+           "VSync=2\r\nD3D_FontCache=0\r\nDD_FontCache=1\r\nDD_VideoStretch=0\r\nShowFps=0\r\nFreeStage=\r\n"
+           "English=0\r\nExit\r\n";
+}
+
 } // namespace tw_test

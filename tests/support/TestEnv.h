@@ -42,4 +42,11 @@ private:
     std::string m_strOldFolder;
 };
 
+// "System.ini" of a headless run of the demo, without the frame counter and
+// with the DirectDraw glyph cache: DirectDraw full screen at nBpp bits with
+// no vertical sync; or Direct3D 32-bit in a window (bD3D), else DirectDraw
+// 16-bit full screen, with vertical sync 2.
+std::string FullScreenIni(int nBpp);
+std::string DrawingModeIni(bool bD3D);
+
 } // namespace tw_test
