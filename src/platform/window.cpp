@@ -183,6 +183,16 @@ bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc)
         ReportLine(std::string("SDL video: ") + SDL_GetError());
         return false;
     }
+    // With no display SDL falls back to drivers that show nothing; only a
+    // driver the environment chose (the tests' dummy one) may run unseen.
+    const char* szChosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* szDriver = SDL_GetCurrentVideoDriver();
+    const std::string strDriver = szDriver ? szDriver : "";
+    if ((!szChosen || !*szChosen) && (strDriver == "offscreen" || strDriver == "dummy" || strDriver == "evdev")) {
+        ReportLine("SDL video: no display (only the " + strDriver + " driver)");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     g_bVideoInit = true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     g_pWindow = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, nClientWidth, nClientHeight,

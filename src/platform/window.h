@@ -27,7 +27,8 @@ struct tWindowRect {
 
 // Creates the hidden window (centred on the desktop) and opens the main
 // queue on the calling thread with the window procedure. False when the
-// video system or the window cannot be made.
+// video system or the window cannot be made, or when nothing would show it
+// (no display, and no video driver chosen by the environment).
 bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc);
 // Closes the queue (pending sends get 0) and the window. Safe to repeat.
 void DestroyMainWindow();
