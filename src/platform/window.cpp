@@ -291,6 +291,8 @@ void SetMainWindowTitle(const std::string& sjisTitle)
     if (g_pWindow) SDL_SetWindowTitle(g_pWindow, SjisToUtf8(sjisTitle).c_str());
 }
 
+bool IsMainWindowFullScreen() { return g_pWindow && g_bFullScreen; }
+
 void ShowMainWindow(bool bMaximize, bool bFullScreen)
 {
     if (!g_pWindow) return;

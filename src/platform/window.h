@@ -58,6 +58,7 @@ void SetMainWindowTitle(const std::string& sjisTitle);
 // The first showing activates the application (WM_ACTIVATEAPP 1), as it
 // does on Windows whether or not a window manager reports focus.
 void ShowMainWindow(bool bMaximize, bool bFullScreen);
+bool IsMainWindowFullScreen();
 void MoveMainWindow(int x, int y);
 void SetMainWindowClientSize(int nWidth, int nHeight);
 void SetMainWindowResizable(bool bResizable);
