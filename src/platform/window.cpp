@@ -6,6 +6,7 @@
 #include "platform/present.h"
 #include "platform/report.h"
 #include "platform/text.h"
+#include "platform/window_x11.h"
 
 #include <SDL.h>
 #include <condition_variable>
@@ -48,8 +49,15 @@ std::vector<uint32_t> g_vLastFrame;
 
 bool g_bHasFrame = false;
 
+// Another program destroyed the window: its close was posted once.
+bool g_bGoneClosed = false;
+
+// A window another program destroyed takes no more requests.
+bool IsWindowUsable() { return g_pWindow && !x11_detail::IsWindowGone(); }
+
 void RenderTexture()
 {
+    if (x11_detail::IsWindowGone()) return;
     SDL_SetRenderDrawColor(g_pRenderer, 0, 0, 0, 255);
     SDL_RenderClear(g_pRenderer);
     SDL_RenderCopy(g_pRenderer, g_pTexture, nullptr, nullptr);
@@ -129,6 +137,11 @@ void TranslateEvent(const SDL_Event& ev)
         case SDL_WINDOWEVENT_FOCUS_LOST: PostMainWindowMessage(WM_ACTIVATEAPP, 0); break;
         case SDL_WINDOWEVENT_MOVED: PostMainWindowMessage(WM_MOVE); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: PostMainWindowMessage(WM_SIZE); break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            // The player never hides its window while it runs: another program
+            // may have destroyed it, which SDL reports only as hidden.
+            x11_detail::ProbeWindow();
+            break;
         case SDL_WINDOWEVENT_EXPOSED:
             // The repaint, through the window procedure (DefWindowProc shows the last frame again).
             if (IsMainQueueOpen()) CallMainWindowProc(WM_PAINT);
@@ -149,6 +162,13 @@ bool PollWindowEvents()
     while (SDL_PollEvent(&ev)) {
         DispatchEvent(&ev);
         TranslateEvent(ev);
+        bAny = true;
+    }
+    if (x11_detail::IsWindowGone() && !g_bGoneClosed) {
+        // As the close box: the player closes, and its place is kept.
+        g_bGoneClosed = true;
+        SetBoxesAnsweredAtOnce(true);
+        PostMainWindowMessage(WM_CLOSE);
         bAny = true;
     }
     return bAny;
@@ -214,6 +234,9 @@ bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc)
         // Headless drivers may have no renderer; frames are then taken and dropped.
         ReportLine(std::string("SDL renderer: ") + SDL_GetError());
     }
+    // Only now: an OpenGL renderer makes the window anew under another id.
+    x11_detail::WatchWindow(g_pWindow);
+    g_bGoneClosed = false;
     g_bShownOnce = false;
     g_bFullScreen = false;
     SetBoxesAnsweredAtOnce(false);
@@ -239,9 +262,13 @@ void DestroyMainWindow()
         g_mailbox.bFull = false;
     }
     g_mailbox.cv.notify_all();
+    // SDL takes a window another program destroyed for hidden once it reads
+    // the unmap, and would otherwise wait for that window to unmap again.
+    if (x11_detail::IsWindowGone()) SDL_PumpEvents();
     if (g_pTexture) SDL_DestroyTexture(g_pTexture);
     if (g_pRenderer) SDL_DestroyRenderer(g_pRenderer);
     if (g_pWindow) SDL_DestroyWindow(g_pWindow);
+    x11_detail::UnwatchWindow();
     g_pTexture = nullptr;
     g_pRenderer = nullptr;
     g_pWindow = nullptr;
@@ -295,7 +322,7 @@ bool IsMainWindowFullScreen() { return g_pWindow && g_bFullScreen; }
 
 void ShowMainWindow(bool bMaximize, bool bFullScreen)
 {
-    if (!g_pWindow) return;
+    if (!IsWindowUsable()) return;
     if (bFullScreen != g_bFullScreen) {
         SDL_Rect r;
         if (bFullScreen && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(g_pWindow), &r) == 0) {
@@ -322,7 +349,7 @@ void ShowMainWindow(bool bMaximize, bool bFullScreen)
 
 void MoveMainWindow(int x, int y)
 {
-    if (!g_pWindow) return;
+    if (!IsWindowUsable()) return;
     int nLeft, nTop;
     GetBorders(nLeft, nTop);
     SDL_SetWindowPosition(g_pWindow, x + nLeft, y + nTop);
@@ -330,12 +357,12 @@ void MoveMainWindow(int x, int y)
 
 void SetMainWindowClientSize(int nWidth, int nHeight)
 {
-    if (g_pWindow && nWidth > 0 && nHeight > 0) SDL_SetWindowSize(g_pWindow, nWidth, nHeight);
+    if (IsWindowUsable() && nWidth > 0 && nHeight > 0) SDL_SetWindowSize(g_pWindow, nWidth, nHeight);
 }
 
 void SetMainWindowResizable(bool bResizable)
 {
-    if (!g_pWindow) return;
+    if (!IsWindowUsable()) return;
     SDL_SetWindowResizable(g_pWindow, bResizable ? SDL_TRUE : SDL_FALSE);
     ApplySizeLimits();
 }
@@ -352,7 +379,12 @@ bool GetMainWindowRect(tWindowRect& rect)
     return true;
 }
 
-bool IsMainWindowMinimized() { return g_pWindow && (SDL_GetWindowFlags(g_pWindow) & SDL_WINDOW_MINIMIZED); }
+// SDL takes the unmap of a window another program destroyed for minimising;
+// the place it had stands.
+bool IsMainWindowMinimized()
+{
+    return IsWindowUsable() && (SDL_GetWindowFlags(g_pWindow) & SDL_WINDOW_MINIMIZED);
+}
 bool IsMainWindowMaximized() { return g_pWindow && (SDL_GetWindowFlags(g_pWindow) & SDL_WINDOW_MAXIMIZED); }
 
 tWindowRect GetDesktopWorkArea()

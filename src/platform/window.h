@@ -29,6 +29,8 @@ struct tWindowRect {
 // queue on the calling thread with the window procedure. False when the
 // video system or the window cannot be made, or when nothing would show it
 // (no display, and no video driver chosen by the environment).
+//
+// A window another program destroys closes the player as its close box does.
 bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc);
 // Closes the queue (pending sends get 0) and the window. Safe to repeat.
 void DestroyMainWindow();
