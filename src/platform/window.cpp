@@ -10,10 +10,12 @@
 
 #include <SDL.h>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -49,8 +51,18 @@ std::vector<uint32_t> g_vLastFrame;
 
 bool g_bHasFrame = false;
 
+// SIGTERM: once the window is being made, a close waiting for the pump.
+std::atomic<bool> g_bWindowBegun{false};
+std::atomic<bool> g_bCloseSignal{false};
 // Another program destroyed the window: its close was posted once.
 bool g_bGoneClosed = false;
+
+void OnCloseSignal(int)
+{
+    // Before the window there is nothing to close or save: the start simply ends.
+    if (!g_bWindowBegun.load()) _exit(0);
+    g_bCloseSignal = true;
+}
 
 // A window another program destroyed takes no more requests.
 bool IsWindowUsable() { return g_pWindow && !x11_detail::IsWindowGone(); }
@@ -158,6 +170,15 @@ bool PollWindowEvents()
 {
     if (!g_bVideoInit) return false;
     bool bAny = false;
+    if (g_bCloseSignal.exchange(false)) {
+        // SIGTERM, as SDL reports it when it holds the signal itself.
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        quit.quit.timestamp = SDL_GetTicks();
+        DispatchEvent(&quit);
+        TranslateEvent(quit);
+        bAny = true;
+    }
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         DispatchEvent(&ev);
@@ -194,9 +215,20 @@ static void LeaveWithoutDestructors()
     std::_Exit(1);
 }
 
+void CatchCloseSignal()
+{
+    struct sigaction action {};
+    action.sa_handler = OnCloseSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    // SDL leaves a signal it finds handled alone, so this one stays for the whole run.
+    sigaction(SIGTERM, &action, nullptr);
+}
+
 bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc)
 {
     if (g_pWindow) return false;
+    g_bWindowBegun = true;
     static std::once_flag s_guard;
     std::call_once(s_guard, [] { std::atexit(LeaveWithoutDestructors); });
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

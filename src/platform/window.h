@@ -25,6 +25,11 @@ struct tWindowRect {
     int nWidth = 0, nHeight = 0; // client area
 };
 
+// SIGTERM closes the player as its window's close box does (WM_CLOSE through
+// the pump), and before the window is being made it simply ends the process
+// with status 0. Called first thing in the program.
+void CatchCloseSignal();
+
 // Creates the hidden window (centred on the desktop) and opens the main
 // queue on the calling thread with the window procedure. False when the
 // video system or the window cannot be made, or when nothing would show it
