@@ -1,8 +1,10 @@
-// The close of the player at the title: from SIGTERM (what a second start's
-// Yes sends) to the end of the process, over many closes, as ratios to the
-// 400 ms after which the second start sends SIGKILL. The real player runs in
-// the demo game that tools/mkdemo writes, on SDL's dummy drivers unless a
-// display is set.
+// The close of the player: from SIGTERM (what a second start's Yes sends) to
+// the end of the process, over many closes, as ratios to the 400 ms after
+// which the second start sends SIGKILL. The real player runs in a fresh copy
+// of the demo game that tools/mkdemo writes, at the title, on the world map,
+// on the save-slot screen and in a stage (reached by a key script), on SDL's
+// dummy drivers unless a display is set. TARNWICK_PLAYER=PATH measures
+// another build of the player in the same game.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -24,53 +27,99 @@ extern char** environ;
 
 namespace {
 
+namespace fs = std::filesystem;
 using tClock = std::chrono::steady_clock;
 constexpr double kKillAfterSeconds = 0.4;
 
+// Where the player is closed: its key script from the title (frames counted
+// from the first), the frames that must have begun for the place to be up,
+// and how long after the first frame the close comes.
+struct tPlace {
+    const char* szKeys;
+    long nFramesNeeded;
+    std::chrono::milliseconds settle;
+};
+// A new story in slot 1 is the world map; X there opens the save slots;
+// four steps east from the map enter "Green Meadow" (tools/mkdemo/meadow.keys),
+// which plays after its load and 80 frames of its ready picture.
+const tPlace kTitle{"9999 LEFT\n", 30, std::chrono::milliseconds(1500)};
+const tPlace kWorldMap{"15 Z\n20 Z\n", 120, std::chrono::milliseconds(3000)};
+const tPlace kSaveSlots{"15 Z\n20 Z\n80 X\n", 160, std::chrono::milliseconds(4000)};
+const tPlace kStage{"15 Z\n20 Z\n50 RIGHT\n52 RIGHT\n54 RIGHT\n56 RIGHT\n", 300, std::chrono::milliseconds(7000)};
+
+std::string Player()
+{
+    const char* sz = std::getenv("TARNWICK_PLAYER");
+    return sz && *sz ? sz : TARNWICK_EXE;
+}
+
 std::string MakeDemoGame()
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("tw_close_bench_" + std::to_string(tClock::now().time_since_epoch().count()));
+    const fs::path dir = fs::temp_directory_path() / ("tw_close_bench_" + std::to_string(tClock::now().time_since_epoch().count()));
     const std::string strCmd = std::string("\"") + TARNWICK_MKDEMO + "\" \"" + dir.string() + "\" > /dev/null";
     return std::system(strCmd.c_str()) == 0 ? dir.string() : std::string();
 }
 
-// The player's id in its lock file: written once its window exists.
-bool WindowExists(const std::string& strGame, pid_t nPid)
+std::string ReadWhole(const std::string& strPath)
 {
-    std::ifstream in(strGame + "/user_data/Game.lock");
-    long nId = 0;
-    return static_cast<bool>(in >> nId) && nId == nPid;
+    std::ifstream in(strPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Seconds from SIGTERM to the end of one player at the title; negative when it did not start.
-double OneClose(const std::string& strGame)
+// The frames the key script saw begin ("key script: N frames begun", written at the end).
+long FramesBegun(const std::string& strReport)
 {
+    const std::string strTag = "key script: ";
+    const size_t nAt = strReport.rfind(" frames begun");
+    if (nAt == std::string::npos) return -1;
+    const size_t nFrom = strReport.rfind(strTag, nAt);
+    return nFrom == std::string::npos ? -1 : std::atol(strReport.c_str() + nFrom + strTag.size());
+}
+
+// Seconds from SIGTERM to the end of one player at the place; negative when
+// it did not start or did not reach the place.
+double OneClose(const std::string& strDemo, const tPlace& place)
+{
+    const std::string strGame = strDemo + ".run";
+    fs::remove_all(strGame);
+    fs::copy(strDemo, strGame, fs::copy_options::recursive);
+    const std::string strKeys = strGame + "/close.keys";
+    std::ofstream(strKeys) << place.szKeys;
+    const std::string strReport = strGame + "/Report_Game.txt";
+
+    std::vector<std::string> vEnv;
+    for (char** p = environ; *p; ++p)
+        if (std::string(*p).rfind("TARNWICK_KEYS=", 0) != 0) vEnv.push_back(*p);
+    vEnv.push_back("TARNWICK_KEYS=" + strKeys);
+    std::vector<char*> envp;
+    for (auto& e : vEnv) envp.push_back(e.data());
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const std::string strExe = TARNWICK_EXE;
-    char* argv[] = {const_cast<char*>(strExe.c_str()), nullptr};
-    const std::filesystem::path old = std::filesystem::current_path();
-    std::filesystem::current_path(strGame); // the player runs in its game folder
+    posix_spawn_file_actions_addchdir_np(&actions, strGame.c_str()); // the player runs in its game folder
+    std::string strExe = Player();
+    char* argv[] = {strExe.data(), nullptr};
     pid_t nPid = 0;
-    const int nErr = posix_spawn(&nPid, strExe.c_str(), &actions, nullptr, argv, environ);
-    std::filesystem::current_path(old);
+    const int nErr = posix_spawn(&nPid, strExe.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (nErr != 0) return -1;
-    const auto deadline = tClock::now() + std::chrono::seconds(30);
-    while (!WindowExists(strGame, nPid) && tClock::now() < deadline)
+    const auto deadline = tClock::now() + std::chrono::seconds(60);
+    while (ReadWhole(strReport).find("key script: first frame presented") == std::string::npos && tClock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the title's first frames
+    std::this_thread::sleep_for(place.settle);
     const auto t0 = tClock::now();
     kill(nPid, SIGTERM);
     int nStatus = 0;
     waitpid(nPid, &nStatus, 0);
-    return std::chrono::duration<double>(tClock::now() - t0).count();
+    const double dSeconds = std::chrono::duration<double>(tClock::now() - t0).count();
+    const long nFrames = FramesBegun(ReadWhole(strReport));
+    fs::remove_all(strGame);
+    return nFrames >= place.nFramesNeeded ? dSeconds : -1;
 }
 
-void BM_CloseAtTheTitle(benchmark::State& state)
+void BM_Close(benchmark::State& state, const tPlace& place)
 {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -81,21 +130,24 @@ void BM_CloseAtTheTitle(benchmark::State& state)
     }
     std::vector<double> vSeconds;
     for (auto _ : state) {
-        const double d = OneClose(strGame);
+        const double d = OneClose(strGame, place);
         if (d < 0) {
-            state.SkipWithError("the player did not start");
+            state.SkipWithError("the player did not start or did not reach the place");
             break;
         }
         vSeconds.push_back(d);
         state.SetIterationTime(d);
     }
-    std::filesystem::remove_all(strGame);
+    fs::remove_all(strGame);
     if (vSeconds.empty()) return;
     std::sort(vSeconds.begin(), vSeconds.end());
     state.counters["median_to_400ms"] = vSeconds[vSeconds.size() / 2] / kKillAfterSeconds;
     state.counters["max_to_400ms"] = vSeconds.back() / kKillAfterSeconds;
 }
-BENCHMARK(BM_CloseAtTheTitle)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Close, AtTheTitle, kTitle)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Close, OnTheWorldMap, kWorldMap)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Close, OnTheSaveSlots, kSaveSlots)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Close, InAStage, kStage)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

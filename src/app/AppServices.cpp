@@ -327,8 +327,9 @@ static void InstallDialogs()
         for (int y = 0; y < 480; ++y) std::memcpy(frame.Row(y), &vPixels[static_cast<size_t>(y) * 640], 640 * 4);
         return true;
     };
-    // The start-up dialog comes before start-up shows the window; showing it again later is harmless.
-    hooks.ShowWindow = [] { platform::ShowMainWindow(false, false); };
+    // The start-up dialog comes before start-up shows the window; later a
+    // dialog is drawn over the picture as the window stands, full screen kept.
+    hooks.ShowWindow = [] { platform::ShowMainWindow(false, platform::IsMainWindowFullScreen()); };
     platform::SetDialogHooks(std::move(hooks));
     // Boxes are drawn in the window once it shows; those of other threads
     // are shown by the window thread while their thread waits.

@@ -77,8 +77,10 @@ int WinMain(const char* szCmdLine, int nShowCmd)
 
     platform::ResetThreadShutdown();
     if (!platform::CreateMainWindow(640, 480, MainWndProc)) {
-        ErrorBox("\x83""E\x83""C\x83\x93\x83h\x83""E\x82\xAA\x90\xB6\x90\xAC\x8Fo\x97\x88\x82\xDC\x82\xB9\x82\xF1\x81I"); // ウインドウが生成出来ません！
-        return 0;
+        // Also in the report log, and with a failed start's status: with no
+        // display the box itself is seen by nobody.
+        LogError("%s", "\x83""E\x83""C\x83\x93\x83h\x83""E\x82\xAA\x90\xB6\x90\xAC\x8Fo\x97\x88\x82\xDC\x82\xB9\x82\xF1\x81I"); // ウインドウが生成出来ません！
+        return 1;
     }
     lock.MarkWindowExists(); // from now on a second start may end this player
     if (bTestPlay) NotifyEditorStarted();

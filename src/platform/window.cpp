@@ -6,13 +6,16 @@
 #include "platform/present.h"
 #include "platform/report.h"
 #include "platform/text.h"
+#include "platform/window_x11.h"
 
 #include <SDL.h>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -48,8 +51,25 @@ std::vector<uint32_t> g_vLastFrame;
 
 bool g_bHasFrame = false;
 
+// SIGTERM: once the window is being made, a close waiting for the pump.
+std::atomic<bool> g_bWindowBegun{false};
+std::atomic<bool> g_bCloseSignal{false};
+// Another program destroyed the window: its close was posted once.
+bool g_bGoneClosed = false;
+
+void OnCloseSignal(int)
+{
+    // Before the window there is nothing to close or save: the start simply ends.
+    if (!g_bWindowBegun.load()) _exit(0);
+    g_bCloseSignal = true;
+}
+
+// A window another program destroyed takes no more requests.
+bool IsWindowUsable() { return g_pWindow && !x11_detail::IsWindowGone(); }
+
 void RenderTexture()
 {
+    if (x11_detail::IsWindowGone()) return;
     SDL_SetRenderDrawColor(g_pRenderer, 0, 0, 0, 255);
     SDL_RenderClear(g_pRenderer);
     SDL_RenderCopy(g_pRenderer, g_pTexture, nullptr, nullptr);
@@ -129,6 +149,11 @@ void TranslateEvent(const SDL_Event& ev)
         case SDL_WINDOWEVENT_FOCUS_LOST: PostMainWindowMessage(WM_ACTIVATEAPP, 0); break;
         case SDL_WINDOWEVENT_MOVED: PostMainWindowMessage(WM_MOVE); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: PostMainWindowMessage(WM_SIZE); break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            // The player never hides its window while it runs: another program
+            // may have destroyed it, which SDL reports only as hidden.
+            x11_detail::ProbeWindow();
+            break;
         case SDL_WINDOWEVENT_EXPOSED:
             // The repaint, through the window procedure (DefWindowProc shows the last frame again).
             if (IsMainQueueOpen()) CallMainWindowProc(WM_PAINT);
@@ -145,10 +170,26 @@ bool PollWindowEvents()
 {
     if (!g_bVideoInit) return false;
     bool bAny = false;
+    if (g_bCloseSignal.exchange(false)) {
+        // SIGTERM, as SDL reports it when it holds the signal itself.
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        quit.quit.timestamp = SDL_GetTicks();
+        DispatchEvent(&quit);
+        TranslateEvent(quit);
+        bAny = true;
+    }
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         DispatchEvent(&ev);
         TranslateEvent(ev);
+        bAny = true;
+    }
+    if (x11_detail::IsWindowGone() && !g_bGoneClosed) {
+        // As the close box: the player closes, and its place is kept.
+        g_bGoneClosed = true;
+        SetBoxesAnsweredAtOnce(true);
+        PostMainWindowMessage(WM_CLOSE);
         bAny = true;
     }
     return bAny;
@@ -174,13 +215,34 @@ static void LeaveWithoutDestructors()
     std::_Exit(1);
 }
 
+void CatchCloseSignal()
+{
+    struct sigaction action {};
+    action.sa_handler = OnCloseSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    // SDL leaves a signal it finds handled alone, so this one stays for the whole run.
+    sigaction(SIGTERM, &action, nullptr);
+}
+
 bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc)
 {
     if (g_pWindow) return false;
+    g_bWindowBegun = true;
     static std::once_flag s_guard;
     std::call_once(s_guard, [] { std::atexit(LeaveWithoutDestructors); });
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         ReportLine(std::string("SDL video: ") + SDL_GetError());
+        return false;
+    }
+    // With no display SDL falls back to drivers that show nothing; only a
+    // driver the environment chose (the tests' dummy one) may run unseen.
+    const char* szChosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* szDriver = SDL_GetCurrentVideoDriver();
+    const std::string strDriver = szDriver ? szDriver : "";
+    if ((!szChosen || !*szChosen) && (strDriver == "offscreen" || strDriver == "dummy" || strDriver == "evdev")) {
+        ReportLine("SDL video: no display (only the " + strDriver + " driver)");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     g_bVideoInit = true;
@@ -204,6 +266,9 @@ bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc)
         // Headless drivers may have no renderer; frames are then taken and dropped.
         ReportLine(std::string("SDL renderer: ") + SDL_GetError());
     }
+    // Only now: an OpenGL renderer makes the window anew under another id.
+    x11_detail::WatchWindow(g_pWindow);
+    g_bGoneClosed = false;
     g_bShownOnce = false;
     g_bFullScreen = false;
     SetBoxesAnsweredAtOnce(false);
@@ -229,9 +294,13 @@ void DestroyMainWindow()
         g_mailbox.bFull = false;
     }
     g_mailbox.cv.notify_all();
+    // SDL takes a window another program destroyed for hidden once it reads
+    // the unmap, and would otherwise wait for that window to unmap again.
+    if (x11_detail::IsWindowGone()) SDL_PumpEvents();
     if (g_pTexture) SDL_DestroyTexture(g_pTexture);
     if (g_pRenderer) SDL_DestroyRenderer(g_pRenderer);
     if (g_pWindow) SDL_DestroyWindow(g_pWindow);
+    x11_detail::UnwatchWindow();
     g_pTexture = nullptr;
     g_pRenderer = nullptr;
     g_pWindow = nullptr;
@@ -281,9 +350,11 @@ void SetMainWindowTitle(const std::string& sjisTitle)
     if (g_pWindow) SDL_SetWindowTitle(g_pWindow, SjisToUtf8(sjisTitle).c_str());
 }
 
+bool IsMainWindowFullScreen() { return g_pWindow && g_bFullScreen; }
+
 void ShowMainWindow(bool bMaximize, bool bFullScreen)
 {
-    if (!g_pWindow) return;
+    if (!IsWindowUsable()) return;
     if (bFullScreen != g_bFullScreen) {
         SDL_Rect r;
         if (bFullScreen && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(g_pWindow), &r) == 0) {
@@ -310,7 +381,7 @@ void ShowMainWindow(bool bMaximize, bool bFullScreen)
 
 void MoveMainWindow(int x, int y)
 {
-    if (!g_pWindow) return;
+    if (!IsWindowUsable()) return;
     int nLeft, nTop;
     GetBorders(nLeft, nTop);
     SDL_SetWindowPosition(g_pWindow, x + nLeft, y + nTop);
@@ -318,12 +389,12 @@ void MoveMainWindow(int x, int y)
 
 void SetMainWindowClientSize(int nWidth, int nHeight)
 {
-    if (g_pWindow && nWidth > 0 && nHeight > 0) SDL_SetWindowSize(g_pWindow, nWidth, nHeight);
+    if (IsWindowUsable() && nWidth > 0 && nHeight > 0) SDL_SetWindowSize(g_pWindow, nWidth, nHeight);
 }
 
 void SetMainWindowResizable(bool bResizable)
 {
-    if (!g_pWindow) return;
+    if (!IsWindowUsable()) return;
     SDL_SetWindowResizable(g_pWindow, bResizable ? SDL_TRUE : SDL_FALSE);
     ApplySizeLimits();
 }
@@ -340,7 +411,12 @@ bool GetMainWindowRect(tWindowRect& rect)
     return true;
 }
 
-bool IsMainWindowMinimized() { return g_pWindow && (SDL_GetWindowFlags(g_pWindow) & SDL_WINDOW_MINIMIZED); }
+// SDL takes the unmap of a window another program destroyed for minimising;
+// the place it had stands.
+bool IsMainWindowMinimized()
+{
+    return IsWindowUsable() && (SDL_GetWindowFlags(g_pWindow) & SDL_WINDOW_MINIMIZED);
+}
 bool IsMainWindowMaximized() { return g_pWindow && (SDL_GetWindowFlags(g_pWindow) & SDL_WINDOW_MAXIMIZED); }
 
 tWindowRect GetDesktopWorkArea()

@@ -25,9 +25,17 @@ struct tWindowRect {
     int nWidth = 0, nHeight = 0; // client area
 };
 
+// SIGTERM closes the player as its window's close box does (WM_CLOSE through
+// the pump), and before the window is being made it simply ends the process
+// with status 0. Called first thing in the program.
+void CatchCloseSignal();
+
 // Creates the hidden window (centred on the desktop) and opens the main
 // queue on the calling thread with the window procedure. False when the
-// video system or the window cannot be made.
+// video system or the window cannot be made, or when nothing would show it
+// (no display, and no video driver chosen by the environment).
+//
+// A window another program destroys closes the player as its close box does.
 bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc);
 // Closes the queue (pending sends get 0) and the window. Safe to repeat.
 void DestroyMainWindow();
@@ -57,6 +65,7 @@ void SetMainWindowTitle(const std::string& sjisTitle);
 // The first showing activates the application (WM_ACTIVATEAPP 1), as it
 // does on Windows whether or not a window manager reports focus.
 void ShowMainWindow(bool bMaximize, bool bFullScreen);
+bool IsMainWindowFullScreen();
 void MoveMainWindow(int x, int y);
 void SetMainWindowClientSize(int nWidth, int nHeight);
 void SetMainWindowResizable(bool bResizable);

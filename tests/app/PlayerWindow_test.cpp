@@ -1,0 +1,453 @@
+// The player's window and process as the surroundings treat them, with the
+// real player in the demo game on a virtual X server of each test's own:
+// a start with no display to show it, full screen through an in-window
+// dialog, the window destroyed by another X client, and SIGTERM from the
+// moment the program's own code runs. Every wait is for an event (a file
+// opened, a report line, a window event), bounded only by the hang limit.
+#include "support/ByteWriter.h"
+#include "support/ChildProcess.h"
+#include "support/Command.h"
+#include "support/TestEnv.h"
+#include "support/VirtualDisplay.h"
+#include "support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <poll.h>
+#include <string>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr auto kHangLimit = std::chrono::seconds(tw_test::kHangSeconds);
+
+// "ウインドウが生成出来ません！" as stderr and the report log have it (UTF-8).
+const char* const kWindowBox = "\xE3\x82\xA6\xE3\x82\xA4\xE3\x83\xB3\xE3\x83\x89\xE3\x82\xA6\xE3\x81\x8C\xE7\x94\x9F"
+                               "\xE6\x88\x90\xE5\x87\xBA\xE6\x9D\xA5\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\xEF\xBC\x81";
+const char* const kFirstFrame = "key script: first frame presented";
+const char* const kDisplayLost = "the display connection was lost";
+
+// From the title: a new story in slot 1 (the world map), then four steps
+// east onto "Green Meadow" (tools/mkdemo/meadow.keys), where F1 saves the
+// replay of the play under way, in a file dialog.
+const char* const kToTheMap = "15 Z\n20 Z\n";
+const char* const kReplayDialogInTheStage = "15 Z\n20 Z\n50 RIGHT\n52 RIGHT\n54 RIGHT\n56 RIGHT\n300 F1\n";
+
+int WaitStatusCode(int nStatus) { return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1; }
+
+std::string DescribeStatus(int nStatus)
+{
+    if (nStatus == -1) return "still running";
+    if (WIFSIGNALED(nStatus)) return "killed by signal " + std::to_string(WTERMSIG(nStatus));
+    return "exit status " + std::to_string(WEXITSTATUS(nStatus));
+}
+
+// Waits for the first open from now on of a folder itself (a listing of
+// it) or, with a name, of that entry of it (made or opened).
+class cOpenWatch {
+public:
+    explicit cOpenWatch(const std::string& strFolder, const std::string& strName = "") : m_strName(strName)
+    {
+        m_nFd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        if (m_nFd >= 0 && inotify_add_watch(m_nFd, strFolder.c_str(), IN_OPEN | IN_CREATE | IN_ONLYDIR) < 0) {
+            close(m_nFd);
+            m_nFd = -1;
+        }
+    }
+    ~cOpenWatch()
+    {
+        if (m_nFd >= 0) close(m_nFd);
+    }
+    bool Wait()
+    {
+        const auto tEnd = std::chrono::steady_clock::now() + kHangLimit;
+        while (m_nFd >= 0) {
+            alignas(inotify_event) char aBuf[4096];
+            for (ssize_t n; (n = read(m_nFd, aBuf, sizeof aBuf)) > 0;) {
+                for (ssize_t i = 0; i < n;) {
+                    const auto* pEv = reinterpret_cast<const inotify_event*>(aBuf + i);
+                    const std::string strEntry = pEv->len ? pEv->name : "";
+                    if (strEntry == m_strName && (pEv->mask & (m_strName.empty() ? IN_OPEN : IN_OPEN | IN_CREATE)))
+                        return true;
+                    i += static_cast<ssize_t>(sizeof(inotify_event) + pEv->len);
+                }
+            }
+            const auto nLeft = std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - std::chrono::steady_clock::now());
+            if (nLeft.count() <= 0) return false;
+            pollfd p{m_nFd, POLLIN, 0};
+            poll(&p, 1, static_cast<int>(nLeft.count()));
+        }
+        return false;
+    }
+
+private:
+    int m_nFd = -1;
+    std::string m_strName;
+};
+
+// The real player in a copy of the demo game, started on a display.
+class cPlayer {
+public:
+    explicit cPlayer(const std::string& strDemo)
+    {
+        fs::copy(strDemo, m_folder.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    ~cPlayer()
+    {
+        if (m_nPid > 0 && !m_bEnded) tw_test::KillAndReap(m_nPid);
+    }
+    const tw_test::cTempGameFolder& Folder() const { return m_folder; }
+    std::string Path(const std::string& strRel) const { return m_folder.Path() + "/" + strRel; }
+
+    // The settings of "System.ini" (its lines, in the demo's order).
+    void SetIni(const std::string& strKey, const std::string& strValue)
+    {
+        std::string strIni = m_folder.ReadFile("System.ini");
+        const size_t nAt = strIni.find(strKey + "=");
+        ASSERT_NE(nAt, std::string::npos) << strKey;
+        const size_t nEnd = strIni.find("\r\n", nAt);
+        strIni.replace(nAt, nEnd - nAt, strKey + "=" + strValue);
+        m_folder.WriteFile("System.ini", strIni);
+    }
+    // The environment holds only what is given (no display unless given).
+    void Start(const std::string& strKeys, const std::vector<std::string>& vEnv)
+    {
+        std::vector<std::string> vAll = vEnv;
+        vAll.push_back("SDL_AUDIODRIVER=dummy");
+        vAll.push_back("ASAN_OPTIONS=" + tw_test::PlayerOnXAsanOptions());
+        if (!strKeys.empty()) {
+            m_folder.WriteFile("test.keys", strKeys);
+            vAll.push_back("TARNWICK_KEYS=" + Path("test.keys"));
+        }
+        m_nPid = tw_test::SpawnProgram({TARNWICK_EXE}, tw_test::ChildEnvironment(vAll), m_folder.Path(), "",
+                                       Path("stderr.txt"));
+        ASSERT_GT(m_nPid, 0);
+    }
+    pid_t Pid() const { return m_nPid; }
+
+    bool Ended()
+    {
+        if (!m_bEnded && waitpid(m_nPid, &m_nStatus, WNOHANG) == m_nPid) m_bEnded = true;
+        return m_bEnded;
+    }
+    // The wait status at the end, or -1 when it still runs after the hang limit.
+    int WaitForEnd()
+    {
+        tw_test::WaitUntil([this] { return Ended(); });
+        return m_bEnded ? m_nStatus : -1;
+    }
+    // Waits for a line of the report log; false when the player ended first or the limit passed.
+    bool WaitForReport(const std::string& strLine)
+    {
+        bool bFound = false;
+        tw_test::WaitUntil([&] {
+            bFound = m_folder.ReportText().find(strLine) != std::string::npos;
+            return bFound || Ended();
+        });
+        return bFound;
+    }
+    // The window exists once the lock file holds the player's id.
+    bool WaitForWindow()
+    {
+        return tw_test::WaitUntil([this] {
+            std::ifstream in(Path("user_data/Game.lock"));
+            long nId = 0;
+            return (static_cast<bool>(in >> nId) && nId == m_nPid) || Ended();
+        }) && !m_bEnded;
+    }
+    std::string Report() const { return m_folder.ReportText(); }
+    std::string Err() const { return tw_test::ReadWholeFile(Path("stderr.txt")); }
+    std::string Trace() const { return "--- report\n" + Report() + "--- stderr\n" + Err(); }
+
+private:
+    tw_test::cTempGameFolder m_folder;
+    pid_t m_nPid = -1;
+    int m_nStatus = 0;
+    bool m_bEnded = false;
+};
+
+// tw_x_window at the player's window; its exit status.
+int RunXWindow(const std::string& strDisplay, const std::vector<std::string>& vArgs)
+{
+    std::vector<std::string> vAll = {TARNWICK_X_WINDOW, strDisplay};
+    vAll.insert(vAll.end(), vArgs.begin(), vArgs.end());
+    const pid_t nPid = tw_test::SpawnProgram(vAll, tw_test::ChildEnvironment({}), "", "", "");
+    if (nPid <= 0) return -1;
+    const int nStatus = tw_test::WaitForExit(nPid, kHangLimit);
+    if (nStatus == -1) tw_test::KillAndReap(nPid);
+    return WaitStatusCode(nStatus);
+}
+
+// "user_data\Window.dat" as the close writes it: data version 834, five
+// members, x, y, width, height, maximised, no strings (32 bytes).
+std::string WindowRecord(int32_t x, int32_t y, int32_t nWidth, int32_t nHeight, int32_t bMaximised)
+{
+    return tw_test::cByteWriter().Version(834).Count(5).I32(x).I32(y).I32(nWidth).I32(nHeight).I32(bMaximised).Count(0).Data();
+}
+
+class PlayerWindow : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        int nStatus = -1;
+        tw_test::CommandOutput("command -v Xvfb >/dev/null", &nStatus);
+        s_bHasXvfb = nStatus == 0;
+        s_pDemo = new tw_test::cTempGameFolder;
+        s_strMade = tw_test::CommandOutput(std::string(TARNWICK_MKDEMO) + " " + s_pDemo->Path() + " 2>&1", &nStatus);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_pDemo;
+        s_pDemo = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_bHasXvfb) << "Xvfb is missing (scripts/deps installs xvfb)";
+        ASSERT_TRUE(s_pDemo->Exists("data/System.dat")) << s_strMade;
+    }
+    static const std::string& Demo() { return s_pDemo->Path(); }
+
+    static inline tw_test::cTempGameFolder* s_pDemo = nullptr;
+    static inline std::string s_strMade;
+    static inline bool s_bHasXvfb = false;
+};
+
+// A display number no X server listens on.
+std::string UnopenableDisplay()
+{
+    for (int n = 187;; ++n)
+        if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+            return ":" + std::to_string(n);
+}
+
+// Without a display, SDL would fall back to a driver that shows nothing and
+// the player would run unseen until killed. The window cannot be made: its
+// box ("ウインドウが生成出来ません！") goes to stderr, where a box that cannot be
+// shown goes, and to the report log, and the start ends with a failed start's
+// status. A driver the environment chose (the tests' dummy) still runs.
+TEST_F(PlayerWindow, WithoutADisplayTheStartEndsWithTheWindowBox)
+{
+    const std::string strNoServer = UnopenableDisplay();
+    const struct {
+        const char* szCase;
+        std::vector<std::string> vEnv;
+    } aCases[] = {
+        {"a display that cannot be opened, no driver chosen", {"DISPLAY=" + strNoServer}},
+        {"no display at all, no driver chosen", {}},
+        {"the X11 driver chosen, its display cannot be opened", {"DISPLAY=" + strNoServer, "SDL_VIDEODRIVER=x11"}},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.szCase);
+        cPlayer player(Demo());
+        player.Start("", c.vEnv);
+        const int nStatus = player.WaitForEnd();
+        ASSERT_NE(nStatus, -1) << "the player runs on unseen\n" << player.Trace();
+        EXPECT_EQ(WaitStatusCode(nStatus), 1) << DescribeStatus(nStatus) << "\n" << player.Trace();
+        EXPECT_NE(player.Err().find(kWindowBox), std::string::npos) << player.Trace();
+        EXPECT_NE(player.Report().find(kWindowBox), std::string::npos) << player.Trace();
+    }
+
+    // The dummy driver chosen: the title is played, unseen as asked; SIGTERM ends it.
+    cPlayer player(Demo());
+    player.Start("600 LEFT\n", {"DISPLAY=" + strNoServer, "SDL_VIDEODRIVER=dummy"});
+    ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
+    kill(player.Pid(), SIGTERM);
+    const int nStatus = player.WaitForEnd();
+    EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
+    EXPECT_EQ(player.Report().find(kWindowBox), std::string::npos) << player.Trace();
+}
+
+// The place of the window as another X client sees it, line by line (tw_x_window watch).
+struct tPlaces {
+    std::vector<std::string> vLines;
+    // Every place from the first full-screen one (0, 0, 1024×768: the whole
+    // virtual display) until the window is unmapped on its way out is that
+    // one; false too when the window never covered the display.
+    bool StaysFullScreen() const
+    {
+        bool bFull = false, bMapped = false;
+        for (const std::string& s : vLines) {
+            if (s == "map") bMapped = true;
+            if (s == "unmap" && bFull && bMapped) return true;
+            if (s == "unmap") bMapped = false;
+            if (s.rfind("configure ", 0) != 0) continue;
+            const bool bCovers = s == "configure 0 0 1024 768";
+            if (bFull && !bCovers) return false;
+            bFull = bFull || bCovers;
+        }
+        return bFull;
+    }
+    std::string Text() const
+    {
+        std::string s;
+        for (const std::string& l : vLines) s += l + "\n";
+        return s;
+    }
+};
+
+// Full screen ("WindowMode=0") under either back end: the free-stage file
+// dialog opened from the title and cancelled, then the challenge list. The
+// window covers the display before, during and after the dialog (the
+// dialog is drawn over the full-screen picture): no other X client sees it
+// change its place or size until the close unmaps it.
+TEST_F(PlayerWindow, FullScreenStaysThroughAnInWindowDialog)
+{
+    // Title menu: new story, continue, challenge, free stage (three steps
+    // down, as challenge.keys takes two to the challenge); then, the dialog
+    // cancelled, one step up and the challenge list.
+    const char* const kKeys = "12 DOWN\n14 DOWN\n16 DOWN\n18 Z\n40 UP\n44 Z\n";
+    for (const char* szDirect3D : {"1", "0"}) {
+        SCOPED_TRACE(std::string("Direct3D=") + szDirect3D);
+        tw_test::cVirtualDisplay display;
+        ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+        cPlayer player(Demo());
+        player.SetIni("Direct3D", szDirect3D);
+        player.SetIni("WindowMode", "0");
+        cOpenWatch dialog(player.Path("data/stg4"));
+        // The challenge list's tune, the first file it opens (the title's is another).
+        cOpenWatch challenge(player.Path("bgm"), "WorldMap.mid");
+        player.Start(kKeys, {"DISPLAY=" + display.Name()});
+        ASSERT_TRUE(player.WaitForWindow()) << player.Trace();
+
+        tw_test::cChildProcess watch;
+        ASSERT_TRUE(watch.Start({TARNWICK_X_WINDOW, display.Name(), "watch", std::to_string(player.Pid())}));
+        tPlaces places;
+        std::string strLine;
+        ASSERT_TRUE(watch.ReadLine(strLine)) << "the window never appeared\n" << player.Trace();
+        places.vLines.push_back(strLine);
+
+        // The dialog lists its folder, then waits for keys: Escape cancels it.
+        ASSERT_TRUE(dialog.Wait()) << "no file dialog\n" << player.Trace();
+        ASSERT_EQ(RunXWindow(display.Name(), {"key", std::to_string(player.Pid()), "Escape"}), 0);
+        ASSERT_TRUE(challenge.Wait()) << "the title did not go on after the dialog\n" << player.Trace();
+
+        kill(player.Pid(), SIGTERM);
+        const int nStatus = player.WaitForEnd();
+        EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
+        while (watch.ReadLine(strLine)) places.vLines.push_back(strLine);
+        EXPECT_TRUE(places.StaysFullScreen()) << places.Text();
+    }
+}
+
+// Another X client destroys the window (XDestroyWindow, as `xdotool
+// windowclose` does) at the title, on the world map and in a stage (with
+// F1's file dialog over it, which the close must end too): the
+// player ends as a close ends it, status 0, no X error on the terminal, and
+// the window's place written. The window was centred on the 1024×768
+// display with its 640×480 client area and no frame (no window manager):
+// x = (1024 − 640) / 2 = 192, y = (768 − 480) / 2 = 144, not maximised.
+// A display that really goes away still ends the player with status 1 and
+// the report line.
+TEST_F(PlayerWindow, AWindowDestroyedByAnotherProgramClosesThePlayer)
+{
+    tw_test::cVirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    enum class ePlace { Title, Map, Stage };
+    for (ePlace place : {ePlace::Title, ePlace::Map, ePlace::Stage}) {
+        SCOPED_TRACE(place == ePlace::Title ? "the title" : place == ePlace::Map ? "the world map" : "a stage");
+        cPlayer player(Demo());
+        std::unique_ptr<cOpenWatch> reached;
+        // The map's background picture; in the stage, F1's file dialog lists the replay folder.
+        if (place == ePlace::Map) reached = std::make_unique<cOpenWatch>(player.Path("bmp"), "WorldBack.bmp");
+        if (place == ePlace::Stage) reached = std::make_unique<cOpenWatch>(player.Path("user_data/rpl4"));
+        player.Start(place == ePlace::Title ? "600 LEFT\n" : place == ePlace::Map ? kToTheMap : kReplayDialogInTheStage,
+                     {"DISPLAY=" + display.Name()});
+        ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
+        if (reached) {
+            ASSERT_TRUE(reached->Wait()) << player.Trace();
+        }
+
+        ASSERT_EQ(RunXWindow(display.Name(), {"destroy", std::to_string(player.Pid())}), 0) << player.Trace();
+        const int nStatus = player.WaitForEnd();
+        ASSERT_NE(nStatus, -1) << "still running\n" << player.Trace();
+        EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
+        EXPECT_EQ(player.Err().find("X Error"), std::string::npos) << player.Trace();
+        EXPECT_EQ(player.Report().find(kDisplayLost), std::string::npos) << player.Trace();
+        EXPECT_EQ(player.Folder().ReadFile("user_data/Window.dat"), WindowRecord(192, 144, 640, 480, 0));
+    }
+
+    tw_test::cVirtualDisplay lost;
+    ASSERT_FALSE(lost.Name().empty()) << "Xvfb did not start";
+    cPlayer player(Demo());
+    player.Start("600 LEFT\n", {"DISPLAY=" + lost.Name()});
+    ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
+    lost.Stop();
+    const int nStatus = player.WaitForEnd();
+    ASSERT_NE(nStatus, -1) << "still running\n" << player.Trace();
+    EXPECT_EQ(WaitStatusCode(nStatus), 1) << DescribeStatus(nStatus) << "\n" << player.Trace();
+    EXPECT_NE(player.Report().find(kDisplayLost), std::string::npos) << player.Trace();
+}
+
+// Whether the process has its SIGTERM handler (the caught-signals mask of /proc).
+bool CatchesSigterm(pid_t nPid)
+{
+    std::ifstream in("/proc/" + std::to_string(nPid) + "/status");
+    for (std::string strLine; std::getline(in, strLine);)
+        if (strLine.rfind("SigCgt:", 0) == 0) return (std::stoull(strLine.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
+// SIGTERM closes the player as a close of its window does, from the moment
+// the program runs its own code (before that, while the system still loads
+// its libraries, no program has a say): a start that has not made its
+// window yet simply ends with status 0; one that has closes as usual.
+TEST_F(PlayerWindow, SigtermAtAnyMomentOfTheStartEndsThePlayerWithStatusZero)
+{
+    tw_test::cVirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    enum class eWhen { ReportOpened, AfterMs, WindowMade, FirstFrame };
+    const struct {
+        eWhen when;
+        int nMs;
+    } aMoments[] = {{eWhen::ReportOpened, 0}, {eWhen::AfterMs, 1},      {eWhen::AfterMs, 3},
+                    {eWhen::AfterMs, 10},     {eWhen::AfterMs, 30},     {eWhen::AfterMs, 100},
+                    {eWhen::WindowMade, 0},   {eWhen::FirstFrame, 0}};
+    for (const auto& m : aMoments) {
+        SCOPED_TRACE(m.when == eWhen::ReportOpened ? "as the report log is opened, before the window"
+                     : m.when == eWhen::AfterMs    ? std::to_string(m.nMs) + " ms after the start"
+                     : m.when == eWhen::WindowMade ? "once the window exists"
+                                                   : "at the title's first frame");
+        cPlayer player(Demo());
+        cOpenWatch report(player.Folder().Path(), "Report_Game.txt");
+        const auto tStart = std::chrono::steady_clock::now();
+        player.Start("600 LEFT\n", {"DISPLAY=" + display.Name()});
+        if (m.when == eWhen::ReportOpened) {
+            ASSERT_TRUE(report.Wait()) << player.Trace();
+        }
+        if (m.when == eWhen::AfterMs) {
+            // Never before the program runs: while the system loads it, it has no say.
+            ASSERT_TRUE(tw_test::WaitUntil([&] { return CatchesSigterm(player.Pid()) || player.Ended(); }))
+                << player.Trace();
+            std::this_thread::sleep_until(tStart + std::chrono::milliseconds(m.nMs));
+        }
+        if (m.when == eWhen::WindowMade) {
+            ASSERT_TRUE(player.WaitForWindow()) << player.Trace();
+        }
+        if (m.when == eWhen::FirstFrame) {
+            ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
+        }
+        kill(player.Pid(), SIGTERM);
+        const int nStatus = player.WaitForEnd();
+        ASSERT_NE(nStatus, -1) << "still running\n" << player.Trace();
+        EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
+        EXPECT_EQ(player.Report().find("left behind"), std::string::npos) << player.Trace();
+        // The close of a window writes its place.
+        if (m.when == eWhen::FirstFrame) {
+            EXPECT_EQ(player.Folder().ReadFile("user_data/Window.dat"), WindowRecord(192, 144, 640, 480, 0));
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+// What other X clients do to a program's window, for the player on a virtual
+// X server: tw_x_window DISPLAY COMMAND PID, on the top-level window whose
+// _NET_WM_PID is PID (waited for up to two minutes: SDL sets it as it makes
+// the window).
+//   watch    prints the window's place as it changes, one line each,
+//            "configure X Y WIDTH HEIGHT", "map", "unmap", and ends with
+//            "destroy" when the window goes; the first lines give its
+//            place and state as they are when the watch begins
+//   key SYM  sends the key named SYM (an X keysym: Escape, Return) pressed
+//            and released, as the X server sends a typed key
+//   destroy  destroys the window, as `xdotool windowclose` does
+// Exit status 0 when done, 1 when the window never appeared, 2 on a wrong call.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+long WindowPid(Display* pDisplay, Window w, Atom pidAtom)
+{
+    Atom type = None;
+    int nFormat = 0;
+    unsigned long nItems = 0, nAfter = 0;
+    unsigned char* pData = nullptr;
+    long nPid = -1;
+    if (XGetWindowProperty(pDisplay, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &nFormat, &nItems, &nAfter,
+                           &pData) == Success &&
+        type == XA_CARDINAL && nFormat == 32 && nItems == 1)
+        nPid = *reinterpret_cast<long*>(pData);
+    if (pData) XFree(pData);
+    return nPid;
+}
+
+Window FindWindow(Display* pDisplay, long nPid)
+{
+    const Atom pidAtom = XInternAtom(pDisplay, "_NET_WM_PID", False);
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    do {
+        Window root = 0, parent = 0, found = 0;
+        Window* pChildren = nullptr;
+        unsigned int nChildren = 0;
+        if (XQueryTree(pDisplay, DefaultRootWindow(pDisplay), &root, &parent, &pChildren, &nChildren)) {
+            for (unsigned int i = 0; i < nChildren && !found; ++i)
+                if (WindowPid(pDisplay, pChildren[i], pidAtom) == nPid) found = pChildren[i];
+            if (pChildren) XFree(pChildren);
+        }
+        if (found) return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (std::chrono::steady_clock::now() < tEnd);
+    return 0;
+}
+
+int Watch(Display* pDisplay, Window w)
+{
+    XSelectInput(pDisplay, w, StructureNotifyMask);
+    XSync(pDisplay, False);
+    // From here on every change comes as an event; the place as it stands first.
+    XWindowAttributes a;
+    if (XGetWindowAttributes(pDisplay, w, &a)) {
+        std::printf("configure %d %d %d %d\n%s\n", a.x, a.y, a.width, a.height,
+                    a.map_state == IsUnmapped ? "unmap" : "map");
+        std::fflush(stdout);
+    }
+    for (;;) {
+        XEvent ev;
+        XNextEvent(pDisplay, &ev);
+        switch (ev.type) {
+        case ConfigureNotify:
+            std::printf("configure %d %d %d %d\n", ev.xconfigure.x, ev.xconfigure.y, ev.xconfigure.width,
+                        ev.xconfigure.height);
+            break;
+        case MapNotify: std::printf("map\n"); break;
+        case UnmapNotify: std::printf("unmap\n"); break;
+        case DestroyNotify:
+            std::printf("destroy\n");
+            std::fflush(stdout);
+            return 0;
+        default: break;
+        }
+        std::fflush(stdout);
+    }
+}
+
+int SendKey(Display* pDisplay, Window w, const char* szKeysym)
+{
+    const KeySym sym = XStringToKeysym(szKeysym);
+    if (sym == NoSymbol) return 2;
+    XEvent ev{};
+    ev.xkey.display = pDisplay;
+    ev.xkey.window = w;
+    ev.xkey.root = DefaultRootWindow(pDisplay);
+    ev.xkey.subwindow = None;
+    ev.xkey.time = CurrentTime;
+    ev.xkey.x = ev.xkey.y = ev.xkey.x_root = ev.xkey.y_root = 1;
+    ev.xkey.keycode = XKeysymToKeycode(pDisplay, sym);
+    ev.xkey.same_screen = True;
+    ev.type = KeyPress;
+    XSendEvent(pDisplay, w, False, KeyPressMask, &ev);
+    ev.type = KeyRelease;
+    XSendEvent(pDisplay, w, False, KeyReleaseMask, &ev);
+    XSync(pDisplay, False);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4) return 2;
+    const std::string strCommand = argv[2];
+    const long nPid = std::atol(argv[3]);
+    if (nPid <= 0 || (strCommand == "key" && argc != 5)) return 2;
+    Display* pDisplay = XOpenDisplay(argv[1]);
+    if (!pDisplay) return 2;
+    const Window w = FindWindow(pDisplay, nPid);
+    int nResult = 1;
+    if (w && strCommand == "watch") nResult = Watch(pDisplay, w);
+    else if (w && strCommand == "key") nResult = SendKey(pDisplay, w, argv[4]);
+    else if (w && strCommand == "destroy") {
+        XDestroyWindow(pDisplay, w);
+        XSync(pDisplay, False);
+        nResult = 0;
+    } else if (w) nResult = 2;
+    XCloseDisplay(pDisplay);
+    return nResult;
+}
