@@ -82,7 +82,7 @@ tOutcome CloseWhileTheBoxIsUp(const std::string& strDemo, const std::string& str
         if (how == eClose::Signal) {
             kill(nPid, SIGTERM);
         } else {
-            const pid_t nCloser = tw_test::SpawnProgram({TARNWICK_CLOSE_WINDOW, std::to_string(nPid)},
+            const pid_t nCloser = tw_test::SpawnProgram({TARNWICK_X_WINDOW, strDisplay, "close", std::to_string(nPid)},
                                                         tw_test::ChildEnvironment({"DISPLAY=" + strDisplay}), "", "", "");
             if (nCloser > 0) waitpid(nCloser, nullptr, 0);
         }

@@ -8,6 +8,8 @@
 //            place and state as they are when the watch begins
 //   key SYM  sends the key named SYM (an X keysym: Escape, Return) pressed
 //            and released, as the X server sends a typed key
+//   close    asks the window to close as a window manager's close box does
+//            (the WM_DELETE_WINDOW request of the window protocols)
 //   destroy  destroys the window, as `xdotool windowclose` does
 // Exit status 0 when done, 1 when the window never appeared, 2 on a wrong call.
 #include <X11/Xatom.h>
@@ -108,6 +110,20 @@ int SendKey(Display* pDisplay, Window w, const char* szKeysym)
     return 0;
 }
 
+int AskToClose(Display* pDisplay, Window w)
+{
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(pDisplay, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(pDisplay, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(pDisplay, w, False, NoEventMask, &ev);
+    XSync(pDisplay, False);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -122,6 +138,7 @@ int main(int argc, char** argv)
     int nResult = 1;
     if (w && strCommand == "watch") nResult = Watch(pDisplay, w);
     else if (w && strCommand == "key") nResult = SendKey(pDisplay, w, argv[4]);
+    else if (w && strCommand == "close") nResult = AskToClose(pDisplay, w);
     else if (w && strCommand == "destroy") {
         XDestroyWindow(pDisplay, w);
         XSync(pDisplay, False);
