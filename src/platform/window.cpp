@@ -223,6 +223,12 @@ void CatchCloseSignal()
     action.sa_flags = SA_RESTART;
     // SDL leaves a signal it finds handled alone, so this one stays for the whole run.
     sigaction(SIGTERM, &action, nullptr);
+    // The launcher held it back from its first instruction: one sent since
+    // then arrives now.
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGTERM);
+    sigprocmask(SIG_UNBLOCK, &held, nullptr);
 }
 
 bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc)

@@ -27,7 +27,8 @@ struct tWindowRect {
 
 // SIGTERM closes the player as its window's close box does (WM_CLOSE through
 // the pump), and before the window is being made it simply ends the process
-// with status 0. Called first thing in the program.
+// with status 0. Called first thing in the program; it then lets through the
+// SIGTERM the launcher (platform/launcher.cpp) held back.
 void CatchCloseSignal();
 
 // Creates the hidden window (centred on the desktop) and opens the main

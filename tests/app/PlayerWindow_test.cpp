@@ -1,9 +1,10 @@
 // The player's window and process as the surroundings treat them, with the
 // real player in the demo game on a virtual X server of each test's own:
 // a start with no display to show it, full screen through an in-window
-// dialog, the window destroyed by another X client, and SIGTERM from the
-// moment the program's own code runs. Every wait is for an event (a file
-// opened, a report line, a window event), bounded only by the hang limit.
+// dialog, the window destroyed by another X client, SIGTERM from the first
+// instruction of the program the user runs, and that program (the launcher)
+// becoming the player. Every wait is for an event (a file opened, a report
+// line, a window event, a process's state), bounded only by the hang limit.
 #include "support/ByteWriter.h"
 #include "support/ChildProcess.h"
 #include "support/Command.h"
@@ -390,35 +391,53 @@ TEST_F(PlayerWindow, AWindowDestroyedByAnotherProgramClosesThePlayer)
     EXPECT_NE(player.Report().find(kDisplayLost), std::string::npos) << player.Trace();
 }
 
-// Whether the process has its SIGTERM handler (the caught-signals mask of /proc).
-bool CatchesSigterm(pid_t nPid)
+// Whether SIGTERM is in a signal mask of the process ("SigBlk:" the blocked,
+// "SigCgt:" the caught ones, in /proc; bit n − 1 for signal n).
+bool SigtermIn(pid_t nPid, const std::string& strMask)
 {
     std::ifstream in("/proc/" + std::to_string(nPid) + "/status");
     for (std::string strLine; std::getline(in, strLine);)
-        if (strLine.rfind("SigCgt:", 0) == 0) return (std::stoull(strLine.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+        if (strLine.rfind(strMask, 0) == 0)
+            return (std::stoull(strLine.substr(strMask.size()), nullptr, 16) >> (SIGTERM - 1)) & 1;
     return false;
 }
 
-// SIGTERM closes the player as a close of its window does, from the moment
-// the program runs its own code (before that, while the system still loads
-// its libraries, no program has a say): a start that has not made its
-// window yet simply ends with status 0; one that has closes as usual.
+// Whether the system is loading the player's libraries (SDL is mapped).
+bool LoadsLibraries(pid_t nPid)
+{
+    std::ifstream in("/proc/" + std::to_string(nPid) + "/maps");
+    for (std::string strLine; std::getline(in, strLine);)
+        if (strLine.find("libSDL2") != std::string::npos) return true;
+    return false;
+}
+
+// SIGTERM closes the player as a close of its window does, from the first
+// instruction of the program the user runs: the launcher holds the signal
+// back through its exec of the player and the loading of the player's
+// libraries, and the player's handler takes it as its own code begins. A
+// start that has not made its window yet simply ends with status 0; one
+// that has closes as usual. Only the kernel's making of the process, before
+// any instruction of it, is beyond a program's reach: a moment "after the
+// start" counts from when the process is seen to run (SIGTERM held or
+// handled, or, were it started without the launcher, its libraries loading).
 TEST_F(PlayerWindow, SigtermAtAnyMomentOfTheStartEndsThePlayerWithStatusZero)
 {
     tw_test::cVirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    enum class eWhen { ReportOpened, AfterMs, WindowMade, FirstFrame };
+    enum class eWhen { ReportOpened, AfterMs, LibrariesLoading, WindowMade, FirstFrame };
     const struct {
         eWhen when;
         int nMs;
-    } aMoments[] = {{eWhen::ReportOpened, 0}, {eWhen::AfterMs, 1},      {eWhen::AfterMs, 3},
-                    {eWhen::AfterMs, 10},     {eWhen::AfterMs, 30},     {eWhen::AfterMs, 100},
+    } aMoments[] = {{eWhen::ReportOpened, 0}, {eWhen::AfterMs, 0},  {eWhen::AfterMs, 1},
+                    {eWhen::AfterMs, 3},      {eWhen::AfterMs, 10}, {eWhen::AfterMs, 30},
+                    {eWhen::AfterMs, 100},    {eWhen::LibrariesLoading, 0},
                     {eWhen::WindowMade, 0},   {eWhen::FirstFrame, 0}};
     for (const auto& m : aMoments) {
-        SCOPED_TRACE(m.when == eWhen::ReportOpened ? "as the report log is opened, before the window"
-                     : m.when == eWhen::AfterMs    ? std::to_string(m.nMs) + " ms after the start"
-                     : m.when == eWhen::WindowMade ? "once the window exists"
-                                                   : "at the title's first frame");
+        SCOPED_TRACE(m.when == eWhen::ReportOpened       ? "as the report log is opened, before the window"
+                     : m.when == eWhen::AfterMs          ? std::to_string(m.nMs) + " ms after the start"
+                     : m.when == eWhen::LibrariesLoading ? "while the player's libraries load"
+                     : m.when == eWhen::WindowMade       ? "once the window exists"
+                                                         : "at the title's first frame");
         cPlayer player(Demo());
         cOpenWatch report(player.Folder().Path(), "Report_Game.txt");
         const auto tStart = std::chrono::steady_clock::now();
@@ -427,10 +446,15 @@ TEST_F(PlayerWindow, SigtermAtAnyMomentOfTheStartEndsThePlayerWithStatusZero)
             ASSERT_TRUE(report.Wait()) << player.Trace();
         }
         if (m.when == eWhen::AfterMs) {
-            // Never before the program runs: while the system loads it, it has no say.
-            ASSERT_TRUE(tw_test::WaitUntil([&] { return CatchesSigterm(player.Pid()) || player.Ended(); }))
-                << player.Trace();
+            ASSERT_TRUE(tw_test::WaitUntil([&] {
+                const pid_t n = player.Pid();
+                return SigtermIn(n, "SigBlk:") || SigtermIn(n, "SigCgt:") || LoadsLibraries(n) || player.Ended();
+            })) << player.Trace();
             std::this_thread::sleep_until(tStart + std::chrono::milliseconds(m.nMs));
+        }
+        if (m.when == eWhen::LibrariesLoading) {
+            ASSERT_TRUE(tw_test::WaitUntil([&] { return LoadsLibraries(player.Pid()) || player.Ended(); }))
+                << player.Trace();
         }
         if (m.when == eWhen::WindowMade) {
             ASSERT_TRUE(player.WaitForWindow()) << player.Trace();
@@ -447,6 +471,60 @@ TEST_F(PlayerWindow, SigtermAtAnyMomentOfTheStartEndsThePlayerWithStatusZero)
         if (m.when == eWhen::FirstFrame) {
             EXPECT_EQ(player.Folder().ReadFile("user_data/Window.dat"), WindowRecord(192, 144, 640, 480, 0));
         }
+    }
+}
+
+// The launcher becomes the player: the same process, with the arguments
+// and the environment it was given, under the name the user knows (ps,
+// killall and the window's class go by it). Without a player beside it, or
+// with one that cannot be run, it says so in one line naming that file, and
+// the start fails.
+TEST_F(PlayerWindow, TheLauncherBecomesThePlayer)
+{
+    tw_test::cTempGameFolder game;
+    fs::copy(Demo(), game.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const std::vector<std::string> vArgs = {TARNWICK_EXE, "first", "two words"};
+    const std::vector<std::string> vEnv = tw_test::ChildEnvironment(
+        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=" + tw_test::PlayerOnXAsanOptions()});
+    const pid_t nPid = tw_test::SpawnProgram(vArgs, vEnv, game.Path(), "", "");
+    ASSERT_GT(nPid, 0);
+    int nStatus = 0;
+    const bool bHandled = tw_test::WaitUntil(
+        [&] { return SigtermIn(nPid, "SigCgt:") || waitpid(nPid, &nStatus, WNOHANG) == nPid; });
+    // The process's own lists, NUL-terminated entries.
+    auto Entries = [nPid](const char* szFile) {
+        std::vector<std::string> v;
+        std::ifstream in("/proc/" + std::to_string(nPid) + "/" + szFile, std::ios::binary);
+        for (std::string str; std::getline(in, str, '\0');) v.push_back(str);
+        return v;
+    };
+    const std::vector<std::string> vCmdLine = Entries("cmdline"), vEnviron = Entries("environ");
+    const std::string strComm = tw_test::ReadWholeFile("/proc/" + std::to_string(nPid) + "/comm");
+    const bool bPlayer = SigtermIn(nPid, "SigCgt:");
+    tw_test::KillAndReap(nPid);
+    ASSERT_TRUE(bHandled && bPlayer) << "the player never took SIGTERM: " << DescribeStatus(nStatus);
+    EXPECT_EQ(vCmdLine, vArgs);
+    EXPECT_EQ(vEnviron, vEnv);
+    EXPECT_EQ(strComm, "tarnwick\n");
+
+    tw_test::cTempGameFolder lone;
+    fs::copy_file(TARNWICK_EXE, lone.Path() + "/tarnwick");
+    const std::string strPlayer = lone.Path() + "/player/tarnwick";
+    for (const bool bFilePresent : {false, true}) {
+        SCOPED_TRACE(bFilePresent ? "a player file without leave to run" : "no player file");
+        if (bFilePresent) {
+            lone.WriteFile("player/tarnwick", "#!/bin/sh\nexit 0\n");
+            fs::permissions(strPlayer, fs::perms::owner_read | fs::perms::owner_write);
+        }
+        const pid_t n = tw_test::SpawnProgram({lone.Path() + "/tarnwick"}, tw_test::ChildEnvironment({}), lone.Path(),
+                                              "", lone.Path() + "/stderr.txt");
+        ASSERT_GT(n, 0);
+        const int nEnd = tw_test::WaitForExit(n, kHangLimit);
+        if (nEnd == -1) tw_test::KillAndReap(n);
+        EXPECT_EQ(WaitStatusCode(nEnd), 1) << DescribeStatus(nEnd);
+        const std::string strErr = tw_test::ReadWholeFile(lone.Path() + "/stderr.txt");
+        EXPECT_NE(strErr.find(strPlayer), std::string::npos) << strErr;
+        EXPECT_EQ(strErr.find('\n'), strErr.size() - 1) << strErr;
     }
 }
 
