@@ -28,6 +28,7 @@
 #include "platform/window.h"
 #include "support/Command.h"
 #include "support/TestEnv.h"
+#include "support/VirtualDisplay.h"
 #include "StartupGame.h"
 
 #include <gtest/gtest.h>
@@ -36,9 +37,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <mutex>
@@ -846,19 +845,9 @@ int RunExitHelper(const std::string& strFolder)
     std::vector<std::string> vEnv = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
     for (char** p = environ; *p; ++p)
         if (std::string(*p).rfind("ASAN_OPTIONS=", 0) == 0 || std::string(*p).rfind("PATH=", 0) == 0) vEnv.push_back(*p);
-    std::vector<char*> envp;
-    for (std::string& e : vEnv) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string strExe = TARNWICK_EXIT_HELPER, strArg = strFolder;
-    char* argv[] = {strExe.data(), strArg.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, (strFolder + "/err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addchdir_np(&actions, strFolder.c_str());
-    pid_t nPid = -1;
+    const pid_t nPid = tw_test::SpawnProgram({TARNWICK_EXIT_HELPER, strFolder}, vEnv, strFolder, "", strFolder + "/err.txt");
     int nStatus = -1;
-    if (posix_spawn(&nPid, argv[0], &actions, nullptr, argv, envp.data()) == 0) waitpid(nPid, &nStatus, 0);
-    posix_spawn_file_actions_destroy(&actions);
+    if (nPid > 0) waitpid(nPid, &nStatus, 0);
     return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : 128 + WTERMSIG(nStatus);
 }
 

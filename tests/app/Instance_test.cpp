@@ -5,46 +5,30 @@
 #include "platform/instance.h"
 #include "platform/msgbox.h"
 #include "support/TestEnv.h"
+#include "support/VirtualDisplay.h"
 #include "support/Wait.h"
 #include "StartupGame.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 // A child process in the game folder, headless: no display, dummy SDL drivers.
 class cChild {
 public:
-    cChild(const std::string& strFolder, std::vector<std::string> vArgs)
+    cChild(const std::string& strFolder, const std::vector<std::string>& vArgs)
     {
-        std::vector<std::string> vEnv;
-        for (char** p = environ; *p; ++p) {
-            std::string e = *p;
-            if (e.rfind("DISPLAY=", 0) == 0 || e.rfind("WAYLAND_DISPLAY=", 0) == 0 || e.rfind("SDL_", 0) == 0) continue;
-            vEnv.push_back(e);
-        }
-        vEnv.push_back("SDL_VIDEODRIVER=dummy");
-        vEnv.push_back("SDL_AUDIODRIVER=dummy");
-        std::vector<char*> argv, envp;
-        for (auto& a : vArgs) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (auto& e : vEnv) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, strFolder.c_str());
-        if (posix_spawn(&m_nPid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) m_nPid = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        std::vector<std::string> vExtra = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+        if (const char* sz = std::getenv("ASAN_OPTIONS")) vExtra.push_back(std::string("ASAN_OPTIONS=") + sz);
+        m_nPid = tw_test::SpawnProgram(vArgs, tw_test::ChildEnvironment(vExtra), strFolder, "", "");
     }
     ~cChild()
     {
