@@ -12,6 +12,7 @@
 #include "app/KeyConfig.h"
 #include "app/MainWindow.h"
 #include "app/SceneManager.h"
+#include "app/ScriptedKeys.h"
 #include "app/StageLoader.h"
 #include "app/SystemIni.h"
 #include "app/Threads.h"
@@ -329,7 +330,13 @@ static void InstallDialogs()
     };
     // The start-up dialog comes before start-up shows the window; later a
     // dialog is drawn over the picture as the window stands, full screen kept.
-    hooks.ShowWindow = [] { platform::ShowMainWindow(false, platform::IsMainWindowFullScreen()); };
+    hooks.ShowWindow = [] {
+        platform::ShowMainWindow(false, platform::IsMainWindowFullScreen());
+        ReportScriptedDialog();
+    };
+    // Once another program destroyed the window no answer can come: a dialog
+    // ends as cancelled (one already open gets the window's close).
+    hooks.IsQuitting = platform::IsMainWindowGone;
     platform::SetDialogHooks(std::move(hooks));
     // Boxes are drawn in the window once it shows; those of other threads
     // are shown by the window thread while their thread waits.

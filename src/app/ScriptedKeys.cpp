@@ -51,3 +51,9 @@ void ReportScriptedKeys()
 {
     if (g_bLoaded) LogReport("key script: %" PRId64 " frames begun", g_nFrames.load());
 }
+
+void ReportScriptedDialog()
+{
+    // The frame that asked for it is the last one begun.
+    if (g_bLoaded) LogReport("key script: dialog open on frame %" PRId64, g_nFrames.load() - 1);
+}

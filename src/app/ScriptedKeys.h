@@ -12,3 +12,6 @@ bool LoadScriptedKeys(std::string& strError);
 void InstallScriptedKeys();
 // The report line of the frames the script saw.
 void ReportScriptedKeys();
+// A dialog or box opens while a script plays: the script cannot answer it, so
+// the report says on which frame one waits.
+void ReportScriptedDialog();

@@ -186,10 +186,16 @@ bool PollWindowEvents()
         bAny = true;
     }
     if (x11_detail::IsWindowGone() && !g_bGoneClosed) {
-        // As the close box: the player closes, and its place is kept.
+        // As the close box: a dialog or box running ends (no input can reach
+        // it any more), the player closes, and its place is kept.
         g_bGoneClosed = true;
-        SetBoxesAnsweredAtOnce(true);
-        PostMainWindowMessage(WM_CLOSE);
+        SDL_Event close{};
+        close.type = SDL_WINDOWEVENT;
+        close.window.event = SDL_WINDOWEVENT_CLOSE;
+        close.window.windowID = SDL_GetWindowID(g_pWindow);
+        close.window.timestamp = SDL_GetTicks();
+        DispatchEvent(&close);
+        TranslateEvent(close);
         bAny = true;
     }
     return bAny;
@@ -317,6 +323,7 @@ void DestroyMainWindow()
 }
 
 bool HasMainWindow() { return g_pWindow != nullptr; }
+bool IsMainWindowGone() { return x11_detail::IsWindowGone(); }
 bool IsMainWindowShown() { return g_bShownOnce; }
 
 void RepaintMainWindow()

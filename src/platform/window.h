@@ -41,6 +41,8 @@ bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc);
 // Closes the queue (pending sends get 0) and the window. Safe to repeat.
 void DestroyMainWindow();
 bool HasMainWindow();
+// Another program destroyed the window: nothing shown in it reaches anyone.
+bool IsMainWindowGone();
 // True from the window's first showing until it goes (any thread).
 bool IsMainWindowShown();
 // Shows the frame shown last again (what a repaint of the window shows).

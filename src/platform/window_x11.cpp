@@ -36,9 +36,15 @@ bool IsGoneWindowError(const XErrorEvent& e)
 int OnXError(Display* pDisplay, XErrorEvent* pError)
 {
     const unsigned long nWindow = g_nWindowId.load();
-    if (nWindow != 0 && pError->resourceid == nWindow && IsGoneWindowError(*pError)) {
-        g_bGone = true;
-        return 0;
+    if (nWindow != 0 && IsGoneWindowError(*pError)) {
+        if (pError->resourceid == nWindow) {
+            g_bGone = true;
+            return 0;
+        }
+        // In full screen SDL walks up from the gone window (XQueryTree) and
+        // goes on with the parent the failed query never filled in: the
+        // errors on that stray id are the same loss, not a fault of ours.
+        if (g_bGone) return 0;
     }
     return g_fnPrevious ? g_fnPrevious(pDisplay, pError) : 0;
 }

@@ -2,14 +2,15 @@
 // game with "Green Meadow" cut by one byte, a new story walks onto that stage
 // from the map: the game thread raises "ステージファイル … が破損しています！"
 // in the window and, once that box is answered, "… が読み込めません！". The
-// player is closed (SIGTERM, or the window's close box) right after the stage
-// file is opened, while the first box is up or about to be. One close must end
+// player is closed (SIGTERM, or the window's close box) once the first box
+// is up (the key script's report says a dialog waits). One close must end
 // it: within the hang limit, with status 0, the second box answered without
 // being drawn (it goes to stderr), and no thread left behind. On a virtual X
 // server, where the boxes are drawn in the window.
 #include "support/TestEnv.h"
 #include "support/Command.h"
 #include "support/VirtualDisplay.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,6 @@
 #include <string>
 #include <sys/inotify.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -41,6 +41,7 @@ enum class eClose { Signal, CloseBox };
 
 struct tOutcome {
     bool bOpened = false; // the stage file was opened (the boxes follow)
+    bool bBoxUp = false;  // the first box waits in the window
     bool bEnded = false;
     int nStatus = -1;
     std::string strReport;
@@ -78,7 +79,15 @@ tOutcome CloseWhileTheBoxIsUp(const std::string& strDemo, const std::string& str
     out.bOpened = poll(&p, 1, 120000) > 0;
     close(nNotify);
     if (out.bOpened) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the box is drawn
+        // The key script's report says when a box waits; a player that ended first is left to the wait below.
+        tw_test::WaitUntil(
+            [&] {
+                out.bBoxUp = folder.ReportText().find("key script: dialog open on frame ") != std::string::npos;
+                siginfo_t info{};
+                return out.bBoxUp || (waitid(P_PID, static_cast<id_t>(nPid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                                      info.si_pid == nPid);
+            },
+            static_cast<int>(kHangLimit.count()));
         if (how == eClose::Signal) {
             kill(nPid, SIGTERM);
         } else {
@@ -113,6 +122,7 @@ TEST(CloseWithBox, OneCloseEndsThePlayerWhateverBoxesTheGameThreadRaises)
             SCOPED_TRACE(std::string(how == eClose::Signal ? "SIGTERM" : "close box") + ", run " + std::to_string(nRun));
             const tOutcome out = CloseWhileTheBoxIsUp(demo.Path(), display.Name(), how);
             ASSERT_TRUE(out.bOpened) << "the story never reached the stage\n" << out.strReport << out.strErr;
+            ASSERT_TRUE(out.bBoxUp) << "no box in the window\n" << out.strReport << out.strErr;
             ASSERT_TRUE(out.bEnded) << "still running " << kHangLimit.count() << " s after the close\n"
                                     << out.strReport << out.strErr;
             EXPECT_TRUE(WIFEXITED(out.nStatus) && WEXITSTATUS(out.nStatus) == 0) << out.nStatus << "\n" << out.strErr;

@@ -41,10 +41,15 @@ const char* const kFirstFrame = "key script: first frame presented";
 const char* const kDisplayLost = "the display connection was lost";
 
 // From the title: a new story in slot 1 (the world map), then four steps
-// east onto "Green Meadow" (tools/mkdemo/meadow.keys), where F1 saves the
-// replay of the play under way, in a file dialog.
+// east onto "Green Meadow", its menu answered (tools/mkdemo/meadow.keys), and
+// in the stage, which plays from frame 165, F1 saves the replay of the play
+// under way, in a file dialog. A key script's report says when a dialog
+// waits for it.
 const char* const kToTheMap = "15 Z\n20 Z\n";
-const char* const kReplayDialogInTheStage = "15 Z\n20 Z\n50 RIGHT\n52 RIGHT\n54 RIGHT\n56 RIGHT\n300 F1\n";
+const char* const kReplayDialogInTheStage =
+    "15 Z\n20 Z\n50 RIGHT\n52 RIGHT\n54 RIGHT\n56 RIGHT\n60 UP\n64 Z\n200 F1\n";
+const char* const kReplayDialogOpen = "key script: dialog open on frame 200";
+const char* const kDialogOpen = "key script: dialog open on frame ";
 
 int WaitStatusCode(int nStatus) { return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1; }
 
@@ -316,7 +321,6 @@ TEST_F(PlayerWindow, FullScreenStaysThroughAnInWindowDialog)
         cPlayer player(Demo());
         player.SetIni("Direct3D", szDirect3D);
         player.SetIni("WindowMode", "0");
-        cOpenWatch dialog(player.Path("data/stg4"));
         // The challenge list's tune, the first file it opens (the title's is another).
         cOpenWatch challenge(player.Path("bgm"), "WorldMap.mid");
         player.Start(kKeys, {"DISPLAY=" + display.Name()});
@@ -329,8 +333,8 @@ TEST_F(PlayerWindow, FullScreenStaysThroughAnInWindowDialog)
         ASSERT_TRUE(watch.ReadLine(strLine)) << "the window never appeared\n" << player.Trace();
         places.vLines.push_back(strLine);
 
-        // The dialog lists its folder, then waits for keys: Escape cancels it.
-        ASSERT_TRUE(dialog.Wait()) << "no file dialog\n" << player.Trace();
+        // The dialog waits for keys: Escape cancels it.
+        ASSERT_TRUE(player.WaitForReport(kDialogOpen)) << "no file dialog\n" << player.Trace();
         ASSERT_EQ(RunXWindow(display.Name(), {"key", std::to_string(player.Pid()), "Escape"}), 0);
         ASSERT_TRUE(challenge.Wait()) << "the title did not go on after the dialog\n" << player.Trace();
 
@@ -343,31 +347,52 @@ TEST_F(PlayerWindow, FullScreenStaysThroughAnInWindowDialog)
 }
 
 // Another X client destroys the window (XDestroyWindow, as `xdotool
-// windowclose` does) at the title, on the world map and in a stage (with
-// F1's file dialog over it, which the close must end too): the
-// player ends as a close ends it, status 0, no X error on the terminal, and
-// the window's place written. The window was centred on the 1024×768
-// display with its 640×480 client area and no frame (no window manager):
-// x = (1024 − 640) / 2 = 192, y = (768 − 480) / 2 = 144, not maximised.
-// A display that really goes away still ends the player with status 1 and
-// the report line.
+// windowclose` does) at the title, on the world map and in a stage under
+// F1's file dialog (which the close must end too, as no key can reach it any
+// more), in a window and in full screen under either back end: the player
+// ends as a close ends it, status 0, no X error on the terminal, and in a
+// window its place written. The window was centred on the 1024×768 display
+// with its 640×480 client area and no frame (no window manager):
+// x = (1024 − 640) / 2 = 192, y = (768 − 480) / 2 = 144, not maximised; full
+// screen keeps no place. A display that really goes away still ends the
+// player with status 1 and the report line.
 TEST_F(PlayerWindow, AWindowDestroyedByAnotherProgramClosesThePlayer)
 {
     tw_test::cVirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    enum class ePlace { Title, Map, Stage };
-    for (ePlace place : {ePlace::Title, ePlace::Map, ePlace::Stage}) {
-        SCOPED_TRACE(place == ePlace::Title ? "the title" : place == ePlace::Map ? "the world map" : "a stage");
+    enum class ePlace { Title, Map, Dialog };
+    const struct {
+        const char* szCase;
+        ePlace place;
+        const char* szDirect3D; // null: the demo's own choice, in a window
+    } aCases[] = {
+        {"the title", ePlace::Title, nullptr},
+        {"the world map", ePlace::Map, nullptr},
+        {"a stage under F1's file dialog", ePlace::Dialog, nullptr},
+        {"the title in full screen, Direct3D", ePlace::Title, "1"},
+        {"the title in full screen, DirectDraw", ePlace::Title, "0"},
+        {"a stage under F1's file dialog in full screen, Direct3D", ePlace::Dialog, "1"},
+        {"a stage under F1's file dialog in full screen, DirectDraw", ePlace::Dialog, "0"},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.szCase);
         cPlayer player(Demo());
-        std::unique_ptr<cOpenWatch> reached;
-        // The map's background picture; in the stage, F1's file dialog lists the replay folder.
-        if (place == ePlace::Map) reached = std::make_unique<cOpenWatch>(player.Path("bmp"), "WorldBack.bmp");
-        if (place == ePlace::Stage) reached = std::make_unique<cOpenWatch>(player.Path("user_data/rpl4"));
-        player.Start(place == ePlace::Title ? "600 LEFT\n" : place == ePlace::Map ? kToTheMap : kReplayDialogInTheStage,
+        if (c.szDirect3D) {
+            player.SetIni("Direct3D", c.szDirect3D);
+            player.SetIni("WindowMode", "0");
+        }
+        // The map's background picture is first read as the map begins.
+        std::unique_ptr<cOpenWatch> map;
+        if (c.place == ePlace::Map) map = std::make_unique<cOpenWatch>(player.Path("bmp"), "WorldBack.bmp");
+        player.Start(c.place == ePlace::Title ? "600 LEFT\n" : c.place == ePlace::Map ? kToTheMap : kReplayDialogInTheStage,
                      {"DISPLAY=" + display.Name()});
         ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
-        if (reached) {
-            ASSERT_TRUE(reached->Wait()) << player.Trace();
+        if (map) {
+            ASSERT_TRUE(map->Wait()) << player.Trace();
+        }
+        // F1 opens a dialog only while a stage is on the screen.
+        if (c.place == ePlace::Dialog) {
+            ASSERT_TRUE(player.WaitForReport(kReplayDialogOpen)) << player.Trace();
         }
 
         ASSERT_EQ(RunXWindow(display.Name(), {"destroy", std::to_string(player.Pid())}), 0) << player.Trace();
@@ -376,7 +401,10 @@ TEST_F(PlayerWindow, AWindowDestroyedByAnotherProgramClosesThePlayer)
         EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
         EXPECT_EQ(player.Err().find("X Error"), std::string::npos) << player.Trace();
         EXPECT_EQ(player.Report().find(kDisplayLost), std::string::npos) << player.Trace();
-        EXPECT_EQ(player.Folder().ReadFile("user_data/Window.dat"), WindowRecord(192, 144, 640, 480, 0));
+        // The close ran to its end (the key script's last line comes after the threads stopped).
+        EXPECT_NE(player.Report().find(" frames begun"), std::string::npos) << player.Trace();
+        if (c.szDirect3D) EXPECT_FALSE(player.Folder().Exists("user_data/Window.dat"));
+        else EXPECT_EQ(player.Folder().ReadFile("user_data/Window.dat"), WindowRecord(192, 144, 640, 480, 0));
     }
 
     tw_test::cVirtualDisplay lost;
