@@ -14,10 +14,36 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
 const char* const kDoubleStartCaption = "\x93\xF1\x8F""d\x8BN\x93\xAE"; // 二重起動
+
+const char kUsage[] =
+    "usage: tarnwick [STAGE_FILE]\n"
+    "  Plays the game in the current folder (its data and bmp folders, System.ini);\n"
+    "  the story, save slots, replays and options are kept in user_data there.\n"
+    "  STAGE_FILE  a stage to play at once (data/stg4/Name.stg4_834); one that\n"
+    "              cannot be read is reported in Report_Game.txt and the title\n"
+    "              follows.\n"
+    "keys: arrow keys move; Z, X, C and V are the buttons (Z decides, X cancels);\n"
+    "  Space pauses; X on the world map opens its menu; F1 and F2 save the replay\n"
+    "  of this play and of the one before; F3 registers a result in the ranking;\n"
+    "  Escape or the close box ends the player.\n"
+    "environment:\n"
+    "  TARNWICK_KEYS=FILE       plays a key script: lines \"FROM[-TO] KEY[+KEY...]\",\n"
+    "                           frames counted from the first frame\n"
+    "  TARNWICK_SOUNDFONT=FILE  the SoundFont for MIDI tunes\n"
+    "  TARNWICK_SHOWCMD=5       test play, as the editor starts a stage\n"
+    "  SDL_VIDEODRIVER, SDL_AUDIODRIVER  SDL's drivers (dummy shows or plays nothing)\n";
+
+bool AsksForUsage(int argc, char** argv)
+{
+    for (int i = 1; i < argc && argv[i]; ++i)
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) return true;
+    return false;
+}
 } // namespace
 
 bool CheckSingleInstance(platform::cInstanceLock& lock, const char* szLockPath)
@@ -122,6 +148,11 @@ std::string JoinCommandLine(int argc, char** argv)
 
 int TarnwickMain(int argc, char** argv)
 {
+    // Before anything is opened: asking for the usage writes nothing into the folder.
+    if (AsksForUsage(argc, argv)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     std::string strCmdLine = JoinCommandLine(argc, argv);
     // A key script that cannot be read ends the start: playing on without it
     // would not be the play that was asked for.
