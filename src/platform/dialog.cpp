@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace platform {
@@ -33,7 +34,7 @@ void PresentDialog(HDLG h)
 {
     tPixels p;
     Compose(h, p);
-    tFrame frame{reinterpret_cast<const uint32_t*>(p.vData.data()), p.nWidth, p.nHeight, p.nPitch / 4};
+    tFrame frame{reinterpret_cast<const uint32_t*>(p.vData.data()), p.nWidth, p.nHeight, p.nPitch / 4, true};
     if (g_hooks.Present) g_hooks.Present(frame);
     else PresentFrame(frame);
     h->bDirty = false;
@@ -150,11 +151,25 @@ LRESULT DialogBox(const tDlgTemplate& tmpl, tDlgProc proc, LPARAM lInit, int x, 
     // The dialog underneath shows again; a game frame comes with the next present.
     if (!g_vRunning.empty()) g_vRunning.back()->bDirty = true;
     else if (h->backdrop.nWidth == kFrameW) {
-        tFrame frame{reinterpret_cast<const uint32_t*>(h->backdrop.vData.data()), kFrameW, kFrameH, h->backdrop.nPitch / 4};
+        tFrame frame{reinterpret_cast<const uint32_t*>(h->backdrop.vData.data()), kFrameW, kFrameH, h->backdrop.nPitch / 4, true};
         if (g_hooks.Present) g_hooks.Present(frame);
         else PresentFrame(frame);
     }
     return h->nResult;
+}
+
+bool ShowUnderDialogs(const tFrame& frame)
+{
+    if (g_vRunning.empty() || !frame.pPixels || frame.nWidth != kFrameW || frame.nHeight != kFrameH ||
+        frame.nPitch < kFrameW)
+        return false;
+    tPixels& bottom = g_vRunning.front()->backdrop;
+    bottom.Create(kFrameW, kFrameH, ePixelFormat::X8R8G8B8);
+    for (int y = 0; y < kFrameH; ++y)
+        std::memcpy(bottom.Row(y), frame.pPixels + static_cast<size_t>(y) * static_cast<size_t>(frame.nPitch), kFrameW * 4);
+    for (size_t i = 1; i < g_vRunning.size(); ++i) Compose(g_vRunning[i - 1], g_vRunning[i]->backdrop);
+    PresentDialog(g_vRunning.back());
+    return true;
 }
 
 bool IsDialogRunning(HDLG h) { return h && std::find(g_vRunning.begin(), g_vRunning.end(), h) != g_vRunning.end(); }

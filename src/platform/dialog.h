@@ -124,6 +124,10 @@ LRESULT DialogBox(const tDlgTemplate& tmpl, tDlgProc proc, LPARAM lInit, int x =
 bool EndDialog(HDLG hDlg, LRESULT nResult);
 // The dialog on top (it takes the keys); null when none runs.
 HDLG GetActiveDialog();
+// A game frame (640x480 XRGB) shown on the main thread while dialogs run goes
+// under them: it becomes the lowest one's backdrop and the top one is drawn
+// again. False when no dialog runs.
+bool ShowUnderDialogs(const tFrame& frame);
 bool IsDialogRunning(HDLG hDlg);
 
 LRESULT SendDlgMessage(HDLG hDlg, uint32_t nMsg, WPARAM wParam, LPARAM lParam);

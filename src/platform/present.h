@@ -14,6 +14,9 @@ struct tFrame {
     int nWidth;
     int nHeight;
     int nPitch; // in pixels
+    // A dialog or box drawn over the game's picture; a frame without it is the
+    // game's own, which dialogs keep under them.
+    bool bOverlay = false;
 };
 
 using tFramePresenter = std::function<bool(const tFrame& frame)>;

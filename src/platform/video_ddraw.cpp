@@ -2,6 +2,8 @@
 // memory, keyed and stretching blits, colour fills and the screen's palette.
 #include "platform/video.h"
 
+#include "platform/dialog.h"
+#include "platform/messages.h"
 #include "platform/video_internal.h"
 
 #include <algorithm>
@@ -169,6 +171,14 @@ void cDDDisplay::SetPaletteEntries(int nFirst, int nCount, const tDDPaletteEntry
 {
     for (int i = 0; i < nCount && nFirst + i < 256; ++i)
         if (nFirst + i >= 0) m_palette[nFirst + i] = pEntries[i];
+    // The palette is the screen's, so a change shows at once. The game's next
+    // flip shows it; but while a dialog runs on the window thread the game
+    // waits, so the picture on screen goes out again through the new colours.
+    if (m_nBpp == 8 && m_bPaletteAttached && m_nPresents > 0 && !m_pPrimary->bLost && IsMainThread() &&
+        GetActiveDialog()) {
+        std::vector<uint32_t> vFrame;
+        SendFrame(m_pPrimary->px, m_palette, m_lut16, vFrame);
+    }
 }
 
 int32_t cDDDisplay::Flip(const tDDSurface* pBack)

@@ -113,6 +113,15 @@ bool PresentToWindow(const tFrame& frame)
         for (int y = 0; y < kFrameHeight; ++y)
             std::memcpy(&v[static_cast<size_t>(y) * kFrameWidth], frame.pPixels + static_cast<size_t>(y) * frame.nPitch,
                         kFrameWidth * 4);
+        // A game frame sent from here (the screen's palette changed under a
+        // dialog) is the picture dialogs keep under them.
+        if (!frame.bOverlay) {
+            {
+                std::lock_guard lock(g_mailbox.mutex);
+                g_vLastFrame = v;
+            }
+            if (ShowUnderDialogs(frame)) return true;
+        }
         RenderPixels(v.data());
         return true;
     }
