@@ -67,5 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         }
     }
     pPlayer->Stop();
+    // The decoder reads ahead after the rewind and may meet a cut and report
+    // it: that line belongs to this input, not to the next one's refusal.
+    pPlayer->WaitDecoderIdle();
     return 0;
 }

@@ -88,6 +88,8 @@ struct tStream {
     OggVorbis_File vf{};
     bool bOpen = false;
     bool bBroken = false;
+    std::string strName;       // as the game named it, for the report line
+    bool bCutReported = false; // a cut is found again at every pass: its line is written once
 
     ~tStream() { Close(); }
     void Close()
@@ -127,19 +129,43 @@ struct tStream {
 constexpr long kMinRate = 1;
 constexpr long kMaxRate = 384000;
 
+// Why the decoder broke off, in the words of the report line. The first
+// link's headers and decoder were tried when the tune was loaded, so a header
+// or decoder failure met while playing is a later link's.
+std::string BreakOffReason(long nResult)
+{
+    switch (nResult) {
+    case OV_HOLE: return "more than " + std::to_string(kMaxHoles) + " pieces of its data in a row are missing or damaged";
+    case OV_ENOTVORBIS: return "a later link of the chained tune holds no complete OGG Vorbis headers";
+    case OV_EBADHEADER:
+    case OV_EVERSION: return "a later link of the chained tune has broken Vorbis headers";
+    case OV_EBADLINK: return "a later link of the chained tune cannot be decoded";
+    default: return "its Vorbis data cannot be decoded";
+    }
+}
+
 // Up to nMax frames as interleaved stereo, and through pRate the rate of the
 // link they come from (each link of a chained tune has its own): the frames
-// made, 0 at the end of the tune, below 0 when it broke off.
-int DecodeStereo(tStream& s, float* pOut, int nMax, int* pRate)
+// made, 0 at the end of the tune, below 0 when it broke off, and then why
+// through pWhy.
+int DecodeStereo(tStream& s, float* pOut, int nMax, int* pRate, std::string* pWhy = nullptr)
 {
     for (int nHoles = 0;;) {
         float** ppPcm = nullptr;
         long n = s.Decode(&ppPcm, nMax);
         if (n == OV_HOLE && ++nHoles <= kMaxHoles) continue; // a hole in the data: go on after it
+        if (n < 0 && pWhy) *pWhy = BreakOffReason(n);
         if (n <= 0) return n == 0 ? 0 : -1;
         // The frames read come from the link the decoder stands in.
         vorbis_info* pInfo = ov_info(&s.vf, -1);
-        if (!pInfo || pInfo->channels < 1 || pInfo->rate < kMinRate || pInfo->rate > kMaxRate) return -1;
+        if (!pInfo || pInfo->channels < 1 || pInfo->rate < kMinRate || pInfo->rate > kMaxRate) {
+            if (pWhy)
+                *pWhy = !pInfo                ? BreakOffReason(OV_EFAULT)
+                        : pInfo->channels < 1 ? "a later link of the chained tune declares no channels"
+                                              : "a later link of the chained tune declares an unplayable rate of " +
+                                                    std::to_string(pInfo->rate) + " Hz";
+            return -1;
+        }
         int nCh = pInfo->channels;
         *pRate = int(pInfo->rate);
         for (long i = 0; i < n; ++i) {
@@ -331,8 +357,17 @@ struct cVoxPlayer::tImpl {
                     int n = 0;
                     int nChunkRate = 0;
                     bool bOpened = false;
-                    if (what == eState::kDecoding) n = DecodeStereo(*stream, vChunk.data(), kChunkFrames, &nChunkRate);
-                    else bOpened = stream->Rewind();
+                    if (what == eState::kDecoding) {
+                        std::string strWhy;
+                        n = DecodeStereo(*stream, vChunk.data(), kChunkFrames, &nChunkRate, &strWhy);
+                        // Written before the cut is known to the mixer, so the line is there when the play stops.
+                        if (n < 0 && !stream->bCutReported) {
+                            stream->bCutReported = true;
+                            ReportLine("Ogg: " + stream->strName + " is cut short: " + strWhy);
+                        }
+                    } else {
+                        bOpened = stream->Rewind();
+                    }
                     lock.lock();
                     if (nGen == nGeneration) {
                         if (what != eState::kDecoding) {
@@ -401,10 +436,13 @@ bool LoadStream(cVoxPlayer::tImpl& impl, std::unique_ptr<tStream> stream, bool b
             else if (nFirst < 0) szWhy = "its Vorbis data cannot be decoded";
         }
     }
+    const std::string strName = szName ? szName : "";
     if (szWhy) {
-        ReportLine("Ogg: " + std::string(szName ? szName : "") + " cannot be played: " + szWhy);
+        ReportLine("Ogg: " + strName + " cannot be played: " + szWhy);
         stream.reset();
         nFirst = 0;
+    } else {
+        stream->strName = strName;
     }
     impl.Replace(std::move(stream), vFirst.data(), nFirst, nRate, true);
     return !szWhy;

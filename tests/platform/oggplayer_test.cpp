@@ -168,6 +168,69 @@ TEST_F(OggPlayerTest, ChainedLinkOfAnotherRatePlaysAtItsOwnRate)
     EXPECT_FALSE(player.IsPlaying());
 }
 
+// A chained tune whose second link cannot be played: 0.25 s of 440 Hz at
+// 44,100 Hz stereo, then a link cut after its first page or with its
+// identification header changed (rate at bytes 12-15 of the packet, channels
+// at byte 11). libvorbis itself refuses a rate of 0, and a stereo setup header
+// read as 255 channels no longer parses; a rate of 1,000,000 Hz it takes, the
+// player does not. The first link plays, 11,025 frames crossing zero
+// 2 x 440 x 0.25 = 220 times, then the tune stops, loops or not, and the
+// report log has one line saying why; a second play finds the same cut and
+// writes no more.
+TEST_F(OggPlayerTest, ChainedTuneCutShortByABrokenLinkSaysWhyOnce)
+{
+    ASSERT_TRUE(ogg_test::MakeOgg(folder.Path() + "/bgm/Link.ogg", 0.25, 44100, 2, 0.5, 440));
+    const std::string strFirst = folder.ReadFile("bgm/Link.ogg");
+    ASSERT_TRUE(ogg_test::MakeOgg(folder.Path() + "/bgm/Link.ogg", 0.25, 44100, 2, 0.5, 660));
+    const std::string strSecond = folder.ReadFile("bgm/Link.ogg");
+    ASSERT_GT(strSecond.size(), 27u);
+    const size_t nIdent = 27 + uint8_t(strSecond[26]); // the identification packet opens the first page's body
+    ASSERT_EQ(strSecond.compare(nIdent, 7, "\x01vorbis"), 0);
+    size_t nFirstPage = nIdent;
+    for (size_t i = 0; i < uint8_t(strSecond[26]); ++i) nFirstPage += uint8_t(strSecond[27 + i]);
+
+    const std::string strPrefix = "Ogg: bgm\\Cut.ogg is cut short: a later link of the chained tune ";
+    struct tCase {
+        const char* szName;
+        int nChannels; // -1: as made
+        int64_t nRate; // -1: as made
+        bool bCut;     // only the first page is left
+        std::string strWhy;
+    } kCases[] = {
+        {"cut after its first page", -1, -1, true, "holds no complete OGG Vorbis headers"},
+        {"rate 0", -1, 0, false, "has broken Vorbis headers"},
+        {"rate 1,000,000", -1, 1000000, false, "declares an unplayable rate of 1000000 Hz"},
+        {"255 channels", 255, -1, false, "has broken Vorbis headers"},
+    };
+    for (const tCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        std::string strLink = c.bCut ? strSecond.substr(0, nFirstPage) : strSecond;
+        if (c.nChannels >= 0) strLink[nIdent + 11] = char(c.nChannels);
+        for (int b = 0; c.nRate >= 0 && b < 4; ++b) strLink[nIdent + 12 + size_t(b)] = char(uint8_t(c.nRate >> (8 * b)));
+        ASSERT_TRUE(ogg_test::WriteChain(folder.Path() + "/bgm/Cut.ogg", {strFirst, strLink}));
+
+        platform::cVoxPlayer player;
+        ASSERT_TRUE(player.Load("bgm\\Cut.ogg"));
+        std::vector<std::string> vReport;
+        platform::SetReportSink([&](const std::string& line) { vReport.push_back(line); });
+        player.SetLoop(2);
+        player.Play();
+        tRendered r = Render(player, 44100 * 3);
+        EXPECT_FALSE(player.IsPlaying());
+        player.WaitDecoderIdle();
+        const std::vector<std::string> vAfterPlay = vReport;
+        player.Play();
+        Render(player, 44100 * 3);
+        player.WaitDecoderIdle();
+        platform::SetReportSink(nullptr);
+
+        EXPECT_NEAR(r.nSounding, 11025, 600);
+        EXPECT_NEAR(Crossings(r.vLeft, 0, 11025), 220, 4);
+        EXPECT_EQ(vAfterPlay, std::vector<std::string>{strPrefix + c.strWhy});
+        EXPECT_EQ(vReport, vAfterPlay);
+    }
+}
+
 // The decoder runs ahead of the mixer, round the loops of a short tune (0.25 s
 // at 22,050 Hz: about 5,500 frames, three to the decoder's buffer). A loop
 // count lowered mid-play still counts from where the play stands: with none
