@@ -120,6 +120,7 @@ void RunOnce(uint32_t nSeed)
     AppHooks = tAppHooks();
     bActive = 0;
     bRunning = 0;
+    platform::ResetThreadShutdown(); // after the check: it forgets threads left behind that have ended
 }
 
 TEST(ThreadStress, CloseWhileWorkersSendRequests)

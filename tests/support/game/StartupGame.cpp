@@ -17,6 +17,7 @@
 #include "stagedata/DbRefs.h"
 #include "platform/fs.h"
 #include "platform/present.h"
+#include "platform/thread.h"
 
 #include <atomic>
 #include <cstdio>
@@ -208,6 +209,8 @@ int RunEntryWithPlaceholders(const std::function<void(int)>& onFrame)
     DDSetWindowServices(tDDWindowServices{});
     bActive = 0;
     bRunning = 0;
+    // The close left every thread start refused; the next run in this process starts afresh.
+    platform::ResetThreadShutdown();
     return nExitCode;
 }
 

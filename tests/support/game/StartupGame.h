@@ -42,8 +42,8 @@ void ResetStartupGlobals();
 // The program entry run to its end with placeholder scenes; onFrame runs at
 // the start of every frame's input step on the game thread, with its number
 // from 1. The scene factory, the frame presenter, the hooks, the window
-// services and the active and running flags are put back afterwards; the
-// start-up values stay as the run left them. Its exit code.
+// services, the active and running flags and the threads' shutdown are put
+// back afterwards; the start-up values stay as the run left them. Its exit code.
 int RunEntryWithPlaceholders(const std::function<void(int)>& onFrame);
 
 // An 8-bit BMP of w x h whose pixel (x, y) is fnIndex(x, y), with a palette
