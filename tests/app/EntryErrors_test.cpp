@@ -48,12 +48,15 @@ void WriteGame(const char* szIni)
 
 // The entry run to its end with placeholder scenes (onFrame as
 // RunEntryWithPlaceholders takes it), the start-up values reset after it.
+// Every run here ends by itself or by its test's own close: one the helper
+// had to close went on where it should have ended.
 int RunEntry(const std::function<void(int)>& onFrame, bool bServices = false)
 {
     if (bServices) InstallProgram();
-    const int nExitCode = tw_game::RunEntryWithPlaceholders(onFrame);
+    const tw_game::tEntryRun run = tw_game::RunEntryWithPlaceholders(onFrame);
     tw_game::ResetStartupGlobals();
-    return nExitCode;
+    EXPECT_FALSE(run.bClosedByBound) << "still running after " << tw_test::kHangSeconds << " s";
+    return run.nExitCode;
 }
 
 // A second start answered Yes, whose running player may not be signalled
