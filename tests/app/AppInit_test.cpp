@@ -215,6 +215,7 @@ TEST_F(Startup, DataFromDefaultIsCopiedBeforeTheFoldersAreMade)
     WriteGame(g);
     tw_test::QueueBoxAnswer(platform::IDYES);
     EXPECT_TRUE(Start());
+    EXPECT_EQ(BoxTexts().size(), 1u); // the question before the copy, and no other
     EXPECT_TRUE(m_folder.Exists("data/System.dat"));
     EXPECT_TRUE(m_folder.Exists("data/database"));
     EXPECT_TRUE(m_folder.Exists("user_data/rpl4")); // the folders follow the copy

@@ -48,12 +48,15 @@ void WriteGame(const char* szIni)
 
 // The entry run to its end with placeholder scenes (onFrame as
 // RunEntryWithPlaceholders takes it), the start-up values reset after it.
+// Every run here ends by itself or by its test's own close: one the helper
+// had to close went on where it should have ended.
 int RunEntry(const std::function<void(int)>& onFrame, bool bServices = false)
 {
     if (bServices) InstallProgram();
-    const int nExitCode = tw_game::RunEntryWithPlaceholders(onFrame);
+    const tw_game::tEntryRun run = tw_game::RunEntryWithPlaceholders(onFrame);
     tw_game::ResetStartupGlobals();
-    return nExitCode;
+    EXPECT_FALSE(run.bClosedByBound) << "still running after " << tw_test::kHangSeconds << " s";
+    return run.nExitCode;
 }
 
 // A second start answered Yes, whose running player may not be signalled
@@ -128,8 +131,9 @@ TEST(EntryErrors, AFrameThatFailsClosesThePlayer)
 // A text exception out of the scene switch (a scene whose making throws) is
 // written to the debug log and asks for the close; the frame goes on: the
 // scene of the current type runs (none was made, so none runs), the frame is
-// presented, and the player closes. Text thrown as a C string and as a
-// standard exception alike.
+// presented, and the player closes: waited for in real time, not frames (a
+// run the helper had to close fails in RunEntry). Text thrown as a C string
+// and as a standard exception alike.
 TEST(EntryErrors, AnExceptionOutOfTheSceneSwitchIsLoggedAndClosesThePlayer)
 {
     struct tCase {
@@ -151,7 +155,6 @@ TEST(EntryErrors, AnExceptionOutOfTheSceneSwitchIsLoggedAndClosesThePlayer)
         std::atomic<int> nFirstPresentedAfterThrow{0}; // the frame
         std::atomic<int> nRun{0};
         std::atomic<bool> bThrown{false};
-        std::atomic<bool> bClosedByTest{false};
         const int nExitCode = RunEntry([&](int nFrame) {
             nFrameNow = nFrame;
             if (nFrame == 1) {
@@ -175,15 +178,10 @@ TEST(EntryErrors, AnExceptionOutOfTheSceneSwitchIsLoggedAndClosesThePlayer)
                 };
             }
             if (nFrame == 3) SceneManager.m_nCurrentType = SCENE_OPTION; // the title asks for the options
-            if (nFrame == 300) { // five seconds on: the exception did not close the player
-                bClosedByTest = true;
-                platform::PostMainWindowMessage(platform::WM_CLOSE);
-            }
         });
         SetDebugLog(0, "EC_Game.txt");
         EXPECT_EQ(nExitCode, 0);
         EXPECT_TRUE(bThrown.load());
-        EXPECT_FALSE(bClosedByTest.load());
         EXPECT_EQ(nRun.load(), 2); // the title in frames 1 and 2; from frame 3 no scene
         EXPECT_EQ(nFirstPresentedAfterThrow.load(), 3); // the frame that threw went on to its end
         const std::string strDebug = folder.ReadFile("EC_Game.txt");

@@ -123,6 +123,7 @@ tRun RunPlayer(int nShowCmd, int nCloseAfterFrames, const char* szCmdLine = "")
     platform::RegisterEditorWindow(nullptr);
     bActive = 0;
     bRunning = 0;
+    platform::ResetThreadShutdown(); // the close refuses every later thread start in this process
     return run;
 }
 
@@ -305,6 +306,8 @@ int RunPlayerClosingAt3(const std::function<void()>& onWayOut)
     return WinMain("", 1);
 }
 
+// After the run's checks: the threads' shutdown is put back, which also
+// forgets the threads left behind that have ended since.
 void EndRun()
 {
     SetSceneFactory(nullptr);
@@ -312,6 +315,7 @@ void EndRun()
     bActive = 0;
     bRunning = 0;
     platform::SetThreadExitTimeout(1000);
+    platform::ResetThreadShutdown();
 }
 
 // Once the close has begun a box is answered at once (No to a question) and
@@ -334,7 +338,6 @@ TEST(Entry, TheGameThreadsWayOutIsNotCountedAgainstItsStop)
         nAnswer = platform::ShowMessageBox("?", "?", platform::MB_YESNO);
         PlaySE(1);
     });
-    EndRun();
     EXPECT_EQ(nExitCode, 0);
     EXPECT_EQ(nAnswer.load(), platform::IDNO);
     EXPECT_TRUE(tw_test::TakeBoxes().empty());
@@ -342,6 +345,7 @@ TEST(Entry, TheGameThreadsWayOutIsNotCountedAgainstItsStop)
     EXPECT_FALSE(platform::AnyThreadLeftBehind());
     EXPECT_EQ(folder.ReadFile("Report_Game.txt").find("left behind"), std::string::npos);
     EXPECT_EQ(SceneManager.m_pTitle, nullptr); // shutdown ran
+    EndRun();
 }
 
 // A thread that does not stop within its wait is left behind, and what it
@@ -381,7 +385,6 @@ TEST(Entry, NothingIsReleasedUnderAThreadLeftBehind)
     platform::ShutdownWindowSystem();
     EXPECT_EQ(nReleased.load(), 3);
     EndRun();
-    platform::ResetThreadShutdown();
     EXPECT_FALSE(platform::AnyThreadLeftBehind());
 }
 

@@ -7,6 +7,7 @@
 #include "platform/present.h"
 #include "platform/video.h"
 #include "support/TestEnv.h"
+#include "support/Wait.h"
 #include "StartupGame.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ int RunWithGraphics(tCapture& cap, int nFrames)
 {
     InstallProgram();
     // The placeholder stands in for the title: its field, band and text are what is checked.
-    return tw_game::RunEntryWithPlaceholders([&](int nFrame) {
+    const tw_game::tEntryRun run = tw_game::RunEntryWithPlaceholders([&](int nFrame) {
         if (nFrame == 1) {
             platform::SetFramePresenter([&cap](const platform::tFrame& f) {
                 std::lock_guard<std::mutex> lock(cap.mutex);
@@ -55,6 +56,8 @@ int RunWithGraphics(tCapture& cap, int nFrames)
         }
         if (nFrame == nFrames) platform::PostMainWindowMessage(platform::WM_CLOSE);
     });
+    EXPECT_FALSE(run.bClosedByBound) << "still running after " << tw_test::kHangSeconds << " s";
+    return run.nExitCode;
 }
 
 struct tMode {

@@ -120,6 +120,7 @@ TEST(SingleInstanceProcesses, YesEndsTheRunningPlayerAndTakesItsLock)
     tw_test::QueueBoxAnswer(platform::IDYES);
     platform::cInstanceLock lock;
     EXPECT_TRUE(CheckSingleInstance(lock, kInstanceLockPath));
+    EXPECT_EQ(tw_test::TakeBoxes().size(), 1u); // the double-start question
     EXPECT_TRUE(lock.IsOwned());
     first.Wait();
     EXPECT_FALSE(first.Running()); // it has ended (closed, or killed after 400 ms)

@@ -7,6 +7,7 @@
 #include "base/Log.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "platform/msgbox.h"
 #include "platform/thread.h"
 #include "platform/window.h"
 #include "project/Globals.h"
@@ -40,6 +41,7 @@ protected:
     {
         platform::SetThreadExitTimeout(1000);
         platform::CloseMainQueue();
+        platform::SetBoxesAnsweredAtOnce(false); // a close turned it on; the entry's end turns it off
         SetStageLoaderRunner(nullptr);
         SetDebugLog(0, "EC_Game.txt");
         EXPECT_FALSE(thLoader.HasThread());

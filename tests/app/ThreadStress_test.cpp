@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "app/Threads.h"
 #include "platform/clock.h"
+#include "platform/msgbox.h"
 #include "platform/thread.h"
 #include "platform/window.h"
 #include "support/TestEnv.h"
@@ -120,6 +121,9 @@ void RunOnce(uint32_t nSeed)
     AppHooks = tAppHooks();
     bActive = 0;
     bRunning = 0;
+    // As the entry's end does; after the check, as the reset forgets threads left behind that have ended.
+    platform::SetBoxesAnsweredAtOnce(false);
+    platform::ResetThreadShutdown();
 }
 
 TEST(ThreadStress, CloseWhileWorkersSendRequests)

@@ -16,9 +16,13 @@
 #include "project/WorldMap.h"
 #include "stagedata/DbRefs.h"
 #include "platform/fs.h"
+#include "platform/messages.h"
 #include "platform/present.h"
+#include "platform/thread.h"
+#include "support/Wait.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -192,23 +196,34 @@ void ResetStartupGlobals()
     SceneManager.m_nTitleChoice = SceneManager.m_nGameMode = SceneManager.m_nRanking = 0;
 }
 
-int RunEntryWithPlaceholders(const std::function<void(int)>& onFrame)
+tEntryRun RunEntryWithPlaceholders(const std::function<void(int)>& onFrame)
 {
     SetSceneFactory([](int32_t nType) -> cScene* { return new cPlaceholderScene(nType); });
     std::atomic<int> nFrame{0};
+    std::atomic<bool> bClosedByBound{false};
+    // Real time, not frames: frames run unpaced, as fast or as slowly as the machine allows.
+    const auto tBound = std::chrono::steady_clock::now() + std::chrono::seconds(tw_test::kHangSeconds);
     std::function<void()> update = AppHooks.UpdateControllerInput;
     AppHooks.UpdateControllerInput = [&] {
         onFrame(++nFrame);
+        if (!bClosedByBound && std::chrono::steady_clock::now() > tBound) {
+            bClosedByBound = true;
+            platform::PostMainWindowMessage(platform::WM_CLOSE);
+        }
         if (update) update();
     };
-    const int nExitCode = WinMain("", 1);
+    tEntryRun run;
+    run.nExitCode = WinMain("", 1);
+    run.bClosedByBound = bClosedByBound;
     SetSceneFactory(nullptr);
     platform::SetFramePresenter(nullptr);
     AppHooks = tAppHooks();
     DDSetWindowServices(tDDWindowServices{});
     bActive = 0;
     bRunning = 0;
-    return nExitCode;
+    // The close left every thread start refused; the next run in this process starts afresh.
+    platform::ResetThreadShutdown();
+    return run;
 }
 
 } // namespace tw_game

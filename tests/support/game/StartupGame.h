@@ -39,12 +39,20 @@ bool WriteStartupGame(const tStartupGame& game = tStartupGame(), bool bOnlyMissi
 // them, so that one process can start up many times.
 void ResetStartupGlobals();
 
+struct tEntryRun {
+    int nExitCode = 0;
+    // Still running tw_test::kHangSeconds after it began, the run was closed
+    // by the helper (WM_CLOSE from its next frame): it should have ended by
+    // then, and a test fails on this instead of hanging.
+    bool bClosedByBound = false;
+};
+
 // The program entry run to its end with placeholder scenes; onFrame runs at
 // the start of every frame's input step on the game thread, with its number
 // from 1. The scene factory, the frame presenter, the hooks, the window
-// services and the active and running flags are put back afterwards; the
-// start-up values stay as the run left them. Its exit code.
-int RunEntryWithPlaceholders(const std::function<void(int)>& onFrame);
+// services, the active and running flags and the threads' shutdown are put
+// back afterwards; the start-up values stay as the run left them.
+tEntryRun RunEntryWithPlaceholders(const std::function<void(int)>& onFrame);
 
 // An 8-bit BMP of w x h whose pixel (x, y) is fnIndex(x, y), with a palette
 // whose entry i is the colour 0x00RRGGBB of fnColour(i).
