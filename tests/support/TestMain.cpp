@@ -13,6 +13,13 @@ int main(int argc, char** argv)
     // Headless unless the caller chose a driver: no window or sound card needed.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+#if defined(__SANITIZE_THREAD__)
+    // The race build: the players the tests start on a virtual X server draw
+    // through the system's software GL rasteriser, whose worker threads hand
+    // over through futexes the detector cannot see. Without workers it draws
+    // on the calling thread, so nothing of it needs suppressing.
+    setenv("LP_NUM_THREADS", "0", 0);
+#endif
     platform::SetMessageBoxHook([](const std::string& text, const std::string& caption, uint32_t nType) {
         return tw_test::RecordMessageBox(text, caption, nType);
     });
