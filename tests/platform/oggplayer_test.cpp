@@ -209,10 +209,11 @@ TEST_F(OggPlayerTest, ChainedTuneCutShortByABrokenLinkSaysWhyOnce)
         for (int b = 0; c.nRate >= 0 && b < 4; ++b) strLink[nIdent + 12 + size_t(b)] = char(uint8_t(c.nRate >> (8 * b)));
         ASSERT_TRUE(ogg_test::WriteChain(folder.Path() + "/bgm/Cut.ogg", {strFirst, strLink}));
 
-        platform::cVoxPlayer player;
-        ASSERT_TRUE(player.Load("bgm\\Cut.ogg"));
+        // The decoder reads ahead from the load on, so it may meet the cut before the play.
         std::vector<std::string> vReport;
         platform::SetReportSink([&](const std::string& line) { vReport.push_back(line); });
+        platform::cVoxPlayer player;
+        ASSERT_TRUE(player.Load("bgm\\Cut.ogg"));
         player.SetLoop(2);
         player.Play();
         tRendered r = Render(player, 44100 * 3);
