@@ -552,6 +552,16 @@ tDevice* GetDevice()
     const auto tStart = std::chrono::steady_clock::now();
     static bool bEndAtExit = false;
     if (!bEndAtExit) bEndAtExit = std::atexit(EndLoadAtExit) == 0;
+    // The synthesiser renders into our mixer and needs none of the library's
+    // audio drivers. Registered, their settings are made with every settings
+    // object: its SDL driver then lists SDL's audio devices from the loader
+    // thread, while the window thread may be closing SDL's audio. Set before
+    // any of the library's objects exists, as it must be.
+    static std::once_flag s_noDrivers;
+    std::call_once(s_noDrivers, [] {
+        const char* aNone[] = {nullptr};
+        fluid_audio_driver_register(aNone);
+    });
     auto* pDev = new tDevice;
     // Listed here: whatever stands under a name when the loader opens it is what is read.
     std::vector<tSoundFont> vFonts = SoundFontCandidates();
