@@ -116,11 +116,10 @@ bool PresentToWindow(const tFrame& frame)
         // A game frame sent from here (the screen's palette changed under a
         // dialog) is the picture dialogs keep under them.
         if (!frame.bOverlay) {
-            {
-                std::lock_guard lock(g_mailbox.mutex);
-                g_vLastFrame = v;
-            }
-            if (ShowUnderDialogs(frame)) return true;
+            if (!ShowUnderDialogs(frame)) RenderPixels(v.data());
+            std::lock_guard lock(g_mailbox.mutex);
+            g_vLastFrame.swap(v);
+            return true;
         }
         RenderPixels(v.data());
         return true;
