@@ -54,6 +54,10 @@ void ReportScriptedKeys()
 
 void ReportScriptedDialog()
 {
-    // The frame that asked for it is the last one begun.
-    if (g_bLoaded) LogReport("key script: dialog open on frame %" PRId64, g_nFrames.load() - 1);
+    if (!g_bLoaded) return;
+    // The frame that asked for it is the last one begun; the start-up's own
+    // dialog comes before any.
+    const int64_t nBegun = g_nFrames.load();
+    if (nBegun == 0) LogReport("%s", "key script: dialog open before the first frame");
+    else LogReport("key script: dialog open on frame %" PRId64, nBegun - 1);
 }
