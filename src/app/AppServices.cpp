@@ -335,7 +335,7 @@ static void InstallDialogs()
         ReportScriptedDialog();
     };
     // Once another program destroyed the window no answer can come: a dialog
-    // ends as cancelled (one already open gets the window's close).
+    // open or asked for ends as its close ends it (cancelled).
     hooks.IsQuitting = platform::IsMainWindowGone;
     platform::SetDialogHooks(std::move(hooks));
     // Boxes are drawn in the window once it shows; those of other threads

@@ -137,7 +137,10 @@ LRESULT DialogBox(const tDlgTemplate& tmpl, tDlgProc proc, LPARAM lInit, int x, 
             if (h->bEnded) break;
         }
         if (g_hooks.IsQuitting && g_hooks.IsQuitting()) {
-            h->nResult = 0;
+            // Nobody can answer any more: the dialog ends as its close ends
+            // it (a box with its way out), else as cancelled.
+            CallProc(h, WM_CLOSE, 0, 0);
+            if (!h->bEnded) h->nResult = 0;
             break;
         }
         if (h->bDirty) PresentDialog(h);

@@ -226,7 +226,8 @@ struct tDialogHooks {
     // Called when a dialog opens: the window must be visible for it (the
     // start-up dialog comes before the window's first showing).
     std::function<void()> ShowWindow;
-    // True once the program is quitting: a running dialog ends with 0.
+    // True once nobody can answer a dialog (the window is gone): one running
+    // or asked for ends at its next pass as its close (WM_CLOSE) ends it, else with 0.
     std::function<bool()> IsQuitting;
 };
 void SetDialogHooks(tDialogHooks hooks);

@@ -194,15 +194,14 @@ bool PollWindowEvents()
         bAny = true;
     }
     if (x11_detail::IsWindowGone() && !g_bGoneClosed) {
-        // As the close box: a dialog or box running ends (no input can reach
-        // it any more), the player closes, and its place is kept.
+        // As the close box: the player closes and its place is kept; the
+        // dialogs see the window gone and end as their close ends them.
         g_bGoneClosed = true;
         SDL_Event close{};
         close.type = SDL_WINDOWEVENT;
         close.window.event = SDL_WINDOWEVENT_CLOSE;
         close.window.windowID = SDL_GetWindowID(g_pWindow);
         close.window.timestamp = SDL_GetTicks();
-        DispatchEvent(&close);
         TranslateEvent(close);
         bAny = true;
     }

@@ -196,6 +196,15 @@ int RunXWindow(const std::string& strDisplay, const std::vector<std::string>& vA
     return WaitStatusCode(nStatus);
 }
 
+// The names in a folder ("" when it is missing).
+std::string Listing(const std::string& strFolder)
+{
+    std::string s;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(strFolder, ec)) s += e.path().filename().string() + "\n";
+    return s;
+}
+
 // "user_data\Window.dat" as the close writes it: data version 834, five
 // members, x, y, width, height, maximised, no strings (32 bytes).
 std::string WindowRecord(int32_t x, int32_t y, int32_t nWidth, int32_t nHeight, int32_t bMaximised)
@@ -348,10 +357,10 @@ TEST_F(PlayerWindow, FullScreenStaysThroughAnInWindowDialog)
 
 // Another X client destroys the window (XDestroyWindow, as `xdotool
 // windowclose` does) at the title, on the world map and in a stage under
-// F1's file dialog (which the close must end too, as no key can reach it any
-// more), in a window and in full screen under either back end: the player
-// ends as a close ends it, status 0, no X error on the terminal, and in a
-// window its place written. The window was centred on the 1024×768 display
+// F1's file dialog (which the close must end too, as cancelled: no replay is
+// saved, as no key can reach it any more), in a window and in full screen
+// under either back end: the player ends as a close ends it, status 0, no X
+// error on the terminal, and in a window its place written. The window was centred on the 1024×768 display
 // with its 640×480 client area and no frame (no window manager):
 // x = (1024 − 640) / 2 = 192, y = (768 − 480) / 2 = 144, not maximised; full
 // screen keeps no place. A display that really goes away still ends the
@@ -391,6 +400,7 @@ TEST_F(PlayerWindow, AWindowDestroyedByAnotherProgramClosesThePlayer)
             ASSERT_TRUE(map->Wait()) << player.Trace();
         }
         // F1 opens a dialog only while a stage is on the screen.
+        const std::string strReplays = Listing(player.Path("user_data/rpl4"));
         if (c.place == ePlace::Dialog) {
             ASSERT_TRUE(player.WaitForReport(kReplayDialogOpen)) << player.Trace();
         }
@@ -405,6 +415,8 @@ TEST_F(PlayerWindow, AWindowDestroyedByAnotherProgramClosesThePlayer)
         EXPECT_NE(player.Report().find(" frames begun"), std::string::npos) << player.Trace();
         if (c.szDirect3D) EXPECT_FALSE(player.Folder().Exists("user_data/Window.dat"));
         else EXPECT_EQ(player.Folder().ReadFile("user_data/Window.dat"), WindowRecord(192, 144, 640, 480, 0));
+        // The file dialog ended as cancelled: no replay saved.
+        EXPECT_EQ(Listing(player.Path("user_data/rpl4")), strReplays);
     }
 
     tw_test::cVirtualDisplay lost;

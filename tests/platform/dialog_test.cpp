@@ -398,3 +398,84 @@ TEST_F(DialogTest, InWindowMessageBoxAnswers)
         EXPECT_NE(std::find(vDrawn.begin(), vDrawn.end(), "line two"), vDrawn.end());
     }
 }
+
+// Once nobody can answer (the window is gone), a dialog ends at its next pass
+// as its close ends it: one asked for then at its first, one open since
+// earlier at the pass it sees it, a box with its way out (OK, Cancel, No), a
+// dialog that ignores its close as cancelled (0), and a nested pair both, the
+// outer one as soon as the inner returns.
+TEST_F(DialogTest, OnceNobodyCanAnswerADialogEndsAsItsCloseEndsIt)
+{
+    bool bQuitting = false;
+    tDialogHooks hooks;
+    hooks.IsQuitting = [&] { return bQuitting; };
+    SetDialogHooks(hooks);
+    int nLastPass = -1;
+    int nQuitFromPass = 0;
+    SetDialogScript([&](HDLG h, int nPass) {
+        nLastPass = nPass;
+        if (nPass == nQuitFromPass) bQuitting = true;
+        if (nPass > 50) EndDialog(h, -99);
+    });
+
+    const struct {
+        uint32_t nType;
+        int nWant;
+    } kBoxes[] = {{MB_OK, IDOK}, {MB_OKCANCEL, IDCANCEL}, {MB_YESNO, IDNO}};
+    for (const auto& c : kBoxes) {
+        SCOPED_TRACE(c.nType);
+        bQuitting = true;
+        nLastPass = -1;
+        EXPECT_EQ(ShowDialogMessageBox("asked after the window went", "Caption", c.nType), c.nWant);
+        EXPECT_EQ(nLastPass, 0);
+    }
+
+    const struct {
+        const char* szCase;
+        int nQuitFrom;  // the pass at which the window goes (0: already gone)
+        bool bEndsOnClose;
+        LRESULT nWant;
+    } kDialogs[] = {
+        {"asked after, ends on its close", 0, true, 7},
+        {"asked after, ignores its close", 0, false, 0},
+        {"open before, ends on its close", 3, true, 7},
+        {"open before, ignores its close", 3, false, 0},
+    };
+    for (const auto& c : kDialogs) {
+        SCOPED_TRACE(c.szCase);
+        bQuitting = c.nQuitFrom == 0;
+        nQuitFromPass = c.nQuitFrom;
+        int nCloses = 0;
+        LRESULT r = DialogBox(Template(), [&](HDLG h, uint32_t nMsg, WPARAM, LPARAM) -> LRESULT {
+            if (nMsg != WM_CLOSE) return 0;
+            ++nCloses;
+            if (c.bEndsOnClose) EndDialog(h, 7);
+            return 1;
+        }, 0);
+        EXPECT_EQ(r, c.nWant);
+        EXPECT_EQ(nCloses, 1);
+        EXPECT_EQ(nLastPass, c.nQuitFrom);
+    }
+
+    // The inner dialog opens from the outer's first pass and is open when the window goes.
+    bQuitting = false;
+    nQuitFromPass = 3;
+    LRESULT nInner = -1;
+    std::vector<int> vOuterPasses;
+    tDlgTemplate inner = Template();
+    inner.strCaption = "Inner";
+    SetDialogScript([&](HDLG h, int nPass) {
+        if (GetDialogCaption(h) == "Inner") {
+            if (nPass == nQuitFromPass) bQuitting = true;
+        } else {
+            vOuterPasses.push_back(nPass);
+            if (nPass == 0) nInner = DialogBox(inner, [](HDLG, uint32_t, WPARAM, LPARAM) -> LRESULT { return 0; }, 0);
+        }
+        if (nPass > 50) EndDialog(h, -99);
+    });
+    LRESULT nOuter = DialogBox(Template(), [](HDLG, uint32_t, WPARAM, LPARAM) -> LRESULT { return 0; }, 0);
+    EXPECT_EQ(nInner, 0);
+    EXPECT_EQ(nOuter, 0);
+    EXPECT_EQ(vOuterPasses, (std::vector<int>{0}));
+    SetDialogHooks({});
+}
