@@ -56,6 +56,9 @@ std::atomic<bool> g_bWindowBegun{false};
 std::atomic<bool> g_bCloseSignal{false};
 // Another program destroyed the window: its close was posted once.
 bool g_bGoneClosed = false;
+// The place the window was made with and given since, until it first shows:
+// what SDL keeps of a window gone as it was made is not to be trusted.
+tWindowRect g_rcGiven;
 
 void OnCloseSignal(int)
 {
@@ -197,6 +200,7 @@ bool PollWindowEvents()
         // As the close box: the player closes and its place is kept; the
         // dialogs see the window gone and end as their close ends them.
         g_bGoneClosed = true;
+        ReportLine("another program destroyed the window: the player closes");
         SDL_Event close{};
         close.type = SDL_WINDOWEVENT;
         close.window.event = SDL_WINDOWEVENT_CLOSE;
@@ -266,14 +270,24 @@ bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc)
     }
     g_bVideoInit = true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // Centred as SDL centres it, on the first display.
+    SDL_Rect bounds{0, 0, nClientWidth, nClientHeight};
+    SDL_GetDisplayBounds(0, &bounds);
+    g_rcGiven = {bounds.x + (bounds.w - nClientWidth) / 2, bounds.y + (bounds.h - nClientHeight) / 2, nClientWidth,
+                 nClientHeight};
+    // Another program may destroy the window from the moment it is made.
+    x11_detail::BeginWatch();
+    g_bGoneClosed = false;
     g_pWindow = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, nClientWidth, nClientHeight,
                                  SDL_WINDOW_HIDDEN);
     if (!g_pWindow) {
         ReportLine(std::string("SDL window: ") + SDL_GetError());
+        x11_detail::UnwatchWindow();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         g_bVideoInit = false;
         return false;
     }
+    x11_detail::WatchWindow(g_pWindow, false);
     SDL_SetWindowMinimumSize(g_pWindow, 100, 100);
     g_pRenderer = SDL_CreateRenderer(g_pWindow, -1, 0);
     if (!g_pRenderer) g_pRenderer = SDL_CreateRenderer(g_pWindow, -1, SDL_RENDERER_SOFTWARE);
@@ -286,8 +300,7 @@ bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc)
         ReportLine(std::string("SDL renderer: ") + SDL_GetError());
     }
     // Only now: an OpenGL renderer makes the window anew under another id.
-    x11_detail::WatchWindow(g_pWindow);
-    g_bGoneClosed = false;
+    x11_detail::WatchWindow(g_pWindow, true);
     g_bShownOnce = false;
     g_bFullScreen = false;
     SetBoxesAnsweredAtOnce(false);
@@ -318,7 +331,15 @@ void DestroyMainWindow()
     if (x11_detail::IsWindowGone()) SDL_PumpEvents();
     if (g_pTexture) SDL_DestroyTexture(g_pTexture);
     if (g_pRenderer) SDL_DestroyRenderer(g_pRenderer);
-    if (g_pWindow) SDL_DestroyWindow(g_pWindow);
+    if (g_pWindow) {
+        {
+            // SDL waits for the unmap of the window it hides, which a window
+            // gone in the meantime never sends.
+            x11_detail::cWaitGuard guard;
+            SDL_HideWindow(g_pWindow);
+        }
+        SDL_DestroyWindow(g_pWindow);
+    }
     x11_detail::UnwatchWindow();
     g_pTexture = nullptr;
     g_pRenderer = nullptr;
@@ -375,6 +396,9 @@ bool IsMainWindowFullScreen() { return g_pWindow && g_bFullScreen; }
 void ShowMainWindow(bool bMaximize, bool bFullScreen)
 {
     if (!IsWindowUsable()) return;
+    // SDL waits for the map of the window it shows, which a window gone in
+    // the meantime never sends.
+    x11_detail::cWaitGuard guard;
     if (bFullScreen != g_bFullScreen) {
         SDL_Rect r;
         if (bFullScreen && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(g_pWindow), &r) == 0) {
@@ -393,7 +417,7 @@ void ShowMainWindow(bool bMaximize, bool bFullScreen)
     SDL_ShowWindow(g_pWindow);
     if (bMaximize && !bFullScreen) SDL_MaximizeWindow(g_pWindow);
     SDL_RaiseWindow(g_pWindow);
-    if (!g_bShownOnce) {
+    if (!g_bShownOnce && !x11_detail::IsWindowGone()) {
         g_bShownOnce = true;
         PostMainWindowMessage(WM_ACTIVATEAPP, 1);
     }
@@ -405,11 +429,16 @@ void MoveMainWindow(int x, int y)
     int nLeft, nTop;
     GetBorders(nLeft, nTop);
     SDL_SetWindowPosition(g_pWindow, x + nLeft, y + nTop);
+    g_rcGiven.x = x;
+    g_rcGiven.y = y;
 }
 
 void SetMainWindowClientSize(int nWidth, int nHeight)
 {
-    if (IsWindowUsable() && nWidth > 0 && nHeight > 0) SDL_SetWindowSize(g_pWindow, nWidth, nHeight);
+    if (!IsWindowUsable() || nWidth <= 0 || nHeight <= 0) return;
+    SDL_SetWindowSize(g_pWindow, nWidth, nHeight);
+    g_rcGiven.nWidth = nWidth;
+    g_rcGiven.nHeight = nHeight;
 }
 
 void SetMainWindowResizable(bool bResizable)
@@ -422,6 +451,10 @@ void SetMainWindowResizable(bool bResizable)
 bool GetMainWindowRect(tWindowRect& rect)
 {
     if (!g_pWindow) return false;
+    if (!g_bShownOnce) {
+        rect = g_rcGiven; // it never showed, so it never moved
+        return true;
+    }
     int nLeft, nTop;
     GetBorders(nLeft, nTop);
     SDL_GetWindowPosition(g_pWindow, &rect.x, &rect.y);

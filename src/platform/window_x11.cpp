@@ -4,9 +4,19 @@
 #include <SDL_syswm.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 #endif
 
 namespace platform::x11_detail {
@@ -15,82 +25,209 @@ namespace platform::x11_detail {
 
 namespace {
 // Xlib calls the handler from inside whichever call reads the error (on the
-// main thread); the handler only reads and sets these.
-Display* g_pDisplay = nullptr;
-std::atomic<unsigned long> g_nWindowId{0};
+// main thread); the handler and the wait guards' helpers only read and set these.
+bool g_bWatching = false; // main thread
+std::atomic<Display*> g_pDisplay{nullptr};
+std::atomic<unsigned long> g_nWindowId{0}; // 0 until the window is kept
 std::atomic<bool> g_bGone{false};
-int g_nGlxFirstError = -1;
+std::atomic<int> g_nGlxFirstError{-1};
 XErrorHandler g_fnPrevious = nullptr;
+
+// How often a wait guard's helper asks after the window while SDL waits.
+constexpr auto kWaitTick = std::chrono::milliseconds(20);
 
 // The errors a request on a window that no longer exists gets: the core
 // protocol's, and those of GLX when frames go through OpenGL.
 bool IsGoneWindowError(const XErrorEvent& e)
 {
     if (e.error_code == BadWindow || e.error_code == BadDrawable) return true;
-    if (g_nGlxFirstError < 0) return false;
-    const int nGlx = e.error_code - g_nGlxFirstError;
+    const int nGlxFirst = g_nGlxFirstError.load();
+    if (nGlxFirst < 0) return false;
+    const int nGlx = e.error_code - nGlxFirst;
     return nGlx == 2 /* GLXBadDrawable */ || nGlx == 5 /* GLXBadCurrentWindow */ ||
            nGlx == 11 /* GLXBadCurrentDrawable */ || nGlx == 12 /* GLXBadWindow */;
 }
 
 int OnXError(Display* pDisplay, XErrorEvent* pError)
 {
-    const unsigned long nWindow = g_nWindowId.load();
-    if (nWindow != 0 && IsGoneWindowError(*pError)) {
-        if (pError->resourceid == nWindow) {
+    // The handler is the process's: a connection of another (a system box's) is not ours to judge.
+    const Display* pOurs = g_pDisplay.load();
+    if ((!pOurs || pDisplay == pOurs) && IsGoneWindowError(*pError)) {
+        const unsigned long nWindow = g_nWindowId.load();
+        // Until the window is kept, the windows SDL works on are the start's,
+        // and losing any of them is losing the window. Once ours is gone, the
+        // errors on stray ids are that loss too: in full screen SDL walks up
+        // from the gone window (XQueryTree) and goes on with the parent the
+        // failed query never filled in.
+        if (nWindow == 0 || pError->resourceid == nWindow || g_bGone) {
             g_bGone = true;
             return 0;
         }
-        // In full screen SDL walks up from the gone window (XQueryTree) and
-        // goes on with the parent the failed query never filled in: the
-        // errors on that stray id are the same loss, not a fault of ours.
-        if (g_bGone) return 0;
     }
+    // The GL rasteriser frees the GC it asked for on a drawable that had gone:
+    // that GC was never made.
+    if (pError->error_code == BadGC && g_bGone && (!pOurs || pDisplay == pOurs)) return 0;
     return g_fnPrevious ? g_fnPrevious(pDisplay, pError) : 0;
 }
+
+// A round trip: false when the window no longer exists.
+bool WindowExists(Display* pDisplay, Window window)
+{
+    XWindowAttributes attrs;
+    return XGetWindowAttributes(pDisplay, window, &attrs) != 0;
+}
+
 } // namespace
 
-void WatchWindow(SDL_Window* pWindow)
+void BeginWatch()
 {
+    const char* szDriver = SDL_GetCurrentVideoDriver();
+    if (g_bWatching || !szDriver || std::strcmp(szDriver, "x11") != 0) return;
     g_bGone = false;
+    g_nWindowId = 0;
+    g_fnPrevious = XSetErrorHandler(OnXError);
+    g_bWatching = true;
+}
+
+void WatchWindow(SDL_Window* pWindow, bool bKept)
+{
+    if (!g_bWatching) return;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!pWindow || !SDL_GetWindowWMInfo(pWindow, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    g_pDisplay = info.info.x11.display;
-    int nOpcode = 0, nEvent = 0, nError = 0;
-    g_nGlxFirstError = XQueryExtension(g_pDisplay, "GLX", &nOpcode, &nEvent, &nError) ? nError : -1;
-    g_fnPrevious = XSetErrorHandler(OnXError);
+    Display* pDisplay = info.info.x11.display;
+    if (!g_pDisplay.load()) {
+        int nOpcode = 0, nEvent = 0, nError = 0;
+        g_nGlxFirstError = XQueryExtension(pDisplay, "GLX", &nOpcode, &nEvent, &nError) ? nError : -1;
+        g_pDisplay = pDisplay;
+    }
+    if (!bKept) return;
+    // A round trip: the start's errors still on their way are taken as the
+    // start's. The root's mask gains OwnerGrabButton, which makes no events
+    // of its own: a wait guard's answers come to this connection under it,
+    // and to no other client. Then the kept window is asked after once, as
+    // one destroyed before now sent no error.
+    const Window root = DefaultRootWindow(pDisplay);
+    XWindowAttributes rootAttrs;
+    if (XGetWindowAttributes(pDisplay, root, &rootAttrs))
+        XSelectInput(pDisplay, root, rootAttrs.your_event_mask | OwnerGrabButtonMask);
     g_nWindowId = info.info.x11.window;
+    ProbeWindow();
 }
 
 void ProbeWindow()
 {
-    if (!g_pDisplay || g_bGone) return;
-    XWindowAttributes attrs;
-    // A round trip: a window that went answers BadWindow, which marks it gone.
-    XGetWindowAttributes(g_pDisplay, static_cast<Window>(g_nWindowId.load()), &attrs);
+    Display* pDisplay = g_pDisplay.load();
+    const unsigned long nWindow = g_nWindowId.load();
+    if (!pDisplay || !nWindow || g_bGone) return;
+    if (!WindowExists(pDisplay, static_cast<Window>(nWindow))) g_bGone = true;
 }
 
 bool IsWindowGone() { return g_bGone; }
 
 void UnwatchWindow()
 {
-    if (!g_pDisplay) return;
+    if (!g_bWatching) return;
     // The errors of SDL's own clean-up of a gone window are still on their way
     // (a window that stood gets none: the usual close waits for no answer).
-    if (g_bGone) XSync(g_pDisplay, False);
+    if (Display* pDisplay = g_pDisplay.load(); pDisplay && g_bGone) XSync(pDisplay, False);
     XSetErrorHandler(g_fnPrevious);
+    g_bWatching = false;
     g_nWindowId = 0;
     g_pDisplay = nullptr;
+    g_nGlxFirstError = -1;
     g_fnPrevious = nullptr;
+}
+
+struct cWaitGuard::tState {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool bDone = false;
+    std::thread helper;
+};
+
+namespace {
+// The helper of a wait guard. SDL's connection is no use to it: Xlib keeps
+// it locked while SDL waits in it. On a connection of its own, opened only
+// once the call has lasted a tick, it asks after the window now and then,
+// and once the window is gone answers SDL's wait with the map and the unmap
+// of the window as the root's substructure reports them (again now and
+// then, should SDL begin another wait). They come to SDL's connection alone
+// (the root's OwnerGrabButton), and SDL's dispatch takes any left over for
+// the root's and lets them be. Plain XCB: no reply or error of this
+// connection passes through Xlib's handler, which is the process's.
+void AnswerWhileGuarded(cWaitGuard::tState& s, std::string strDisplay, xcb_window_t root, xcb_window_t window)
+{
+    xcb_connection_t* pConnection = nullptr;
+    int nTicks = 0;
+    std::unique_lock lock(s.mutex);
+    while (!s.cv.wait_for(lock, kWaitTick, [&s] { return s.bDone; })) {
+        lock.unlock();
+        if (!pConnection) pConnection = xcb_connect(strDisplay.c_str(), nullptr);
+        if (!g_bGone && !xcb_connection_has_error(pConnection)) {
+            xcb_generic_error_t* pError = nullptr;
+            free(xcb_get_window_attributes_reply(pConnection, xcb_get_window_attributes(pConnection, window), &pError));
+            if (pError && pError->error_code == XCB_WINDOW) g_bGone = true;
+            free(pError);
+        }
+        if (g_bGone && nTicks++ % 10 == 0 && !xcb_connection_has_error(pConnection)) {
+            char aMap[32] = {}, aUnmap[32] = {};
+            auto* pMap = reinterpret_cast<xcb_map_notify_event_t*>(aMap);
+            pMap->response_type = XCB_MAP_NOTIFY;
+            pMap->event = root;
+            pMap->window = window;
+            auto* pUnmap = reinterpret_cast<xcb_unmap_notify_event_t*>(aUnmap);
+            pUnmap->response_type = XCB_UNMAP_NOTIFY;
+            pUnmap->event = root;
+            pUnmap->window = window;
+            xcb_send_event(pConnection, 0, root, XCB_EVENT_MASK_OWNER_GRAB_BUTTON, aMap);
+            xcb_send_event(pConnection, 0, root, XCB_EVENT_MASK_OWNER_GRAB_BUTTON, aUnmap);
+            xcb_flush(pConnection);
+        }
+        lock.lock();
+    }
+    if (pConnection) xcb_disconnect(pConnection);
+}
+} // namespace
+
+cWaitGuard::cWaitGuard()
+{
+    Display* pDisplay = g_pDisplay.load();
+    const unsigned long nWindow = g_nWindowId.load();
+    if (!pDisplay || !nWindow) return;
+    m_pState = new tState;
+    try {
+        m_pState->helper = std::thread(AnswerWhileGuarded, std::ref(*m_pState), std::string(DisplayString(pDisplay)),
+                                       static_cast<xcb_window_t>(DefaultRootWindow(pDisplay)),
+                                       static_cast<xcb_window_t>(nWindow));
+    } catch (const std::system_error&) {
+        delete m_pState; // no thread to spare: the call goes on unguarded
+        m_pState = nullptr;
+    }
+}
+
+cWaitGuard::~cWaitGuard()
+{
+    if (!m_pState) return;
+    {
+        std::lock_guard lock(m_pState->mutex);
+        m_pState->bDone = true;
+    }
+    m_pState->cv.notify_all();
+    m_pState->helper.join();
+    delete m_pState;
 }
 
 #else
 
-void WatchWindow(SDL_Window*) {}
+void BeginWatch() {}
+void WatchWindow(SDL_Window*, bool) {}
 void ProbeWindow() {}
 bool IsWindowGone() { return false; }
 void UnwatchWindow() {}
+struct cWaitGuard::tState {};
+cWaitGuard::cWaitGuard() {}
+cWaitGuard::~cWaitGuard() {}
 
 #endif
 

@@ -1,23 +1,44 @@
 // What the X window system says of the player's window beyond SDL's events:
-// another program (xdotool windowclose, XDestroyWindow) may destroy it. SDL
-// has no event for that, and Xlib's default answer to the errors that follow
-// (BadWindow, BadDrawable on the gone window) ends the program, so while the
-// window is watched those errors only mark it gone; every other error goes on
-// to the handler there was before. Only window.cpp includes this; on other
-// window systems the window is never gone.
+// another program (xdotool windowclose, XDestroyWindow) may destroy it, from
+// the moment it is made. SDL has no event for that, and Xlib's default answer
+// to the errors that follow (BadWindow, BadDrawable on the gone window) ends
+// the program, so while the window is watched those errors only mark it gone;
+// every other error goes on to the handler there was before. Only window.cpp
+// includes this; on other window systems the window is never gone.
 #pragma once
 
 struct SDL_Window;
 
 namespace platform::x11_detail {
 
-// Starts watching a window just made (a no-op unless SDL runs on X11).
-void WatchWindow(SDL_Window* pWindow);
+// Before SDL makes the window: on its way it makes and drops others (a first
+// window, one to ask OpenGL about), so until the window is kept a gone
+// window's errors on any of them mark it gone. A no-op unless SDL runs on X11.
+void BeginWatch();
+// A window SDL handed over; bKept for the one the player keeps (an OpenGL
+// renderer makes the window anew under another id).
+void WatchWindow(SDL_Window* pWindow, bool bKept);
 // Asks the server whether the window is still there (after it was unmapped).
 void ProbeWindow();
 // True once the server said the window no longer exists.
 bool IsWindowGone();
 // After SDL destroyed the window: its last errors are taken, the handler restored.
 void UnwatchWindow();
+
+// Around an SDL call that may wait for the window's map or unmap without a
+// bound (showing it, destroying it): should the window be gone meanwhile, a
+// helper thread answers the wait with the events it waits for.
+class cWaitGuard {
+public:
+    cWaitGuard();
+    ~cWaitGuard();
+    cWaitGuard(const cWaitGuard&) = delete;
+    cWaitGuard& operator=(const cWaitGuard&) = delete;
+
+    struct tState;
+
+private:
+    tState* m_pState = nullptr;
+};
 
 } // namespace platform::x11_detail

@@ -17,11 +17,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <poll.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <thread>
@@ -194,6 +196,16 @@ int RunXWindow(const std::string& strDisplay, const std::vector<std::string>& vA
     const int nStatus = tw_test::WaitForExit(nPid, kHangLimit);
     if (nStatus == -1) tw_test::KillAndReap(nPid);
     return WaitStatusCode(nStatus);
+}
+
+// Whether another start could take the game's lock now.
+bool LockIsFree(const std::string& strPath)
+{
+    const int nFd = open(strPath.c_str(), O_RDWR | O_CLOEXEC);
+    if (nFd < 0) return true;
+    const bool bFree = flock(nFd, LOCK_EX | LOCK_NB) == 0;
+    close(nFd);
+    return bFree;
 }
 
 // The names in a folder ("" when it is missing).
@@ -429,6 +441,101 @@ TEST_F(PlayerWindow, AWindowDestroyedByAnotherProgramClosesThePlayer)
     ASSERT_NE(nStatus, -1) << "still running\n" << player.Trace();
     EXPECT_EQ(WaitStatusCode(nStatus), 1) << DescribeStatus(nStatus) << "\n" << player.Trace();
     EXPECT_NE(player.Report().find(kDisplayLost), std::string::npos) << player.Trace();
+}
+
+// The player started in a fresh copy of the demo while another X client
+// (tw_x_window start WHEN [K]) lies in wait for its windows; what the client
+// says it hit. A window the player dropped before the client could hit it is
+// tried again in a new start (the machine may be busy): the first window
+// lives well under a millisecond.
+std::string StartUnderAttack(std::unique_ptr<cPlayer>& pPlayer, const std::string& strDemo,
+                             const std::string& strDisplay, const std::vector<std::string>& vIni,
+                             const std::vector<std::string>& vAttack)
+{
+    std::string strLine;
+    for (int nTry = 0; nTry < 10; ++nTry) {
+        pPlayer = std::make_unique<cPlayer>(strDemo);
+        for (size_t i = 0; i + 1 < vIni.size(); i += 2) pPlayer->SetIni(vIni[i], vIni[i + 1]);
+        tw_test::cChildProcess client;
+        std::vector<std::string> vArgs = {TARNWICK_X_WINDOW, strDisplay, "start"};
+        vArgs.insert(vArgs.end(), vAttack.begin(), vAttack.end());
+        if (!client.Start(vArgs) || !client.ReadLine(strLine) || strLine != "ready") return "no client: " + strLine;
+        pPlayer->Start("600 LEFT\n", {"DISPLAY=" + strDisplay});
+        if (!client.ReadLine(strLine)) return "the client said nothing";
+        if (strLine != "missed") return strLine;
+        kill(pPlayer->Pid(), SIGTERM);
+        pPlayer->WaitForEnd();
+    }
+    return strLine;
+}
+
+// Another X client destroys a window of the player's while it starts: the
+// first window SDL makes, as it is made; the small one SDL makes to ask
+// OpenGL about, as it is made; the player's own window as it is to be shown
+// (the other client stands as a window manager until then and destroys it
+// instead of mapping it, while SDL waits for its map). The client says which
+// window it hit and that it was not shown yet. In a window and in full screen
+// under either back end the player ends as a close ends it: status 0,
+// nothing on the terminal, the report line, the game's lock free for the
+// next start, and in a window the place it was made with, centred as in the
+// test above (it never showed, so it never moved). A dialog asked for once
+// the window is gone (the start-up dialog of "Direct3D=2") ends at once as
+// cancelled, and the start with it.
+TEST_F(PlayerWindow, AWindowDestroyedWhileThePlayerStartsClosesIt)
+{
+    tw_test::cVirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    const char* const kGone = "another program destroyed the window: the player closes";
+    // What the client hit: the window's place among those made, its size in
+    // a window and in full screen (made to cover the display before it shows).
+    const struct {
+        std::vector<std::string> vAttack;
+        const char* szHit;
+        const char* szHitFullScreen;
+    } aMoments[] = {
+        {{"made", "1"}, "1 640x480", "1 640x480"},
+        {{"made", "2"}, "2 32x32", "2 32x32"},
+        {{"show"}, "3 640x480", "3 1024x768"},
+    };
+    const struct {
+        const char* szDirect3D;
+        bool bFullScreen;
+    } aModes[] = {{"1", false}, {"0", false}, {"1", true}, {"0", true}};
+    for (const auto& m : aMoments) {
+        for (const auto& mode : aModes) {
+            SCOPED_TRACE(m.vAttack[0] + (m.vAttack.size() > 1 ? " " + m.vAttack[1] : "") +
+                         ", Direct3D=" + mode.szDirect3D + (mode.bFullScreen ? ", full screen" : ", in a window"));
+            std::unique_ptr<cPlayer> pPlayer;
+            const std::string strHit = StartUnderAttack(pPlayer, Demo(), display.Name(),
+                                                        {"Direct3D", mode.szDirect3D, "WindowMode", mode.bFullScreen ? "0" : "1"},
+                                                        m.vAttack);
+            cPlayer& player = *pPlayer;
+            EXPECT_EQ(strHit, std::string("destroyed ") + (mode.bFullScreen ? m.szHitFullScreen : m.szHit) + " unmapped")
+                << player.Trace();
+            const int nStatus = player.WaitForEnd();
+            ASSERT_NE(nStatus, -1) << "still running\n" << player.Trace();
+            EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
+            EXPECT_EQ(player.Err(), "") << player.Trace();
+            EXPECT_NE(player.Report().find(kGone), std::string::npos) << player.Trace();
+            EXPECT_EQ(player.Report().find(kFirstFrame), std::string::npos) << player.Trace();
+            EXPECT_TRUE(LockIsFree(player.Path("user_data/Game.lock")));
+            if (mode.bFullScreen) EXPECT_FALSE(player.Folder().Exists("user_data/Window.dat"));
+            else EXPECT_EQ(player.Folder().ReadFile("user_data/Window.dat"), WindowRecord(192, 144, 640, 480, 0));
+        }
+    }
+
+    // The start-up dialog comes after the window is gone; it ends as cancelled (no choice kept).
+    std::unique_ptr<cPlayer> pPlayer;
+    EXPECT_EQ(StartUnderAttack(pPlayer, Demo(), display.Name(), {"Direct3D", "2"}, {"made", "1"}),
+              "destroyed 1 640x480 unmapped");
+    cPlayer& player = *pPlayer;
+    const int nStatus = player.WaitForEnd();
+    ASSERT_NE(nStatus, -1) << "still running\n" << player.Trace();
+    EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
+    EXPECT_NE(player.Report().find("key script: dialog open before the first frame"), std::string::npos)
+        << player.Trace();
+    EXPECT_FALSE(player.Folder().Exists("user_data/Boot.dat"));
+    EXPECT_EQ(player.Err(), "") << player.Trace();
 }
 
 // Whether SIGTERM is in a signal mask of the process ("SigBlk:" the blocked,

@@ -11,6 +11,15 @@
 //   close    asks the window to close as a window manager's close box does
 //            (the WM_DELETE_WINDOW request of the window protocols)
 //   destroy  destroys the window, as `xdotool windowclose` does
+// And, started before the player (its windows have no PID then), on the
+// top-level windows it makes as it starts: tw_x_window DISPLAY start WHEN
+//   made K   destroys the K-th window made from now on as soon as it is made
+//   show     stands as a window manager (every move and size granted) until
+//            a window is to be shown, and destroys that one instead
+// It prints "ready" once it watches, then "destroyed N WIDTHxHEIGHT STATE"
+// (N: the window's place among those made, STATE: "unmapped" or "mapped" as
+// the server had it the moment before), "missed" when the player dropped the
+// K-th window first, or "none" after two minutes.
 // Exit status 0 when done, 1 when the window never appeared, 2 on a wrong call.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -19,8 +28,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -124,10 +135,91 @@ int AskToClose(Display* pDisplay, Window w)
     return 0;
 }
 
+// A window the player dropped before it was hit: the request's error is no fault here.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+// Destroys the window with the server held, so the map state read is the one
+// it had; false when it was already gone.
+bool DestroyNow(Display* pDisplay, Window w, size_t nPlace)
+{
+    XGrabServer(pDisplay);
+    XWindowAttributes a;
+    const bool bThere = XGetWindowAttributes(pDisplay, w, &a) != 0;
+    if (bThere) XDestroyWindow(pDisplay, w);
+    XUngrabServer(pDisplay);
+    XSync(pDisplay, False);
+    if (bThere)
+        std::printf("destroyed %zu %dx%d %s\n", nPlace, a.width, a.height,
+                    a.map_state == IsUnmapped ? "unmapped" : "mapped");
+    std::fflush(stdout);
+    return bThere;
+}
+
+int DestroyAtStart(Display* pDisplay, const std::string& strWhen, size_t nWhich)
+{
+    const bool bAtShow = strWhen == "show";
+    if (!bAtShow && (strWhen != "made" || nWhich == 0)) return 2;
+    XSetErrorHandler(IgnoreError);
+    const Window root = DefaultRootWindow(pDisplay);
+    XSelectInput(pDisplay, root, SubstructureNotifyMask | (bAtShow ? SubstructureRedirectMask : 0));
+    XSync(pDisplay, False);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    std::vector<Window> vMade;
+    auto Place = [&vMade](Window w) {
+        for (size_t i = 0; i < vMade.size(); ++i)
+            if (vMade[i] == w) return i + 1;
+        return size_t(0);
+    };
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < tEnd) {
+        if (!XPending(pDisplay)) {
+            pollfd p{ConnectionNumber(pDisplay), POLLIN, 0};
+            poll(&p, 1, 100);
+            continue;
+        }
+        XEvent ev;
+        XNextEvent(pDisplay, &ev);
+        switch (ev.type) {
+        case CreateNotify:
+            vMade.push_back(ev.xcreatewindow.window);
+            if (!bAtShow && vMade.size() == nWhich) {
+                if (DestroyNow(pDisplay, vMade.back(), nWhich)) return 0;
+                std::printf("missed\n"); // the player dropped it first
+                return 1;
+            }
+            break;
+        case ConfigureRequest: {
+            const XConfigureRequestEvent& r = ev.xconfigurerequest;
+            XWindowChanges c{r.x, r.y, r.width, r.height, r.border_width, r.above, r.detail};
+            XConfigureWindow(pDisplay, r.window, static_cast<unsigned>(r.value_mask), &c);
+            break;
+        }
+        case CirculateRequest:
+            if (ev.xcirculaterequest.place == PlaceOnTop) XRaiseWindow(pDisplay, ev.xcirculaterequest.window);
+            else XLowerWindow(pDisplay, ev.xcirculaterequest.window);
+            break;
+        case MapRequest:
+            if (DestroyNow(pDisplay, ev.xmaprequest.window, Place(ev.xmaprequest.window))) return 0;
+            break;
+        default: break;
+        }
+    }
+    std::printf("none\n");
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 4 && std::strcmp(argv[2], "start") == 0) {
+        Display* pDisplay = XOpenDisplay(argv[1]);
+        if (!pDisplay) return 2;
+        const int nResult = DestroyAtStart(pDisplay, argv[3], argc >= 5 ? std::strtoul(argv[4], nullptr, 10) : 0);
+        XCloseDisplay(pDisplay);
+        return nResult;
+    }
     if (argc < 4) return 2;
     const std::string strCommand = argv[2];
     const long nPid = std::atol(argv[3]);
