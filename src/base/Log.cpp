@@ -161,6 +161,7 @@ void SetDebugLog(int bEnabled, const char* szPath)
     std::lock_guard lock(g_debugMutex);
     g_strDebugPath = szPath ? szPath : "";
     g_bDebugLog = bEnabled;
+    platform::SetDebugSink(bEnabled ? LogDebug : nullptr);
 }
 
 bool IsDebugLogOn() { return g_bDebugLog != 0; }

@@ -1,5 +1,6 @@
 #include "platform/report.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -8,6 +9,7 @@ namespace platform {
 namespace {
 std::mutex g_mutex;
 tReportSink g_sink;
+std::atomic<tDebugSink> g_debugSink{nullptr};
 } // namespace
 
 void SetReportSink(tReportSink sink)
@@ -25,6 +27,13 @@ void ReportLine(const std::string& sjisLine)
     }
     if (sink) sink(sjisLine);
     else std::fprintf(stderr, "%s\n", sjisLine.c_str());
+}
+
+void SetDebugSink(tDebugSink sink) { g_debugSink = sink; }
+
+void DebugLine(const char* szSjisLine)
+{
+    if (tDebugSink sink = g_debugSink.load(std::memory_order_relaxed)) sink(szSjisLine);
 }
 
 } // namespace platform

@@ -204,8 +204,15 @@ void cThread::Exit()
     uint32_t nId = GetThreadId();
     // A quit also opens the suspension gate; the resume keeps the count honest.
     Resume();
+    DebugLine("Exit A");
     PostThreadMessage(nId, WM_QUIT);
-    if (h->id == std::this_thread::get_id()) return; // a thread cannot wait for itself
+    DebugLine("Exit B");
+    DebugLine("Exit C");
+    if (h->id == std::this_thread::get_id()) {
+        // A thread cannot wait for itself: it ends by the quit, its handle kept.
+        DebugLine("Exit E");
+        return;
+    }
     uint32_t nTimeout = g_nExitTimeoutMs;
     // The wait counts from the quit, leaving out the time the main thread
     // spends serving requests: the thread may be the sender waiting for one
@@ -220,15 +227,21 @@ void cThread::Exit()
                 std::lock_guard lock(g_leftMutex);
                 g_vLeft.push_back(h);
             }
+            DebugLine("Exit D");
             h->LeaveBehind();
-            std::lock_guard lock(m_mutex);
-            if (m_hThread == h) m_hThread.reset();
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_hThread == h) m_hThread.reset();
+            }
+            DebugLine("Exit E");
             return;
         }
         PumpWhileWaiting();
         Sleep(1);
     }
+    DebugLine("Exit D");
     Finish(h);
+    DebugLine("Exit E");
 }
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include "app/AppInit.h"
 #include "app/AppServices.h"
 #include "app/Threads.h"
+#include "base/Log.h"
 #include "platform/clock.h"
 #include "platform/editorlink.h"
 #include "platform/fs.h"
@@ -316,6 +317,33 @@ void EndRun()
     bRunning = 0;
     platform::SetThreadExitTimeout(1000);
     platform::ResetThreadShutdown();
+}
+
+// The close stops the stage loader, thPause, the ranking worker and the game
+// thread in this order, between its own two trace lines: the idle three
+// write nothing, the game thread's stop its five steps; the window's
+// destroy follows.
+TEST(Entry, TheCloseTracesTheStopOfTheGameThread)
+{
+    tw_test::cTempGameFolder folder;
+    folder.WriteFile("System.ini", "WindowMode=1\nExit\n");
+    WriteGame();
+    g_nFrames = 0;
+    AppHooks.UpdateControllerInput = [] {
+        if (++g_nFrames != 3) return;
+        SetDebugLog(1, "EC_Game.txt"); // the start turned it off
+        platform::PostMainWindowMessage(platform::WM_CLOSE);
+    };
+    SetSceneFactory([](int32_t nType) -> cScene* { return new cPlaceholderScene(nType); });
+    EXPECT_EQ(WinMain("", 1), 0);
+    SetDebugLog(0, "EC_Game.txt");
+    EndRun();
+    const std::string strDebug = folder.ReadFile("EC_Game.txt"); // UTF-8
+    const std::string strClose = "WM_CLOSE \xE6\x88\x90\xE5\x8A\x9F\xEF\xBC\x81\n"; // WM_CLOSE 成功！
+    const size_t nAt = strDebug.find(strClose);
+    ASSERT_NE(nAt, std::string::npos) << strDebug;
+    EXPECT_EQ(strDebug.substr(nAt + strClose.size()),
+              "thPause.Exit()\nExit A\nExit B\nExit C\nExit D\nExit E\nthGame.Exit()\nWM_DESTROY\n");
 }
 
 // Once the close has begun a box is answered at once (No to a question) and

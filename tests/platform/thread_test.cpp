@@ -1,10 +1,15 @@
 #include "platform/thread.h"
 
 #include "platform/clock.h"
+#include "platform/report.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -127,6 +132,73 @@ TEST(Thread, WaitForEndTimesOutThenSeesTheEnd)
     platform::UseRealClock();
     th.Join();
     EXPECT_FALSE(th.HasThread());
+}
+
+// The trace of a stop, as the debug log takes it while it is on.
+std::mutex g_traceMutex;
+std::vector<std::string> g_vTrace;
+void TakeTrace(const char* szLine)
+{
+    std::lock_guard lock(g_traceMutex);
+    g_vTrace.emplace_back(szLine);
+}
+std::vector<std::string> TraceSoFar()
+{
+    std::lock_guard lock(g_traceMutex);
+    return std::exchange(g_vTrace, {});
+}
+
+uint32_t StopsItself(void* pArg)
+{
+    auto& self = *static_cast<platform::cThread*>(pArg);
+    while (!self.HasThread()) platform::Sleep(1); // its starter has not stored the handle yet
+    self.Exit();
+    platform::tPostedMessage msg;
+    while (!platform::PeekThreadMessage(msg) || msg.nMsg != platform::WM_QUIT) platform::Sleep(1);
+    return 0;
+}
+
+// Exit writes "Exit A" before the quit is posted, "Exit B" and "Exit C" after
+// it, "Exit D" before the handle is given up (joined, or left behind) and
+// "Exit E" at its end; a thread that stops itself keeps its handle (no D); an
+// idle instance writes nothing. With the log off nothing is written at all.
+TEST(Thread, ExitTracesItsStepsToTheDebugLog)
+{
+    const std::vector<std::string> kJoined = {"Exit A", "Exit B", "Exit C", "Exit D", "Exit E"};
+    platform::ResetThreadShutdown();
+    platform::SetThreadExitTimeout(50);
+    platform::SetDebugSink(TakeTrace);
+    TraceSoFar();
+
+    platform::cThread idle("idle");
+    idle.Exit();
+    EXPECT_EQ(TraceSoFar(), std::vector<std::string>{});
+
+    platform::cThread worker("worker");
+    ASSERT_EQ(worker.Start(FrameLoop, nullptr), 1);
+    worker.Exit();
+    EXPECT_EQ(TraceSoFar(), kJoined);
+
+    platform::cThread self("self");
+    ASSERT_EQ(self.Start(StopsItself, &self), 1);
+    self.Join();
+    EXPECT_EQ(TraceSoFar(), (std::vector<std::string>{"Exit A", "Exit B", "Exit C", "Exit E"}));
+
+    g_bRelease = 0;
+    platform::cThread stubborn("stubborn");
+    ASSERT_EQ(stubborn.Start(IgnoresQuit, nullptr), 1);
+    stubborn.Exit();
+    EXPECT_TRUE(platform::AnyThreadLeftBehind());
+    EXPECT_EQ(TraceSoFar(), kJoined);
+    g_bRelease = 1;
+
+    platform::SetDebugSink(nullptr);
+    ASSERT_EQ(worker.Start(FrameLoop, nullptr), 1);
+    worker.Exit();
+    EXPECT_EQ(TraceSoFar(), std::vector<std::string>{});
+    platform::SetThreadExitTimeout(1000);
+    while (platform::AnyThreadLeftBehindRunning()) platform::Sleep(1);
+    platform::ResetThreadShutdown();
 }
 
 } // namespace
