@@ -100,9 +100,9 @@ protected:
         PumpWindowOnce();
     }
     // The chooser of nMode answered with szTyped and Enter, or with Escape
-    // when it is null; what entry 0 held and what the window was handed
-    // while it was open.
-    LRESULT Run(int32_t nMode, const char* szTyped, tEntry& during, tSides& shownDuring)
+    // when it is null; what entry 0 held, what the window was handed and
+    // what it kept as the game's frame (what a repaint shows) while it was open.
+    LRESULT Run(int32_t nMode, const char* szTyped, tEntry& during, tSides& shownDuring, tSides& keptDuring)
     {
         SetDialogScript([&](HDLG h, int nPass) {
             // By its second pass the chooser has been drawn once.
@@ -112,6 +112,7 @@ protected:
                 EXPECT_TRUE(kLeftX < rc.x && kRightX >= rc.x + rc.nWidth && kY < rc.y);
                 during = ShownEntry0();
                 shownDuring = SidesOf(m_last);
+                keptDuring = LastShown();
                 if (szTyped) {
                     SetDlgItemText(h, 1152, szTyped);
                     PressKey(h, VK_RETURN);
@@ -173,11 +174,13 @@ TEST_F(FileDialogPalette, EntryZeroIsBlackOnScreenWhileAChooserIsOpenAtEightBits
     for (const tCase& c : kCases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.nMode << (c.szTyped ? " OK" : " Cancel"));
         tEntry during{1, 1, 1, 1};
-        tSides shownDuring{};
-        EXPECT_EQ(Run(c.nMode, c.szTyped, during, shownDuring), c.nResult);
+        tSides shownDuring{}, keptDuring{};
+        EXPECT_EQ(Run(c.nMode, c.szTyped, during, shownDuring, keptDuring), c.nResult);
         EXPECT_EQ(during, (tEntry{0, 0, 0, 0}));
-        // Around the chooser index 0 is black; the other colours stay.
+        // Around the chooser index 0 is black, and so in the game's frame
+        // kept under it; the other colours stay.
         EXPECT_EQ(shownDuring, (tSides{0x000000, 0xC86432}));
+        EXPECT_EQ(keptDuring, (tSides{0x000000, 0xC86432}));
         EXPECT_EQ(ShownEntry0(), shown);
         // The game's picture comes back with entry 0's colour, and later
         // dialogs open over that.
@@ -198,10 +201,11 @@ TEST_F(FileDialogPalette, SixteenBitsKeepThePaletteAndThePictureAsTheyAre)
     for (const tCase& c : kCases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.nMode << (c.szTyped ? " OK" : " Cancel"));
         tEntry during{};
-        tSides shownDuring{};
-        EXPECT_EQ(Run(c.nMode, c.szTyped, during, shownDuring), c.nResult);
+        tSides shownDuring{}, keptDuring{};
+        EXPECT_EQ(Run(c.nMode, c.szTyped, during, shownDuring, keptDuring), c.nResult);
         EXPECT_EQ(during, before);
         EXPECT_EQ(shownDuring, game);
+        EXPECT_EQ(keptDuring, game);
         EXPECT_EQ(ShownEntry0(), before);
         EXPECT_EQ(LastPresented(), game);
         EXPECT_EQ(LastShown(), game);
