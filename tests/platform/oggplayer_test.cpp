@@ -59,6 +59,8 @@ struct OggPlayerTest : ::testing::Test {
             !ogg_test::MakeOgg(folder.Path() + "/bgm/Mono.ogg", 0.25, 22050, 1))
             GTEST_SKIP() << "sox cannot make an OGG file";
     }
+    // A test that catches the report lines may end early on a failed assertion.
+    void TearDown() override { platform::SetReportSink(nullptr); }
 };
 
 TEST_F(OggPlayerTest, DecodesLoopsAndChangesVolume)

@@ -7,13 +7,22 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+// The race build, as gcc and clang each say it.
+#if defined(__SANITIZE_THREAD__)
+#define TW_RACE_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TW_RACE_BUILD 1
+#endif
+#endif
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     // Headless unless the caller chose a driver: no window or sound card needed.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-#if defined(__SANITIZE_THREAD__)
+#if defined(TW_RACE_BUILD)
     // The race build: the players the tests start on a virtual X server draw
     // through the system's software GL rasteriser, whose worker threads hand
     // over through futexes the detector cannot see. Without workers it draws
