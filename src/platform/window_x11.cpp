@@ -16,7 +16,36 @@
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 #include <xcb/xcb.h>
+#endif
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// SDL reads what XGetWindowAttributes fills in without asking whether it
+// did: on a window another program destroyed as it was made it takes its own
+// stack for the window's place and visual, and follows that visual. This
+// copy of the call stands before the library's for every caller in the
+// program (SDL calls the library by name): it still says the call failed,
+// and leaves the attributes of a window that is not there zeroed, on the
+// display's default screen, visual and colour map.
+extern "C" Status XGetWindowAttributes(Display* pDisplay, Window window, XWindowAttributes* pAttrs)
+{
+    using tFn = Status (*)(Display*, Window, XWindowAttributes*);
+    static const tFn s_fnLibrary = reinterpret_cast<tFn>(dlsym(RTLD_NEXT, "XGetWindowAttributes"));
+    if (!s_fnLibrary) return 0;
+    const Status nStatus = s_fnLibrary(pDisplay, window, pAttrs);
+    if (!nStatus && pAttrs) {
+        *pAttrs = XWindowAttributes{};
+        const int nScreen = DefaultScreen(pDisplay);
+        pAttrs->screen = ScreenOfDisplay(pDisplay, nScreen);
+        pAttrs->root = RootWindow(pDisplay, nScreen);
+        pAttrs->visual = DefaultVisual(pDisplay, nScreen);
+        pAttrs->depth = DefaultDepth(pDisplay, nScreen);
+        pAttrs->colormap = DefaultColormap(pDisplay, nScreen);
+        pAttrs->map_state = IsUnmapped;
+    }
+    return nStatus;
+}
 #endif
 
 namespace platform::x11_detail {
@@ -64,9 +93,12 @@ int OnXError(Display* pDisplay, XErrorEvent* pError)
             return 0;
         }
     }
-    // The GL rasteriser frees the GC it asked for on a drawable that had gone:
-    // that GC was never made.
-    if (pError->error_code == BadGC && g_bGone && (!pOurs || pDisplay == pOurs)) return 0;
+    // What follows a gone drawable once it is known gone: the GL rasteriser
+    // frees the GC it asked for on it (that GC was never made), and the GL
+    // library says it cannot bind a context to it (GLXBadContext).
+    const int nGlxFirst = g_nGlxFirstError.load();
+    const bool bAfterGone = pError->error_code == BadGC || (nGlxFirst >= 0 && pError->error_code == nGlxFirst);
+    if (bAfterGone && g_bGone && (!pOurs || pDisplay == pOurs)) return 0;
     return g_fnPrevious ? g_fnPrevious(pDisplay, pError) : 0;
 }
 

@@ -471,8 +471,9 @@ std::string StartUnderAttack(std::unique_ptr<cPlayer>& pPlayer, const std::strin
 
 // Another X client destroys a window of the player's while it starts: the
 // first window SDL makes, as it is made; the small one SDL makes to ask
-// OpenGL about, as it is made; the player's own window as it is to be shown
-// (the other client stands as a window manager until then and destroys it
+// OpenGL about, as it is made; the player's own window as it is made (SDL
+// has not read its place and visual yet), and as it is to be shown (the
+// other client stands as a window manager until then and destroys it
 // instead of mapping it, while SDL waits for its map). The client says which
 // window it hit and that it was not shown yet. In a window and in full screen
 // under either back end the player ends as a close ends it: status 0,
@@ -495,6 +496,7 @@ TEST_F(PlayerWindow, AWindowDestroyedWhileThePlayerStartsClosesIt)
     } aMoments[] = {
         {{"made", "1"}, "1 640x480", "1 640x480"},
         {{"made", "2"}, "2 32x32", "2 32x32"},
+        {{"made", "3"}, "3 640x480", "3 640x480"},
         {{"show"}, "3 640x480", "3 1024x768"},
     };
     const struct {
