@@ -77,11 +77,21 @@ bool IsGoneWindowError(const XErrorEvent& e)
            nGlx == 11 /* GLXBadCurrentDrawable */ || nGlx == 12 /* GLXBadWindow */;
 }
 
+// What follows a drawable known gone: the GL rasteriser frees the GC it
+// asked for on it (that GC was never made), and the GL library says it
+// cannot bind a context to it (GLXBadContext).
+bool IsAfterGoneError(const XErrorEvent& e)
+{
+    const int nGlxFirst = g_nGlxFirstError.load();
+    return e.error_code == BadGC || (nGlxFirst >= 0 && e.error_code == nGlxFirst);
+}
+
 int OnXError(Display* pDisplay, XErrorEvent* pError)
 {
     // The handler is the process's: a connection of another (a system box's) is not ours to judge.
     const Display* pOurs = g_pDisplay.load();
-    if ((!pOurs || pDisplay == pOurs) && IsGoneWindowError(*pError)) {
+    const bool bOurs = !pOurs || pDisplay == pOurs;
+    if (bOurs && IsGoneWindowError(*pError)) {
         const unsigned long nWindow = g_nWindowId.load();
         // Until the window is kept, the windows SDL works on are the start's,
         // and losing any of them is losing the window. Once ours is gone, the
@@ -93,12 +103,7 @@ int OnXError(Display* pDisplay, XErrorEvent* pError)
             return 0;
         }
     }
-    // What follows a gone drawable once it is known gone: the GL rasteriser
-    // frees the GC it asked for on it (that GC was never made), and the GL
-    // library says it cannot bind a context to it (GLXBadContext).
-    const int nGlxFirst = g_nGlxFirstError.load();
-    const bool bAfterGone = pError->error_code == BadGC || (nGlxFirst >= 0 && pError->error_code == nGlxFirst);
-    if (bAfterGone && g_bGone && (!pOurs || pDisplay == pOurs)) return 0;
+    if (bOurs && g_bGone && IsAfterGoneError(*pError)) return 0;
     return g_fnPrevious ? g_fnPrevious(pDisplay, pError) : 0;
 }
 
