@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -326,20 +327,12 @@ void DestroyMainWindow()
         g_mailbox.bFull = false;
     }
     g_mailbox.cv.notify_all();
-    // SDL takes a window another program destroyed for hidden once it reads
-    // the unmap, and would otherwise wait for that window to unmap again.
-    if (x11_detail::IsWindowGone()) SDL_PumpEvents();
     if (g_pTexture) SDL_DestroyTexture(g_pTexture);
     if (g_pRenderer) SDL_DestroyRenderer(g_pRenderer);
-    if (g_pWindow) {
-        {
-            // SDL waits for the unmap of the window it hides, which a window
-            // gone in the meantime never sends.
-            x11_detail::cWaitGuard guard;
-            SDL_HideWindow(g_pWindow);
-        }
-        SDL_DestroyWindow(g_pWindow);
-    }
+    // SDL hides the window first and waits for its unmap only when the server
+    // says it is mapped (a gone window reads as unmapped, window_x11.cpp); a
+    // mapped window destroyed meanwhile is unmapped on the way.
+    if (g_pWindow) SDL_DestroyWindow(g_pWindow);
     x11_detail::UnwatchWindow();
     g_pTexture = nullptr;
     g_pRenderer = nullptr;
@@ -396,9 +389,10 @@ bool IsMainWindowFullScreen() { return g_pWindow && g_bFullScreen; }
 void ShowMainWindow(bool bMaximize, bool bFullScreen)
 {
     if (!IsWindowUsable()) return;
-    // SDL waits for the map of the window it shows, which a window gone in
+    // Showing a hidden window, SDL waits for its map, which a window gone in
     // the meantime never sends.
-    x11_detail::cWaitGuard guard;
+    std::optional<x11_detail::cWaitGuard> guard;
+    if (!(SDL_GetWindowFlags(g_pWindow) & SDL_WINDOW_SHOWN)) guard.emplace();
     if (bFullScreen != g_bFullScreen) {
         SDL_Rect r;
         if (bFullScreen && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(g_pWindow), &r) == 0) {

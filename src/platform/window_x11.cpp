@@ -187,39 +187,35 @@ namespace {
 // The helper of a wait guard. SDL's connection is no use to it: Xlib keeps
 // it locked while SDL waits in it. On a connection of its own, opened only
 // once the call has lasted a tick, it asks after the window now and then,
-// and once the window is gone answers SDL's wait with the map and the unmap
-// of the window as the root's substructure reports them (again now and
-// then, should SDL begin another wait). They come to SDL's connection alone
-// (the root's OwnerGrabButton), and SDL's dispatch takes any left over for
-// the root's and lets them be. Plain XCB: no reply or error of this
-// connection passes through Xlib's handler, which is the process's.
+// and once the window is gone answers SDL's wait with the window's map as
+// the root's substructure reports it. That comes to SDL's connection alone
+// (the root's OwnerGrabButton), where SDL's wait finds it whether it began
+// already or not, and SDL's dispatch would take it for the root's and let it
+// be. Plain XCB: no reply or error of this connection passes through Xlib's
+// handler, which is the process's.
 void AnswerWhileGuarded(cWaitGuard::tState& s, std::string strDisplay, xcb_window_t root, xcb_window_t window)
 {
     xcb_connection_t* pConnection = nullptr;
-    int nTicks = 0;
     std::unique_lock lock(s.mutex);
     while (!s.cv.wait_for(lock, kWaitTick, [&s] { return s.bDone; })) {
         lock.unlock();
         if (!pConnection) pConnection = xcb_connect(strDisplay.c_str(), nullptr);
-        if (!g_bGone && !xcb_connection_has_error(pConnection)) {
-            xcb_generic_error_t* pError = nullptr;
-            free(xcb_get_window_attributes_reply(pConnection, xcb_get_window_attributes(pConnection, window), &pError));
-            if (pError && pError->error_code == XCB_WINDOW) g_bGone = true;
-            free(pError);
-        }
-        if (g_bGone && nTicks++ % 10 == 0 && !xcb_connection_has_error(pConnection)) {
-            char aMap[32] = {}, aUnmap[32] = {};
+        if (xcb_connection_has_error(pConnection)) break;
+        xcb_generic_error_t* pError = nullptr;
+        free(xcb_get_window_attributes_reply(pConnection, xcb_get_window_attributes(pConnection, window), &pError));
+        if (pError && pError->error_code == XCB_WINDOW) g_bGone = true;
+        free(pError);
+        if (g_bGone) {
+            char aMap[32] = {};
             auto* pMap = reinterpret_cast<xcb_map_notify_event_t*>(aMap);
             pMap->response_type = XCB_MAP_NOTIFY;
             pMap->event = root;
             pMap->window = window;
-            auto* pUnmap = reinterpret_cast<xcb_unmap_notify_event_t*>(aUnmap);
-            pUnmap->response_type = XCB_UNMAP_NOTIFY;
-            pUnmap->event = root;
-            pUnmap->window = window;
             xcb_send_event(pConnection, 0, root, XCB_EVENT_MASK_OWNER_GRAB_BUTTON, aMap);
-            xcb_send_event(pConnection, 0, root, XCB_EVENT_MASK_OWNER_GRAB_BUTTON, aUnmap);
-            xcb_flush(pConnection);
+            // A round trip before the connection closes: a request still on
+            // its way when it closes may be dropped.
+            free(xcb_get_input_focus_reply(pConnection, xcb_get_input_focus(pConnection), nullptr));
+            break;
         }
         lock.lock();
     }

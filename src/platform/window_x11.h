@@ -25,9 +25,9 @@ bool IsWindowGone();
 // After SDL destroyed the window: its last errors are taken, the handler restored.
 void UnwatchWindow();
 
-// Around an SDL call that may wait for the window's map or unmap without a
-// bound (showing it, destroying it): should the window be gone meanwhile, a
-// helper thread answers the wait with the events it waits for.
+// Around an SDL call that may wait for the window's map without a bound
+// (showing it): should the window be gone meanwhile, a helper thread answers
+// the wait with the map it waits for.
 class cWaitGuard {
 public:
     cWaitGuard();
