@@ -1,7 +1,6 @@
 #include "platform/msgbox.h"
 
 #include "platform/text.h"
-#include "platform/window.h"
 
 #include <SDL.h>
 #include <atomic>
@@ -65,8 +64,7 @@ int ShowMessageBox(const std::string& sjisText, const std::string& sjisCaption, 
 int ShowMessageBoxUnattended(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType,
                              int nUnattended)
 {
-    // Once closing, or once another program destroyed the window (nobody can answer), at once.
-    if (g_bAtOnce || IsMainWindowGone()) {
+    if (g_bAtOnce) {
         const int nAnswer = UnansweredBoxAnswer(nType);
         std::fprintf(stderr, "[%s] %s (not shown: closing; answer %d)\n", SjisToUtf8(sjisCaption).c_str(),
                      SjisToUtf8(sjisText).c_str(), nAnswer);

@@ -35,8 +35,7 @@ int UnansweredBoxAnswer(uint32_t nType);
 // Once the player's close has begun, every box, on any thread, takes the
 // answer above at once and is not drawn (it goes to stderr): a close must
 // not wait for someone at the keys. The window module turns it off when a
-// window is made and when the run ends. So too once another program
-// destroyed the window, before any close.
+// window is made and when the run ends.
 void SetBoxesAnsweredAtOnce(bool bOn);
 
 int ShowMessageBox(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType);
