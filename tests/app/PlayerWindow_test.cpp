@@ -372,8 +372,9 @@ TEST_F(PlayerWindow, FullScreenStaysThroughAnInWindowDialog)
 // F1's file dialog (which the close must end too, as cancelled: no replay is
 // saved, as no key can reach it any more), in a window and in full screen
 // under either back end: the player ends as a close ends it, status 0, no X
-// error on the terminal, and in a window its place written. The window was centred on the 1024×768 display
-// with its 640×480 client area and no frame (no window manager):
+// error on the terminal, and in a window its place written. The window was
+// centred on the 1024×768 display with its 640×480 client area and no frame
+// (no window manager):
 // x = (1024 − 640) / 2 = 192, y = (768 − 480) / 2 = 144, not maximised; full
 // screen keeps no place. A display that really goes away still ends the
 // player with status 1 and the report line.
