@@ -1,5 +1,7 @@
 #include "platform/window_x11.h"
 
+#include "platform/report.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -200,7 +202,10 @@ void AnswerWhileGuarded(cWaitGuard::tState& s, std::string strDisplay, xcb_windo
     while (!s.cv.wait_for(lock, kWaitTick, [&s] { return s.bDone; })) {
         lock.unlock();
         if (!pConnection) pConnection = xcb_connect(strDisplay.c_str(), nullptr);
-        if (xcb_connection_has_error(pConnection)) break;
+        if (xcb_connection_has_error(pConnection)) {
+            ReportLine("window: no second connection to the display; a wait for the window's map goes unanswered");
+            break;
+        }
         xcb_generic_error_t* pError = nullptr;
         free(xcb_get_window_attributes_reply(pConnection, xcb_get_window_attributes(pConnection, window), &pError));
         if (pError && pError->error_code == XCB_WINDOW) g_bGone = true;
@@ -234,8 +239,9 @@ cWaitGuard::cWaitGuard()
                                        static_cast<xcb_window_t>(DefaultRootWindow(pDisplay)),
                                        static_cast<xcb_window_t>(nWindow));
     } catch (const std::system_error&) {
-        delete m_pState; // no thread to spare: the call goes on unguarded
+        delete m_pState;
         m_pState = nullptr;
+        ReportLine("window: no thread to answer a wait for the window's map");
     }
 }
 
