@@ -50,6 +50,12 @@ LRESULT CallProc(HDLG h, uint32_t nMsg, WPARAM wParam, LPARAM lParam)
     return proc(h, nMsg, wParam, lParam);
 }
 
+tDialogHooks ExchangeDialogHooks(tDialogHooks hooks)
+{
+    std::swap(hooks, g_hooks);
+    return hooks;
+}
+
 } // namespace dialog_detail
 
 // ---------------------------------------------------------------- public

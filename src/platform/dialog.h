@@ -184,6 +184,12 @@ bool IsImeComposing(HDLG hDlg);
 // window module may install it with SetMessageBoxPresenter for boxes raised
 // once the window shows (those of other threads are handed to the main thread).
 int ShowDialogMessageBox(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType);
+// The same box before the window shows, in a small window of its own
+// (centred, the caption as its title, class "Tarnwick"), on the main thread.
+// -1 when it cannot be shown (no display a window can go on, another thread).
+// A close of that window answers it as its close does, and so does SIGTERM,
+// whose close of the player follows.
+int ShowDialogMessageBoxInOwnWindow(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType);
 
 // ---------------------------------------------------------------- keyboard hook and mouse
 // A thread hook of the main thread: every key event of a running dialog goes

@@ -149,6 +149,18 @@ void DialogKeyDown(HDLG h, uint32_t nVk, bool bShift)
     switch (pFocus->t.kind) {
     case eDlgItem::PushButton:
     case eDlgItem::DefPushButton:
+        if (nVk == VK_SPACE) ClickItem(h, h->nFocus);
+        if (nVk == VK_LEFT || nVk == VK_UP || nVk == VK_RIGHT || nVk == VK_DOWN) {
+            // The arrows step through the row of buttons (a box's Yes and No), round and round.
+            const int nCount = static_cast<int>(h->vItems.size());
+            const int nStep = (nVk == VK_LEFT || nVk == VK_UP) ? nCount - 1 : 1;
+            for (int i = (h->nFocus + nStep) % nCount; i != h->nFocus; i = (i + nStep) % nCount)
+                if (IsButton(h->vItems[i]) && CanFocus(h->vItems[i])) {
+                    FocusItem(h, i);
+                    break;
+                }
+        }
+        break;
     case eDlgItem::CheckBox:
         if (nVk == VK_SPACE) ClickItem(h, h->nFocus);
         break;

@@ -60,6 +60,8 @@ namespace dialog_detail {
 
 // ---------------------------------------------------------------- dialog.cpp
 LRESULT CallProc(HDLG h, uint32_t nMsg, WPARAM wParam, LPARAM lParam);
+// Puts other hooks in for a while (a box in a window of its own); the ones in use come back.
+tDialogHooks ExchangeDialogHooks(tDialogHooks hooks);
 
 // ---------------------------------------------------------------- dialog_controls.cpp
 bool CanFocus(const tItem& it);

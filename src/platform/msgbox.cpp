@@ -1,8 +1,9 @@
 #include "platform/msgbox.h"
 
+#include "platform/dialog.h"
 #include "platform/text.h"
+#include "platform/window.h"
 
-#include <SDL.h>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,7 @@ int UnansweredBoxAnswer(uint32_t nType)
 }
 
 void SetBoxesAnsweredAtOnce(bool bOn) { g_bAtOnce = bOn; }
+bool AreBoxesAnsweredAtOnce() { return g_bAtOnce; }
 
 int ShowMessageBox(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType)
 {
@@ -64,7 +66,8 @@ int ShowMessageBox(const std::string& sjisText, const std::string& sjisCaption, 
 int ShowMessageBoxUnattended(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType,
                              int nUnattended)
 {
-    if (g_bAtOnce) {
+    // A SIGTERM not taken yet counts as the close begun.
+    if (g_bAtOnce || IsCloseSignalPending()) {
         const int nAnswer = UnansweredBoxAnswer(nType);
         std::fprintf(stderr, "[%s] %s (not shown: closing; answer %d)\n", SjisToUtf8(sjisCaption).c_str(),
                      SjisToUtf8(sjisText).c_str(), nAnswer);
@@ -84,46 +87,16 @@ int ShowMessageBoxUnattended(const std::string& sjisText, const std::string& sji
         if (nAnswer >= 0) return nAnswer;
     }
 
-    std::string text = SjisToUtf8(sjisText);
-    std::string caption = SjisToUtf8(sjisCaption);
     if (!HasDisplay()) {
-        std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+        std::fprintf(stderr, "[%s] %s\n", SjisToUtf8(sjisCaption).c_str(), SjisToUtf8(sjisText).c_str());
         return nUnattended;
     }
-
-    SDL_MessageBoxButtonData buttons[2];
-    int nButtons = 0;
-    switch (nType & 0xF) {
-    case MB_YESNO:
-        buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "はい"};
-        buttons[1] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "いいえ"};
-        nButtons = 2;
-        break;
-    case MB_OKCANCEL:
-        buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"};
-        buttons[1] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "キャンセル"};
-        nButtons = 2;
-        break;
-    default:
-        buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"};
-        nButtons = 1;
-        break;
-    }
-    Uint32 nFlags = SDL_MESSAGEBOX_INFORMATION;
-    if (nType & MB_ICONERROR) nFlags = SDL_MESSAGEBOX_ERROR;
-    SDL_MessageBoxData data{};
-    data.flags = nFlags;
-    data.title = caption.c_str();
-    data.message = text.c_str();
-    data.numbuttons = nButtons;
-    data.buttons = buttons;
-    int nPressed = -1;
-    if (SDL_ShowMessageBox(&data, &nPressed) != 0 || nPressed < 0) {
-        // Nowhere to show it (before the window shows, or after it went).
-        std::fprintf(stderr, "[%s] %s (not shown: %s)\n", caption.c_str(), text.c_str(), SDL_GetError());
-        return UnansweredBoxAnswer(nType);
-    }
-    return nPressed;
+    // Before the window shows: the same box, in a window of its own.
+    const int nAnswer = ShowDialogMessageBoxInOwnWindow(sjisText, sjisCaption, nType);
+    if (nAnswer >= 0) return nAnswer;
+    std::fprintf(stderr, "[%s] %s (not shown: no window could be made for it)\n", SjisToUtf8(sjisCaption).c_str(),
+                 SjisToUtf8(sjisText).c_str());
+    return UnansweredBoxAnswer(nType);
 }
 
 } // namespace platform

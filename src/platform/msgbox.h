@@ -1,6 +1,6 @@
 // Modal message boxes. With a display, the box in the game window once it
-// shows, else SDL's box; headless, the box is written to stderr and answered
-// by the test hook (or its default button).
+// shows, before that the same box in a window of its own; headless, the box
+// is written to stderr and answered by the test hook (or its default button).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -26,7 +26,7 @@ void SetMessageBoxHook(tMessageBoxHook hook);
 
 // The box drawn in the game window (installed by the window module): the
 // answer, or -1 when it cannot be shown there (no window shown yet), which
-// leaves the box to the system.
+// leaves the box to a window of its own.
 void SetMessageBoxPresenter(tMessageBoxHook presenter);
 
 // The answer of a box that could not be answered: No to a question, Cancel, or OK.
@@ -37,6 +37,7 @@ int UnansweredBoxAnswer(uint32_t nType);
 // not wait for someone at the keys. The window module turns it off when a
 // window is made and when the run ends.
 void SetBoxesAnsweredAtOnce(bool bOn);
+bool AreBoxesAnsweredAtOnce();
 
 int ShowMessageBox(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType);
 // The same for a question nobody may answer by default: with no display and

@@ -249,6 +249,8 @@ void CatchCloseSignal()
     sigprocmask(SIG_UNBLOCK, &held, nullptr);
 }
 
+bool IsCloseSignalPending() { return g_bCloseSignal.load(); }
+
 bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc)
 {
     if (g_pWindow) return false;

@@ -30,6 +30,8 @@ struct tWindowRect {
 // with status 0. Called first thing in the program; it then lets through the
 // SIGTERM the launcher (platform/launcher.cpp) held back.
 void CatchCloseSignal();
+// A SIGTERM the pump has not taken yet (a box before the window shows answers it).
+bool IsCloseSignalPending();
 
 // Creates the hidden window (centred on the desktop) and opens the main
 // queue on the calling thread with the window procedure. False when the

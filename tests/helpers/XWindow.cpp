@@ -11,6 +11,12 @@
 //   close    asks the window to close as a window manager's close box does
 //            (the WM_DELETE_WINDOW request of the window protocols)
 //   destroy  destroys the window, as `xdotool windowclose` does
+//   image FILE  writes what the window shows as a binary PPM (P6) to FILE
+//   count    prints at once how many top-level windows PID has (0 too;
+//            PID 0 counts every top-level window of the display)
+//   describe prints "CLASS X Y WIDTH HEIGHT TITLE" of the mapped window
+//            (CLASS the class of WM_CLASS, TITLE _NET_WM_NAME, UTF-8)
+// Of several windows of PID (a box's over a hidden one) the mapped one is taken.
 // And, started before the player (its windows have no PID then), on the
 // top-level windows it makes as it starts: tw_x_window DISPLAY start WHEN
 //   made K   destroys the K-th window made from now on as soon as it is made
@@ -23,6 +29,7 @@
 // Exit status 0 when done, 1 when the window never appeared, 2 on a wrong call.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <cstdio>
@@ -50,23 +57,87 @@ long WindowPid(Display* pDisplay, Window w, Atom pidAtom)
     return nPid;
 }
 
-Window FindWindow(Display* pDisplay, long nPid)
+// The top-level windows of the process, mapped ones first.
+std::vector<Window> WindowsOf(Display* pDisplay, long nPid)
 {
     const Atom pidAtom = XInternAtom(pDisplay, "_NET_WM_PID", False);
+    std::vector<Window> vMapped, vOther;
+    Window root = 0, parent = 0;
+    Window* pChildren = nullptr;
+    unsigned int nChildren = 0;
+    if (XQueryTree(pDisplay, DefaultRootWindow(pDisplay), &root, &parent, &pChildren, &nChildren)) {
+        for (unsigned int i = 0; i < nChildren; ++i) {
+            if (nPid != 0 && WindowPid(pDisplay, pChildren[i], pidAtom) != nPid) continue;
+            XWindowAttributes a;
+            const bool bMapped = XGetWindowAttributes(pDisplay, pChildren[i], &a) && a.map_state == IsViewable;
+            (bMapped ? vMapped : vOther).push_back(pChildren[i]);
+        }
+        if (pChildren) XFree(pChildren);
+    }
+    vMapped.insert(vMapped.end(), vOther.begin(), vOther.end());
+    return vMapped;
+}
+
+// With bMapped, only a mapped window will do.
+Window FindWindow(Display* pDisplay, long nPid, bool bMapped = false)
+{
     const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     do {
-        Window root = 0, parent = 0, found = 0;
-        Window* pChildren = nullptr;
-        unsigned int nChildren = 0;
-        if (XQueryTree(pDisplay, DefaultRootWindow(pDisplay), &root, &parent, &pChildren, &nChildren)) {
-            for (unsigned int i = 0; i < nChildren && !found; ++i)
-                if (WindowPid(pDisplay, pChildren[i], pidAtom) == nPid) found = pChildren[i];
-            if (pChildren) XFree(pChildren);
+        const std::vector<Window> v = WindowsOf(pDisplay, nPid);
+        if (!v.empty()) {
+            XWindowAttributes a;
+            if (!bMapped || (XGetWindowAttributes(pDisplay, v[0], &a) && a.map_state == IsViewable)) return v[0];
         }
-        if (found) return found;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     } while (std::chrono::steady_clock::now() < tEnd);
     return 0;
+}
+
+int Describe(Display* pDisplay, Window w)
+{
+    XWindowAttributes a;
+    XClassHint hint{};
+    if (!XGetWindowAttributes(pDisplay, w, &a) || !XGetClassHint(pDisplay, w, &hint)) return 1;
+    std::string strTitle;
+    Atom type = None;
+    int nFormat = 0;
+    unsigned long nItems = 0, nAfter = 0;
+    unsigned char* pData = nullptr;
+    if (XGetWindowProperty(pDisplay, w, XInternAtom(pDisplay, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(pDisplay, "UTF8_STRING", False), &type, &nFormat, &nItems, &nAfter,
+                           &pData) == Success &&
+        pData && nFormat == 8)
+        strTitle.assign(reinterpret_cast<const char*>(pData), nItems);
+    if (pData) XFree(pData);
+    Window child = 0;
+    int x = 0, y = 0;
+    XTranslateCoordinates(pDisplay, w, DefaultRootWindow(pDisplay), 0, 0, &x, &y, &child);
+    std::printf("%s %d %d %d %d %s\n", hint.res_class ? hint.res_class : "", x, y, a.width, a.height, strTitle.c_str());
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    return 0;
+}
+
+int WriteImage(Display* pDisplay, Window w, const char* szFile)
+{
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(pDisplay, w, &a)) return 1;
+    XImage* pImage = XGetImage(pDisplay, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                               AllPlanes, ZPixmap);
+    if (!pImage) return 1;
+    std::string strOut = "P6\n" + std::to_string(a.width) + " " + std::to_string(a.height) + "\n255\n";
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const unsigned long nPixel = XGetPixel(pImage, x, y);
+            strOut += static_cast<char>((nPixel >> 16) & 0xFF);
+            strOut += static_cast<char>((nPixel >> 8) & 0xFF);
+            strOut += static_cast<char>(nPixel & 0xFF);
+        }
+    XDestroyImage(pImage);
+    FILE* fp = std::fopen(szFile, "wb");
+    if (!fp) return 1;
+    const bool bOk = std::fwrite(strOut.data(), 1, strOut.size(), fp) == strOut.size();
+    return std::fclose(fp) == 0 && bOk ? 0 : 1;
 }
 
 int Watch(Display* pDisplay, Window w)
@@ -223,14 +294,25 @@ int main(int argc, char** argv)
     if (argc < 4) return 2;
     const std::string strCommand = argv[2];
     const long nPid = std::atol(argv[3]);
-    if (nPid <= 0 || (strCommand == "key" && argc != 5)) return 2;
+    if ((nPid <= 0 && !(nPid == 0 && strCommand == "count")) || ((strCommand == "key" || strCommand == "image") && argc != 5))
+        return 2;
     Display* pDisplay = XOpenDisplay(argv[1]);
     if (!pDisplay) return 2;
-    const Window w = FindWindow(pDisplay, nPid);
+    if (strCommand == "count") {
+        std::printf("%zu\n", WindowsOf(pDisplay, nPid).size());
+        XCloseDisplay(pDisplay);
+        return 0;
+    }
+    const Window w = FindWindow(pDisplay, nPid, strCommand == "image" || strCommand == "describe");
     int nResult = 1;
     if (w && strCommand == "watch") nResult = Watch(pDisplay, w);
     else if (w && strCommand == "key") nResult = SendKey(pDisplay, w, argv[4]);
     else if (w && strCommand == "close") nResult = AskToClose(pDisplay, w);
+    else if (w && strCommand == "image") {
+        XSetErrorHandler(IgnoreError); // a window unmapped meanwhile gives no image, and status 1
+        nResult = WriteImage(pDisplay, w, argv[4]);
+    }
+    else if (w && strCommand == "describe") nResult = Describe(pDisplay, w);
     else if (w && strCommand == "destroy") {
         XDestroyWindow(pDisplay, w);
         XSync(pDisplay, False);

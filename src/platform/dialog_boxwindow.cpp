@@ -1,0 +1,192 @@
+// The message box shown before the player's window shows (the double-start
+// question, the start-up's error boxes): the toolkit's own box, drawn with the
+// player's font in a small window of its own, as the system's box would stand
+// on the desktop. No helper program, no X core fonts: it reads as the boxes in
+// the window do and answers a close as they do.
+#include "platform/dialog.h"
+
+#include "platform/dialog_internal.h"
+#include "platform/events.h"
+#include "platform/messages.h"
+#include "platform/msgbox.h"
+#include "platform/text.h"
+#include "platform/window.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// After the player's own headers: Xlib's macros (None, Status, True) must not meet them.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace platform {
+
+using namespace dialog_detail;
+
+namespace {
+
+// The box's window, on the main thread while the box runs.
+struct tBoxWindow {
+    SDL_Window* pWindow = nullptr;
+    SDL_Renderer* pRenderer = nullptr;
+    SDL_Texture* pTexture = nullptr;
+    uint32_t nWindowId = 0;
+    tRect rc;                      // the box in the frame the toolkit draws it in
+    std::vector<SDL_Event> vOther; // events of other windows, handed back afterwards
+    std::string strCaption;        // UTF-8, the window's title
+    bool bFailed = false;
+};
+tBoxWindow* g_pBox = nullptr;
+
+// What the desktop's window list and manager go by: the player's class.
+void SetWindowClass(SDL_Window* pWindow)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(pWindow, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    XClassHint hint;
+    char szName[] = "tarnwick";
+    char szClass[] = "Tarnwick";
+    hint.res_name = szName;
+    hint.res_class = szClass;
+    XSetClassHint(info.info.x11.display, info.info.x11.window, &hint);
+}
+
+// Made at the first picture, when the box's size is known: its outer
+// rectangle is the window's whole area, centred on the desktop.
+bool MakeWindow(tBoxWindow& box)
+{
+    box.pWindow = SDL_CreateWindow(box.strCaption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, box.rc.nWidth,
+                                   box.rc.nHeight, SDL_WINDOW_HIDDEN);
+    if (!box.pWindow) return false;
+    box.nWindowId = SDL_GetWindowID(box.pWindow);
+    // Pixels as the toolkit drew them, without a graphics device to start.
+    box.pRenderer = SDL_CreateRenderer(box.pWindow, -1, SDL_RENDERER_SOFTWARE);
+    if (box.pRenderer)
+        box.pTexture = SDL_CreateTexture(box.pRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                         box.rc.nWidth, box.rc.nHeight);
+    if (!box.pTexture) return false;
+    // Only now: SDL may make the window anew for its renderer.
+    SetWindowClass(box.pWindow);
+    SDL_ShowWindow(box.pWindow);
+    SDL_RaiseWindow(box.pWindow);
+    return true;
+}
+
+void Redraw(tBoxWindow& box)
+{
+    if (!box.pTexture) return;
+    SDL_RenderCopy(box.pRenderer, box.pTexture, nullptr, nullptr);
+    SDL_RenderPresent(box.pRenderer);
+}
+
+bool PresentBox(const tFrame& frame)
+{
+    tBoxWindow& box = *g_pBox;
+    HDLG h = GetActiveDialog();
+    if (box.bFailed || !h || !frame.pPixels) return false;
+    if (!box.pWindow) {
+        GetDialogRect(h, box.rc);
+        box.rc.nWidth = std::min(box.rc.nWidth, frame.nWidth - box.rc.x);
+        box.rc.nHeight = std::min(box.rc.nHeight, frame.nHeight - box.rc.y);
+        if (box.rc.x < 0 || box.rc.y < 0 || box.rc.nWidth <= 0 || box.rc.nHeight <= 0 || !MakeWindow(box)) {
+            box.bFailed = true;
+            return false;
+        }
+    }
+    const uint32_t* pFirst = frame.pPixels + static_cast<size_t>(box.rc.y) * static_cast<size_t>(frame.nPitch) + box.rc.x;
+    SDL_UpdateTexture(box.pTexture, nullptr, pFirst, frame.nPitch * 4);
+    Redraw(box);
+    return true;
+}
+
+// One pass: the box window's events go to the box (clicks moved into the
+// frame the box is drawn in); the others wait for the pump they belong to.
+void PumpBox()
+{
+    tBoxWindow& box = *g_pBox;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        uint32_t nWindowId = 0;
+        switch (e.type) {
+        case SDL_WINDOWEVENT: nWindowId = e.window.windowID; break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT:
+        case SDL_TEXTEDITING:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Nothing else of the player's takes keys or clicks before its window shows.
+            nWindowId = box.nWindowId;
+            break;
+        case SDL_QUIT: continue; // the box's window was the last one: closing it is the box's affair
+        default: break;
+        }
+        if (!box.nWindowId || nWindowId != box.nWindowId) {
+            box.vOther.push_back(e);
+            continue;
+        }
+        if (e.type == SDL_MOUSEMOTION) {
+            e.motion.x += box.rc.x;
+            e.motion.y += box.rc.y;
+        } else if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+            e.button.x += box.rc.x;
+            e.button.y += box.rc.y;
+        } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            Redraw(box);
+        }
+        DispatchEvent(&e);
+    }
+}
+
+} // namespace
+
+int ShowDialogMessageBoxInOwnWindow(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType)
+{
+    // Before the window's queue opens only the main thread runs; after, the window is its.
+    if (g_pBox || (IsMainQueueOpen() && !IsMainThread())) return -1;
+    const bool bOwnVideo = !SDL_WasInit(SDL_INIT_VIDEO);
+    if (bOwnVideo && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return -1;
+    const char* szDriver = SDL_GetCurrentVideoDriver();
+    if (!szDriver || (std::strcmp(szDriver, "x11") != 0 && std::strcmp(szDriver, "wayland") != 0)) {
+        if (bOwnVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return -1;
+    }
+
+    tBoxWindow box;
+    box.strCaption = SjisToUtf8(sjisCaption);
+    g_pBox = &box;
+    tDialogHooks hooks;
+    hooks.PumpOnce = PumpBox;
+    hooks.Present = PresentBox;
+    hooks.GetBackdrop = [](tPixels&) { return false; };
+    hooks.ShowWindow = [] {};
+    // SIGTERM answers the box as its close does; the close it asked for follows.
+    hooks.IsQuitting = [] { return IsCloseSignalPending() || g_pBox->bFailed; };
+    tDialogHooks previous = ExchangeDialogHooks(std::move(hooks));
+    int nAnswer = ShowDialogMessageBox(sjisText, sjisCaption, nType);
+    ExchangeDialogHooks(std::move(previous));
+    const bool bShown = !box.bFailed;
+
+    if (box.pTexture) SDL_DestroyTexture(box.pTexture);
+    if (box.pRenderer) SDL_DestroyRenderer(box.pRenderer);
+    if (box.pWindow) SDL_DestroyWindow(box.pWindow);
+    g_pBox = nullptr;
+    if (bOwnVideo) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    } else {
+        // The box's last events go with it; the rest back to the pump.
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            if (e.type != SDL_QUIT && !(e.type == SDL_WINDOWEVENT && e.window.windowID == box.nWindowId))
+                box.vOther.push_back(e);
+        for (SDL_Event& other : box.vOther) SDL_PushEvent(&other);
+    }
+    return bShown ? nAnswer : -1;
+}
+
+} // namespace platform

@@ -1,0 +1,245 @@
+// The boxes a start raises before the player's window shows, with the real
+// player in the demo game on a virtual X server of each test's own (no window
+// manager): the double-start question (a second start while another process
+// holds the game's lock) and the box of a missing "data\System.dat". Each is
+// the dialog toolkit's box in a window of its own: what that window shows is
+// the toolkit's drawing of the box pixel for pixel (the player's font, so the
+// Japanese lines read), it is centred and titled with the box's caption, of
+// class "Tarnwick", and the player has no child process while it is up. It is
+// answered by keys, by its close box and by SIGTERM (the question's close
+// answers No, the error box's OK), and afterwards nothing of the player is
+// left on the display or in the process table.
+#include "support/Command.h"
+#include "support/TestEnv.h"
+#include "support/VirtualDisplay.h"
+#include "support/Wait.h"
+
+#include "platform/dialog.h"
+#include "platform/msgbox.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr auto kHangLimit = std::chrono::seconds(tw_test::kHangSeconds);
+
+// The two boxes as the player has them (Shift-JIS).
+const char* const kDoubleStartText =
+    "\x8A\xF9\x82\xC9\x8BN\x93\xAE\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81""B\x0A\x8E\xC0\x8Ds\x92\x86\x82\xCC\x83v"
+    "\x83\x8D\x83O\x83\x89\x83\x80\x82\xF0\x95\xC2\x82\xB6\x82\xC4\x8D\xC4\x8BN\x93\xAE\x82\xB5\x82\xDC\x82\xB7\x82\xA9"
+    "\x81H\x0A\x0ARunning this program now. Restart?"; // 既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\n…
+const char* const kDoubleStartCaption = "\x93\xF1\x8F""d\x8BN\x93\xAE"; // 二重起動
+const char* const kSystemDatText = "data\\System.dat \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x81""c"; // … の読み込みに失敗…
+const char* const kErrorCaption = "\x83G\x83\x89\x81[";                                                     // エラー
+// The captions as the window's title has them (UTF-8).
+const char* const kDoubleStartTitle = "\xE4\xBA\x8C\xE9\x87\x8D\xE8\xB5\xB7\xE5\x8B\x95";
+const char* const kErrorTitle = "\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC";
+
+struct tPicture {
+    int nWidth = 0, nHeight = 0;
+    std::vector<uint32_t> vRgb; // 0x00RRGGBB
+    bool operator==(const tPicture&) const = default;
+};
+
+// The toolkit's own drawing of the box, as the player's box window must
+// show it: the box drawn in this process, its outer rectangle cut out.
+tPicture ToolkitPicture(const std::string& strText, const std::string& strCaption, uint32_t nType)
+{
+    tPicture pic;
+    std::vector<uint32_t> vFrame;
+    int nPitch = 0;
+    platform::tDialogHooks hooks;
+    hooks.PumpOnce = [] {};
+    hooks.Present = [&](const platform::tFrame& frame) {
+        vFrame.assign(frame.pPixels, frame.pPixels + static_cast<size_t>(frame.nPitch) * frame.nHeight);
+        nPitch = frame.nPitch;
+        return true;
+    };
+    platform::SetDialogHooks(hooks);
+    platform::tRect rc;
+    platform::SetDialogScript([&](platform::HDLG h, int nPass) {
+        if (nPass == 0) return; // the first pass draws it
+        platform::GetDialogRect(h, rc);
+        platform::EndDialog(h, platform::IDOK);
+    });
+    platform::ShowDialogMessageBox(strText, strCaption, nType);
+    platform::SetDialogScript({});
+    platform::SetDialogHooks({});
+    if (vFrame.empty() || rc.nWidth <= 0) return pic;
+    pic.nWidth = rc.nWidth;
+    pic.nHeight = rc.nHeight;
+    for (int y = rc.y; y < rc.y + rc.nHeight; ++y)
+        for (int x = rc.x; x < rc.x + rc.nWidth; ++x)
+            pic.vRgb.push_back(vFrame[static_cast<size_t>(y) * nPitch + x] & 0xFFFFFF);
+    return pic;
+}
+
+// A binary PPM as tw_x_window image writes it.
+tPicture ReadPpm(const std::string& strPath)
+{
+    tPicture pic;
+    std::ifstream in(strPath, std::ios::binary);
+    std::string strMagic;
+    int nMax = 0;
+    if (!(in >> strMagic >> pic.nWidth >> pic.nHeight >> nMax) || strMagic != "P6" || nMax != 255) return {};
+    in.get();
+    std::vector<unsigned char> v(static_cast<size_t>(pic.nWidth) * pic.nHeight * 3);
+    if (!in.read(reinterpret_cast<char*>(v.data()), static_cast<std::streamsize>(v.size()))) return {};
+    for (size_t i = 0; i < v.size(); i += 3) pic.vRgb.push_back((v[i] << 16) | (v[i + 1] << 8) | v[i + 2]);
+    return pic;
+}
+
+// tw_x_window at the player's box: its exit status.
+int RunXWindow(const std::string& strDisplay, const std::vector<std::string>& vArgs)
+{
+    std::vector<std::string> vAll = {TARNWICK_X_WINDOW, strDisplay};
+    vAll.insert(vAll.end(), vArgs.begin(), vArgs.end());
+    const pid_t nPid = tw_test::SpawnProgram(vAll, tw_test::ChildEnvironment({}), "", "", "");
+    if (nPid <= 0) return -1;
+    const int nStatus = tw_test::WaitForExit(nPid, kHangLimit);
+    if (nStatus == -1) tw_test::KillAndReap(nPid);
+    return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+}
+
+// The process's children (every thread's), as the kernel lists them.
+std::string Children(pid_t nPid)
+{
+    std::string s;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(nPid) + "/task", ec))
+        s += tw_test::ReadWholeFile(e.path().string() + "/children");
+    return s;
+}
+
+// Processes working in the folder (the player and anything it started).
+int ProcessesIn(const std::string& strFolder)
+{
+    int n = 0;
+    std::error_code ec;
+    const fs::path folder = fs::canonical(strFolder, ec);
+    for (const auto& e : fs::directory_iterator("/proc", ec)) {
+        std::error_code ecCwd;
+        if (fs::read_symlink(e.path() / "cwd", ecCwd) == folder) ++n;
+    }
+    return n;
+}
+
+enum class eBox { DoubleStart, MissingSystemDat };
+enum class eAnswer { Keys, CloseBox, Signal };
+
+TEST(BoxesBeforeTheWindow, DrawnByThePlayerAnsweredAndGoneWithoutATrace)
+{
+    int nStatus = -1;
+    tw_test::CommandOutput("command -v Xvfb >/dev/null", &nStatus);
+    ASSERT_EQ(nStatus, 0) << "Xvfb is missing (scripts/deps installs xvfb)";
+    tw_test::cTempGameFolder demo;
+    const std::string strMade = tw_test::CommandOutput(std::string(TARNWICK_MKDEMO) + " " + demo.Path() + " 2>&1", &nStatus);
+    ASSERT_TRUE(demo.Exists("data/System.dat")) << strMade;
+    tw_test::cVirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+
+    const tPicture question = ToolkitPicture(kDoubleStartText, kDoubleStartCaption, platform::MB_YESNO);
+    const tPicture error = ToolkitPicture(kSystemDatText, kErrorCaption, platform::MB_OK);
+    ASSERT_GT(question.nWidth, 0);
+    ASSERT_GT(error.nWidth, 0);
+
+    // Keys: Right steps from Yes to No, Return answers; the error box's OK takes Return at once.
+    const struct {
+        const char* szCase;
+        eBox box;
+        eAnswer answer;
+        int nExit; // No ends the second start (0); a start without its system data fails (1)
+    } aCases[] = {
+        {"the double-start question, Right and Return", eBox::DoubleStart, eAnswer::Keys, 0},
+        {"the double-start question, its close box", eBox::DoubleStart, eAnswer::CloseBox, 0},
+        {"the double-start question, SIGTERM", eBox::DoubleStart, eAnswer::Signal, 0},
+        {"the missing System.dat, Return", eBox::MissingSystemDat, eAnswer::Keys, 1},
+        {"the missing System.dat, its close box", eBox::MissingSystemDat, eAnswer::CloseBox, 1},
+        {"the missing System.dat, SIGTERM", eBox::MissingSystemDat, eAnswer::Signal, 1},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.szCase);
+        tw_test::cTempGameFolder folder;
+        fs::copy(demo.Path(), folder.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        // The running player: another process holding the game's lock, its window marked.
+        pid_t nHolder = -1;
+        if (c.box == eBox::DoubleStart) {
+            nHolder = tw_test::SpawnProgram({TARNWICK_INSTANCE_HOLDER, folder.Path(), "window"},
+                                            tw_test::ChildEnvironment({}), "", "", "");
+            ASSERT_GT(nHolder, 0);
+            ASSERT_TRUE(tw_test::WaitUntil([&] { return folder.Exists("holder.ready"); }));
+        } else {
+            fs::remove(folder.Path() + "/data/System.dat");
+        }
+        const std::string strErr = folder.Path() + "/stderr.txt";
+        const pid_t nPid = tw_test::SpawnProgram(
+            {TARNWICK_EXE},
+            tw_test::ChildEnvironment({"DISPLAY=" + display.Name(), "SDL_AUDIODRIVER=dummy",
+                                       "ASAN_OPTIONS=" + tw_test::PlayerOnXAsanOptions()}),
+            folder.Path(), "", strErr);
+        ASSERT_GT(nPid, 0);
+
+        // The box window shows the toolkit's drawing once it is drawn.
+        const tPicture& expected = c.box == eBox::DoubleStart ? question : error;
+        const std::string strShot = folder.Path() + "/box.ppm";
+        tPicture shown;
+        // (A window of the player's start may show for a moment before it: another is taken then.)
+        const bool bDrawn = tw_test::WaitUntil([&] {
+            if (RunXWindow(display.Name(), {"image", std::to_string(nPid), strShot}) == 0) shown = ReadPpm(strShot);
+            siginfo_t info{};
+            return shown == expected ||
+                   (waitid(P_PID, static_cast<id_t>(nPid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == nPid);
+        });
+        EXPECT_TRUE(bDrawn && shown == expected)
+            << "the box window shows " << shown.nWidth << "x" << shown.nHeight << ", the toolkit draws "
+            << expected.nWidth << "x" << expected.nHeight << "\n" << folder.ReportText() << tw_test::ReadWholeFile(strErr);
+        // Centred on the 1024x768 display, the caption its title, the player's class.
+        const std::string strDescribed =
+            tw_test::CommandOutput(std::string(TARNWICK_X_WINDOW) + " " + display.Name() + " describe " + std::to_string(nPid));
+        EXPECT_EQ(strDescribed, "Tarnwick " + std::to_string((1024 - expected.nWidth) / 2) + " " +
+                                    std::to_string((768 - expected.nHeight) / 2) + " " + std::to_string(expected.nWidth) +
+                                    " " + std::to_string(expected.nHeight) + " " +
+                                    (c.box == eBox::DoubleStart ? kDoubleStartTitle : kErrorTitle) + "\n");
+        EXPECT_EQ(Children(nPid), "") << "the box came from another process";
+
+        switch (c.answer) {
+        case eAnswer::Keys:
+            if (c.box == eBox::DoubleStart) {
+                EXPECT_EQ(RunXWindow(display.Name(), {"key", std::to_string(nPid), "Right"}), 0);
+            }
+            EXPECT_EQ(RunXWindow(display.Name(), {"key", std::to_string(nPid), "Return"}), 0);
+            break;
+        case eAnswer::CloseBox: EXPECT_EQ(RunXWindow(display.Name(), {"close", std::to_string(nPid)}), 0); break;
+        case eAnswer::Signal: kill(nPid, SIGTERM); break;
+        }
+        const int nEnd = tw_test::WaitForExit(nPid, kHangLimit);
+        if (nEnd == -1) tw_test::KillAndReap(nPid);
+        ASSERT_NE(nEnd, -1) << "still running after the answer\n" << folder.ReportText() << tw_test::ReadWholeFile(strErr);
+        EXPECT_TRUE(WIFEXITED(nEnd) && WEXITSTATUS(nEnd) == c.nExit) << nEnd << "\n" << tw_test::ReadWholeFile(strErr);
+        // A box that was shown is not also written out as one that was not.
+        EXPECT_EQ(tw_test::ReadWholeFile(strErr).find("not shown"), std::string::npos) << tw_test::ReadWholeFile(strErr);
+        EXPECT_EQ(tw_test::CommandOutput(std::string(TARNWICK_X_WINDOW) + " " + display.Name() + " count 0"), "0\n");
+        EXPECT_EQ(ProcessesIn(folder.Path()), 0);
+        if (c.box == eBox::DoubleStart) {
+            // No: the running player was left alone.
+            EXPECT_EQ(waitpid(nHolder, nullptr, WNOHANG), 0);
+            tw_test::KillAndReap(nHolder);
+        } else {
+            EXPECT_NE(folder.ReportText().find("System.dat"), std::string::npos) << folder.ReportText();
+        }
+    }
+}
+
+} // namespace
