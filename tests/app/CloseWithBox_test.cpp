@@ -22,6 +22,8 @@
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -131,6 +133,128 @@ TEST(CloseWithBox, OneCloseEndsThePlayerWhateverBoxesTheGameThreadRaises)
             const size_t nUnreadable = out.strErr.find(kUnreadableBox);
             ASSERT_NE(nUnreadable, std::string::npos) << out.strErr;
             EXPECT_NE(out.strErr.find("not shown: closing", nUnreadable), std::string::npos) << out.strErr;
+        }
+    }
+}
+
+// tw_x_window at the player's window; its exit status.
+int RunXWindow(const std::string& strDisplay, const std::vector<std::string>& vArgs)
+{
+    std::vector<std::string> vAll = {TARNWICK_X_WINDOW, strDisplay};
+    vAll.insert(vAll.end(), vArgs.begin(), vArgs.end());
+    const pid_t nPid = tw_test::SpawnProgram(vAll, tw_test::ChildEnvironment({}), "", "", "");
+    if (nPid <= 0) return -1;
+    const int nStatus = tw_test::WaitForExit(nPid, kHangLimit);
+    if (nStatus == -1) tw_test::KillAndReap(nPid);
+    return WIFEXITED(nStatus) && nStatus != -1 ? WEXITSTATUS(nStatus) : -1;
+}
+
+size_t CountOf(const std::string& s, const std::string& strPart)
+{
+    size_t n = 0;
+    for (size_t i = s.find(strPart); i != std::string::npos; i = s.find(strPart, i + 1)) ++n;
+    return n;
+}
+
+// One close while modal levels stand one over another, each waiting for an
+// answer: a box over the free-stage file dialog's chooser ("zzz" names no
+// file), a box over F1's replay chooser in a stage ("a*b" is no file name),
+// and the chooser alone inside its file dialog. The window's close request
+// or one SIGTERM must end them all, each as its close ends it (the box
+// answered, each dialog under it cancelled), and then the player: status 0,
+// no thread left behind, no replay saved. In a window, and in full screen
+// under either back end. (How fast: close_bench.)
+TEST(CloseWithBox, OneCloseEndsEveryModalLevelAndThePlayer)
+{
+    int nStatus = -1;
+    tw_test::CommandOutput("command -v Xvfb >/dev/null", &nStatus);
+    ASSERT_EQ(nStatus, 0) << "Xvfb is missing (scripts/deps installs xvfb)";
+    tw_test::cTempGameFolder demo;
+    const std::string strMade =
+        tw_test::CommandOutput(std::string(TARNWICK_MKDEMO) + " " + demo.Path() + " 2>&1", &nStatus);
+    ASSERT_TRUE(demo.Exists("data/System.dat")) << strMade;
+
+    // The title menu's fourth line is the free stage; F1 on frame 200 of
+    // "Green Meadow" (tools/mkdemo/meadow.keys) saves the replay.
+    const char* const kFreeStage = "12 DOWN\n14 DOWN\n16 DOWN\n18 Z\n";
+    const char* const kReplayInTheStage = "15 Z\n20 Z\n50 RIGHT\n52 RIGHT\n54 RIGHT\n56 RIGHT\n60 UP\n64 Z\n200 F1\n";
+    // Each dialog and box reports itself as it opens: the file dialog, its
+    // chooser, then the box over them.
+    const char* const kOpen = "key script: dialog open on frame ";
+    const std::vector<std::string> vNoFile = {"z", "z", "z", "Return"};
+    const std::vector<std::string> vBadName = {"a", "KP_Multiply", "b", "Return"};
+    const struct {
+        const char* szCase;
+        const char* szKeys;
+        std::vector<std::string> vTyped; // into the chooser, raising the box
+        const char* szDirect3D;          // null: the demo's own choice, in a window
+    } aPlaces[] = {
+        {"a box over the free-stage dialog", kFreeStage, vNoFile, nullptr},
+        {"a box over F1's dialog in a stage", kReplayInTheStage, vBadName, nullptr},
+        {"the free-stage dialog's chooser", kFreeStage, {}, nullptr},
+        {"a box over the free-stage dialog in full screen, Direct3D", kFreeStage, vNoFile, "1"},
+        {"a box over the free-stage dialog in full screen, DirectDraw", kFreeStage, vNoFile, "0"},
+        {"a box over F1's dialog in a stage in full screen, DirectDraw", kReplayInTheStage, vBadName, "0"},
+    };
+    tw_test::cVirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    for (const auto& place : aPlaces) {
+        for (eClose how : {eClose::CloseBox, eClose::Signal}) {
+            SCOPED_TRACE(std::string(place.szCase) + (how == eClose::Signal ? ", SIGTERM" : ", the close request"));
+            tw_test::cTempGameFolder folder;
+            fs::copy(demo.Path(), folder.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+            if (place.szDirect3D) {
+                std::string strIni = folder.ReadFile("System.ini");
+                for (const auto& [strKey, strValue] : {std::pair<std::string, std::string>{"Direct3D", place.szDirect3D},
+                                                       {"WindowMode", "0"}}) {
+                    const size_t nAt = strIni.find(strKey + "=");
+                    ASSERT_NE(nAt, std::string::npos) << strKey;
+                    strIni.replace(nAt, strIni.find("\r\n", nAt) - nAt, strKey + "=" + strValue);
+                }
+                folder.WriteFile("System.ini", strIni);
+            }
+            folder.WriteFile("test.keys", place.szKeys);
+            const std::string strErrFile = folder.Path() + "/stderr.txt";
+            const pid_t nPid = tw_test::SpawnProgram(
+                {TARNWICK_EXE},
+                tw_test::ChildEnvironment({"DISPLAY=" + display.Name(), "SDL_AUDIODRIVER=dummy",
+                                           "ASAN_OPTIONS=" + tw_test::PlayerOnXAsanOptions(),
+                                           "TARNWICK_KEYS=" + folder.Path() + "/test.keys"}),
+                folder.Path(), "", strErrFile);
+            ASSERT_GT(nPid, 0);
+            auto Trace = [&] { return "--- report\n" + folder.ReportText() + "--- stderr\n" + tw_test::ReadWholeFile(strErrFile); };
+            auto Ended = [&] {
+                siginfo_t info{};
+                return waitid(P_PID, static_cast<id_t>(nPid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == nPid;
+            };
+            auto WaitForLevels = [&](size_t nLevels) {
+                return tw_test::WaitUntil([&] { return CountOf(folder.ReportText(), kOpen) >= nLevels || Ended(); }) &&
+                       CountOf(folder.ReportText(), kOpen) >= nLevels;
+            };
+            bool bReady = WaitForLevels(2);
+            if (bReady && !place.vTyped.empty()) {
+                for (const std::string& strKey : place.vTyped)
+                    EXPECT_EQ(RunXWindow(display.Name(), {"key", std::to_string(nPid), strKey}), 0);
+                bReady = WaitForLevels(3);
+            }
+            if (!bReady) tw_test::KillAndReap(nPid);
+            ASSERT_TRUE(bReady) << "the levels never stood\n" << Trace();
+
+            if (how == eClose::Signal) kill(nPid, SIGTERM);
+            else EXPECT_EQ(RunXWindow(display.Name(), {"close", std::to_string(nPid)}), 0);
+            const int nEnd = tw_test::WaitForExit(nPid, kHangLimit);
+            if (nEnd == -1) tw_test::KillAndReap(nPid);
+            ASSERT_NE(nEnd, -1) << "still running after one close\n" << Trace();
+            EXPECT_TRUE(WIFEXITED(nEnd) && WEXITSTATUS(nEnd) == 0) << nEnd << "\n" << Trace();
+            // The close ran to its end (the key script's last line comes after the threads stopped).
+            EXPECT_NE(folder.ReportText().find(" frames begun"), std::string::npos) << Trace();
+            EXPECT_EQ(folder.ReportText().find("left behind"), std::string::npos) << Trace();
+            // No level opened after the close (each open reports itself), and nothing saved.
+            EXPECT_EQ(CountOf(folder.ReportText(), kOpen), place.vTyped.empty() ? 2u : 3u) << Trace();
+            std::error_code ec;
+            size_t nReplays = 0;
+            for (const auto& e : fs::directory_iterator(folder.Path() + "/user_data/rpl4", ec)) nReplays += e.is_regular_file();
+            EXPECT_EQ(nReplays, 0u);
         }
     }
 }
