@@ -6,9 +6,9 @@
 // the toolkit's drawing of the box pixel for pixel (the player's font, so the
 // Japanese lines read), it is centred and titled with the box's caption, of
 // class "Tarnwick", and the player has no child process while it is up. It is
-// answered by keys, by its close box and by SIGTERM (the question's close
-// answers No, the error box's OK), and afterwards nothing of the player is
-// left on the display or in the process table.
+// answered by keys, by a click, by its close box and by SIGTERM (the
+// question's close answers No, the error box's OK), and afterwards nothing of
+// the player is left on the display or in the process table.
 #include "support/Command.h"
 #include "support/TestEnv.h"
 #include "support/VirtualDisplay.h"
@@ -50,7 +50,8 @@ const char* const kErrorTitle = "\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC";
 struct tPicture {
     int nWidth = 0, nHeight = 0;
     std::vector<uint32_t> vRgb; // 0x00RRGGBB
-    bool operator==(const tPicture&) const = default;
+    int nNoX = 0, nNoY = 0;     // the middle of the No button (a question's), in the picture
+    bool operator==(const tPicture& o) const { return nWidth == o.nWidth && nHeight == o.nHeight && vRgb == o.vRgb; }
 };
 
 // The toolkit's own drawing of the box, as the player's box window must
@@ -68,10 +69,11 @@ tPicture ToolkitPicture(const std::string& strText, const std::string& strCaptio
         return true;
     };
     platform::SetDialogHooks(hooks);
-    platform::tRect rc;
+    platform::tRect rc, rcNo;
     platform::SetDialogScript([&](platform::HDLG h, int nPass) {
         if (nPass == 0) return; // the first pass draws it
         platform::GetDialogRect(h, rc);
+        platform::GetDlgItemRect(h, platform::IDNO, rcNo);
         platform::EndDialog(h, platform::IDOK);
     });
     platform::ShowDialogMessageBox(strText, strCaption, nType);
@@ -80,6 +82,11 @@ tPicture ToolkitPicture(const std::string& strText, const std::string& strCaptio
     if (vFrame.empty() || rc.nWidth <= 0) return pic;
     pic.nWidth = rc.nWidth;
     pic.nHeight = rc.nHeight;
+    int nClientX = 0, nClientY = 0; // the client area's corner in the box: below the caption, inside the frame
+    nClientX = platform::GetSystemMetric(platform::SM_CXDLGFRAME);
+    nClientY = nClientX + platform::GetSystemMetric(platform::SM_CYCAPTION);
+    pic.nNoX = nClientX + rcNo.x + rcNo.nWidth / 2;
+    pic.nNoY = nClientY + rcNo.y + rcNo.nHeight / 2;
     for (int y = rc.y; y < rc.y + rc.nHeight; ++y)
         for (int x = rc.x; x < rc.x + rc.nWidth; ++x)
             pic.vRgb.push_back(vFrame[static_cast<size_t>(y) * nPitch + x] & 0xFFFFFF);
@@ -137,7 +144,7 @@ int ProcessesIn(const std::string& strFolder)
 }
 
 enum class eBox { DoubleStart, MissingSystemDat };
-enum class eAnswer { Keys, CloseBox, Signal };
+enum class eAnswer { Keys, Click, CloseBox, Signal };
 
 TEST(BoxesBeforeTheWindow, DrawnByThePlayerAnsweredAndGoneWithoutATrace)
 {
@@ -163,6 +170,7 @@ TEST(BoxesBeforeTheWindow, DrawnByThePlayerAnsweredAndGoneWithoutATrace)
         int nExit; // No ends the second start (0); a start without its system data fails (1)
     } aCases[] = {
         {"the double-start question, Right and Return", eBox::DoubleStart, eAnswer::Keys, 0},
+        {"the double-start question, a click on No", eBox::DoubleStart, eAnswer::Click, 0},
         {"the double-start question, its close box", eBox::DoubleStart, eAnswer::CloseBox, 0},
         {"the double-start question, SIGTERM", eBox::DoubleStart, eAnswer::Signal, 0},
         {"the missing System.dat, Return", eBox::MissingSystemDat, eAnswer::Keys, 1},
@@ -220,6 +228,11 @@ TEST(BoxesBeforeTheWindow, DrawnByThePlayerAnsweredAndGoneWithoutATrace)
                 EXPECT_EQ(RunXWindow(display.Name(), {"key", std::to_string(nPid), "Right"}), 0);
             }
             EXPECT_EQ(RunXWindow(display.Name(), {"key", std::to_string(nPid), "Return"}), 0);
+            break;
+        case eAnswer::Click:
+            EXPECT_EQ(RunXWindow(display.Name(), {"click", std::to_string(nPid), std::to_string(expected.nNoX),
+                                                  std::to_string(expected.nNoY)}),
+                      0);
             break;
         case eAnswer::CloseBox: EXPECT_EQ(RunXWindow(display.Name(), {"close", std::to_string(nPid)}), 0); break;
         case eAnswer::Signal: kill(nPid, SIGTERM); break;

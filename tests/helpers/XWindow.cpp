@@ -11,6 +11,7 @@
 //   close    asks the window to close as a window manager's close box does
 //            (the WM_DELETE_WINDOW request of the window protocols)
 //   destroy  destroys the window, as `xdotool windowclose` does
+//   click X Y  moves the pointer to (X, Y) of the window and clicks the left button there
 //   image FILE  writes what the window shows as a binary PPM (P6) to FILE
 //   count    prints at once how many top-level windows PID has (0 too;
 //            PID 0 counts every top-level window of the display)
@@ -192,6 +193,30 @@ int SendKey(Display* pDisplay, Window w, const char* szKeysym)
     return 0;
 }
 
+int Click(Display* pDisplay, Window w, int x, int y)
+{
+    // A real move (the window hears the pointer come in and move), then the press and release.
+    XWarpPointer(pDisplay, None, w, 0, 0, 0, 0, x, y);
+    XSync(pDisplay, False);
+    XEvent ev{};
+    ev.xbutton.display = pDisplay;
+    ev.xbutton.window = w;
+    ev.xbutton.root = DefaultRootWindow(pDisplay);
+    ev.xbutton.subwindow = None;
+    ev.xbutton.time = CurrentTime;
+    ev.xbutton.x = x;
+    ev.xbutton.y = y;
+    ev.xbutton.button = Button1;
+    ev.xbutton.same_screen = True;
+    ev.type = ButtonPress;
+    XSendEvent(pDisplay, w, False, ButtonPressMask, &ev);
+    ev.type = ButtonRelease;
+    ev.xbutton.state = Button1Mask;
+    XSendEvent(pDisplay, w, False, ButtonReleaseMask, &ev);
+    XSync(pDisplay, False);
+    return 0;
+}
+
 int AskToClose(Display* pDisplay, Window w)
 {
     XEvent ev{};
@@ -294,7 +319,8 @@ int main(int argc, char** argv)
     if (argc < 4) return 2;
     const std::string strCommand = argv[2];
     const long nPid = std::atol(argv[3]);
-    if ((nPid <= 0 && !(nPid == 0 && strCommand == "count")) || ((strCommand == "key" || strCommand == "image") && argc != 5))
+    if ((nPid <= 0 && !(nPid == 0 && strCommand == "count")) || ((strCommand == "key" || strCommand == "image") && argc != 5) ||
+        (strCommand == "click" && argc != 6))
         return 2;
     Display* pDisplay = XOpenDisplay(argv[1]);
     if (!pDisplay) return 2;
@@ -303,7 +329,7 @@ int main(int argc, char** argv)
         XCloseDisplay(pDisplay);
         return 0;
     }
-    const Window w = FindWindow(pDisplay, nPid, strCommand == "image" || strCommand == "describe");
+    const Window w = FindWindow(pDisplay, nPid, strCommand == "image" || strCommand == "describe" || strCommand == "click");
     int nResult = 1;
     if (w && strCommand == "watch") nResult = Watch(pDisplay, w);
     else if (w && strCommand == "key") nResult = SendKey(pDisplay, w, argv[4]);
@@ -313,6 +339,7 @@ int main(int argc, char** argv)
         nResult = WriteImage(pDisplay, w, argv[4]);
     }
     else if (w && strCommand == "describe") nResult = Describe(pDisplay, w);
+    else if (w && strCommand == "click") nResult = Click(pDisplay, w, std::atoi(argv[4]), std::atoi(argv[5]));
     else if (w && strCommand == "destroy") {
         XDestroyWindow(pDisplay, w);
         XSync(pDisplay, False);
