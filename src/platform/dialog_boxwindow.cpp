@@ -14,6 +14,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -179,11 +180,14 @@ int ShowDialogMessageBoxInOwnWindow(const std::string& sjisText, const std::stri
     if (bOwnVideo) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     } else {
-        // The box's last events go with it; the rest back to the pump.
+        // The box's last events (the release of the key that answered it) go
+        // with it; the rest back to the pump.
         SDL_Event e;
-        while (SDL_PollEvent(&e))
-            if (e.type != SDL_QUIT && !(e.type == SDL_WINDOWEVENT && e.window.windowID == box.nWindowId))
-                box.vOther.push_back(e);
+        while (SDL_PollEvent(&e)) {
+            const bool bBoxes = e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.windowID == box.nWindowId) ||
+                                (e.type >= SDL_KEYDOWN && e.type <= SDL_MOUSEWHEEL);
+            if (!bBoxes) box.vOther.push_back(e);
+        }
         for (SDL_Event& other : box.vOther) SDL_PushEvent(&other);
     }
     return bShown ? nAnswer : -1;
