@@ -2,9 +2,9 @@
 // the end of the process, over many closes, as ratios to the 400 ms after
 // which the second start sends SIGKILL. The real player runs in a fresh copy
 // of the demo game that tools/mkdemo writes, at the title, on the world map,
-// on the save-slot screen and in a stage (reached by a key script), on SDL's
-// dummy drivers unless a display is set. TARNWICK_PLAYER=PATH measures
-// another build of the player in the same game.
+// on the save-slot screen, in a stage and in the free-stage file chooser
+// (reached by a key script), on SDL's dummy drivers unless a display is set.
+// TARNWICK_PLAYER=PATH measures another build of the player in the same game.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -46,6 +46,10 @@ const tPlace kTitle{"9999 LEFT\n", 30, std::chrono::milliseconds(1500)};
 const tPlace kWorldMap{"15 Z\n20 Z\n", 120, std::chrono::milliseconds(3000)};
 const tPlace kSaveSlots{"15 Z\n20 Z\n80 X\n", 160, std::chrono::milliseconds(4000)};
 const tPlace kStage{"15 Z\n20 Z\n50 RIGHT\n52 RIGHT\n54 RIGHT\n56 RIGHT\n", 300, std::chrono::milliseconds(7000)};
+// The title's fourth line opens the free-stage file dialog and its chooser
+// over it: two modal levels, which the close ends one after the other. The
+// frames stop while they wait.
+const tPlace kFileChooser{"12 DOWN\n14 DOWN\n16 DOWN\n18 Z\n", 19, std::chrono::milliseconds(1500)};
 
 std::string Player()
 {
@@ -148,6 +152,7 @@ BENCHMARK_CAPTURE(BM_Close, AtTheTitle, kTitle)->Iterations(30)->UseManualTime()
 BENCHMARK_CAPTURE(BM_Close, OnTheWorldMap, kWorldMap)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Close, OnTheSaveSlots, kSaveSlots)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Close, InAStage, kStage)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Close, InTheFileChooser, kFileChooser)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
