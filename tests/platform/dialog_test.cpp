@@ -399,6 +399,34 @@ TEST_F(DialogTest, InWindowMessageBoxAnswers)
     }
 }
 
+// The arrows step the focus through a box's row of buttons, round and round,
+// as the dialog manager steps through a group; Return or Space then presses
+// the button that has it.
+TEST_F(DialogTest, ArrowsStepThroughABoxsButtons)
+{
+    const struct {
+        uint32_t nType;
+        std::vector<uint32_t> vKeys;
+        int nWant;
+    } cases[] = {
+        {MB_YESNO, {VK_RIGHT, VK_RETURN}, IDNO},
+        {MB_YESNO, {VK_DOWN, VK_RETURN}, IDNO},
+        {MB_YESNO, {VK_LEFT, VK_RETURN}, IDNO}, // from the first button back round to the last
+        {MB_YESNO, {VK_RIGHT, VK_RIGHT, VK_RETURN}, IDYES},
+        {MB_YESNO, {VK_RIGHT, VK_UP, VK_RETURN}, IDYES},
+        {MB_OKCANCEL, {VK_RIGHT, VK_SPACE}, IDCANCEL},
+        {MB_OK, {VK_RIGHT, VK_LEFT, VK_RETURN}, IDOK},
+    };
+    for (const auto& c : cases) {
+        SetDialogScript([&](HDLG h, int nPass) {
+            if (nPass == 0)
+                for (uint32_t nKey : c.vKeys) PressKey(h, nKey);
+            if (nPass > 5) EndDialog(h, -99);
+        });
+        EXPECT_EQ(ShowDialogMessageBox("question", "Caption", c.nType), c.nWant) << c.nType << " " << c.vKeys.size();
+    }
+}
+
 // Once nobody can answer (the window is gone), a dialog ends at its next pass
 // as its close ends it: one asked for then at its first, one open since
 // earlier at the pass it sees it, a box with its way out (OK, Cancel, No), a
