@@ -185,7 +185,8 @@ bool IsImeComposing(HDLG hDlg);
 // once the window shows (those of other threads are handed to the main thread).
 int ShowDialogMessageBox(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType);
 // The same box before the window shows, in a small window of its own
-// (centred, the caption as its title, class "Tarnwick"), on the main thread.
+// (its client area, centred, the caption as the window's title, class
+// "Tarnwick"), on the main thread.
 // -1 when it cannot be shown (no display a window can go on, another thread).
 // A close of that window answers it as its close does, and so does SIGTERM,
 // whose close of the player follows.

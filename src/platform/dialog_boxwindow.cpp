@@ -35,7 +35,7 @@ struct tBoxWindow {
     SDL_Renderer* pRenderer = nullptr;
     SDL_Texture* pTexture = nullptr;
     uint32_t nWindowId = 0;
-    tRect rc;                      // the box in the frame the toolkit draws it in
+    tRect rc;                      // the box's client area in the frame the toolkit draws it in
     std::vector<SDL_Event> vOther; // events of other windows, handed back afterwards
     std::string strCaption;        // UTF-8, the window's title
     bool bFailed = false;
@@ -56,8 +56,8 @@ void SetWindowClass(SDL_Window* pWindow)
     XSetClassHint(info.info.x11.display, info.info.x11.window, &hint);
 }
 
-// Made at the first picture, when the box's size is known: its outer
-// rectangle is the window's whole area, centred on the desktop.
+// Made at the first picture, when the box's size is known: its client area
+// is the window's, centred on the desktop.
 bool MakeWindow(tBoxWindow& box)
 {
     box.pWindow = SDL_CreateWindow(box.strCaption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, box.rc.nWidth,
@@ -90,7 +90,13 @@ bool PresentBox(const tFrame& frame)
     HDLG h = GetActiveDialog();
     if (box.bFailed || !h || !frame.pPixels) return false;
     if (!box.pWindow) {
-        GetDialogRect(h, box.rc);
+        // The box's client area: its caption is the window's title, and the
+        // window's frame is the desktop's.
+        tRect rcOuter;
+        GetDialogRect(h, rcOuter);
+        box.rc.x = rcOuter.x + kDlgFrame;
+        box.rc.y = rcOuter.y + kDlgFrame + (h->tmpl.bCaption ? kCaption : 0);
+        GetDialogClientSize(h, box.rc.nWidth, box.rc.nHeight);
         box.rc.nWidth = std::min(box.rc.nWidth, frame.nWidth - box.rc.x);
         box.rc.nHeight = std::min(box.rc.nHeight, frame.nHeight - box.rc.y);
         if (box.rc.x < 0 || box.rc.y < 0 || box.rc.nWidth <= 0 || box.rc.nHeight <= 0 || !MakeWindow(box)) {

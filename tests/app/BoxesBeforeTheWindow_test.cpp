@@ -3,12 +3,13 @@
 // manager): the double-start question (a second start while another process
 // holds the game's lock) and the box of a missing "data\System.dat". Each is
 // the dialog toolkit's box in a window of its own: what that window shows is
-// the toolkit's drawing of the box pixel for pixel (the player's font, so the
-// Japanese lines read), it is centred and titled with the box's caption, of
-// class "Tarnwick", and the player has no child process while it is up. It is
-// answered by keys, by a click, by its close box and by SIGTERM (the
-// question's close answers No, the error box's OK), and afterwards nothing of
-// the player is left on the display or in the process table.
+// the toolkit's drawing of the box's client area pixel for pixel (the
+// player's font, so the Japanese lines read), it is centred and titled with
+// the box's caption, of class "Tarnwick", and the player has no child
+// process while it is up. It is answered by keys, by a click, by its close
+// box and by SIGTERM (the question's close answers No, the error box's OK),
+// and afterwards nothing of the player is left on the display or in the
+// process table.
 #include "support/Command.h"
 #include "support/TestEnv.h"
 #include "support/VirtualDisplay.h"
@@ -55,7 +56,8 @@ struct tPicture {
 };
 
 // The toolkit's own drawing of the box, as the player's box window must
-// show it: the box drawn in this process, its outer rectangle cut out.
+// show it: the box drawn in this process, its client area cut out (the
+// caption is the window's title, the frame the desktop's).
 tPicture ToolkitPicture(const std::string& strText, const std::string& strCaption, uint32_t nType)
 {
     tPicture pic;
@@ -72,7 +74,11 @@ tPicture ToolkitPicture(const std::string& strText, const std::string& strCaptio
     platform::tRect rc, rcNo;
     platform::SetDialogScript([&](platform::HDLG h, int nPass) {
         if (nPass == 0) return; // the first pass draws it
+        // The client area: below the caption, inside the frame.
         platform::GetDialogRect(h, rc);
+        rc.x += platform::GetSystemMetric(platform::SM_CXDLGFRAME);
+        rc.y += platform::GetSystemMetric(platform::SM_CYDLGFRAME) + platform::GetSystemMetric(platform::SM_CYCAPTION);
+        platform::GetDialogClientSize(h, rc.nWidth, rc.nHeight);
         platform::GetDlgItemRect(h, platform::IDNO, rcNo);
         platform::EndDialog(h, platform::IDOK);
     });
@@ -82,11 +88,8 @@ tPicture ToolkitPicture(const std::string& strText, const std::string& strCaptio
     if (vFrame.empty() || rc.nWidth <= 0) return pic;
     pic.nWidth = rc.nWidth;
     pic.nHeight = rc.nHeight;
-    int nClientX = 0, nClientY = 0; // the client area's corner in the box: below the caption, inside the frame
-    nClientX = platform::GetSystemMetric(platform::SM_CXDLGFRAME);
-    nClientY = nClientX + platform::GetSystemMetric(platform::SM_CYCAPTION);
-    pic.nNoX = nClientX + rcNo.x + rcNo.nWidth / 2;
-    pic.nNoY = nClientY + rcNo.y + rcNo.nHeight / 2;
+    pic.nNoX = rcNo.x + rcNo.nWidth / 2;
+    pic.nNoY = rcNo.y + rcNo.nHeight / 2;
     for (int y = rc.y; y < rc.y + rc.nHeight; ++y)
         for (int x = rc.x; x < rc.x + rc.nWidth; ++x)
             pic.vRgb.push_back(vFrame[static_cast<size_t>(y) * nPitch + x] & 0xFFFFFF);
