@@ -119,11 +119,15 @@ void cChara::SetCell(int32_t nColumn, int32_t nRow)
 
 namespace {
 // Sight groups are numbers from the definition: one outside the play scene's
-// table is neither marked nor read.
-uint8_t* SightGroupFlag(cCheckedVector<uint8_t>& vGroups, int32_t nGroup)
+// table is neither marked nor read, and said once per definition and stage
+// (it is met every sub-step).
+uint8_t* SightGroupFlag(cCheckedVector<uint8_t>& vGroups, const cChara& chara)
 {
+    const int32_t nGroup = chara.m_Def.m_nSightGroup;
     if (nGroup < 0 || static_cast<size_t>(nGroup) >= vGroups.size()) {
-        LogReport("sight group %d lies outside the %d groups", nGroup, static_cast<int32_t>(vGroups.size()));
+        if (chara.World().m_SightGroupsReported.insert({chara.m_Def.m_strName, nGroup}).second)
+            LogReport("sight group %d of \"%s\" lies outside the %d groups", nGroup, chara.m_Def.m_strName.c_str(),
+                      static_cast<int32_t>(vGroups.size()));
         return nullptr;
     }
     return &vGroups[static_cast<size_t>(nGroup)];
@@ -138,7 +142,7 @@ int32_t cChara::CheckInView(cCheckedVector<uint8_t>& vSeenGroups)
     }
     m_bInView = 1;
     if (m_Def.m_bSightMember)
-        if (uint8_t* pFlag = SightGroupFlag(vSeenGroups, m_Def.m_nSightGroup)) *pFlag = 1;
+        if (uint8_t* pFlag = SightGroupFlag(vSeenGroups, *this)) *pFlag = 1;
     return 1;
 }
 
@@ -146,7 +150,7 @@ int32_t cChara::IsAwake(cCheckedVector<uint8_t>& vSeenGroups)
 {
     int32_t bWake = m_bInView;
     if (!bWake && m_Def.m_bSightMember) {
-        const uint8_t* pFlag = SightGroupFlag(vSeenGroups, m_Def.m_nSightGroup);
+        const uint8_t* pFlag = SightGroupFlag(vSeenGroups, *this);
         bWake = pFlag && *pFlag;
     }
     // A flyer never wakes by falling or by being in the air.

@@ -901,13 +901,16 @@ bool RemoveTree(std::string_view sjisPath)
     return bOk;
 }
 
-bool ReadWholeFile(std::string_view sjisPath, std::vector<uint8_t>& vBytes, size_t nMaxBytes)
+bool ReadWholeFile(std::string_view sjisPath, std::vector<uint8_t>& vBytes, size_t nMaxBytes, uint64_t* pnTooLarge)
 {
     vBytes.clear();
+    if (pnTooLarge) *pnTooLarge = 0;
     FILE* fp = OpenFile(sjisPath, "rb");
     if (!fp) return false;
     struct stat st;
-    if (::fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > nMaxBytes) {
+    const bool bFile = ::fstat(fileno(fp), &st) == 0 && S_ISREG(st.st_mode);
+    if (!bFile || static_cast<uint64_t>(st.st_size) > nMaxBytes) {
+        if (bFile && pnTooLarge) *pnTooLarge = static_cast<uint64_t>(st.st_size);
         std::fclose(fp);
         return false;
     }

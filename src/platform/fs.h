@@ -59,8 +59,11 @@ bool RenamePath(std::string_view sjisFrom, std::string_view sjisTo);
 // Removes a folder and everything in it (links are removed, never followed);
 // the game folder itself is never removed. True when nothing is left.
 bool RemoveTree(std::string_view sjisPath);
-// Reads a whole file of at most nMaxBytes; larger files are refused.
-bool ReadWholeFile(std::string_view sjisPath, std::vector<uint8_t>& vBytes, size_t nMaxBytes);
+// Reads a whole file of at most nMaxBytes; larger files are refused. When
+// pnTooLarge is given it is set to the size of a file refused for its size,
+// else to 0.
+bool ReadWholeFile(std::string_view sjisPath, std::vector<uint8_t>& vBytes, size_t nMaxBytes,
+                   uint64_t* pnTooLarge = nullptr);
 // Names (Shift-JIS) of the entries of a folder, sorted by byte value.
 bool ListDirectory(std::string_view sjisDir, std::vector<std::string>& vNames, bool bFilesOnly = true);
 // Copies a folder tree (the restore of "data" from "default"): sjisTo becomes

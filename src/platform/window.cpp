@@ -257,6 +257,9 @@ bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc)
     g_bWindowBegun = true;
     static std::once_flag s_guard;
     std::call_once(s_guard, [] { std::atexit(LeaveWithoutDestructors); });
+    // SDL opens the display here, and Xlib ends the program on a connection
+    // that breaks from then on: the report log says so from the first moment.
+    x11_detail::CatchLostConnection();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         ReportLine(std::string("SDL video: ") + SDL_GetError());
         return false;

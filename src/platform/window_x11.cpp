@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -116,7 +117,16 @@ bool WindowExists(Display* pDisplay, Window window)
     return XGetWindowAttributes(pDisplay, window, &attrs) != 0;
 }
 
+int OnLostConnection(Display*)
+{
+    ReportLine("the window system ended the program (the display connection was lost)");
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
 } // namespace
+
+void CatchLostConnection() { XSetIOErrorHandler(OnLostConnection); }
 
 void BeginWatch()
 {
@@ -259,6 +269,7 @@ cWaitGuard::~cWaitGuard()
 
 #else
 
+void CatchLostConnection() {}
 void BeginWatch() {}
 void WatchWindow(SDL_Window*, bool) {}
 void ProbeWindow() {}

@@ -287,6 +287,7 @@ void cPlayScene::SetStage(int32_t bLoadStage, int32_t bStartMusic)
     w.m_nPlayFrames = 0;
     w.m_nPlayTime = 0;
     w.m_WakeGroups.assign(cPlayWorld::kWakeGroups, 0);
+    w.m_SightGroupsReported.clear();
     w.m_nNextStageNo = 0;
     w.m_nSubStep = 0;
     w.m_nSubStepCount = 0;

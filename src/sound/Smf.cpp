@@ -43,7 +43,15 @@ void cSmfFile::Load(const char* szFileName)
     m_vImage.clear();
     m_strName = szFileName ? szFileName : "";
     std::vector<uint8_t> vData;
-    if (m_strName.empty() || !platform::ReadWholeFile(m_strName, vData, kMaxFileBytes)) {
+    uint64_t nTooLarge = 0;
+    if (m_strName.empty() || !platform::ReadWholeFile(m_strName, vData, kMaxFileBytes, &nTooLarge)) {
+        if (nTooLarge) {
+            // Midi %s Create ファイルが大きすぎる(%llu バイト)
+            LogReport("Midi %s Create \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x91\xe5\x82\xab\x82\xb7\x82\xac"
+                      "\x82\xe9(%llu \x83\x6f\x83\x43\x83\x67)",
+                      m_strName.c_str(), static_cast<unsigned long long>(nTooLarge));
+            return;
+        }
         // Midi %s Create ファイルが開けません
         LogReport("Midi %s Create \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1",
                   m_strName.c_str());

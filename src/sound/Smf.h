@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/wave.h"
+
 // Variable-length quantities: ReadVarLen gives the bytes read (1 to 4), 0 when
 // all four carry the continuation bit or the bytes end first; WriteVarLen the
 // bytes written, 0 (nothing written) from 2^28 on.
@@ -16,8 +18,9 @@ int WriteVarLen(uint8_t* pBytes, uint32_t dwValue);
 class cSmfFile {
 public:
     static constexpr uint32_t kImageHeader = 22; // the events start here
-    // Files are read whole; larger ones are refused before anything is allocated.
-    static constexpr size_t kMaxFileBytes = 4u << 20;
+    // Files are read whole, bounded as sound effects are; a larger one is
+    // refused before anything is allocated.
+    static constexpr size_t kMaxFileBytes = platform::cMmioFile::kMaxFileBytes;
 
     explicit cSmfFile(const char* szFileName);
     virtual ~cSmfFile() = default;

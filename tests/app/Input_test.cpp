@@ -67,6 +67,21 @@ TEST_F(InputTest, FreshControllerAndReset)
     EXPECT_EQ(ctl.m_awJoyButtonMask[7], 128);
 }
 
+// The controller list as the program starts: one controller, with its 10
+// direction and 9 button command buffers of 32 runs {0, 0} each.
+TEST(InputGlobals, TheControllerListHoldsOneControllerWithItsCommandBuffers)
+{
+    ASSERT_EQ(vController.size(), 1u);
+    const cInputState& in = vController[0];
+    ASSERT_EQ(in.m_vDirCmd.size(), 10u);
+    ASSERT_EQ(in.m_vButtonCmd.size(), 9u);
+    for (const auto* pList : {&in.m_vDirCmd, &in.m_vButtonCmd})
+        for (const auto& buffer : *pList) {
+            ASSERT_EQ(buffer.size(), 32u);
+            for (const INPUTRUN& run : buffer) EXPECT_TRUE(run.bOn == 0 && run.nFrames == 0);
+        }
+}
+
 TEST_F(InputTest, FixedLayoutKeys)
 {
     struct tCase {

@@ -199,3 +199,54 @@ TEST_F(cPlayTest, ItemThatClearsTheStageEndsTheFrame)
     EXPECT_EQ(scene.m_nOutcome, OUTCOME_CLEAR);
     EXPECT_EQ(FramesDrawn(), 1.0);
 }
+
+// A sight group outside the 60 wake groups is ignored, and said in the report
+// log once per definition and stage, though every sub-step meets it: here two
+// members of one definition and one more definition, 200 frames of 3 sub-steps.
+TEST_F(cPlayTest, SightGroupOutsideTheTableIsSaidOncePerDefinitionAndStage)
+{
+    MakeStage(20, 15, 2, 2, 3);
+    for (int32_t nCol = 0; nCol < 20; ++nCol) PlaceBlock(nCol, 10);
+    cEdChara far;
+    far.m_nType = 1;
+    far.m_nGraphic = 2;
+    far.m_nColumn = 5;
+    far.m_nRow = 9;
+    far.m_strName = "Far";
+    far.m_bSightMember = 1;
+    far.m_nSightGroup = 75;
+    far.m_nMemberCount = 1; // two members
+    far.m_nOffsetStepX = 32;
+    cEdChara below = far;
+    below.m_strName = "Below";
+    below.m_nSightGroup = -1;
+    below.m_nMemberCount = 0;
+    below.m_nColumn = 12;
+    cEdChara inside = below;
+    inside.m_strName = "Inside";
+    inside.m_nSightGroup = 59;
+    inside.m_nColumn = 15;
+    Stage.m_vChara.insert(Stage.m_vChara.end(), {far, below, inside});
+    StageSnapshot = Stage;
+    cPlayScene& scene = Start();
+    scene.m_nState = cPlayScene::STATE_PLAY;
+    for (int i = 0; i < 200; ++i) scene.Run();
+    EXPECT_EQ(scene.m_World.m_nSubStepCount, 600);
+    EXPECT_EQ(scene.m_World.m_Charas.Count(), 4u); // nothing fell or left
+    auto Count = [this](const std::string& strLine) {
+        const std::string strReport = m_folder.ReadFile("Report_Game.txt");
+        int n = 0;
+        for (size_t at = strReport.find(strLine); at != std::string::npos; at = strReport.find(strLine, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(Count("sight group 75 of \"Far\" lies outside the 60 groups"), 1);
+    EXPECT_EQ(Count("sight group -1 of \"Below\" lies outside the 60 groups"), 1);
+    EXPECT_EQ(Count("sight group"), 2);
+
+    // A new set-up of the stage says it once more.
+    scene.SetStage(0, 1);
+    scene.m_nState = cPlayScene::STATE_PLAY;
+    for (int i = 0; i < 20; ++i) scene.Run();
+    EXPECT_EQ(Count("sight group 75 of \"Far\""), 2);
+    EXPECT_EQ(Count("sight group"), 4);
+}

@@ -4,6 +4,7 @@
 #include "sound/SmfBytes.h"
 #include "support/TestEnv.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace smf_test;
@@ -130,6 +131,31 @@ TEST_F(SmfTest, BadFilesAreRefusedWithTheirReportLine)
     cSmfFile missing("bgm\\none.mid");
     EXPECT_FALSE(missing.HasImage());
     EXPECT_NE(Report().find("Midi bgm\\none.mid Create ファイルが開けません"), std::string::npos) << Report();
+}
+
+// A long tune is read whole: 5,242,906 bytes, past 4 MiB, give their image.
+// Only a file past 128 MiB is refused, and the line says it is too large.
+TEST_F(SmfTest, LongFilesAreReadWholeAndOnlyHugeOnesAreRefusedAsTooLarge)
+{
+    cTrack t;
+    for (int i = 0; i < 655360; ++i) t.Ev(1, {0x90, 60, 100}).Ev(1, {0x80, 60, 0});
+    t.End();
+    const std::string strFile = File(0, 96, {t});
+    ASSERT_EQ(strFile.size(), 5242906u);
+    // Format 0 with a status before every event: the image is the file's own bytes.
+    const std::string strImage = ImageOf(strFile);
+    EXPECT_EQ(strImage.size(), strFile.size());
+    EXPECT_TRUE(strImage == Image(96, t.strEvents)); // not printed: 5 MB
+    EXPECT_EQ(Report().find("Midi"), std::string::npos) << Report();
+
+    // 128 MiB and one byte, sparse on disk: a header, then zeros.
+    folder.WriteFile("bgm/huge.mid", File(0, 96, {t}).substr(0, 64));
+    std::filesystem::resize_file(folder.Path() + "/bgm/huge.mid", (uint64_t(128) << 20) + 1);
+    cSmfFile huge("bgm\\huge.mid");
+    EXPECT_FALSE(huge.HasImage());
+    EXPECT_NE(Report().find("Midi bgm\\huge.mid Create ファイルが大きすぎる(134217729 バイト)"), std::string::npos)
+        << Report();
+    EXPECT_EQ(Report().find("ファイルが開けません"), std::string::npos) << Report();
 }
 
 TEST_F(SmfTest, DeltasStayWhereTheFilePutsThemAcrossMetaEvents)

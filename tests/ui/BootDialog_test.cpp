@@ -95,6 +95,33 @@ TEST_F(BootDialogTest, OnlyDirect3DTwoOrMoreAsks)
     EXPECT_EQ(nShown, 1);
 }
 
+// A choice file of a newer data version is refused: the defaults (Direct3D,
+// ask) stand, as they do for no file; the same choice of version 834 is read.
+TEST_F(BootDialogTest, ChoiceFileOfANewerDataVersionIsRefusedAndTheDefaultsUsed)
+{
+    auto BootFile = [](char cVersionLow) {
+        // {version, member count 2, DirectDraw 0, do not ask 1, string count 0}
+        return std::string{cVersionLow, '\x03', 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    };
+    int nD3D = -1, nNoAsk = -1;
+    Script([&](HDLG h) {
+        nD3D = IsDlgButtonChecked(h, 1002);
+        nNoAsk = IsDlgButtonChecked(h, 1004);
+        ClickDlgItem(h, 1001);
+    });
+    folder.WriteFile("user_data/Boot.dat", BootFile('\x43')); // 835
+    EXPECT_EQ(ChooseDrawMode(), -1);
+    EXPECT_EQ(nShown, 1);
+    EXPECT_EQ(nD3D, 1);
+    EXPECT_EQ(nNoAsk, 0);
+    EXPECT_EQ(BootData.m_nDrawMode, 1);
+    EXPECT_EQ(BootData.m_bNoAsk, 0);
+
+    folder.WriteFile("user_data/Boot.dat", BootFile('\x42')); // 834
+    EXPECT_EQ(ChooseDrawMode(), 0);
+    EXPECT_EQ(nShown, 1); // not asked
+}
+
 TEST_F(BootDialogTest, StopWritesNothingAndEscapeIsIgnored)
 {
     bool bOpenAfterEscape = false;
