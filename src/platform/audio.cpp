@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -45,7 +46,17 @@ std::mutex g_mixMutex;
 std::vector<std::shared_ptr<tVoice>> g_voices; // creation order
 
 constexpr int kOutputRate = 44100;
-constexpr int kOutputFrames = 1024; // about 23 ms a buffer
+// The mixer fills 512 frames (about 12 ms) at a time; a sound server holds
+// about 60 ms ahead of them (below), so a busy machine that keeps the audio
+// thread waiting that long makes no hole, while a new sound still starts
+// within about a frame and a half of being asked for.
+constexpr int kOutputFrames = 512;
+
+// SDL asks PulseAudio (PipeWire's server too) for one callback's worth of
+// buffer, which a busy machine outruns; the client library takes a larger
+// one from its environment. Set before main, while no thread can read the
+// environment, and never over the user's own.
+const bool g_bServerLatencySet = [] { return setenv("PULSE_LATENCY_MSEC", "60", 0) == 0; }();
 
 // A lost device: how often the keeper looks, and how it tries to open it
 // again (waits doubling from the first to the last, a bounded number of tries).
