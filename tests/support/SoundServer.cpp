@@ -97,9 +97,12 @@ void cSoundServer::Resume()
 cMonitorRecording::cMonitorRecording(const cSoundServer& server, const std::string& strFile) : m_strFile(strFile)
 {
     if (!server.Running()) return;
+    // Its own short latency, not one the player's environment asks for.
+    std::vector<std::string> vEnv = ChildEnvironment(server.ClientEnvironment());
+    std::erase_if(vEnv, [](const std::string& e) { return e.rfind("PULSE_LATENCY_MSEC=", 0) == 0; });
     m_nPid = SpawnProgram({"parec", "-d", "tw.monitor", "--raw", "--format=s16le", "--channels=2", "--rate=44100",
-                           "--latency-msec=10"},
-                          ChildEnvironment(server.ClientEnvironment()), "", strFile, "");
+                           "--latency-msec=5"},
+                          vEnv, "", strFile, "");
 }
 
 cMonitorRecording::~cMonitorRecording() { Stop(); }
