@@ -99,7 +99,10 @@ public:
         std::vector<std::string> vArgs;
         if (geteuid() == 0) vArgs = {"setpriv", "--bounding-set", "-sys_nice", "--inh-caps", "-sys_nice", "--"};
         vArgs.push_back(Player());
-        m_nPid = tw_test::SpawnProgram(vArgs, tw_test::ChildEnvironment(vEnv), m_strGame, "", "");
+        // The player chooses its own latency (this process's environment holds the one the player's code sets).
+        std::vector<std::string> vAll = tw_test::ChildEnvironment(vEnv);
+        std::erase_if(vAll, [](const std::string& e) { return e.rfind("PULSE_LATENCY_MSEC=", 0) == 0; });
+        m_nPid = tw_test::SpawnProgram(vArgs, vAll, m_strGame, "", "");
     }
     ~cTitlePlayer()
     {

@@ -15,11 +15,15 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -196,25 +200,34 @@ TEST_F(PlayerSound, SoundComesBackAfterTheServerRestarts)
     EXPECT_EQ(Occurrences(player.Report(), kLost), 1u) << player.Trace();
 }
 
-// The server restarts stopped: the player's new connection waits in its
-// listening queue, where no signal ends the wait. The close leaves that
-// attempt behind, says so, and ends the player with its status.
-TEST_F(PlayerSound, ClosesWhileOpeningOnAStoppedServer)
+// A server that takes connections but never answers comes up where the lost
+// one was: the player's next attempt to open the device waits on it, where no
+// signal ends the wait. The close leaves that attempt behind, says so, and
+// ends the player with its status.
+TEST_F(PlayerSound, ClosesWhileOpeningOnAServerThatDoesNotAnswer)
 {
     cSoundPlayer player(Demo());
     ASSERT_NO_FATAL_FAILURE(StartAtTheTitle(player));
     m_server.Stop();
     ASSERT_TRUE(player.WaitForReport(kLost)) << player.Trace();
-    ASSERT_TRUE(m_server.Start());
-    m_server.Pause();
-    // The player's next attempt to open waits in the stopped server's queue ("ss" lists it).
-    const std::string strQueue = "ss -xlH src " + m_server.Folder() + "/native | awk '{print $3}'";
-    ASSERT_TRUE(tw_test::WaitUntil([&] { return std::atoi(tw_test::CommandOutput(strQueue).c_str()) > 0; }))
+    const std::string strSocket = m_server.Folder() + "/native";
+    fs::remove(strSocket);
+    const int nListen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(nListen, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(strSocket.size(), sizeof(addr.sun_path));
+    std::memcpy(addr.sun_path, strSocket.c_str(), strSocket.size() + 1);
+    ASSERT_EQ(bind(nListen, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)), 0);
+    ASSERT_EQ(listen(nListen, 4), 0);
+    // A connection waiting to be taken is the player's attempt.
+    pollfd p{nListen, POLLIN, 0};
+    EXPECT_TRUE(tw_test::WaitUntil([&] { return poll(&p, 1, 0) > 0; }))
         << "the player never tried to open the device again\n" << player.Trace();
     player.Signal(SIGTERM);
     const int nStatus = player.WaitForEnd();
-    m_server.Resume();
-    ASSERT_NE(nStatus, -1) << "the stopped server held the close\n" << player.Trace();
+    close(nListen);
+    ASSERT_NE(nStatus, -1) << "the server that does not answer held the close\n" << player.Trace();
     EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << player.Trace();
     EXPECT_NE(player.Report().find(kLeftBehind), std::string::npos) << player.Trace();
     EXPECT_TRUE(fs::exists(player.Path("user_data/Window.dat"))) << "the window's place was not written";
