@@ -213,7 +213,8 @@ void InstallWakeHandler()
     });
 }
 
-SDL_AudioDeviceID OpenSdlDevice(int& nRate)
+// Out of line: the race build's suppressions name it (tests/tsan.supp).
+[[gnu::noinline]] SDL_AudioDeviceID OpenSdlDevice(int& nRate)
 {
     SDL_AudioSpec want{};
     SDL_AudioSpec have{};
