@@ -4,7 +4,14 @@
 // of the demo game that tools/mkdemo writes, at the title, on the world map,
 // on the save-slot screen, in a stage and in the free-stage file chooser
 // (reached by a key script), on SDL's dummy drivers unless a display is set.
-// TARNWICK_PLAYER=PATH measures another build of the player in the same game.
+// The ...OnASoundServer closes play through a private PulseAudio instead of
+// SDL's dummy audio driver (SDL picks the server as on a desktop),
+// WithTheServerStopped with that server stopped (SIGSTOP) just before the
+// SIGTERM. TARNWICK_PLAYER=PATH measures another build of the player in the
+// same game.
+#include "support/SoundServer.h"
+#include "support/VirtualDisplay.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -82,7 +90,7 @@ long FramesBegun(const std::string& strReport)
 
 // Seconds from SIGTERM to the end of one player at the place; negative when
 // it did not start or did not reach the place.
-double OneClose(const std::string& strDemo, const tPlace& place)
+double OneClose(const std::string& strDemo, const tPlace& place, tw_test::cSoundServer* pServer, bool bStopServer)
 {
     const std::string strGame = strDemo + ".run";
     fs::remove_all(strGame);
@@ -92,9 +100,15 @@ double OneClose(const std::string& strDemo, const tPlace& place)
     const std::string strReport = strGame + "/Report_Game.txt";
 
     std::vector<std::string> vEnv;
-    for (char** p = environ; *p; ++p)
-        if (std::string(*p).rfind("TARNWICK_KEYS=", 0) != 0) vEnv.push_back(*p);
+    for (char** p = environ; *p; ++p) {
+        const std::string e = *p;
+        if (e.rfind("TARNWICK_KEYS=", 0) == 0) continue;
+        if (pServer && (e.rfind("SDL_AUDIODRIVER=", 0) == 0 || e.rfind("PULSE_", 0) == 0)) continue;
+        vEnv.push_back(e);
+    }
     vEnv.push_back("TARNWICK_KEYS=" + strKeys);
+    if (pServer)
+        for (const std::string& e : pServer->ClientEnvironment()) vEnv.push_back(e);
     std::vector<char*> envp;
     for (auto& e : vEnv) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -113,20 +127,32 @@ double OneClose(const std::string& strDemo, const tPlace& place)
     while (ReadWhole(strReport).find("key script: first frame presented") == std::string::npos && tClock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(place.settle);
+    if (bStopServer) pServer->Pause();
     const auto t0 = tClock::now();
     kill(nPid, SIGTERM);
     int nStatus = 0;
-    waitpid(nPid, &nStatus, 0);
+    // A player still there after 10 s is one the server holds (counted as 10 s): it ends when the server goes on.
+    const bool bEnded = tw_test::WaitForExit(nPid, std::chrono::seconds(10)) != -1;
     const double dSeconds = std::chrono::duration<double>(tClock::now() - t0).count();
+    if (bStopServer) pServer->Resume();
+    if (!bEnded) waitpid(nPid, &nStatus, 0);
     const long nFrames = FramesBegun(ReadWhole(strReport));
     fs::remove_all(strGame);
     return nFrames >= place.nFramesNeeded ? dSeconds : -1;
 }
 
-void BM_Close(benchmark::State& state, const tPlace& place)
+void BM_Close(benchmark::State& state, const tPlace& place, bool bServer = false, bool bStopServer = false)
 {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::optional<tw_test::cSoundServer> server;
+    if (bServer) {
+        server.emplace();
+        if (!server->Running()) {
+            state.SkipWithError("pulseaudio did not start");
+            return;
+        }
+    }
     const std::string strGame = MakeDemoGame();
     if (strGame.empty()) {
         state.SkipWithError("mkdemo failed");
@@ -134,7 +160,7 @@ void BM_Close(benchmark::State& state, const tPlace& place)
     }
     std::vector<double> vSeconds;
     for (auto _ : state) {
-        const double d = OneClose(strGame, place);
+        const double d = OneClose(strGame, place, server ? &*server : nullptr, bStopServer);
         if (d < 0) {
             state.SkipWithError("the player did not start or did not reach the place");
             break;
@@ -153,6 +179,16 @@ BENCHMARK_CAPTURE(BM_Close, OnTheWorldMap, kWorldMap)->Iterations(10)->UseManual
 BENCHMARK_CAPTURE(BM_Close, OnTheSaveSlots, kSaveSlots)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Close, InAStage, kStage)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Close, InTheFileChooser, kFileChooser)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+// As the window first shows (the first frame), on the server.
+const tPlace kFirstShowing{"9999 LEFT\n", 0, std::chrono::milliseconds(0)};
+BENCHMARK_CAPTURE(BM_Close, AtTheFirstShowingOnASoundServer, kFirstShowing, true)
+    ->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Close, AtTheTitleOnASoundServer, kTitle, true)
+    ->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Close, InAStageOnASoundServer, kStage, true)
+    ->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Close, AtTheTitleWithTheServerStopped, kTitle, true, true)
+    ->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

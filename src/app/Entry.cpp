@@ -117,6 +117,7 @@ int WinMain(const char* szCmdLine, int nShowCmd)
         const int nStatus = GetStartupStep() == kDrawChoiceStep ? 0 : 1;
         AppExit();
         if (bTestPlay) NotifyEditor(0);
+        if (platform::AnyThreadLeftBehindRunning()) return nStatus;
         platform::ShutdownWindowSystem();
         return nStatus;
     }
@@ -132,6 +133,9 @@ int WinMain(const char* szCmdLine, int nShowCmd)
     // without tearing anything down (TarnwickMain).
     if (platform::AnyThreadLeftBehindRunning()) return nExitCode;
     AppExit();
+    // The sound device's close may be left waiting on the sound server: the
+    // window system is not torn down under it either.
+    if (platform::AnyThreadLeftBehindRunning()) return nExitCode;
     platform::ShutdownWindowSystem();
     return nExitCode;
 }

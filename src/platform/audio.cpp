@@ -2,18 +2,24 @@
 
 #include "platform/audiomix.h"
 #include "platform/report.h"
+#include "platform/thread.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -40,7 +46,26 @@ std::mutex g_mixMutex;
 std::vector<std::shared_ptr<tVoice>> g_voices; // creation order
 
 constexpr int kOutputRate = 44100;
-constexpr int kOutputFrames = 1024; // about 23 ms a buffer
+// The mixer fills 512 frames (about 12 ms) at a time; a sound server holds
+// about 60 ms ahead of them (below), so a busy machine that keeps the audio
+// thread waiting that long makes no hole, while a new sound still starts
+// within about a frame and a half of being asked for.
+constexpr int kOutputFrames = 512;
+
+// SDL asks PulseAudio (PipeWire's server too) for one callback's worth of
+// buffer, which a busy machine outruns; the client library takes a larger
+// one from its environment. Set before main, while no thread can read the
+// environment, and never over the user's own.
+const bool g_bServerLatencySet = [] { return setenv("PULSE_LATENCY_MSEC", "60", 0) == 0; }();
+
+// A lost device: how often the keeper looks, and how it tries to open it
+// again (waits doubling from the first to the last, a bounded number of tries).
+constexpr auto kWatchPeriod = std::chrono::milliseconds(100);
+constexpr auto kFirstReopen = std::chrono::milliseconds(250);
+constexpr auto kLastReopen = std::chrono::milliseconds(4000);
+constexpr int kMaxReopenTries = 150; // about ten minutes
+// How long the close waits for the device before leaving it behind.
+constexpr int kCloseWaitMs = 250;
 
 std::atomic<bool> g_bOffline{false};
 std::atomic<bool> g_bCreateFails{false};
@@ -48,14 +73,17 @@ std::atomic<bool> g_bCreateFails{false};
 struct tOutput {
     int nRefs = 0;
     SDL_AudioDeviceID nDevice = 0;
+    bool bSdl = false; // SDL's audio is up, with a device or one lost
     bool bNull = false;
     std::thread nullSink;
+    std::thread keeper;
     bool bStop = false;
     std::condition_variable cvStop;
 };
 std::mutex g_outMutex;
 tOutput g_out;
 std::atomic<int> g_nOutRate{0};
+std::atomic<pid_t> g_nAudioTid{0}; // SDL's audio thread, as the callback last saw it
 
 int32_t SampleAt(const uint8_t* p, const tVoice& v, uint32_t nFrame, int nChannel)
 {
@@ -104,6 +132,8 @@ void MixVoice(tVoice& v, int32_t* pMix, int nFrames, int nRate)
 
 void SdlCallback(void*, Uint8* pStream, int nLen)
 {
+    thread_local const pid_t nTid = gettid();
+    g_nAudioTid.store(nTid, std::memory_order_relaxed);
     RenderAudio(reinterpret_cast<int16_t*>(pStream), nLen / 4, g_nOutRate.load());
 }
 
@@ -162,6 +192,112 @@ void QuietAlsa()
     });
 }
 
+// SDL's audio thread waits inside the sound server's client library for the
+// server's next request, and a close waits for that thread: a server that is
+// slow to ask (a null sink asks every second or two) or stopped holds the
+// close. A signal with a handler that does nothing ends such a wait early (the
+// library takes the interrupted poll as an empty turn), and SDL's thread then
+// sees the close. The signal is one of the real-time ones nothing else here uses.
+int WakeSignal() { return SIGRTMIN + 7; }
+void WakeHandler(int) {}
+
+void InstallWakeHandler()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction action {};
+        action.sa_handler = WakeHandler;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0; // no SA_RESTART: the wait is to end
+        sigaction(WakeSignal(), &action, nullptr);
+    });
+}
+
+// Out of line: the race build's suppressions name it (tests/tsan.supp).
+[[gnu::noinline]] SDL_AudioDeviceID OpenSdlDevice(int& nRate)
+{
+    SDL_AudioSpec want{};
+    SDL_AudioSpec have{};
+    want.freq = kOutputRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kOutputFrames;
+    want.callback = SdlCallback;
+    // The device picks its rate; the mixer resamples every voice to it.
+    SDL_AudioDeviceID nDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (nDevice != 0 && have.freq > 0) {
+        nRate = have.freq;
+        return nDevice;
+    }
+    if (nDevice != 0) SDL_CloseAudioDevice(nDevice);
+    return 0;
+}
+
+// Watches the open device. Once SDL says it is gone (the server ended, the
+// stream failed) the keeper says so once, closes it, pulls the mixer at the
+// device's pace, so music and sounds go on from where they are, and opens
+// the device again now and then until it comes back.
+void KeeperThread()
+{
+    using tClock = std::chrono::steady_clock;
+    std::vector<int16_t> vOut(size_t(kOutputFrames) * 2);
+    const auto period = std::chrono::microseconds(int64_t(kOutputFrames) * 1000000 / kOutputRate);
+    bool bLost = false;
+    int nTries = 0;
+    auto retry = kFirstReopen;
+    tClock::time_point nextTry;
+    tClock::time_point nextBuffer;
+    std::unique_lock lock(g_outMutex);
+    while (!g_out.bStop) {
+        if (!bLost) {
+            g_out.cvStop.wait_for(lock, kWatchPeriod, [] { return g_out.bStop; });
+            if (g_out.bStop || SDL_GetAudioDeviceStatus(g_out.nDevice) != SDL_AUDIO_STOPPED) continue;
+            const SDL_AudioDeviceID nLost = g_out.nDevice;
+            g_out.nDevice = 0;
+            lock.unlock();
+            ReportLine("the sound device was lost: sound is silent until it opens again");
+            g_nAudioTid = 0;
+            SDL_CloseAudioDevice(nLost); // its thread no longer waits on the server
+            lock.lock();
+            bLost = true;
+            nTries = 0;
+            retry = kFirstReopen;
+            nextTry = tClock::now() + retry;
+            nextBuffer = tClock::now();
+            continue;
+        }
+        if (nTries < kMaxReopenTries && tClock::now() >= nextTry) {
+            ++nTries;
+            lock.unlock();
+            int nRate = 0;
+            const SDL_AudioDeviceID nDevice = OpenSdlDevice(nRate);
+            lock.lock();
+            if (nDevice != 0) {
+                if (g_out.bStop) {
+                    lock.unlock();
+                    SDL_CloseAudioDevice(nDevice);
+                    lock.lock();
+                    break;
+                }
+                g_out.nDevice = nDevice;
+                g_nOutRate = nRate;
+                SDL_PauseAudioDevice(nDevice, 0);
+                bLost = false;
+                continue;
+            }
+            if (nTries == kMaxReopenTries) ReportLine("the sound device did not open again: sound stays silent");
+            retry = std::min<std::chrono::milliseconds>(retry * 2, kLastReopen);
+            nextTry = tClock::now() + retry;
+            nextBuffer = tClock::now(); // the attempt's time is not made up for
+        }
+        lock.unlock();
+        RenderAudio(vOut.data(), kOutputFrames, g_nOutRate.load());
+        lock.lock();
+        nextBuffer += period;
+        g_out.cvStop.wait_until(lock, nextBuffer, [] { return g_out.bStop; });
+    }
+}
+
 } // namespace
 
 void OpenAudioOutput()
@@ -170,45 +306,91 @@ void OpenAudioOutput()
     if (g_out.nRefs++ > 0 || g_bOffline) return;
 
     QuietAlsa();
+    InstallWakeHandler();
+    g_out.bStop = false;
+    g_nAudioTid = 0;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        SDL_AudioSpec want{};
-        SDL_AudioSpec have{};
-        want.freq = kOutputRate;
-        want.format = AUDIO_S16SYS;
-        want.channels = 2;
-        want.samples = kOutputFrames;
-        want.callback = SdlCallback;
-        // The device picks its rate; the mixer resamples every voice to it.
-        SDL_AudioDeviceID nDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-        if (nDevice != 0 && have.freq > 0) {
+        int nRate = 0;
+        if (SDL_AudioDeviceID nDevice = OpenSdlDevice(nRate)) {
             g_out.nDevice = nDevice;
-            g_nOutRate = have.freq;
+            g_out.bSdl = true;
+            g_nOutRate = nRate;
             SDL_PauseAudioDevice(nDevice, 0);
+            try {
+                g_out.keeper = std::thread(KeeperThread);
+            } catch (const std::system_error&) {
+                // Plays on; only a lost device is not opened again.
+            }
             return;
         }
-        if (nDevice != 0) SDL_CloseAudioDevice(nDevice);
         ReportLine(std::string("no audio device (") + SDL_GetError() + "): sound is silent");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else {
         ReportLine(std::string("no audio driver (") + SDL_GetError() + "): sound is silent");
     }
     g_out.bNull = true;
-    g_out.bStop = false;
     g_nOutRate = kOutputRate;
     g_out.nullSink = std::thread(NullSinkThread);
 }
+
+namespace {
+
+// Closes the SDL device on a thread of its own, waking SDL's audio thread
+// from its wait on the sound server, for at most kCloseWaitMs. A close that
+// still waits then is left behind: the process leaves as it does for a thread
+// left behind, and SDL, the only one to touch what that close uses, is not
+// torn down under it.
+void CloseSdlOutput(std::unique_lock<std::mutex>& lock)
+{
+    g_out.bStop = true;
+    g_out.cvStop.notify_all();
+    auto pKeeper = std::make_shared<std::thread>(std::move(g_out.keeper));
+    lock.unlock();
+    auto pEnded = std::make_shared<std::atomic<bool>>(false);
+    auto close = [pEnded, pKeeper] {
+        if (pKeeper->joinable()) pKeeper->join();
+        SDL_AudioDeviceID nDevice;
+        {
+            std::lock_guard outLock(g_outMutex);
+            nDevice = g_out.nDevice;
+            g_out.nDevice = 0;
+        }
+        if (nDevice != 0) SDL_CloseAudioDevice(nDevice); // waits for SDL's audio thread
+        pEnded->store(true, std::memory_order_release);
+    };
+    std::thread closer;
+    try {
+        closer = std::thread(close);
+    } catch (const std::system_error&) {
+        close();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCloseWaitMs);
+    while (!pEnded->load(std::memory_order_acquire) && std::chrono::steady_clock::now() < deadline) {
+        if (pid_t nTid = g_nAudioTid.load()) syscall(SYS_tgkill, getpid(), nTid, WakeSignal());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!pEnded->load(std::memory_order_acquire)) {
+        ReportLine("the sound server does not answer: the sound device is left to close by itself");
+        closer.detach();
+        NoteHelperLeftBehind(pEnded);
+        lock.lock();
+        return;
+    }
+    if (closer.joinable()) closer.join();
+    g_nAudioTid = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    lock.lock();
+    g_out.bSdl = false;
+}
+
+} // namespace
 
 void CloseAudioOutput()
 {
     std::unique_lock lock(g_outMutex);
     if (g_out.nRefs == 0 || --g_out.nRefs > 0) return;
-    if (g_out.nDevice != 0) {
-        SDL_AudioDeviceID nDevice = g_out.nDevice;
-        g_out.nDevice = 0;
-        lock.unlock();
-        SDL_CloseAudioDevice(nDevice); // waits for a running callback
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        lock.lock();
+    if (g_out.bSdl) {
+        CloseSdlOutput(lock);
     } else if (g_out.bNull) {
         g_out.bStop = true;
         g_out.cvStop.notify_all();

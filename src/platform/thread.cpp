@@ -49,13 +49,16 @@ std::atomic<uint32_t> g_nExitTimeoutMs{1000};
 // destroyed: such a thread may outlive the static objects.
 std::mutex& g_leftMutex = *new std::mutex;
 std::vector<std::shared_ptr<cThread::tHandle>>& g_vLeft = *new std::vector<std::shared_ptr<cThread::tHandle>>;
+std::vector<std::shared_ptr<const std::atomic<bool>>>& g_vLeftHelpers =
+    *new std::vector<std::shared_ptr<const std::atomic<bool>>>;
 
 // Drops the entries of threads that have ended; true when one still runs.
 bool PruneLeftBehind()
 {
     std::lock_guard lock(g_leftMutex);
     std::erase_if(g_vLeft, [](const auto& h) { return h->bEnded.load(std::memory_order_acquire); });
-    return !g_vLeft.empty();
+    std::erase_if(g_vLeftHelpers, [](const auto& p) { return p->load(std::memory_order_acquire); });
+    return !g_vLeft.empty() || !g_vLeftHelpers.empty();
 }
 
 struct tStartArgs {
@@ -92,6 +95,14 @@ void ResetThreadShutdown()
 bool AnyThreadLeftBehind() { return g_bLeftBehind; }
 bool AnyThreadLeftBehindRunning() { return PruneLeftBehind(); }
 void SetThreadExitTimeout(uint32_t nMs) { g_nExitTimeoutMs = nMs; }
+void NoteHelperLeftBehind(std::shared_ptr<const std::atomic<bool>> pEnded)
+{
+    {
+        std::lock_guard lock(g_leftMutex);
+        g_vLeftHelpers.push_back(std::move(pEnded));
+    }
+    g_bLeftBehind = true;
+}
 
 cThread::cThread(const char* szName) : m_strName(szName ? szName : "") {}
 

@@ -8,6 +8,7 @@
 // then leaves without releasing what it may use or running static
 // destructors under it.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -70,5 +71,9 @@ bool AnyThreadLeftBehind();
 bool AnyThreadLeftBehindRunning();
 // How long Exit waits for a thread to end, in ms (tests shorten it).
 void SetThreadExitTimeout(uint32_t nMs);
+// A helper thread of the stand-in layer (not a cThread) that the close could
+// not wait for, because it waits on another program: it counts as a thread
+// left behind until pEnded turns true, so the process leaves as it does then.
+void NoteHelperLeftBehind(std::shared_ptr<const std::atomic<bool>> pEnded);
 
 } // namespace platform
