@@ -1,7 +1,7 @@
 // What other X clients do to a program's window, for the player on a virtual
-// X server: tw_x_window DISPLAY COMMAND PID, on the top-level window whose
-// _NET_WM_PID is PID (waited for up to two minutes: SDL sets it as it makes
-// the window).
+// X server: tw_x_window DISPLAY COMMAND PID, on the program's window whose
+// _NET_WM_PID is PID, a child of the root or of a window manager's frame
+// (waited for up to two minutes: SDL sets it as it makes the window).
 //   watch    prints the window's place as it changes, one line each,
 //            "configure X Y WIDTH HEIGHT", "map", "unmap", and ends with
 //            "destroy" when the window goes; the first lines give its
@@ -11,6 +11,17 @@
 //   close    asks the window to close as a window manager's close box does
 //            (the WM_DELETE_WINDOW request of the window protocols)
 //   destroy  destroys the window, as `xdotool windowclose` does
+//   place    waits until the window is shown (viewable) and prints
+//            "OUTERX OUTERY OUTERW OUTERH CLIENTX CLIENTY WIDTH HEIGHT STATE":
+//            the corner and outer size of the root's child that holds it (a
+//            manager's frame, or the window itself), the window's own corner
+//            on the root, its size,
+//            and "maximized" when the manager says both its extents are,
+//            else "normal"
+//   maximize asks the window manager to maximise it, as a pager does and
+//            as the manager's maximise button does (_NET_WM_STATE)
+//   wmclose  asks the window manager to close it (_NET_CLOSE_WINDOW): the
+//            manager asks the window as its close box does
 // And, started before the player (its windows have no PID then), on the
 // top-level windows it makes as it starts: tw_x_window DISPLAY start WHEN
 //   made K   destroys the K-th window made from now on as soon as it is made
@@ -50,22 +61,114 @@ long WindowPid(Display* pDisplay, Window w, Atom pidAtom)
     return nPid;
 }
 
+// The window of the process below w (a manager's frames may come between).
+Window FindBelow(Display* pDisplay, Window w, long nPid, Atom pidAtom, int nDepth)
+{
+    Window root = 0, parent = 0, found = 0;
+    Window* pChildren = nullptr;
+    unsigned int nChildren = 0;
+    if (nDepth > 4 || !XQueryTree(pDisplay, w, &root, &parent, &pChildren, &nChildren)) return 0;
+    for (unsigned int i = 0; i < nChildren && !found; ++i)
+        if (WindowPid(pDisplay, pChildren[i], pidAtom) == nPid) found = pChildren[i];
+    for (unsigned int i = 0; i < nChildren && !found; ++i) found = FindBelow(pDisplay, pChildren[i], nPid, pidAtom, nDepth + 1);
+    if (pChildren) XFree(pChildren);
+    return found;
+}
+
+// A manager's frames come and go while the tree is walked.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
 Window FindWindow(Display* pDisplay, long nPid)
 {
     const Atom pidAtom = XInternAtom(pDisplay, "_NET_WM_PID", False);
     const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    XErrorHandler fnPrevious = XSetErrorHandler(IgnoreError);
+    Window found = 0;
     do {
-        Window root = 0, parent = 0, found = 0;
+        found = FindBelow(pDisplay, DefaultRootWindow(pDisplay), nPid, pidAtom, 0);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (!found && std::chrono::steady_clock::now() < tEnd);
+    XSync(pDisplay, False);
+    XSetErrorHandler(fnPrevious);
+    return found;
+}
+
+// The root's child that holds w.
+Window TopLevel(Display* pDisplay, Window w)
+{
+    for (int i = 0; i < 8; ++i) {
+        Window root = 0, parent = 0;
         Window* pChildren = nullptr;
         unsigned int nChildren = 0;
-        if (XQueryTree(pDisplay, DefaultRootWindow(pDisplay), &root, &parent, &pChildren, &nChildren)) {
-            for (unsigned int i = 0; i < nChildren && !found; ++i)
-                if (WindowPid(pDisplay, pChildren[i], pidAtom) == nPid) found = pChildren[i];
-            if (pChildren) XFree(pChildren);
+        if (!XQueryTree(pDisplay, w, &root, &parent, &pChildren, &nChildren)) return 0;
+        if (pChildren) XFree(pChildren);
+        if (parent == root) return w;
+        w = parent;
+    }
+    return 0;
+}
+
+bool IsMaximized(Display* pDisplay, Window w)
+{
+    const Atom state = XInternAtom(pDisplay, "_NET_WM_STATE", False);
+    const Atom vert = XInternAtom(pDisplay, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    const Atom horz = XInternAtom(pDisplay, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    Atom type = None;
+    int nFormat = 0;
+    unsigned long nItems = 0, nAfter = 0;
+    unsigned char* pData = nullptr;
+    int nFound = 0;
+    if (XGetWindowProperty(pDisplay, w, state, 0, 64, False, XA_ATOM, &type, &nFormat, &nItems, &nAfter, &pData) ==
+            Success &&
+        pData && type == XA_ATOM && nFormat == 32) {
+        const auto* pAtoms = reinterpret_cast<const Atom*>(pData);
+        for (unsigned long i = 0; i < nItems; ++i) nFound |= pAtoms[i] == vert ? 1 : pAtoms[i] == horz ? 2 : 0;
+    }
+    if (pData) XFree(pData);
+    return nFound == 3;
+}
+
+int PrintPlace(Display* pDisplay, Window w)
+{
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (;;) {
+        XWindowAttributes a, top;
+        const Window t = TopLevel(pDisplay, w);
+        if (t && XGetWindowAttributes(pDisplay, w, &a) && XGetWindowAttributes(pDisplay, t, &top) &&
+            a.map_state == IsViewable) {
+            int x = 0, y = 0;
+            Window child = 0;
+            XTranslateCoordinates(pDisplay, w, DefaultRootWindow(pDisplay), 0, 0, &x, &y, &child);
+            std::printf("%d %d %d %d %d %d %d %d %s\n", top.x, top.y, top.width + 2 * top.border_width,
+                        top.height + 2 * top.border_width, x, y, a.width, a.height,
+                        IsMaximized(pDisplay, w) ? "maximized" : "normal");
+            return 0;
         }
-        if (found) return found;
+        if (std::chrono::steady_clock::now() >= tEnd) return 1;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    } while (std::chrono::steady_clock::now() < tEnd);
+    }
+}
+
+// A request to the window manager about w, as pagers and task bars send them.
+int AskManager(Display* pDisplay, Window w, const char* szMessage, long nFirst, const char* szSecond,
+               const char* szThird)
+{
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(pDisplay, szMessage, False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = nFirst;
+    // The source: 2, a pager, the user's own request (after the state's atoms, or after the time).
+    if (szSecond) {
+        ev.xclient.data.l[1] = static_cast<long>(XInternAtom(pDisplay, szSecond, False));
+        ev.xclient.data.l[2] = static_cast<long>(XInternAtom(pDisplay, szThird, False));
+        ev.xclient.data.l[3] = 2;
+    } else {
+        ev.xclient.data.l[1] = 2;
+    }
+    XSendEvent(pDisplay, DefaultRootWindow(pDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XSync(pDisplay, False);
     return 0;
 }
 
@@ -135,8 +238,6 @@ int AskToClose(Display* pDisplay, Window w)
     return 0;
 }
 
-// A window the player dropped before it was hit: the request's error is no fault here.
-int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
 // Destroys the window with the server held, so the map state read is the one
 // it had; false when it was already gone.
@@ -231,6 +332,10 @@ int main(int argc, char** argv)
     if (w && strCommand == "watch") nResult = Watch(pDisplay, w);
     else if (w && strCommand == "key") nResult = SendKey(pDisplay, w, argv[4]);
     else if (w && strCommand == "close") nResult = AskToClose(pDisplay, w);
+    else if (w && strCommand == "place") nResult = PrintPlace(pDisplay, w);
+    else if (w && strCommand == "maximize")
+        nResult = AskManager(pDisplay, w, "_NET_WM_STATE", 1, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    else if (w && strCommand == "wmclose") nResult = AskManager(pDisplay, w, "_NET_CLOSE_WINDOW", 0, nullptr, nullptr);
     else if (w && strCommand == "destroy") {
         XDestroyWindow(pDisplay, w);
         XSync(pDisplay, False);
