@@ -19,10 +19,13 @@ namespace platform::frame_detail {
 #if defined(SDL_VIDEO_DRIVER_X11)
 
 namespace {
-// How long a manager that says it answers frame-extent requests is given to answer.
-constexpr auto kExtentsWait = std::chrono::milliseconds(250);
-// How long a manager is given to frame a window it was asked to show.
-constexpr auto kFrameWait = std::chrono::milliseconds(250);
+// How long a manager that says it answers frame-extent requests is given to
+// answer, and one is given to frame or move a window: it does either in a
+// few milliseconds, but a busy machine may keep it from running for a while.
+constexpr auto kExtentsWait = std::chrono::seconds(2);
+constexpr auto kFrameWait = std::chrono::seconds(2);
+// A manager that did not move a full-screen window off its frame once is not asked again.
+bool g_bCoverRefused = false;
 // Deeper than any manager nests its frames.
 constexpr int kMaxTreeDepth = 16;
 
@@ -248,11 +251,13 @@ bool CoverDisplayWithoutFullScreenState(SDL_Window* pWindow, int x, int y)
 {
     tX11 x11;
     tPlacement p;
-    if (!GetX11(pWindow, x11) || !ManagerRuns(x11) || ManagerSupports(x11, "_NET_WM_STATE_FULLSCREEN")) return false;
+    if (g_bCoverRefused || !GetX11(pWindow, x11) || !ManagerRuns(x11) ||
+        ManagerSupports(x11, "_NET_WM_STATE_FULLSCREEN"))
+        return false;
     // The window was just mapped: the manager may still be framing it.
     const auto tEnd = std::chrono::steady_clock::now() + kFrameWait;
     while (!GetPlacement(x11, p)) {
-        if (std::chrono::steady_clock::now() >= tEnd) return false;
+        if (std::chrono::steady_clock::now() >= tEnd || !ManagerRuns(x11)) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     // The frame's corner lies as far before the display's as the window lies
@@ -270,7 +275,10 @@ bool CoverDisplayWithoutFullScreenState(SDL_Window* pWindow, int x, int y)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             bMoved = GetPlacement(x11, p) && (p.nClientX != before.nClientX || p.nClientY != before.nClientY);
         }
-        if (!bMoved) return false; // the manager keeps it where it is
+        if (!bMoved) {
+            g_bCoverRefused = true; // the manager keeps it where it is
+            return false;
+        }
         nAskX += x - p.nClientX;
         nAskY += y - p.nClientY;
     }

@@ -134,7 +134,11 @@ public:
     // The environment holds only what is given (no display unless given).
     void Start(const std::string& strKeys, const std::vector<std::string>& vEnv)
     {
-        m_bEnded = false; // a new start in the same folder
+        if (m_nPid > 0) {
+            // A new start in the same folder: nothing of the last one's report is taken for its own.
+            m_bEnded = false;
+            fs::remove(Path("Report_Game.txt"));
+        }
         std::vector<std::string> vAll = vEnv;
         vAll.push_back("SDL_AUDIODRIVER=dummy");
         vAll.push_back("ASAN_OPTIONS=" + tw_test::PlayerOnXAsanOptions());

@@ -128,11 +128,16 @@ bool IsMaximized(Display* pDisplay, Window w)
     return nFound == 3;
 }
 
-int PrintPlace(Display* pDisplay, Window w)
+// The window found may be one the program makes and drops as it starts: a
+// window that goes is looked for again.
+int PrintPlace(Display* pDisplay, Window w, long nPid)
 {
     const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    for (;;) {
+    for (;; XSync(pDisplay, False)) {
+        XSetErrorHandler(IgnoreError);
         XWindowAttributes a, top;
+        if (!XGetWindowAttributes(pDisplay, w, &a)) w = FindWindow(pDisplay, nPid);
+        if (!w) return 1;
         const Window t = TopLevel(pDisplay, w);
         if (t && XGetWindowAttributes(pDisplay, w, &a) && XGetWindowAttributes(pDisplay, t, &top) &&
             a.map_state == IsViewable) {
@@ -332,7 +337,7 @@ int main(int argc, char** argv)
     if (w && strCommand == "watch") nResult = Watch(pDisplay, w);
     else if (w && strCommand == "key") nResult = SendKey(pDisplay, w, argv[4]);
     else if (w && strCommand == "close") nResult = AskToClose(pDisplay, w);
-    else if (w && strCommand == "place") nResult = PrintPlace(pDisplay, w);
+    else if (w && strCommand == "place") nResult = PrintPlace(pDisplay, w, nPid);
     else if (w && strCommand == "maximize")
         nResult = AskManager(pDisplay, w, "_NET_WM_STATE", 1, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
     else if (w && strCommand == "wmclose") nResult = AskManager(pDisplay, w, "_NET_CLOSE_WINDOW", 0, nullptr, nullptr);
