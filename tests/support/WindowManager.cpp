@@ -64,7 +64,9 @@ cManagedDisplay::cManagedDisplay(const std::vector<std::string>& vManager, bool 
     }
     m_strHome = aHome;
     const std::string strErr = m_strHome + "/stderr.txt";
-    m_nManager = SpawnProgram(vManager, ChildEnvironment({"DISPLAY=" + Name(), "HOME=" + m_strHome}), m_strHome, "", strErr);
+    // The C locale: twm warns of every font set a locale lacks.
+    m_nManager = SpawnProgram(vManager, ChildEnvironment({"DISPLAY=" + Name(), "HOME=" + m_strHome, "LC_ALL=C"}), m_strHome,
+                              "", strErr);
     if (m_nManager <= 0) {
         m_strFailure = strName + " could not be started (scripts/deps installs it)";
         return;
