@@ -1,5 +1,7 @@
 #include "platform/window_frame.h"
 
+#include "platform/window_x11.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -218,7 +220,7 @@ bool AskFrameExtents(SDL_Window* pWindow, tFrame& frame)
     // Read back rather than waited for as an event: the property's change
     // stays in SDL's queue, which keeps its own idea of the frame up to date.
     const auto tEnd = std::chrono::steady_clock::now() + kExtentsWait;
-    while (std::chrono::steady_clock::now() < tEnd) {
+    while (std::chrono::steady_clock::now() < tEnd && !x11_detail::IsWindowGone()) {
         if (ReadExtents(x, frame)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -257,7 +259,7 @@ bool CoverDisplayWithoutFullScreenState(SDL_Window* pWindow, int x, int y)
     // The window was just mapped: the manager may still be framing it.
     const auto tEnd = std::chrono::steady_clock::now() + kFrameWait;
     while (!GetPlacement(x11, p)) {
-        if (std::chrono::steady_clock::now() >= tEnd || !ManagerRuns(x11)) return false;
+        if (std::chrono::steady_clock::now() >= tEnd || !ManagerRuns(x11) || x11_detail::IsWindowGone()) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     // The frame's corner lies as far before the display's as the window lies
@@ -271,7 +273,7 @@ bool CoverDisplayWithoutFullScreenState(SDL_Window* pWindow, int x, int y)
         const tPlacement before = p;
         const auto tMoved = std::chrono::steady_clock::now() + kFrameWait;
         bool bMoved = false;
-        while (!bMoved && std::chrono::steady_clock::now() < tMoved) {
+        while (!bMoved && std::chrono::steady_clock::now() < tMoved && !x11_detail::IsWindowGone()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             bMoved = GetPlacement(x11, p) && (p.nClientX != before.nClientX || p.nClientY != before.nClientY);
         }
