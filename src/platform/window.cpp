@@ -6,6 +6,7 @@
 #include "platform/present.h"
 #include "platform/report.h"
 #include "platform/text.h"
+#include "platform/window_frame.h"
 #include "platform/window_x11.h"
 
 #include <SDL.h>
@@ -58,8 +59,15 @@ std::atomic<bool> g_bCloseSignal{false};
 // Another program destroyed the window: its close was posted once.
 bool g_bGoneClosed = false;
 // The place the window was made with and given since, until it first shows:
-// what SDL keeps of a window gone as it was made is not to be trusted.
+// what SDL keeps of a window gone as it was made is not to be trusted. Also
+// the place of a window a manager has yet to frame.
 tWindowRect g_rcGiven;
+// The size limits last given to SDL (0: none yet): SDL moves a window again
+// with every change of them, by the frame it knows, which is none where the
+// manager does not publish it.
+tMinMaxInfo g_appliedLimits{0, 0, 0, 0};
+// The window was given a place since it was made (else it stands centred).
+bool g_bPlaced = false;
 
 void OnCloseSignal(int)
 {
@@ -309,6 +317,8 @@ bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc)
     x11_detail::WatchWindow(g_pWindow, true);
     g_bShownOnce = false;
     g_bFullScreen = false;
+    g_appliedLimits = tMinMaxInfo{0, 0, 0, 0};
+    g_bPlaced = false;
     SetBoxesAnsweredAtOnce(false);
     {
         std::lock_guard lock(g_mailbox.mutex);
@@ -371,9 +381,41 @@ void ApplySizeLimits()
     if (!g_pWindow) return;
     tMinMaxInfo info;
     if (IsMainQueueOpen()) CallMainWindowProc(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-    SDL_SetWindowMinimumSize(g_pWindow, info.nMinTrackX > 0 ? info.nMinTrackX : 1, info.nMinTrackY > 0 ? info.nMinTrackY : 1);
-    SDL_SetWindowMaximumSize(g_pWindow, info.nMaxTrackX > 0 ? info.nMaxTrackX : kNoSizeLimit,
-                             info.nMaxTrackY > 0 ? info.nMaxTrackY : kNoSizeLimit);
+    info.nMinTrackX = info.nMinTrackX > 0 ? info.nMinTrackX : 1;
+    info.nMinTrackY = info.nMinTrackY > 0 ? info.nMinTrackY : 1;
+    info.nMaxTrackX = info.nMaxTrackX > 0 ? info.nMaxTrackX : kNoSizeLimit;
+    info.nMaxTrackY = info.nMaxTrackY > 0 ? info.nMaxTrackY : kNoSizeLimit;
+    // Unchanged limits (a dialog shows the window again) are not given again:
+    // SDL would move the window by a frame it may not know.
+    if (info.nMinTrackX == g_appliedLimits.nMinTrackX && info.nMinTrackY == g_appliedLimits.nMinTrackY &&
+        info.nMaxTrackX == g_appliedLimits.nMaxTrackX && info.nMaxTrackY == g_appliedLimits.nMaxTrackY)
+        return;
+    g_appliedLimits = info;
+    SDL_SetWindowMinimumSize(g_pWindow, info.nMinTrackX, info.nMinTrackY);
+    SDL_SetWindowMaximumSize(g_pWindow, info.nMaxTrackX, info.nMaxTrackY);
+    // A window without a sizing frame whose largest size is free may still be
+    // maximised (SDL would hold it to its size).
+    if (!(SDL_GetWindowFlags(g_pWindow) & SDL_WINDOW_RESIZABLE) && info.nMaxTrackX == kNoSizeLimit &&
+        info.nMaxTrackY == kNoSizeLimit) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(g_pWindow, &w, &h);
+        frame_detail::AllowMaximiseOnly(g_pWindow, w, h);
+    }
+}
+// The window made centred by its client area is centred by its outer size
+// where the manager can tell the frame it will have (its size limits, which
+// decide whether it may be sized, are given by now).
+void CentreByOuterSize()
+{
+    frame_detail::tFrame frame;
+    SDL_Rect bounds;
+    if (x11_detail::IsWindowGone() || !frame_detail::AskFrameExtents(g_pWindow, frame) ||
+        SDL_GetDisplayBounds(0, &bounds) != 0)
+        return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(g_pWindow, &w, &h);
+    const int nOuterW = w + frame.nLeft + frame.nRight, nOuterH = h + frame.nTop + frame.nBottom;
+    MoveMainWindow(bounds.x + (bounds.w - nOuterW) / 2, bounds.y + (bounds.h - nOuterH) / 2);
 }
 } // namespace
 
@@ -406,6 +448,7 @@ void ShowMainWindow(bool bMaximize, bool bFullScreen)
             // limits (a window shown before, as for the start-up dialog, took
             // them) are the window's, not the display's.
             SDL_SetWindowMaximumSize(g_pWindow, kNoSizeLimit, kNoSizeLimit);
+            g_appliedLimits = tMinMaxInfo{0, 0, 0, 0};
             SDL_SetWindowPosition(g_pWindow, r.x, r.y);
             SDL_SetWindowSize(g_pWindow, r.w, r.h);
         }
@@ -413,7 +456,14 @@ void ShowMainWindow(bool bMaximize, bool bFullScreen)
         g_bFullScreen = bFullScreen;
     }
     if (!bFullScreen) ApplySizeLimits();
+    if (!bFullScreen && !g_bShownOnce && !g_bPlaced) CentreByOuterSize();
     SDL_ShowWindow(g_pWindow);
+    SDL_Rect display;
+    // A manager without a full-screen state keeps its frame round the window:
+    // the window still covers the display, the frame beyond its edges.
+    if (bFullScreen && !x11_detail::IsWindowGone() &&
+        SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(g_pWindow), &display) == 0)
+        frame_detail::CoverDisplayWithoutFullScreenState(g_pWindow, display.x, display.y);
     if (bMaximize && !bFullScreen) SDL_MaximizeWindow(g_pWindow);
     SDL_RaiseWindow(g_pWindow);
     if (!g_bShownOnce && !x11_detail::IsWindowGone()) {
@@ -430,11 +480,15 @@ void MoveMainWindow(int x, int y)
     SDL_SetWindowPosition(g_pWindow, x + nLeft, y + nTop);
     g_rcGiven.x = x;
     g_rcGiven.y = y;
+    g_bPlaced = true;
 }
 
 void SetMainWindowClientSize(int nWidth, int nHeight)
 {
     if (!IsWindowUsable() || nWidth <= 0 || nHeight <= 0) return;
+    // A size is limited by the procedure's limits as they are now (those
+    // asked before the back end was chosen were the DirectDraw window's).
+    ApplySizeLimits();
     SDL_SetWindowSize(g_pWindow, nWidth, nHeight);
     g_rcGiven.nWidth = nWidth;
     g_rcGiven.nHeight = nHeight;
@@ -454,12 +508,23 @@ bool GetMainWindowRect(tWindowRect& rect)
         rect = g_rcGiven; // it never showed, so it never moved
         return true;
     }
+    SDL_GetWindowSize(g_pWindow, &rect.nWidth, &rect.nHeight);
+    // The outer corner: the frame's, found in the window tree where the
+    // manager publishes no extents; the place given while it is still to
+    // frame it. Of a window another program destroyed, what SDL saw last.
+    const auto eCorner = x11_detail::IsWindowGone() ? frame_detail::eCorner::NotX11
+                                                    : frame_detail::GetOuterCorner(g_pWindow, rect.x, rect.y);
+    if (eCorner == frame_detail::eCorner::Known) return true;
+    if (eCorner == frame_detail::eCorner::NotYet) {
+        rect.x = g_rcGiven.x;
+        rect.y = g_rcGiven.y;
+        return true;
+    }
     int nLeft, nTop;
     GetBorders(nLeft, nTop);
     SDL_GetWindowPosition(g_pWindow, &rect.x, &rect.y);
     rect.x -= nLeft;
     rect.y -= nTop;
-    SDL_GetWindowSize(g_pWindow, &rect.nWidth, &rect.nHeight);
     return true;
 }
 

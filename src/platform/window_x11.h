@@ -4,7 +4,8 @@
 // to the errors that follow (BadWindow, BadDrawable on the gone window) ends
 // the program, so while the window is watched those errors only mark it gone;
 // every other error goes on to the handler there was before. Only window.cpp
-// includes this; on other window systems the window is never gone.
+// and window_frame.cpp include this; on other window systems the window is
+// never gone.
 #pragma once
 
 struct SDL_Window;

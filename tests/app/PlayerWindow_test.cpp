@@ -11,6 +11,7 @@
 #include "support/TestEnv.h"
 #include "support/VirtualDisplay.h"
 #include "support/Wait.h"
+#include "support/WindowManager.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include <fstream>
 #include <memory>
 #include <poll.h>
+#include <sstream>
 #include <string>
 #include <sys/file.h>
 #include <sys/inotify.h>
@@ -139,6 +141,11 @@ public:
     // The environment holds only what is given (no display unless given).
     void Start(const std::string& strKeys, const std::vector<std::string>& vEnv)
     {
+        if (m_nPid > 0) {
+            // A new start in the same folder: nothing of the last one's report is taken for its own.
+            m_bEnded = false;
+            fs::remove(Path("Report_Game.txt"));
+        }
         std::vector<std::string> vAll = vEnv;
         vAll.push_back("SDL_AUDIODRIVER=dummy");
         vAll.push_back("ASAN_OPTIONS=" + tw_test::PlayerOnXAsanOptions());
@@ -813,5 +820,255 @@ TEST_F(PlayerWindow, TheLauncherBecomesThePlayer)
         EXPECT_EQ(strErr.find('\n'), strErr.size() - 1) << strErr;
     }
 }
+
+// ---------------------------------------------------------------- under a window manager
+
+// The window as another X client sees it (tw_x_window place), once shown.
+struct tPlace {
+    int nOuterX = -1, nOuterY = -1; // the frame's corner (the window's own without a frame)
+    int nOuterW = 0, nOuterH = 0;
+    int nClientX = -1, nClientY = -1;
+    int nWidth = 0, nHeight = 0; // the client area
+    bool bMaximized = false;
+    std::string strLine;
+};
+
+bool ReadPlace(const std::string& strDisplay, pid_t nPid, tPlace& place)
+{
+    tw_test::cChildProcess client;
+    if (!client.Start({TARNWICK_X_WINDOW, strDisplay, "place", std::to_string(nPid)}) || !client.ReadLine(place.strLine))
+        return false;
+    std::istringstream in(place.strLine);
+    std::string strState;
+    in >> place.nOuterX >> place.nOuterY >> place.nOuterW >> place.nOuterH >> place.nClientX >> place.nClientY >> place.nWidth >> place.nHeight >> strState;
+    place.bMaximized = strState == "maximized";
+    return static_cast<bool>(in);
+}
+
+// The managers the window's tests run under: one that frames its windows and
+// publishes the frame's size and states (openbox), one that frames them and
+// publishes nothing (twm: no frame extents, no maximised or full-screen state).
+struct tManager {
+    const char* szName;
+    std::vector<std::string> vCommand;
+    bool bEwmh;
+};
+
+class PlayerUnderAManager : public PlayerWindow {
+protected:
+    // Closes the player by SIGTERM (as its close box does); its wait status.
+    static int Close(cPlayer& player)
+    {
+        kill(player.Pid(), SIGTERM);
+        return player.WaitForEnd();
+    }
+
+    void RunCases(const tManager& m);
+};
+
+// The window's place is its frame's outer corner, under a manager that
+// publishes the frame's size and one that does not: the place written at
+// the close is where the frame stood, the next start puts the frame there
+// again, so over start after start (and over starts closed just as their
+// window maps, before the manager has framed it) the window stays where it
+// is; dialogs shown over it never move it. The first start centres the
+// window on the 1024×768 display by its outer size where the manager tells
+// the frame before the window shows (openbox), else by its client area (twm):
+// (1024 − 640) / 2 = 192, (768 − 480) / 2 = 144. Direct3D with "WindowMode=2"
+// opens at the stored client size; a Direct3D window may be maximised (the
+// picture fills it) and the flag brings it back maximised; full screen covers
+// the display, through a dialog too, also where the manager keeps its title
+// bar (twm); the manager's close request closes the player and keeps the place.
+void PlayerUnderAManager::RunCases(const tManager& m)
+{
+    tw_test::cManagedDisplay display(m.vCommand, m.bEwmh);
+    ASSERT_EQ(display.Failure(), "") << m.szName;
+    const std::string strDisplay = "DISPLAY=" + display.Name();
+
+    // Starts and closes: the place of a first start, then kept.
+    tPlace first;
+    {
+        SCOPED_TRACE("start and close, three times");
+        cPlayer player(Demo());
+        for (int nStart = 0; nStart < 3; ++nStart) {
+            SCOPED_TRACE("start " + std::to_string(nStart + 1));
+            player.Start("600 LEFT\n", {strDisplay});
+            ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
+            tPlace place;
+            ASSERT_TRUE(ReadPlace(display.Name(), player.Pid(), place)) << player.Trace();
+            EXPECT_EQ(place.nWidth, 640);
+            EXPECT_EQ(place.nHeight, 480);
+            if (nStart == 0) {
+                first = place;
+                // Framed: the window lies inside the frame.
+                EXPECT_TRUE(place.nClientY > place.nOuterY) << place.strLine;
+                if (m.bEwmh) {
+                    EXPECT_EQ(place.nOuterX, (1024 - place.nOuterW) / 2) << place.strLine;
+                    EXPECT_EQ(place.nOuterY, (768 - place.nOuterH) / 2) << place.strLine;
+                } else {
+                    EXPECT_EQ(place.nOuterX, 192) << place.strLine;
+                    EXPECT_EQ(place.nOuterY, 144) << place.strLine;
+                }
+            } else {
+                EXPECT_EQ(place.strLine, first.strLine);
+            }
+            const int nStatus = Close(player);
+            EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
+            EXPECT_EQ(player.Folder().ReadFile("user_data/Window.dat"),
+                      WindowRecord(first.nOuterX, first.nOuterY, 640, 480, 0));
+        }
+    }
+    if (HasFatalFailure()) return;
+
+    {
+        SCOPED_TRACE("closed as the window maps, three times");
+        cPlayer player(Demo());
+        for (int nStart = 0; nStart < 3; ++nStart) {
+            SCOPED_TRACE("start " + std::to_string(nStart + 1));
+            player.Start("600 LEFT\n", {strDisplay});
+            ASSERT_TRUE(player.WaitForWindow()) << player.Trace();
+            tw_test::cChildProcess watch;
+            ASSERT_TRUE(watch.Start({TARNWICK_X_WINDOW, display.Name(), "watch", std::to_string(player.Pid())}));
+            std::string strLine;
+            while (watch.ReadLine(strLine) && strLine != "map") {}
+            ASSERT_EQ(strLine, "map") << player.Trace();
+            const int nStatus = Close(player);
+            EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
+            EXPECT_EQ(player.Folder().ReadFile("user_data/Window.dat"),
+                      WindowRecord(first.nOuterX, first.nOuterY, 640, 480, 0));
+        }
+    }
+
+    {
+        SCOPED_TRACE("the free-stage dialog opened and cancelled three times");
+        cPlayer player(Demo());
+        player.Folder().WriteFile("user_data/Window.dat", WindowRecord(100, 50, 640, 480, 0));
+        player.Start("12 DOWN\n14 DOWN\n16 DOWN\n18 Z\n30 Z\n42 Z\n", {strDisplay});
+        ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
+        tPlace before;
+        ASSERT_TRUE(ReadPlace(display.Name(), player.Pid(), before)) << player.Trace();
+        EXPECT_EQ(before.nOuterX, 100) << before.strLine;
+        EXPECT_EQ(before.nOuterY, 50) << before.strLine;
+        for (const char* szFrame : {"18", "30", "42"}) {
+            ASSERT_TRUE(player.WaitForReport(std::string(kDialogOpen) + szFrame)) << player.Trace();
+            tPlace during;
+            ASSERT_TRUE(ReadPlace(display.Name(), player.Pid(), during)) << player.Trace();
+            EXPECT_EQ(during.strLine, before.strLine) << szFrame;
+            ASSERT_EQ(RunXWindow(display.Name(), {"key", std::to_string(player.Pid()), "Escape"}), 0);
+        }
+        const int nStatus = Close(player);
+        EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
+        EXPECT_EQ(player.Folder().ReadFile("user_data/Window.dat"), WindowRecord(100, 50, 640, 480, 0));
+    }
+
+    {
+        SCOPED_TRACE("Direct3D, WindowMode=2: the stored client size");
+        cPlayer player(Demo());
+        player.SetIni("Direct3D", "1");
+        player.SetIni("WindowMode", "2");
+        player.Folder().WriteFile("user_data/Window.dat", WindowRecord(200, 100, 960, 720, 0));
+        player.Start("600 LEFT\n", {strDisplay});
+        ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
+        tPlace place;
+        ASSERT_TRUE(ReadPlace(display.Name(), player.Pid(), place)) << player.Trace();
+        EXPECT_EQ(place.nOuterX, 200) << place.strLine;
+        EXPECT_EQ(place.nOuterY, 100) << place.strLine;
+        EXPECT_EQ(place.nWidth, 960) << place.strLine;
+        EXPECT_EQ(place.nHeight, 720) << place.strLine;
+        const int nStatus = Close(player);
+        EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
+        EXPECT_EQ(player.Folder().ReadFile("user_data/Window.dat"), WindowRecord(200, 100, 960, 720, 0));
+    }
+
+    if (m.bEwmh) {
+        SCOPED_TRACE("Direct3D, WindowMode=1: maximised, and maximised again at the next start");
+        cPlayer player(Demo());
+        player.SetIni("Direct3D", "1");
+        player.Start("600 LEFT\n", {strDisplay});
+        ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
+        ASSERT_EQ(RunXWindow(display.Name(), {"maximize", std::to_string(player.Pid())}), 0);
+        tPlace place;
+        ASSERT_TRUE(tw_test::WaitUntil([&] {
+            return ReadPlace(display.Name(), player.Pid(), place) && place.bMaximized && place.nWidth > 640;
+        })) << place.strLine;
+        // The whole display (the work area) but the frame.
+        EXPECT_EQ(place.nOuterX, 0) << place.strLine;
+        EXPECT_EQ(place.nOuterY, 0) << place.strLine;
+        EXPECT_EQ(place.nOuterW, 1024) << place.strLine;
+        EXPECT_EQ(place.nOuterH, 768) << place.strLine;
+        EXPECT_EQ(place.nWidth, 1024 - (place.nOuterW - place.nWidth)) << place.strLine;
+        // The manager's close comes after the maximise it handled.
+        ASSERT_EQ(RunXWindow(display.Name(), {"wmclose", std::to_string(player.Pid())}), 0);
+        int nStatus = player.WaitForEnd();
+        EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
+        EXPECT_EQ(player.Folder().ReadFile("user_data/Window.dat"),
+                  WindowRecord(place.nOuterX, place.nOuterY, place.nWidth, place.nHeight, 1));
+
+        player.Start("600 LEFT\n", {strDisplay});
+        ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
+        tPlace again;
+        ASSERT_TRUE(tw_test::WaitUntil([&] {
+            return ReadPlace(display.Name(), player.Pid(), again) && again.bMaximized && again.nWidth > 640;
+        })) << again.strLine;
+        EXPECT_EQ(again.strLine, place.strLine);
+        nStatus = Close(player);
+        EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
+    }
+    if (m.bEwmh) {
+        SCOPED_TRACE("DirectDraw, WindowMode=1: a maximise leaves the window at its largest size, 640x480");
+        cPlayer player(Demo());
+        player.SetIni("Direct3D", "0");
+        player.Folder().WriteFile("user_data/Window.dat", WindowRecord(100, 50, 640, 480, 0));
+        player.Start("600 LEFT\n", {strDisplay});
+        ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
+        // The manager handles the two requests in turn: the close sees what the maximise did.
+        ASSERT_EQ(RunXWindow(display.Name(), {"maximize", std::to_string(player.Pid())}), 0);
+        ASSERT_EQ(RunXWindow(display.Name(), {"wmclose", std::to_string(player.Pid())}), 0);
+        const int nStatus = player.WaitForEnd();
+        EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
+        EXPECT_EQ(player.Folder().ReadFile("user_data/Window.dat"), WindowRecord(100, 50, 640, 480, 0));
+    }
+
+    for (const char* szDirect3D : {"1", "0"}) {
+        SCOPED_TRACE(std::string("full screen through the free-stage dialog, Direct3D=") + szDirect3D);
+        cPlayer player(Demo());
+        player.SetIni("Direct3D", szDirect3D);
+        player.SetIni("WindowMode", "0");
+        player.Start("12 DOWN\n14 DOWN\n16 DOWN\n18 Z\n", {strDisplay});
+        ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
+        const std::string strCovers = "0 0 1024 768";
+        auto Covers = [&](tPlace& place) {
+            return ReadPlace(display.Name(), player.Pid(), place) &&
+                   std::to_string(place.nClientX) + " " + std::to_string(place.nClientY) + " " +
+                           std::to_string(place.nWidth) + " " + std::to_string(place.nHeight) == strCovers;
+        };
+        tPlace place;
+        EXPECT_TRUE(tw_test::WaitUntil([&] { return Covers(place); })) << place.strLine;
+        ASSERT_TRUE(player.WaitForReport(std::string(kDialogOpen) + "18")) << player.Trace();
+        EXPECT_TRUE(Covers(place)) << place.strLine;
+        ASSERT_EQ(RunXWindow(display.Name(), {"key", std::to_string(player.Pid()), "Escape"}), 0);
+        EXPECT_TRUE(Covers(place)) << place.strLine;
+        const int nStatus = Close(player);
+        EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
+        EXPECT_FALSE(player.Folder().Exists("user_data/Window.dat"));
+    }
+
+    {
+        SCOPED_TRACE("the manager's close request");
+        cPlayer player(Demo());
+        player.Folder().WriteFile("user_data/Window.dat", WindowRecord(300, 200, 640, 480, 0));
+        player.Start("600 LEFT\n", {strDisplay});
+        ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
+        // twm knows no request of other clients: its close box asks the window itself.
+        ASSERT_EQ(RunXWindow(display.Name(), {m.bEwmh ? "wmclose" : "close", std::to_string(player.Pid())}), 0);
+        const int nStatus = player.WaitForEnd();
+        ASSERT_NE(nStatus, -1) << "still running\n" << player.Trace();
+        EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
+        EXPECT_EQ(player.Folder().ReadFile("user_data/Window.dat"), WindowRecord(300, 200, 640, 480, 0));
+    }
+}
+
+TEST_F(PlayerUnderAManager, Openbox) { RunCases({"openbox", {"openbox", "--sm-disable"}, true}); }
+TEST_F(PlayerUnderAManager, Twm) { RunCases({"twm", {"twm"}, false}); }
 
 } // namespace

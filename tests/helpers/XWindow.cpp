@@ -1,7 +1,7 @@
 // What other X clients do to a program's window, for the player on a virtual
-// X server: tw_x_window DISPLAY COMMAND PID, on the top-level window whose
-// _NET_WM_PID is PID (waited for up to two minutes: SDL sets it as it makes
-// the window).
+// X server: tw_x_window DISPLAY COMMAND PID, on the program's window whose
+// _NET_WM_PID is PID, a child of the root or of a window manager's frame
+// (waited for up to two minutes: SDL sets it as it makes the window).
 //   watch    prints the window's place as it changes, one line each,
 //            "configure X Y WIDTH HEIGHT", "map", "unmap", and ends with
 //            "destroy" when the window goes; the first lines give its
@@ -17,6 +17,17 @@
 //            PID 0 counts every top-level window of the display)
 //   describe prints "CLASS X Y WIDTH HEIGHT TITLE" of the mapped window
 //            (CLASS the class of WM_CLASS, TITLE _NET_WM_NAME, UTF-8)
+//   place    waits until the window is shown (viewable) and prints
+//            "OUTERX OUTERY OUTERW OUTERH CLIENTX CLIENTY WIDTH HEIGHT STATE":
+//            the corner and outer size of the root's child that holds it (a
+//            manager's frame, or the window itself), the window's own corner
+//            on the root, its size,
+//            and "maximized" when the manager says both its extents are,
+//            else "normal"
+//   maximize asks the window manager to maximise it, as a pager does and
+//            as the manager's maximise button does (_NET_WM_STATE)
+//   wmclose  asks the window manager to close it (_NET_CLOSE_WINDOW): the
+//            manager asks the window as its close box does
 // Of several windows of PID (a box's over a hidden one) the mapped one is taken.
 // And, started before the player (its windows have no PID then), on the
 // top-level windows it makes as it starts: tw_x_window DISPLAY start WHEN
@@ -58,23 +69,38 @@ long WindowPid(Display* pDisplay, Window w, Atom pidAtom)
     return nPid;
 }
 
+// A manager's frames come and go while the tree is walked.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+// The windows of the process below w: children of the root, or of a manager's
+// frames (PID 0: every child of the root).
+void CollectWindows(Display* pDisplay, Window w, long nPid, Atom pidAtom, int nDepth, std::vector<Window>& vFound)
+{
+    Window root = 0, parent = 0;
+    Window* pChildren = nullptr;
+    unsigned int nChildren = 0;
+    if (nDepth > 4 || !XQueryTree(pDisplay, w, &root, &parent, &pChildren, &nChildren)) return;
+    for (unsigned int i = 0; i < nChildren; ++i) {
+        if (nPid == 0 || WindowPid(pDisplay, pChildren[i], pidAtom) == nPid) vFound.push_back(pChildren[i]);
+        else CollectWindows(pDisplay, pChildren[i], nPid, pidAtom, nDepth + 1, vFound);
+    }
+    if (pChildren) XFree(pChildren);
+}
+
 // The top-level windows of the process, mapped ones first.
 std::vector<Window> WindowsOf(Display* pDisplay, long nPid)
 {
     const Atom pidAtom = XInternAtom(pDisplay, "_NET_WM_PID", False);
-    std::vector<Window> vMapped, vOther;
-    Window root = 0, parent = 0;
-    Window* pChildren = nullptr;
-    unsigned int nChildren = 0;
-    if (XQueryTree(pDisplay, DefaultRootWindow(pDisplay), &root, &parent, &pChildren, &nChildren)) {
-        for (unsigned int i = 0; i < nChildren; ++i) {
-            if (nPid != 0 && WindowPid(pDisplay, pChildren[i], pidAtom) != nPid) continue;
-            XWindowAttributes a;
-            const bool bMapped = XGetWindowAttributes(pDisplay, pChildren[i], &a) && a.map_state == IsViewable;
-            (bMapped ? vMapped : vOther).push_back(pChildren[i]);
-        }
-        if (pChildren) XFree(pChildren);
+    XErrorHandler fnPrevious = XSetErrorHandler(IgnoreError);
+    std::vector<Window> vAll, vMapped, vOther;
+    CollectWindows(pDisplay, DefaultRootWindow(pDisplay), nPid, pidAtom, 0, vAll);
+    for (Window w : vAll) {
+        XWindowAttributes a;
+        const bool bMapped = XGetWindowAttributes(pDisplay, w, &a) && a.map_state == IsViewable;
+        (bMapped ? vMapped : vOther).push_back(w);
     }
+    XSync(pDisplay, False);
+    XSetErrorHandler(fnPrevious);
     vMapped.insert(vMapped.end(), vOther.begin(), vOther.end());
     return vMapped;
 }
@@ -86,11 +112,99 @@ Window FindWindow(Display* pDisplay, long nPid, bool bMapped = false)
     do {
         const std::vector<Window> v = WindowsOf(pDisplay, nPid);
         if (!v.empty()) {
+            XErrorHandler fnPrevious = XSetErrorHandler(IgnoreError);
             XWindowAttributes a;
-            if (!bMapped || (XGetWindowAttributes(pDisplay, v[0], &a) && a.map_state == IsViewable)) return v[0];
+            const bool bTake = !bMapped || (XGetWindowAttributes(pDisplay, v[0], &a) && a.map_state == IsViewable);
+            XSync(pDisplay, False);
+            XSetErrorHandler(fnPrevious);
+            if (bTake) return v[0];
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     } while (std::chrono::steady_clock::now() < tEnd);
+    return 0;
+}
+
+// The root's child that holds w.
+Window TopLevel(Display* pDisplay, Window w)
+{
+    for (int i = 0; i < 8; ++i) {
+        Window root = 0, parent = 0;
+        Window* pChildren = nullptr;
+        unsigned int nChildren = 0;
+        if (!XQueryTree(pDisplay, w, &root, &parent, &pChildren, &nChildren)) return 0;
+        if (pChildren) XFree(pChildren);
+        if (parent == root) return w;
+        w = parent;
+    }
+    return 0;
+}
+
+bool IsMaximized(Display* pDisplay, Window w)
+{
+    const Atom state = XInternAtom(pDisplay, "_NET_WM_STATE", False);
+    const Atom vert = XInternAtom(pDisplay, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    const Atom horz = XInternAtom(pDisplay, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    Atom type = None;
+    int nFormat = 0;
+    unsigned long nItems = 0, nAfter = 0;
+    unsigned char* pData = nullptr;
+    int nFound = 0;
+    if (XGetWindowProperty(pDisplay, w, state, 0, 64, False, XA_ATOM, &type, &nFormat, &nItems, &nAfter, &pData) ==
+            Success &&
+        pData && type == XA_ATOM && nFormat == 32) {
+        const auto* pAtoms = reinterpret_cast<const Atom*>(pData);
+        for (unsigned long i = 0; i < nItems; ++i) nFound |= pAtoms[i] == vert ? 1 : pAtoms[i] == horz ? 2 : 0;
+    }
+    if (pData) XFree(pData);
+    return nFound == 3;
+}
+
+// The window found may be one the program makes and drops as it starts: a
+// window that goes is looked for again.
+int PrintPlace(Display* pDisplay, Window w, long nPid)
+{
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (;; XSync(pDisplay, False)) {
+        XSetErrorHandler(IgnoreError);
+        XWindowAttributes a, top;
+        if (!XGetWindowAttributes(pDisplay, w, &a)) w = FindWindow(pDisplay, nPid);
+        if (!w) return 1;
+        const Window t = TopLevel(pDisplay, w);
+        if (t && XGetWindowAttributes(pDisplay, w, &a) && XGetWindowAttributes(pDisplay, t, &top) &&
+            a.map_state == IsViewable) {
+            int x = 0, y = 0;
+            Window child = 0;
+            XTranslateCoordinates(pDisplay, w, DefaultRootWindow(pDisplay), 0, 0, &x, &y, &child);
+            std::printf("%d %d %d %d %d %d %d %d %s\n", top.x, top.y, top.width + 2 * top.border_width,
+                        top.height + 2 * top.border_width, x, y, a.width, a.height,
+                        IsMaximized(pDisplay, w) ? "maximized" : "normal");
+            return 0;
+        }
+        if (std::chrono::steady_clock::now() >= tEnd) return 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// A request to the window manager about w, as pagers and task bars send them.
+int AskManager(Display* pDisplay, Window w, const char* szMessage, long nFirst, const char* szSecond,
+               const char* szThird)
+{
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(pDisplay, szMessage, False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = nFirst;
+    // The source: 2, a pager, the user's own request (after the state's atoms, or after the time).
+    if (szSecond) {
+        ev.xclient.data.l[1] = static_cast<long>(XInternAtom(pDisplay, szSecond, False));
+        ev.xclient.data.l[2] = static_cast<long>(XInternAtom(pDisplay, szThird, False));
+        ev.xclient.data.l[3] = 2;
+    } else {
+        ev.xclient.data.l[1] = 2;
+    }
+    XSendEvent(pDisplay, DefaultRootWindow(pDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XSync(pDisplay, False);
     return 0;
 }
 
@@ -231,8 +345,6 @@ int AskToClose(Display* pDisplay, Window w)
     return 0;
 }
 
-// A window the player dropped before it was hit: the request's error is no fault here.
-int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
 // Destroys the window with the server held, so the map state read is the one
 // it had; false when it was already gone.
@@ -340,6 +452,10 @@ int main(int argc, char** argv)
     }
     else if (w && strCommand == "describe") nResult = Describe(pDisplay, w);
     else if (w && strCommand == "click") nResult = Click(pDisplay, w, std::atoi(argv[4]), std::atoi(argv[5]));
+    else if (w && strCommand == "place") nResult = PrintPlace(pDisplay, w, nPid);
+    else if (w && strCommand == "maximize")
+        nResult = AskManager(pDisplay, w, "_NET_WM_STATE", 1, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    else if (w && strCommand == "wmclose") nResult = AskManager(pDisplay, w, "_NET_CLOSE_WINDOW", 0, nullptr, nullptr);
     else if (w && strCommand == "destroy") {
         XDestroyWindow(pDisplay, w);
         XSync(pDisplay, False);

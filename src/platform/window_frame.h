@@ -1,0 +1,44 @@
+// The window among the others on an X desktop: the frame a window manager
+// puts round it, which SDL knows only where the manager publishes its size
+// (_NET_FRAME_EXTENTS), and what the manager can do with it. The window's
+// place is that of its outer top-left corner, as a window manager places a
+// window it is asked to move (ICCCM, north-west gravity). Only window.cpp
+// includes this; off X11 every answer is "not known" and the caller keeps
+// what SDL says.
+#pragma once
+
+struct SDL_Window;
+
+namespace platform::frame_detail {
+
+struct tFrame {
+    int nLeft = 0, nTop = 0, nRight = 0, nBottom = 0;
+};
+
+// The frame the manager will put round the hidden window, asked of it before
+// it shows (_NET_REQUEST_FRAME_EXTENTS); false where no manager can tell.
+bool AskFrameExtents(SDL_Window* pWindow, tFrame& frame);
+
+// The outer top-left corner of the shown window on the desktop: the manager's
+// frame round it (found in the window tree, so also where no extents are
+// published), or the window itself where nothing frames it. NotYet while a
+// manager has yet to frame the window being shown.
+enum class eCorner { Known, NotYet, NotX11 };
+eCorner GetOuterCorner(SDL_Window* pWindow, int& x, int& y);
+
+// Moves the window's outer corner to (x, y).
+bool MoveOuterCorner(SDL_Window* pWindow, int x, int y);
+
+// A manager that knows no full-screen state (_NET_WM_STATE_FULLSCREEN) keeps
+// its frame round a full-screen window: the frame is moved so the window's
+// corner is the display's (x, y), the frame's edges beyond the display. False where nothing needs doing (no frame, or the manager covers
+// the display itself) or it cannot be done.
+bool CoverDisplayWithoutFullScreenState(SDL_Window* pWindow, int x, int y);
+
+// Size hints that let the manager maximise a window that is not to be sized
+// by hand: the smallest size is the window's, the largest is free, and the
+// manager is asked (Motif decorations) for no sizing border. X has no
+// maximise without sizing: a manager may still offer sizing by hand.
+void AllowMaximiseOnly(SDL_Window* pWindow, int nWidth, int nHeight);
+
+} // namespace platform::frame_detail

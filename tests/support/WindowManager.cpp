@@ -1,0 +1,109 @@
+#include "support/WindowManager.h"
+
+#include "support/Wait.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tw_test {
+
+namespace {
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+// Whether a client redirects the root's requests (a manager of any kind) and,
+// with bEwmh, a check window stands that names itself.
+bool Manages(Display* pDisplay, bool bEwmh)
+{
+    const Window root = DefaultRootWindow(pDisplay);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(pDisplay, root, &a) || !(a.all_event_masks & SubstructureRedirectMask)) return false;
+    if (!bEwmh) return true;
+    const Atom check = XInternAtom(pDisplay, "_NET_SUPPORTING_WM_CHECK", False);
+    auto ReadWindow = [&](Window w) {
+        Atom type = None;
+        int nFormat = 0;
+        unsigned long nItems = 0, nAfter = 0;
+        unsigned char* pData = nullptr;
+        Window v = 0;
+        if (XGetWindowProperty(pDisplay, w, check, 0, 1, False, XA_WINDOW, &type, &nFormat, &nItems, &nAfter, &pData) ==
+                Success &&
+            pData && type == XA_WINDOW && nFormat == 32 && nItems == 1)
+            v = static_cast<Window>(*reinterpret_cast<long*>(pData));
+        if (pData) XFree(pData);
+        return v;
+    };
+    const Window w = ReadWindow(root);
+    return w != 0 && ReadWindow(w) == w;
+}
+
+std::string StatusText(int nStatus)
+{
+    if (WIFSIGNALED(nStatus)) return "killed by signal " + std::to_string(WTERMSIG(nStatus));
+    return "exit status " + std::to_string(WEXITSTATUS(nStatus));
+}
+} // namespace
+
+cManagedDisplay::cManagedDisplay(const std::vector<std::string>& vManager, bool bEwmh, const std::string& strScreen)
+    : m_pServer(std::make_unique<cVirtualDisplay>(strScreen))
+{
+    const std::string strName = vManager.empty() ? "" : vManager[0];
+    if (Name().empty()) {
+        m_strFailure = "Xvfb did not start";
+        return;
+    }
+    char aHome[] = "/tmp/tw_wm_XXXXXX";
+    if (!mkdtemp(aHome)) {
+        m_strFailure = "no home folder for " + strName;
+        return;
+    }
+    m_strHome = aHome;
+    const std::string strErr = m_strHome + "/stderr.txt";
+    // The C locale: twm warns of every font set a locale lacks.
+    m_nManager = SpawnProgram(vManager, ChildEnvironment({"DISPLAY=" + Name(), "HOME=" + m_strHome, "LC_ALL=C"}), m_strHome,
+                              "", strErr);
+    if (m_nManager <= 0) {
+        m_strFailure = strName + " could not be started (scripts/deps installs it)";
+        return;
+    }
+    Display* pDisplay = XOpenDisplay(Name().c_str());
+    if (!pDisplay) {
+        m_strFailure = "the display " + Name() + " cannot be opened";
+        return;
+    }
+    XErrorHandler fnPrevious = XSetErrorHandler(IgnoreError);
+    int nStatus = 0;
+    bool bEnded = false;
+    const bool bManages = WaitUntil([&] {
+        if (waitpid(m_nManager, &nStatus, WNOHANG) == m_nManager) bEnded = true;
+        return bEnded || Manages(pDisplay, bEwmh);
+    });
+    XSetErrorHandler(fnPrevious);
+    XCloseDisplay(pDisplay);
+    if (bEnded) {
+        m_nManager = -1;
+        m_strFailure = strName + " ended as it started (" + StatusText(nStatus) + "): " + ReadWholeFile(strErr);
+    } else if (!bManages) {
+        m_strFailure = strName + " never took the screen: " + ReadWholeFile(strErr);
+    }
+}
+
+cManagedDisplay::~cManagedDisplay()
+{
+    if (m_nManager > 0) {
+        kill(m_nManager, SIGTERM);
+        if (WaitForExit(m_nManager, std::chrono::seconds(kHangSeconds)) == -1) KillAndReap(m_nManager);
+    }
+    m_pServer.reset();
+    if (!m_strHome.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(m_strHome, ec);
+    }
+}
+
+} // namespace tw_test
