@@ -142,11 +142,7 @@ int RunXWindow(const std::string& strDisplay, const std::vector<std::string>& vA
 {
     std::vector<std::string> vAll = {TARNWICK_X_WINDOW, strDisplay};
     vAll.insert(vAll.end(), vArgs.begin(), vArgs.end());
-    const pid_t nPid = tw_test::SpawnProgram(vAll, tw_test::ChildEnvironment({}), "", "", "");
-    if (nPid <= 0) return -1;
-    const int nStatus = tw_test::WaitForExit(nPid, kHangLimit);
-    if (nStatus == -1) tw_test::KillAndReap(nPid);
-    return WIFEXITED(nStatus) && nStatus != -1 ? WEXITSTATUS(nStatus) : -1;
+    return tw_test::RunProgram(vAll, kHangLimit);
 }
 
 size_t CountOf(const std::string& s, const std::string& strPart)

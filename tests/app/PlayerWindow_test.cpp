@@ -205,11 +205,7 @@ int RunXWindow(const std::string& strDisplay, const std::vector<std::string>& vA
 {
     std::vector<std::string> vAll = {TARNWICK_X_WINDOW, strDisplay};
     vAll.insert(vAll.end(), vArgs.begin(), vArgs.end());
-    const pid_t nPid = tw_test::SpawnProgram(vAll, tw_test::ChildEnvironment({}), "", "", "");
-    if (nPid <= 0) return -1;
-    const int nStatus = tw_test::WaitForExit(nPid, kHangLimit);
-    if (nStatus == -1) tw_test::KillAndReap(nPid);
-    return WaitStatusCode(nStatus);
+    return tw_test::RunProgram(vAll, kHangLimit);
 }
 
 // Whether another start could take the game's lock now.

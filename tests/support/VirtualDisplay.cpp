@@ -103,6 +103,18 @@ void KillAndReap(pid_t nPid)
     waitpid(nPid, nullptr, 0);
 }
 
+int RunProgram(const std::vector<std::string>& vArgs, std::chrono::seconds limit)
+{
+    const pid_t nPid = SpawnProgram(vArgs, ChildEnvironment({}), "", "", "");
+    if (nPid <= 0) return -1;
+    const int nStatus = WaitForExit(nPid, limit);
+    if (nStatus == -1) {
+        KillAndReap(nPid);
+        return -1;
+    }
+    return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+}
+
 std::string ReadWholeFile(const std::string& strPath)
 {
     std::ifstream in(strPath, std::ios::binary);

@@ -43,6 +43,9 @@ pid_t SpawnProgram(const std::vector<std::string>& vArgs, const std::vector<std:
 int WaitForExit(pid_t nPid, std::chrono::seconds limit);
 // SIGKILL and reap, for a child that went wrong.
 void KillAndReap(pid_t nPid);
+// Runs a program to its end with the test's environment, its output dropped:
+// its exit code, or -1 when a signal ended it or it was killed after the limit.
+int RunProgram(const std::vector<std::string>& vArgs, std::chrono::seconds limit);
 
 std::string ReadWholeFile(const std::string& strPath);
 
