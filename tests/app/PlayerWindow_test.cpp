@@ -913,7 +913,8 @@ protected:
 // the frame before the window shows (openbox), else by its client area (twm):
 // (1024 − 640) / 2 = 192, (768 − 480) / 2 = 144. Direct3D with "WindowMode=2"
 // opens at the stored client size; a Direct3D window may be maximised (the
-// picture fills it) and the flag brings it back maximised; full screen covers
+// picture is stretched over it, and a click in a dialog lands on what shows
+// there) and the flag brings it back maximised; full screen covers
 // the display, through a dialog too, also where the manager keeps its title
 // bar (twm); the manager's close request closes the player and keeps the place.
 void PlayerUnderAManager::RunCases(const tManager& m)
@@ -1060,13 +1061,24 @@ void PlayerUnderAManager::RunCases(const tManager& m)
         EXPECT_EQ(player.Folder().ReadFile("user_data/Window.dat"),
                   WindowRecord(place.nOuterX, place.nOuterY, place.nWidth, place.nHeight, 1));
 
-        player.Start("600 LEFT\n", {strDisplay});
+        // The free-stage dialog, opened again once its Cancel is clicked.
+        player.Start("12 DOWN\n14 DOWN\n16 DOWN\n18 Z\n30 Z\n", {strDisplay});
         ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
         tPlace again;
         ASSERT_TRUE(tw_test::WaitUntil([&] {
             return ReadPlace(display.Name(), player.Pid(), again) && again.bMaximized && again.nWidth > 640;
         })) << again.strLine;
         EXPECT_EQ(again.strLine, place.strLine);
+        // A click lands on the frame point the stretched window shows there:
+        // the dialog (280x196 units, 1.5 pixels each, a 3-pixel frame and a
+        // 19-pixel caption: 426x319) stands centred at (107, 80), its Cancel
+        // (226, 163, 47x15 units) at (449, 347) 71x23, its middle (484, 358).
+        ASSERT_TRUE(player.WaitForReport(std::string(kDialogOpen) + "18")) << player.Trace();
+        ASSERT_EQ(RunXWindow(display.Name(), {"click", std::to_string(player.Pid()),
+                                              std::to_string((2 * 484 + 1) * again.nWidth / 1280),
+                                              std::to_string((2 * 358 + 1) * again.nHeight / 960)}),
+                  0);
+        EXPECT_TRUE(player.WaitForReport(std::string(kDialogOpen) + "30")) << player.Trace();
         nStatus = Close(player);
         EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
     }
