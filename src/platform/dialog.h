@@ -251,6 +251,7 @@ void InjectClick(HDLG hDlg, int x, int y, bool bDouble = false); // frame coordi
 void ClickDlgItem(HDLG hDlg, int nId, bool bDouble = false);
 // Real SDL events for the pump (the SDL event subsystem must be running).
 bool PushTextInputEvent(std::string_view utf8, bool bComposition);
+// The click belongs to no window: (x, y) is a point of the frame as it is.
 bool PushMouseClickEvent(int x, int y, int nClicks);
 
 } // namespace platform

@@ -4,6 +4,7 @@
 
 #include "platform/dialog_internal.h"
 #include "platform/input.h"
+#include "platform/window.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -111,6 +112,7 @@ void OnSdlEvent(const void* pEvent)
     case SDL_MOUSEMOTION:
         g_nMouseX = e.motion.x;
         g_nMouseY = e.motion.y;
+        MainWindowPointToFrame(e.motion.windowID, g_nMouseX, g_nMouseY);
         return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -120,6 +122,7 @@ void OnSdlEvent(const void* pEvent)
         in.kind = tInput::Click;
         in.x = e.button.x;
         in.y = e.button.y;
+        MainWindowPointToFrame(e.button.windowID, in.x, in.y);
         in.bDouble = e.button.clicks >= 2;
         break;
     case SDL_QUIT: break;
@@ -150,10 +153,15 @@ void SetCursorPos(int x, int y)
     g_nMouseY = y;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     if (SDL_Window* w = SDL_GetMouseFocus() ? SDL_GetMouseFocus() : SDL_GetKeyboardFocus()) {
-        // The pointer is placed in window pixels; the frame is scaled to the window.
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(w, &ww, &wh);
-        if (ww > 0 && wh > 0) SDL_WarpMouseInWindow(w, x * ww / kFrameW, y * wh / kFrameH);
+        // The pointer is placed in window pixels, where the window shows the frame.
+        int wx = x, wy = y;
+        if (FramePointToMainWindow(SDL_GetWindowID(w), wx, wy)) {
+            SDL_WarpMouseInWindow(w, wx, wy);
+        } else {
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(w, &ww, &wh);
+            if (ww > 0 && wh > 0) SDL_WarpMouseInWindow(w, x * ww / kFrameW, y * wh / kFrameH);
+        }
     }
 }
 

@@ -82,9 +82,16 @@ bool IsWindowUsable() { return g_pWindow && !x11_detail::IsWindowGone(); }
 void RenderTexture()
 {
     if (x11_detail::IsWindowGone()) return;
+    // The whole output, as it is now: SDL learns of a new size only from the
+    // event that follows it.
+    SDL_RenderSetViewport(g_pRenderer, nullptr);
+    int nWidth = 0, nHeight = 0;
+    SDL_GetRendererOutputSize(g_pRenderer, &nWidth, &nHeight);
+    const tFramePlace place = PlaceFrame(nWidth, nHeight, g_bFullScreen);
+    const SDL_Rect dest{place.x, place.y, place.nWidth, place.nHeight};
     SDL_SetRenderDrawColor(g_pRenderer, 0, 0, 0, 255);
     SDL_RenderClear(g_pRenderer);
-    SDL_RenderCopy(g_pRenderer, g_pTexture, nullptr, nullptr);
+    SDL_RenderCopy(g_pRenderer, g_pTexture, nullptr, &dest);
     SDL_RenderPresent(g_pRenderer);
 }
 
@@ -306,7 +313,6 @@ bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc)
     g_pRenderer = SDL_CreateRenderer(g_pWindow, -1, 0);
     if (!g_pRenderer) g_pRenderer = SDL_CreateRenderer(g_pWindow, -1, SDL_RENDERER_SOFTWARE);
     if (g_pRenderer) {
-        SDL_RenderSetLogicalSize(g_pRenderer, kFrameWidth, kFrameHeight);
         g_pTexture = SDL_CreateTexture(g_pRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kFrameWidth,
                                        kFrameHeight);
     } else {
@@ -618,6 +624,70 @@ bool GetLastShownFrame(std::vector<uint32_t>& vPixels)
     std::lock_guard lock(g_mailbox.mutex);
     if (g_vLastFrame.empty()) return false;
     vPixels = g_vLastFrame;
+    return true;
+}
+
+tFramePlace PlaceFrame(int nClientWidth, int nClientHeight, bool bFullScreen)
+{
+    tFramePlace place{0, 0, nClientWidth, nClientHeight};
+    if (!bFullScreen || nClientWidth <= 0 || nClientHeight <= 0) return place;
+    const int64_t nWide = int64_t{nClientWidth} * kFrameHeight, nTall = int64_t{nClientHeight} * kFrameWidth;
+    if (nWide > nTall) {
+        // Wider than 4:3: bars left and right.
+        place.nWidth = static_cast<int>(nTall / kFrameHeight);
+        place.x = (nClientWidth - place.nWidth) / 2;
+    } else if (nWide < nTall) {
+        place.nHeight = static_cast<int>(nWide / kFrameWidth);
+        place.y = (nClientHeight - place.nHeight) / 2;
+    }
+    return place;
+}
+
+namespace {
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+} // namespace
+
+void ClientToFramePoint(const tFramePlace& place, int& x, int& y)
+{
+    if (place.nWidth <= 0 || place.nHeight <= 0) return;
+    // The frame pixel shown at the client pixel's centre, as nearest-neighbour
+    // sampling picks it.
+    x = static_cast<int>(FloorDiv((2 * int64_t{x - place.x} + 1) * kFrameWidth, 2 * int64_t{place.nWidth}));
+    y = static_cast<int>(FloorDiv((2 * int64_t{y - place.y} + 1) * kFrameHeight, 2 * int64_t{place.nHeight}));
+}
+
+void FrameToClientPoint(const tFramePlace& place, int& x, int& y)
+{
+    // The client pixel at the middle of the frame pixel's span.
+    x = place.x + static_cast<int>(FloorDiv((2 * int64_t{x} + 1) * place.nWidth, 2 * kFrameWidth));
+    y = place.y + static_cast<int>(FloorDiv((2 * int64_t{y} + 1) * place.nHeight, 2 * kFrameHeight));
+}
+
+namespace {
+// The frame's place in the main window as it is now; false for another window.
+bool MainWindowPlace(uint32_t nWindowId, tFramePlace& place)
+{
+    if (!g_pWindow || nWindowId == 0 || nWindowId != SDL_GetWindowID(g_pWindow)) return false;
+    int nWidth = 0, nHeight = 0;
+    SDL_GetWindowSize(g_pWindow, &nWidth, &nHeight);
+    place = PlaceFrame(nWidth, nHeight, g_bFullScreen);
+    return place.nWidth > 0 && place.nHeight > 0;
+}
+} // namespace
+
+bool MainWindowPointToFrame(uint32_t nWindowId, int& x, int& y)
+{
+    tFramePlace place;
+    if (!MainWindowPlace(nWindowId, place)) return false;
+    ClientToFramePoint(place, x, y);
+    return true;
+}
+
+bool FramePointToMainWindow(uint32_t nWindowId, int& x, int& y)
+{
+    tFramePlace place;
+    if (!MainWindowPlace(nWindowId, place)) return false;
+    FrameToClientPoint(place, x, y);
     return true;
 }
 

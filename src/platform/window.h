@@ -2,7 +2,8 @@
 // 640x480 client area, its message pump, and the screen side of the frame
 // hand-over (present.h). Frames from any thread reach the main thread through
 // a one-slot mailbox; the pump shows them in a streaming texture scaled with
-// nearest-neighbour sampling (letterboxed to 4:3 in full screen).
+// nearest-neighbour sampling to the whole client area (letterboxed to 4:3 in
+// full screen: PlaceFrame).
 //
 // The pump turns window events into the messages the window procedure
 // expects: the close box posts WM_CLOSE, a key press is WM_KEYDOWN with its
@@ -97,5 +98,24 @@ void PumpWindowOnce();
 
 // A copy of the game frame last shown (640x480 X8R8G8B8); false before the first.
 bool GetLastShownFrame(std::vector<uint32_t>& vPixels);
+
+// Where the 640x480 frame is drawn in a client area of the given size: over
+// all of it in a window, however sized (stretched as a windowed device shows
+// its back buffer); centred at 4:3 between black bars in full screen.
+struct tFramePlace {
+    int x = 0, y = 0, nWidth = 0, nHeight = 0;
+};
+tFramePlace PlaceFrame(int nClientWidth, int nClientHeight, bool bFullScreen);
+// A point of the client area in frame pixels (outside 0..639 x 0..479 on a
+// bar), and back; the place is that of PlaceFrame.
+void ClientToFramePoint(const tFramePlace& place, int& x, int& y);
+void FrameToClientPoint(const tFramePlace& place, int& x, int& y);
+// A pointer position in the SDL window nWindowId in frame pixels where that
+// is the main window; false (the point left alone) for any other window, as
+// a box's own window, or a synthesised event of none.
+bool MainWindowPointToFrame(uint32_t nWindowId, int& x, int& y);
+// The frame point (x, y) in the SDL window nWindowId, the main window's place
+// of the frame; false (left alone) for any other window.
+bool FramePointToMainWindow(uint32_t nWindowId, int& x, int& y);
 
 } // namespace platform

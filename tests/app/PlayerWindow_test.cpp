@@ -841,6 +841,43 @@ bool ReadPlace(const std::string& strDisplay, pid_t nPid, tPlace& place)
     return static_cast<bool>(in);
 }
 
+// What the player's window shows: its size and its four corner pixels
+// (0xRRGGBB: top left, top right, bottom left, bottom right), through a PPM
+// written to strFile; false without a picture.
+struct tCorners {
+    int nWidth = 0, nHeight = 0;
+    uint32_t aRgb[4] = {};
+    bool operator==(const tCorners&) const = default;
+};
+
+bool ReadCorners(const std::string& strDisplay, pid_t nPid, const std::string& strFile, tCorners& corners)
+{
+    if (RunXWindow(strDisplay, {"image", std::to_string(nPid), strFile}) != 0) return false;
+    std::ifstream in(strFile, std::ios::binary);
+    std::string strMagic;
+    int nMax = 0;
+    if (!(in >> strMagic >> corners.nWidth >> corners.nHeight >> nMax) || strMagic != "P6" || nMax != 255 ||
+        corners.nWidth <= 0 || corners.nHeight <= 0)
+        return false;
+    in.get();
+    std::vector<unsigned char> v(static_cast<size_t>(corners.nWidth) * corners.nHeight * 3);
+    if (!in.read(reinterpret_cast<char*>(v.data()), static_cast<std::streamsize>(v.size()))) return false;
+    const size_t aAt[4] = {0, static_cast<size_t>(corners.nWidth) - 1,
+                           static_cast<size_t>(corners.nHeight - 1) * corners.nWidth,
+                           static_cast<size_t>(corners.nHeight) * corners.nWidth - 1};
+    for (int i = 0; i < 4; ++i)
+        corners.aRgb[i] = (v[aAt[i] * 3] << 16) | (v[aAt[i] * 3 + 1] << 8) | v[aAt[i] * 3 + 2];
+    return true;
+}
+
+std::string DescribeCorners(const tCorners& c)
+{
+    char sz[96];
+    std::snprintf(sz, sizeof sz, "%dx%d %06X %06X %06X %06X", c.nWidth, c.nHeight, c.aRgb[0], c.aRgb[1], c.aRgb[2],
+                  c.aRgb[3]);
+    return sz;
+}
+
 // The managers the window's tests run under: one that frames its windows and
 // publishes the frame's size and states (openbox), one that frames them and
 // publishes nothing (twm: no frame extents, no maximised or full-screen state).
@@ -872,7 +909,8 @@ protected:
 // the frame before the window shows (openbox), else by its client area (twm):
 // (1024 − 640) / 2 = 192, (768 − 480) / 2 = 144. Direct3D with "WindowMode=2"
 // opens at the stored client size; a Direct3D window may be maximised (the
-// picture fills it) and the flag brings it back maximised; full screen covers
+// picture is stretched over it, and a click in a dialog lands on what shows
+// there) and the flag brings it back maximised; full screen covers
 // the display, through a dialog too, also where the manager keeps its title
 // bar (twm); the manager's close request closes the player and keeps the place.
 void PlayerUnderAManager::RunCases(const tManager& m)
@@ -982,11 +1020,30 @@ void PlayerUnderAManager::RunCases(const tManager& m)
         player.SetIni("Direct3D", "1");
         player.Start("600 LEFT\n", {strDisplay});
         ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
+        // The title's corners at 640x480, once it stands still: sky above, never black.
+        const std::string strShot = player.Folder().Path() + "/shot.ppm";
+        tCorners shot;
+        ASSERT_TRUE(tw_test::WaitUntil([&] {
+            const tCorners previous = shot;
+            return ReadCorners(display.Name(), player.Pid(), strShot, shot) && shot == previous &&
+                   shot.nWidth == 640 && shot.nHeight == 480 && shot.aRgb[0] != 0 && shot.aRgb[1] != 0;
+        })) << DescribeCorners(shot);
+        const tCorners title = shot;
         ASSERT_EQ(RunXWindow(display.Name(), {"maximize", std::to_string(player.Pid())}), 0);
         tPlace place;
         ASSERT_TRUE(tw_test::WaitUntil([&] {
             return ReadPlace(display.Name(), player.Pid(), place) && place.bMaximized && place.nWidth > 640;
         })) << place.strLine;
+        // The picture fills the client area, stretched: its corners are the
+        // title's, where a picture kept at 4:3 would leave black bars (the
+        // client area is wider than 4:3 by the frame's title bar).
+        EXPECT_GT(place.nWidth * 3, place.nHeight * 4) << place.strLine;
+        tCorners stretched = title;
+        stretched.nWidth = place.nWidth;
+        stretched.nHeight = place.nHeight;
+        EXPECT_TRUE(tw_test::WaitUntil([&] {
+            return ReadCorners(display.Name(), player.Pid(), strShot, shot) && shot == stretched;
+        })) << DescribeCorners(shot) << " for " << DescribeCorners(stretched);
         // The whole display (the work area) but the frame.
         EXPECT_EQ(place.nOuterX, 0) << place.strLine;
         EXPECT_EQ(place.nOuterY, 0) << place.strLine;
@@ -1000,13 +1057,24 @@ void PlayerUnderAManager::RunCases(const tManager& m)
         EXPECT_EQ(player.Folder().ReadFile("user_data/Window.dat"),
                   WindowRecord(place.nOuterX, place.nOuterY, place.nWidth, place.nHeight, 1));
 
-        player.Start("600 LEFT\n", {strDisplay});
+        // The free-stage dialog, opened again once its Cancel is clicked.
+        player.Start("12 DOWN\n14 DOWN\n16 DOWN\n18 Z\n30 Z\n", {strDisplay});
         ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
         tPlace again;
         ASSERT_TRUE(tw_test::WaitUntil([&] {
             return ReadPlace(display.Name(), player.Pid(), again) && again.bMaximized && again.nWidth > 640;
         })) << again.strLine;
         EXPECT_EQ(again.strLine, place.strLine);
+        // A click lands on the frame point the stretched window shows there:
+        // the dialog (280x196 units, 1.5 pixels each, a 3-pixel frame and a
+        // 19-pixel caption: 426x319) stands centred at (107, 80), its Cancel
+        // (226, 163, 47x15 units) at (449, 347) 71x23, its middle (484, 358).
+        ASSERT_TRUE(player.WaitForReport(std::string(kDialogOpen) + "18")) << player.Trace();
+        ASSERT_EQ(RunXWindow(display.Name(), {"click", std::to_string(player.Pid()),
+                                              std::to_string((2 * 484 + 1) * again.nWidth / 1280),
+                                              std::to_string((2 * 358 + 1) * again.nHeight / 960)}),
+                  0);
+        EXPECT_TRUE(player.WaitForReport(std::string(kDialogOpen) + "30")) << player.Trace();
         nStatus = Close(player);
         EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -48,6 +49,55 @@ TEST(Window, PumpServesRequestsShowsFramesAndEndsWithTheQuitCode)
     EXPECT_EQ(vMsgs.back(), platform::WM_CLOSE);
     EXPECT_FALSE(platform::HasMainWindow());
     EXPECT_TRUE(platform::PresentFrame({vPixels.data(), 640, 480, 640})); // no window: accepted and dropped
+}
+
+// The frame over a client area: stretched over the whole of a window (a
+// maximised one wider than 4:3, one sized by hand), centred at 4:3 in full
+// screen. A point is the frame pixel under the client pixel's centre, and a
+// bar's point lies outside the frame.
+TEST(Window, FrameFillsAWindowAndKeepsItsShapeInFullScreen)
+{
+    const struct {
+        int nWidth, nHeight;
+        bool bFullScreen;
+        platform::tFramePlace place;
+        struct {
+            int x, y, fx, fy;
+        } aPoints[3];
+    } aCases[] = {
+        {1024, 749, false, {0, 0, 1024, 749}, {{0, 0, 0, 0}, {1023, 748, 639, 479}, {512, 374, 320, 240}}},
+        {960, 720, false, {0, 0, 960, 720}, {{3, 3, 2, 2}, {959, 719, 639, 479}, {480, 360, 320, 240}}},
+        {320, 240, false, {0, 0, 320, 240}, {{1, 1, 3, 3}, {319, 239, 639, 479}, {0, 0, 1, 1}}},
+        {1280, 1024, true, {0, 32, 1280, 960}, {{640, 31, 320, -1}, {0, 32, 0, 0}, {1279, 991, 639, 479}}},
+        {1920, 1080, true, {240, 0, 1440, 1080}, {{239, 0, -1, 0}, {240, 0, 0, 0}, {1679, 1079, 639, 479}}},
+        {640, 480, true, {0, 0, 640, 480}, {{17, 300, 17, 300}, {0, 0, 0, 0}, {639, 479, 639, 479}}},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(std::to_string(c.nWidth) + "x" + std::to_string(c.nHeight) + (c.bFullScreen ? " full screen" : ""));
+        const platform::tFramePlace place = platform::PlaceFrame(c.nWidth, c.nHeight, c.bFullScreen);
+        EXPECT_EQ(place.x, c.place.x);
+        EXPECT_EQ(place.y, c.place.y);
+        EXPECT_EQ(place.nWidth, c.place.nWidth);
+        EXPECT_EQ(place.nHeight, c.place.nHeight);
+        for (const auto& p : c.aPoints) {
+            int x = p.x, y = p.y;
+            platform::ClientToFramePoint(place, x, y);
+            EXPECT_EQ(x, p.fx) << p.x << "," << p.y;
+            EXPECT_EQ(y, p.fy) << p.x << "," << p.y;
+        }
+        // Where every frame pixel has a client pixel of its own, the pointer
+        // placed at a frame point is read back as that point.
+        if (place.nWidth < 640 || place.nHeight < 480) continue;
+        int nWrong = 0;
+        for (int fy = 0; fy < 480; ++fy)
+            for (int fx = 0; fx < 640; ++fx) {
+                int x = fx, y = fy;
+                platform::FrameToClientPoint(place, x, y);
+                platform::ClientToFramePoint(place, x, y);
+                nWrong += x != fx || y != fy;
+            }
+        EXPECT_EQ(nWrong, 0);
+    }
 }
 
 } // namespace
