@@ -240,12 +240,16 @@ void GetBorders(int& nLeft, int& nTop)
 // display connection broke and Xlib ended the program from inside the pump.
 // The game and audio threads still run, so the program leaves at once rather
 // than have the static destructors pull their globals away under them.
-static void LeaveWithoutDestructors()
+[[noreturn]] static void LeaveForLostDisplay()
 {
-    if (!g_bVideoInit) return;
     ReportLine("the window system ended the program (the display connection was lost)");
     std::fflush(nullptr);
     std::_Exit(1);
+}
+
+static void LeaveWithoutDestructors()
+{
+    if (g_bVideoInit) LeaveForLostDisplay();
 }
 
 void CatchCloseSignal()
@@ -274,7 +278,7 @@ bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc)
     std::call_once(s_guard, [] { std::atexit(LeaveWithoutDestructors); });
     // SDL opens the display here, and Xlib ends the program on a connection
     // that breaks from then on: the report log says so from the first moment.
-    x11_detail::CatchLostConnection();
+    x11_detail::CatchLostConnection(LeaveForLostDisplay);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         ReportLine(std::string("SDL video: ") + SDL_GetError());
         return false;

@@ -8,7 +8,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -117,16 +116,21 @@ bool WindowExists(Display* pDisplay, Window window)
     return XGetWindowAttributes(pDisplay, window, &attrs) != 0;
 }
 
+void (*g_fnLeaveForLostDisplay)() = nullptr;
+
 int OnLostConnection(Display*)
 {
-    ReportLine("the window system ended the program (the display connection was lost)");
-    std::fflush(nullptr);
-    std::_Exit(1);
+    g_fnLeaveForLostDisplay();
+    std::_Exit(1); // not reached: the program leaves there
 }
 
 } // namespace
 
-void CatchLostConnection() { XSetIOErrorHandler(OnLostConnection); }
+void CatchLostConnection(void (*fnLeave)())
+{
+    g_fnLeaveForLostDisplay = fnLeave;
+    XSetIOErrorHandler(OnLostConnection);
+}
 
 void BeginWatch()
 {
@@ -269,7 +273,7 @@ cWaitGuard::~cWaitGuard()
 
 #else
 
-void CatchLostConnection() {}
+void CatchLostConnection(void (*)()) {}
 void BeginWatch() {}
 void WatchWindow(SDL_Window*, bool) {}
 void ProbeWindow() {}

@@ -13,10 +13,11 @@ struct SDL_Window;
 namespace platform::x11_detail {
 
 // Before SDL opens the display: should the connection break from then on,
-// the report log says so and the program ends with status 1, as Xlib's own
-// answer would end it (the threads still run: no static destructors). The
-// handler is the process's, for every connection. A no-op without X11.
-void CatchLostConnection();
+// fnLeave (which says so in the report log and ends the program with status
+// 1, without static destructors: the threads still run) is called where
+// Xlib's own answer would end it. The handler is the process's, for every
+// connection. A no-op without X11.
+void CatchLostConnection(void (*fnLeave)());
 // Before SDL makes the window: on its way it makes and drops others (a first
 // window, one to ask OpenGL about), so until the window is kept a gone
 // window's errors on any of them mark it gone. A no-op unless SDL runs on X11.
