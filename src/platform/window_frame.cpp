@@ -1,5 +1,6 @@
 #include "platform/window_frame.h"
 
+#include "platform/window.h"
 #include "platform/window_x11.h"
 
 #include <SDL.h>
@@ -24,6 +25,7 @@ namespace {
 // How long a manager that says it answers frame-extent requests is given to
 // answer, and one is given to frame or move a window: it does either in a
 // few milliseconds, but a busy machine may keep it from running for a while.
+// A close (SIGTERM) ends either wait at once.
 constexpr auto kExtentsWait = std::chrono::seconds(2);
 constexpr auto kFrameWait = std::chrono::seconds(2);
 // A manager that did not move a full-screen window off its frame once is not asked again.
@@ -220,7 +222,7 @@ bool AskFrameExtents(SDL_Window* pWindow, tFrame& frame)
     // Read back rather than waited for as an event: the property's change
     // stays in SDL's queue, which keeps its own idea of the frame up to date.
     const auto tEnd = std::chrono::steady_clock::now() + kExtentsWait;
-    while (std::chrono::steady_clock::now() < tEnd && !x11_detail::IsWindowGone()) {
+    while (std::chrono::steady_clock::now() < tEnd && !x11_detail::IsWindowGone() && !IsCloseSignalPending()) {
         if (ReadExtents(x, frame)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -238,17 +240,6 @@ eCorner GetOuterCorner(SDL_Window* pWindow, int& x, int& y)
     return eCorner::Known;
 }
 
-bool MoveOuterCorner(SDL_Window* pWindow, int x, int y)
-{
-    tX11 x11;
-    if (!GetX11(pWindow, x11)) return false;
-    // A manager places the frame's outer corner where a client asks (ICCCM,
-    // north-west gravity); without one the window itself goes there.
-    XMoveWindow(x11.pDisplay, x11.window, x, y);
-    XFlush(x11.pDisplay);
-    return true;
-}
-
 bool CoverDisplayWithoutFullScreenState(SDL_Window* pWindow, int x, int y)
 {
     tX11 x11;
@@ -259,7 +250,9 @@ bool CoverDisplayWithoutFullScreenState(SDL_Window* pWindow, int x, int y)
     // The window was just mapped: the manager may still be framing it.
     const auto tEnd = std::chrono::steady_clock::now() + kFrameWait;
     while (!GetPlacement(x11, p)) {
-        if (std::chrono::steady_clock::now() >= tEnd || !ManagerRuns(x11) || x11_detail::IsWindowGone()) return false;
+        if (std::chrono::steady_clock::now() >= tEnd || !ManagerRuns(x11) || x11_detail::IsWindowGone() ||
+            IsCloseSignalPending())
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     // The frame's corner lies as far before the display's as the window lies
@@ -273,11 +266,13 @@ bool CoverDisplayWithoutFullScreenState(SDL_Window* pWindow, int x, int y)
         const tPlacement before = p;
         const auto tMoved = std::chrono::steady_clock::now() + kFrameWait;
         bool bMoved = false;
-        while (!bMoved && std::chrono::steady_clock::now() < tMoved && !x11_detail::IsWindowGone()) {
+        while (!bMoved && std::chrono::steady_clock::now() < tMoved && !x11_detail::IsWindowGone() &&
+               !IsCloseSignalPending()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             bMoved = GetPlacement(x11, p) && (p.nClientX != before.nClientX || p.nClientY != before.nClientY);
         }
         if (!bMoved) {
+            if (IsCloseSignalPending()) return false;
             g_bCoverRefused = true; // the manager keeps it where it is
             return false;
         }
@@ -316,7 +311,6 @@ void AllowMaximiseOnly(SDL_Window* pWindow, int nWidth, int nHeight)
 
 bool AskFrameExtents(SDL_Window*, tFrame&) { return false; }
 eCorner GetOuterCorner(SDL_Window*, int&, int&) { return eCorner::NotX11; }
-bool MoveOuterCorner(SDL_Window*, int, int) { return false; }
 bool CoverDisplayWithoutFullScreenState(SDL_Window*, int, int) { return false; }
 void AllowMaximiseOnly(SDL_Window*, int, int) {}
 

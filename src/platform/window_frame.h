@@ -26,13 +26,11 @@ bool AskFrameExtents(SDL_Window* pWindow, tFrame& frame);
 enum class eCorner { Known, NotYet, NotX11 };
 eCorner GetOuterCorner(SDL_Window* pWindow, int& x, int& y);
 
-// Moves the window's outer corner to (x, y).
-bool MoveOuterCorner(SDL_Window* pWindow, int x, int y);
-
 // A manager that knows no full-screen state (_NET_WM_STATE_FULLSCREEN) keeps
 // its frame round a full-screen window: the frame is moved so the window's
-// corner is the display's (x, y), the frame's edges beyond the display. False where nothing needs doing (no frame, or the manager covers
-// the display itself) or it cannot be done.
+// corner is the display's (x, y), the frame's edges beyond the display. False
+// where nothing needs doing (no frame, or the manager covers the display
+// itself) or it cannot be done.
 bool CoverDisplayWithoutFullScreenState(SDL_Window* pWindow, int x, int y);
 
 // Size hints that let the manager maximise a window that is not to be sized
