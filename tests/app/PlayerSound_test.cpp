@@ -5,6 +5,7 @@
 // server, and the sound must come back after the server restarts. Every wait
 // is for an event (a report line, the player's end, sound in the recording),
 // bounded only by the hang limit.
+#include "app/LivePlayer.h"
 #include "support/Command.h"
 #include "support/SoundServer.h"
 #include "support/TestEnv.h"
@@ -36,70 +37,16 @@ const char* const kLeftBehind = "the sound server does not answer";
 // Holds the title (LEFT moves nothing there) until the test closes the player.
 const char* const kStayAtTheTitle = "99999 LEFT\n";
 
-class cSoundPlayer {
-public:
-    explicit cSoundPlayer(const std::string& strDemo)
-    {
-        fs::copy(strDemo, m_folder.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    }
-    ~cSoundPlayer()
-    {
-        if (m_nPid > 0 && !m_bEnded) tw_test::KillAndReap(m_nPid);
-    }
-    void Start(const tw_test::cSoundServer& server, const std::string& strDisplay)
-    {
-        m_folder.WriteFile("test.keys", kStayAtTheTitle);
-        std::vector<std::string> vEnv = server.ClientEnvironment();
-        vEnv.push_back("DISPLAY=" + strDisplay);
-        vEnv.push_back("TARNWICK_KEYS=" + m_folder.Path() + "/test.keys");
-        vEnv.push_back("ASAN_OPTIONS=" + tw_test::PlayerOnXAsanOptions());
-        m_nPid = tw_test::SpawnProgram({TARNWICK_EXE}, tw_test::ChildEnvironment(vEnv), m_folder.Path(), "",
-                                       m_folder.Path() + "/stderr.txt");
-        ASSERT_GT(m_nPid, 0);
-    }
-    bool Ended()
-    {
-        if (!m_bEnded && waitpid(m_nPid, &m_nStatus, WNOHANG) == m_nPid) m_bEnded = true;
-        return m_bEnded;
-    }
-    // The wait status at the end, or -1 when it still runs after the hang limit.
-    int WaitForEnd()
-    {
-        tw_test::WaitUntil([this] { return Ended(); });
-        return m_bEnded ? m_nStatus : -1;
-    }
-    bool WaitForReport(const std::string& strLine)
-    {
-        bool bFound = false;
-        tw_test::WaitUntil([&] {
-            bFound = Report().find(strLine) != std::string::npos;
-            return bFound || Ended();
-        });
-        return bFound;
-    }
-    // The window exists once the lock file holds the player's id.
-    bool WaitForWindow()
-    {
-        return tw_test::WaitUntil([this] {
-            std::ifstream in(m_folder.Path() + "/user_data/Game.lock");
-            long nId = 0;
-            return (static_cast<bool>(in >> nId) && nId == m_nPid) || Ended();
-        }) && !m_bEnded;
-    }
-    void Signal(int nSignal) const { kill(m_nPid, nSignal); }
-    std::string Report() const { return m_folder.ReportText(); }
-    std::string Trace() const
-    {
-        return "--- report\n" + Report() + "--- stderr\n" + tw_test::ReadWholeFile(m_folder.Path() + "/stderr.txt");
-    }
-    std::string Path(const std::string& strRel) const { return m_folder.Path() + "/" + strRel; }
+using cSoundPlayer = tw_test::cLivePlayer;
 
-private:
-    tw_test::cTempGameFolder m_folder;
-    pid_t m_nPid = -1;
-    int m_nStatus = 0;
-    bool m_bEnded = false;
-};
+// The player held at its title, its sound going to the private server (SDL
+// picks the server as on a desktop).
+void StartOn(cSoundPlayer& player, const tw_test::cSoundServer& server, const std::string& strDisplay)
+{
+    std::vector<std::string> vEnv = server.ClientEnvironment();
+    vEnv.push_back("DISPLAY=" + strDisplay);
+    player.Start(kStayAtTheTitle, vEnv, false);
+}
 
 // Waits until the recording holds sound after its first nFrom samples.
 bool WaitForSound(const tw_test::cMonitorRecording& rec, size_t nFrom = 0)
@@ -143,7 +90,7 @@ protected:
     void StartAtTheTitle(cSoundPlayer& player)
     {
         tw_test::cMonitorRecording rec(m_server, m_server.Folder() + "/title.raw");
-        player.Start(m_server, m_display.Name());
+        StartOn(player, m_server, m_display.Name());
         ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
         ASSERT_TRUE(WaitForSound(rec)) << "the title tune never reached the sound server\n" << player.Trace();
     }
@@ -159,7 +106,7 @@ protected:
 TEST_F(PlayerSound, ClosesAtTheWindowsFirstShowing)
 {
     cSoundPlayer player(Demo());
-    player.Start(m_server, m_display.Name());
+    StartOn(player, m_server, m_display.Name());
     ASSERT_TRUE(player.WaitForWindow()) << player.Trace();
     player.Signal(SIGTERM);
     const int nStatus = player.WaitForEnd();

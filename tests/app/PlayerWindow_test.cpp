@@ -5,6 +5,7 @@
 // instruction of the program the user runs, and that program (the launcher)
 // becoming the player. Every wait is for an event (a file opened, a report
 // line, a window event, a process's state), bounded only by the hang limit.
+#include "app/LivePlayer.h"
 #include "support/ByteWriter.h"
 #include "support/ChildProcess.h"
 #include "support/Command.h"
@@ -114,91 +115,7 @@ private:
     std::string m_strName;
 };
 
-// The real player in a copy of the demo game, started on a display.
-class cPlayer {
-public:
-    explicit cPlayer(const std::string& strDemo)
-    {
-        fs::copy(strDemo, m_folder.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    }
-    ~cPlayer()
-    {
-        if (m_nPid > 0 && !m_bEnded) tw_test::KillAndReap(m_nPid);
-    }
-    const tw_test::cTempGameFolder& Folder() const { return m_folder; }
-    std::string Path(const std::string& strRel) const { return m_folder.Path() + "/" + strRel; }
-
-    // The settings of "System.ini" (its lines, in the demo's order).
-    void SetIni(const std::string& strKey, const std::string& strValue)
-    {
-        std::string strIni = m_folder.ReadFile("System.ini");
-        const size_t nAt = strIni.find(strKey + "=");
-        ASSERT_NE(nAt, std::string::npos) << strKey;
-        const size_t nEnd = strIni.find("\r\n", nAt);
-        strIni.replace(nAt, nEnd - nAt, strKey + "=" + strValue);
-        m_folder.WriteFile("System.ini", strIni);
-    }
-    // The environment holds only what is given (no display unless given).
-    void Start(const std::string& strKeys, const std::vector<std::string>& vEnv)
-    {
-        if (m_nPid > 0) {
-            // A new start in the same folder: nothing of the last one's report is taken for its own.
-            m_bEnded = false;
-            fs::remove(Path("Report_Game.txt"));
-        }
-        std::vector<std::string> vAll = vEnv;
-        vAll.push_back("SDL_AUDIODRIVER=dummy");
-        vAll.push_back("ASAN_OPTIONS=" + tw_test::PlayerOnXAsanOptions());
-        if (!strKeys.empty()) {
-            m_folder.WriteFile("test.keys", strKeys);
-            vAll.push_back("TARNWICK_KEYS=" + Path("test.keys"));
-        }
-        m_nPid = tw_test::SpawnProgram({TARNWICK_EXE}, tw_test::ChildEnvironment(vAll), m_folder.Path(), "",
-                                       Path("stderr.txt"));
-        ASSERT_GT(m_nPid, 0);
-    }
-    pid_t Pid() const { return m_nPid; }
-
-    bool Ended()
-    {
-        if (!m_bEnded && waitpid(m_nPid, &m_nStatus, WNOHANG) == m_nPid) m_bEnded = true;
-        return m_bEnded;
-    }
-    // The wait status at the end, or -1 when it still runs after the hang limit.
-    int WaitForEnd()
-    {
-        tw_test::WaitUntil([this] { return Ended(); });
-        return m_bEnded ? m_nStatus : -1;
-    }
-    // Waits for a line of the report log; false when the player ended first or the limit passed.
-    bool WaitForReport(const std::string& strLine)
-    {
-        bool bFound = false;
-        tw_test::WaitUntil([&] {
-            bFound = m_folder.ReportText().find(strLine) != std::string::npos;
-            return bFound || Ended();
-        });
-        return bFound;
-    }
-    // The window exists once the lock file holds the player's id.
-    bool WaitForWindow()
-    {
-        return tw_test::WaitUntil([this] {
-            std::ifstream in(Path("user_data/Game.lock"));
-            long nId = 0;
-            return (static_cast<bool>(in >> nId) && nId == m_nPid) || Ended();
-        }) && !m_bEnded;
-    }
-    std::string Report() const { return m_folder.ReportText(); }
-    std::string Err() const { return tw_test::ReadWholeFile(Path("stderr.txt")); }
-    std::string Trace() const { return "--- report\n" + Report() + "--- stderr\n" + Err(); }
-
-private:
-    tw_test::cTempGameFolder m_folder;
-    pid_t m_nPid = -1;
-    int m_nStatus = 0;
-    bool m_bEnded = false;
-};
+using cPlayer = tw_test::cLivePlayer;
 
 // tw_x_window at the player's window; its exit status.
 int RunXWindow(const std::string& strDisplay, const std::vector<std::string>& vArgs)

@@ -1,0 +1,110 @@
+// The real player (TARNWICK_EXE) in a copy of the demo game, started on a
+// display for the live tests: its report, its end and its window.
+#pragma once
+
+#include "support/TestEnv.h"
+#include "support/VirtualDisplay.h"
+#include "support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace tw_test {
+
+class cLivePlayer {
+public:
+    explicit cLivePlayer(const std::string& strDemo)
+    {
+        std::filesystem::copy(strDemo, m_folder.Path(),
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    }
+    ~cLivePlayer()
+    {
+        if (m_nPid > 0 && !m_bEnded) KillAndReap(m_nPid);
+    }
+    cLivePlayer(const cLivePlayer&) = delete;
+    cLivePlayer& operator=(const cLivePlayer&) = delete;
+
+    const cTempGameFolder& Folder() const { return m_folder; }
+    std::string Path(const std::string& strRel) const { return m_folder.Path() + "/" + strRel; }
+
+    // The settings of "System.ini" (its lines, in the demo's order).
+    void SetIni(const std::string& strKey, const std::string& strValue)
+    {
+        std::string strIni = m_folder.ReadFile("System.ini");
+        const size_t nAt = strIni.find(strKey + "=");
+        ASSERT_NE(nAt, std::string::npos) << strKey;
+        const size_t nEnd = strIni.find("\r\n", nAt);
+        strIni.replace(nAt, nEnd - nAt, strKey + "=" + strValue);
+        m_folder.WriteFile("System.ini", strIni);
+    }
+    // The environment holds only what is given (no display unless given);
+    // the sound goes to SDL's dummy driver unless bDummyAudio is false.
+    void Start(const std::string& strKeys, const std::vector<std::string>& vEnv, bool bDummyAudio = true)
+    {
+        if (m_nPid > 0) {
+            // A new start in the same folder: nothing of the last one's report is taken for its own.
+            m_bEnded = false;
+            std::filesystem::remove(Path("Report_Game.txt"));
+        }
+        std::vector<std::string> vAll = vEnv;
+        if (bDummyAudio) vAll.push_back("SDL_AUDIODRIVER=dummy");
+        vAll.push_back("ASAN_OPTIONS=" + PlayerOnXAsanOptions());
+        if (!strKeys.empty()) {
+            m_folder.WriteFile("test.keys", strKeys);
+            vAll.push_back("TARNWICK_KEYS=" + Path("test.keys"));
+        }
+        m_nPid = SpawnProgram({TARNWICK_EXE}, ChildEnvironment(vAll), m_folder.Path(), "", Path("stderr.txt"));
+        ASSERT_GT(m_nPid, 0);
+    }
+    pid_t Pid() const { return m_nPid; }
+    void Signal(int nSignal) const { kill(m_nPid, nSignal); }
+
+    bool Ended()
+    {
+        if (!m_bEnded && waitpid(m_nPid, &m_nStatus, WNOHANG) == m_nPid) m_bEnded = true;
+        return m_bEnded;
+    }
+    // The wait status at the end, or -1 when it still runs after the hang limit.
+    int WaitForEnd()
+    {
+        WaitUntil([this] { return Ended(); });
+        return m_bEnded ? m_nStatus : -1;
+    }
+    // Waits for a line of the report log; false when the player ended first or the limit passed.
+    bool WaitForReport(const std::string& strLine)
+    {
+        bool bFound = false;
+        WaitUntil([&] {
+            bFound = m_folder.ReportText().find(strLine) != std::string::npos;
+            return bFound || Ended();
+        });
+        return bFound;
+    }
+    // The window exists once the lock file holds the player's id.
+    bool WaitForWindow()
+    {
+        return WaitUntil([this] {
+            std::ifstream in(Path("user_data/Game.lock"));
+            long nId = 0;
+            return (static_cast<bool>(in >> nId) && nId == m_nPid) || Ended();
+        }) && !m_bEnded;
+    }
+    std::string Report() const { return m_folder.ReportText(); }
+    std::string Err() const { return ReadWholeFile(Path("stderr.txt")); }
+    std::string Trace() const { return "--- report\n" + Report() + "--- stderr\n" + Err(); }
+
+private:
+    cTempGameFolder m_folder;
+    pid_t m_nPid = -1;
+    int m_nStatus = 0;
+    bool m_bEnded = false;
+};
+
+} // namespace tw_test
