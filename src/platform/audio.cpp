@@ -320,6 +320,7 @@ void OpenAudioOutput()
                 g_out.keeper = std::thread(KeeperThread);
             } catch (const std::system_error&) {
                 // Plays on; only a lost device is not opened again.
+                ReportLine("sound: no thread to watch the device; a lost device is not opened again");
             }
             return;
         }
