@@ -20,8 +20,10 @@
 #include <vector>
 
 // After the player's own headers: Xlib's macros (None, Status, True) must not meet them.
+#if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#endif
 
 namespace platform {
 
@@ -43,8 +45,9 @@ struct tBoxWindow {
 tBoxWindow* g_pBox = nullptr;
 
 // What the desktop's window list and manager go by: the player's class.
-void SetWindowClass(SDL_Window* pWindow)
+void SetWindowClass([[maybe_unused]] SDL_Window* pWindow)
 {
+#if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(pWindow, &info) || info.subsystem != SDL_SYSWM_X11) return;
@@ -54,6 +57,7 @@ void SetWindowClass(SDL_Window* pWindow)
     hint.res_name = szName;
     hint.res_class = szClass;
     XSetClassHint(info.info.x11.display, info.info.x11.window, &hint);
+#endif
 }
 
 // Made at the first picture, when the box's size is known: its client area
