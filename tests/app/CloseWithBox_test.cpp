@@ -7,6 +7,7 @@
 // it: within the hang limit, with status 0, the second box answered without
 // being drawn (it goes to stderr), and no thread left behind. On a virtual X
 // server, where the boxes are drawn in the window.
+#include "app/LivePlayer.h"
 #include "support/TestEnv.h"
 #include "support/Command.h"
 #include "support/VirtualDisplay.h"
@@ -197,35 +198,17 @@ TEST(CloseWithBox, OneCloseEndsEveryModalLevelAndThePlayer)
     for (const auto& place : aPlaces) {
         for (eClose how : {eClose::CloseBox, eClose::Signal}) {
             SCOPED_TRACE(std::string(place.szCase) + (how == eClose::Signal ? ", SIGTERM" : ", the close request"));
-            tw_test::cTempGameFolder folder;
-            fs::copy(demo.Path(), folder.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+            tw_test::cLivePlayer player(demo.Path());
             if (place.szDirect3D) {
-                std::string strIni = folder.ReadFile("System.ini");
-                for (const auto& [strKey, strValue] : {std::pair<std::string, std::string>{"Direct3D", place.szDirect3D},
-                                                       {"WindowMode", "0"}}) {
-                    const size_t nAt = strIni.find(strKey + "=");
-                    ASSERT_NE(nAt, std::string::npos) << strKey;
-                    strIni.replace(nAt, strIni.find("\r\n", nAt) - nAt, strKey + "=" + strValue);
-                }
-                folder.WriteFile("System.ini", strIni);
+                player.SetIni("Direct3D", place.szDirect3D);
+                player.SetIni("WindowMode", "0");
             }
-            folder.WriteFile("test.keys", place.szKeys);
-            const std::string strErrFile = folder.Path() + "/stderr.txt";
-            const pid_t nPid = tw_test::SpawnProgram(
-                {TARNWICK_EXE},
-                tw_test::ChildEnvironment({"DISPLAY=" + display.Name(), "SDL_AUDIODRIVER=dummy",
-                                           "ASAN_OPTIONS=" + tw_test::PlayerOnXAsanOptions(),
-                                           "TARNWICK_KEYS=" + folder.Path() + "/test.keys"}),
-                folder.Path(), "", strErrFile);
-            ASSERT_GT(nPid, 0);
-            auto Trace = [&] { return "--- report\n" + folder.ReportText() + "--- stderr\n" + tw_test::ReadWholeFile(strErrFile); };
-            auto Ended = [&] {
-                siginfo_t info{};
-                return waitid(P_PID, static_cast<id_t>(nPid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == nPid;
-            };
+            player.Start(place.szKeys, {"DISPLAY=" + display.Name()});
+            const pid_t nPid = player.Pid();
+            const tw_test::cTempGameFolder& folder = player.Folder();
             auto WaitForLevels = [&](size_t nLevels) {
-                return tw_test::WaitUntil([&] { return CountOf(folder.ReportText(), kOpen) >= nLevels || Ended(); }) &&
-                       CountOf(folder.ReportText(), kOpen) >= nLevels;
+                return tw_test::WaitUntil([&] { return CountOf(player.Report(), kOpen) >= nLevels || player.Ended(); }) &&
+                       CountOf(player.Report(), kOpen) >= nLevels;
             };
             bool bReady = WaitForLevels(2);
             if (bReady && !place.vTyped.empty()) {
@@ -233,20 +216,18 @@ TEST(CloseWithBox, OneCloseEndsEveryModalLevelAndThePlayer)
                     EXPECT_EQ(RunXWindow(display.Name(), {"key", std::to_string(nPid), strKey}), 0);
                 bReady = WaitForLevels(3);
             }
-            if (!bReady) tw_test::KillAndReap(nPid);
-            ASSERT_TRUE(bReady) << "the levels never stood\n" << Trace();
+            ASSERT_TRUE(bReady) << "the levels never stood\n" << player.Trace();
 
             if (how == eClose::Signal) kill(nPid, SIGTERM);
             else EXPECT_EQ(RunXWindow(display.Name(), {"close", std::to_string(nPid)}), 0);
-            const int nEnd = tw_test::WaitForExit(nPid, kHangLimit);
-            if (nEnd == -1) tw_test::KillAndReap(nPid);
-            ASSERT_NE(nEnd, -1) << "still running after one close\n" << Trace();
-            EXPECT_TRUE(WIFEXITED(nEnd) && WEXITSTATUS(nEnd) == 0) << nEnd << "\n" << Trace();
+            const int nEnd = player.WaitForEnd();
+            ASSERT_NE(nEnd, -1) << "still running after one close\n" << player.Trace();
+            EXPECT_TRUE(WIFEXITED(nEnd) && WEXITSTATUS(nEnd) == 0) << nEnd << "\n" << player.Trace();
             // The close ran to its end (the key script's last line comes after the threads stopped).
-            EXPECT_NE(folder.ReportText().find(" frames begun"), std::string::npos) << Trace();
-            EXPECT_EQ(folder.ReportText().find("left behind"), std::string::npos) << Trace();
+            EXPECT_NE(folder.ReportText().find(" frames begun"), std::string::npos) << player.Trace();
+            EXPECT_EQ(folder.ReportText().find("left behind"), std::string::npos) << player.Trace();
             // No level opened after the close (each open reports itself), and nothing saved.
-            EXPECT_EQ(CountOf(folder.ReportText(), kOpen), place.vTyped.empty() ? 2u : 3u) << Trace();
+            EXPECT_EQ(CountOf(folder.ReportText(), kOpen), place.vTyped.empty() ? 2u : 3u) << player.Trace();
             std::error_code ec;
             size_t nReplays = 0;
             for (const auto& e : fs::directory_iterator(folder.Path() + "/user_data/rpl4", ec)) nReplays += e.is_regular_file();
