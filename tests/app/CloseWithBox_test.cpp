@@ -146,13 +146,6 @@ int RunXWindow(const std::string& strDisplay, const std::vector<std::string>& vA
     return tw_test::RunProgram(vAll, kHangLimit);
 }
 
-size_t CountOf(const std::string& s, const std::string& strPart)
-{
-    size_t n = 0;
-    for (size_t i = s.find(strPart); i != std::string::npos; i = s.find(strPart, i + 1)) ++n;
-    return n;
-}
-
 // One close while modal levels stand one over another, each waiting for an
 // answer: a box over the free-stage file dialog's chooser ("zzz" names no
 // file), a box over F1's replay chooser in a stage ("a*b" is no file name),
@@ -207,8 +200,8 @@ TEST(CloseWithBox, OneCloseEndsEveryModalLevelAndThePlayer)
             const pid_t nPid = player.Pid();
             const tw_test::cTempGameFolder& folder = player.Folder();
             auto WaitForLevels = [&](size_t nLevels) {
-                return tw_test::WaitUntil([&] { return CountOf(player.Report(), kOpen) >= nLevels || player.Ended(); }) &&
-                       CountOf(player.Report(), kOpen) >= nLevels;
+                return tw_test::WaitUntil([&] { return tw_test::CountOccurrences(player.Report(), kOpen) >= nLevels || player.Ended(); }) &&
+                       tw_test::CountOccurrences(player.Report(), kOpen) >= nLevels;
             };
             bool bReady = WaitForLevels(2);
             if (bReady && !place.vTyped.empty()) {
@@ -227,7 +220,7 @@ TEST(CloseWithBox, OneCloseEndsEveryModalLevelAndThePlayer)
             EXPECT_NE(folder.ReportText().find(" frames begun"), std::string::npos) << player.Trace();
             EXPECT_EQ(folder.ReportText().find("left behind"), std::string::npos) << player.Trace();
             // No level opened after the close (each open reports itself), and nothing saved.
-            EXPECT_EQ(CountOf(folder.ReportText(), kOpen), place.vTyped.empty() ? 2u : 3u) << player.Trace();
+            EXPECT_EQ(tw_test::CountOccurrences(folder.ReportText(), kOpen), place.vTyped.empty() ? 2u : 3u) << player.Trace();
             std::error_code ec;
             size_t nReplays = 0;
             for (const auto& e : fs::directory_iterator(folder.Path() + "/user_data/rpl4", ec)) nReplays += e.is_regular_file();

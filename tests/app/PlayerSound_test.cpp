@@ -54,13 +54,6 @@ bool WaitForSound(const tw_test::cMonitorRecording& rec, size_t nFrom = 0)
     return tw_test::WaitUntil([&] { return tw_test::Peak(rec.Samples(), nFrom) > 0; });
 }
 
-size_t Occurrences(const std::string& strText, const std::string& strPart)
-{
-    size_t n = 0;
-    for (size_t nAt = strText.find(strPart); nAt != std::string::npos; nAt = strText.find(strPart, nAt + 1)) ++n;
-    return n;
-}
-
 class PlayerSound : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -144,7 +137,7 @@ TEST_F(PlayerSound, SoundComesBackAfterTheServerRestarts)
     const int nStatus = player.WaitForEnd();
     ASSERT_NE(nStatus, -1) << player.Trace();
     EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << player.Trace();
-    EXPECT_EQ(Occurrences(player.Report(), kLost), 1u) << player.Trace();
+    EXPECT_EQ(tw_test::CountOccurrences(player.Report(), kLost), 1u) << player.Trace();
 }
 
 // A server that takes connections but never answers comes up where the lost

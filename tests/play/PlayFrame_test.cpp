@@ -234,19 +234,16 @@ TEST_F(cPlayTest, SightGroupOutsideTheTableIsSaidOncePerDefinitionAndStage)
     EXPECT_EQ(scene.m_World.m_nSubStepCount, 600);
     EXPECT_EQ(scene.m_World.m_Charas.Count(), 4u); // nothing fell or left
     auto Count = [this](const std::string& strLine) {
-        const std::string strReport = m_folder.ReadFile("Report_Game.txt");
-        int n = 0;
-        for (size_t at = strReport.find(strLine); at != std::string::npos; at = strReport.find(strLine, at + 1)) ++n;
-        return n;
+        return tw_test::CountOccurrences(m_folder.ReadFile("Report_Game.txt"), strLine);
     };
-    EXPECT_EQ(Count("sight group 75 of \"Far\" lies outside the 60 groups"), 1);
-    EXPECT_EQ(Count("sight group -1 of \"Below\" lies outside the 60 groups"), 1);
-    EXPECT_EQ(Count("sight group"), 2);
+    EXPECT_EQ(Count("sight group 75 of \"Far\" lies outside the 60 groups"), 1u);
+    EXPECT_EQ(Count("sight group -1 of \"Below\" lies outside the 60 groups"), 1u);
+    EXPECT_EQ(Count("sight group"), 2u);
 
     // A new set-up of the stage says it once more.
     scene.SetStage(0, 1);
     scene.m_nState = cPlayScene::STATE_PLAY;
     for (int i = 0; i < 20; ++i) scene.Run();
-    EXPECT_EQ(Count("sight group 75 of \"Far\""), 2);
-    EXPECT_EQ(Count("sight group"), 4);
+    EXPECT_EQ(Count("sight group 75 of \"Far\""), 2u);
+    EXPECT_EQ(Count("sight group"), 4u);
 }

@@ -49,4 +49,12 @@ private:
 std::string FullScreenIni(int nBpp);
 std::string DrawingModeIni(bool bD3D);
 
+// How often strPart stands in strText (a report line written once, or more).
+inline size_t CountOccurrences(const std::string& strText, const std::string& strPart)
+{
+    size_t n = 0;
+    for (size_t nAt = strText.find(strPart); nAt != std::string::npos; nAt = strText.find(strPart, nAt + 1)) ++n;
+    return n;
+}
+
 } // namespace tw_test
