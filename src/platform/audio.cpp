@@ -213,7 +213,14 @@ void InstallWakeHandler()
     });
 }
 
-// Out of line: the race build's suppressions name it (tests/tsan.supp).
+// SDL's open, out of line: the race detector names a function of ours only
+// as the caller of another one of ours, so this is what lets the race
+// build's suppressions name OpenSdlDevice (tests/tsan.supp).
+[[gnu::noinline]] SDL_AudioDeviceID OpenSdlAudio(const SDL_AudioSpec& want, SDL_AudioSpec& have)
+{
+    return SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+}
+
 [[gnu::noinline]] SDL_AudioDeviceID OpenSdlDevice(int& nRate)
 {
     SDL_AudioSpec want{};
@@ -224,7 +231,7 @@ void InstallWakeHandler()
     want.samples = kOutputFrames;
     want.callback = SdlCallback;
     // The device picks its rate; the mixer resamples every voice to it.
-    SDL_AudioDeviceID nDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    SDL_AudioDeviceID nDevice = OpenSdlAudio(want, have);
     if (nDevice != 0 && have.freq > 0) {
         nRate = have.freq;
         return nDevice;
