@@ -170,8 +170,10 @@ void DrawBlockMap(cPlayScene& scene, DDSURFACEDATA* lpTarget, int32_t nDepth)
             const int32_t nCol = nCol0 + c;
             if (nCol < 0 || nCol >= w.m_ScrollX.m_nExtent) continue;
             cBlockCell& cell = w.m_BlockMap.At(static_cast<size_t>(w.CellIndex(nCol, nRow)));
-            if (cell.m_nGraphic == 0 || cell.m_nDrawLayer != nDepth || cell.m_bHidden) continue;
-            if (!scene.CheckBlockCell(cell) || !lpTarget) continue;
+            if (cell.m_nGraphic == 0 || cell.m_nDrawLayer != nDepth) continue;
+            // A hidden block's conditions are asked too: their stay-true latch
+            // is set while it is in view, as for any other block.
+            if (!scene.CheckBlockCell(cell) || cell.m_bHidden || !lpTarget) continue;
             cell.Draw(lpTarget, c * 32 - nFineX, r * 32 - nFineY);
         }
     }

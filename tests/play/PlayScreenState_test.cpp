@@ -148,3 +148,38 @@ TEST_F(cPlayScreenState, ARunWithoutPixelsEndsInTheSameState)
 }
 
 } // namespace
+
+// The block map asks the conditions of every block in view, hidden ones too,
+// before it leaves a hidden block undrawn: a hidden solid block whose stay-true
+// conditions held while it was in view stays solid when they stop holding.
+TEST_F(cPlayScreenState, HiddenBlocksInViewLatchTheirConditions)
+{
+    play_test::MakeStage(20, 15);
+    for (int8_t bHidden : {0, 1}) {
+        play_test::PlaceBlock(4 + 2 * bHidden, 4);
+        cEdBlock& b = Stage.m_vBlock.back();
+        cCond c; // stage variable 5 = 1
+        c.m_nKind = 2;
+        c.m_nIndex = 5;
+        c.m_nValue = 1;
+        b.m_vCond.push_back(c);
+        b.m_bStayOn = 1;
+        b.m_bHidden = bHidden;
+    }
+    StageSnapshot = Stage;
+    cPlayScene& scene = Start();
+    cPlayWorld& w = scene.m_World;
+    SetPlayPixels(false);
+    // The stage's top-left corner is on the screen: cells (14, 14) and (16, 14) are in view.
+    cBlockCell& shown = w.m_BlockMap.At(static_cast<size_t>(w.CellIndex(14, 14)));
+    cBlockCell& hidden = w.m_BlockMap.At(static_cast<size_t>(w.CellIndex(16, 14)));
+    scene.DrawPlayScreen(0, 1, 0, 0);
+    EXPECT_EQ(hidden.m_nLatch & 0xFF, 0);
+    w.m_StageVars[5] = 1;
+    scene.DrawPlayScreen(0, 1, 0, 0);
+    w.m_StageVars[5] = 0;
+    for (cBlockCell* p : {&shown, &hidden}) {
+        EXPECT_EQ(p->m_nLatch & 0xFF, 1);
+        EXPECT_EQ(p->GetHitType(0), 1);
+    }
+}
