@@ -7,6 +7,7 @@
 #include "base/Log.h"
 #include "gfx/Device.h"
 #include "gfx/Fill.h"
+#include "gfx/Palette.h"
 #include "gfx/Surface.h"
 #include "gfx/Transition.h"
 #include "objects/Hero.h"
@@ -146,8 +147,13 @@ void BuildSightMask(cPlayWorld& world, DDSURFACEDATA* lpMask, DDSURFACEDATA* lpW
             platform::PostMainWindowMessage(platform::WM_CLOSE);
             return;
         }
-        if (SystemData.m_FullColour && lpDTCon) DDBoxFillARGB(lpWork, 0, 0, 2 * r, 2 * r, lpDTCon->dwColorKey);
-        else DDBoxFill(lpWork, 0, 0, 2 * r, 2 * r, 0);
+        // In full colour the transparent colour is the project's, which palette
+        // entry 0 need not be: the fill takes the value a work surface keys out
+        // (the transparent texel, or the key pixel under DirectDraw).
+        if (SystemData.m_FullColour)
+            DDBoxFillARGB(lpWork, 0, 0, 2 * r, 2 * r, lpDTCon ? lpDTCon->dwTransmit_32 : dwTransmitKey);
+        else
+            DDBoxFill(lpWork, 0, 0, 2 * r, 2 * r, 0);
         DDDiscBlt(lpMask, w / 2, h / 2, w / 2, h / 2, r, 1, lpWork, r, r, 0);
     } else {
         DDBoxFill(lpMask, w / 2 - r, h / 2 - r, 2 * r, 2 * r, 0);

@@ -447,6 +447,47 @@ TEST_F(ScreenRulesTest, CarriedItemIconsPopUpAndGaugesAreDrawnWhereTheRulesPlace
 // draws it; a sight of radius 0 leaves nothing. Outside the hole every pixel
 // is colour 16, but where the status bar, the ready caption and the caption
 // line are drawn over it.
+// The round sight of "ShowcaseSight" (10 half blocks, r = 160) around the
+// hero's cell centre (80, 368), in a project whose full-colour switch is on
+// and whose transparent colour (255, 0, 255) is no palette entry's: the hole
+// is the stage as the same project draws it without the sight, in Direct3D
+// 32-bit and in DirectDraw 32-bit. (Its work surface is cleared with the
+// transparent colour itself; palette entry 0 would leave the hole opaque.)
+TEST_F(ScreenRulesTest, ARoundSightInFullColourShowsTheStageThroughItsHole)
+{
+    ChangeSystem([](cSystemData& sys) {
+        sys.m_FullColour = 1;
+        sys.m_KeyColourR = 255;
+        sys.m_KeyColourG = 0;
+        sys.m_KeyColourB = 255;
+    });
+    const std::string strDD32 = "Direct3D=0\r\nWindowMode=0\r\nBpp=32\r\nVSync=2\r\nD3D_FontCache=0\r\n"
+                                "DD_FontCache=1\r\nDD_VideoStretch=0\r\nShowFps=0\r\nFreeStage=\r\nEnglish=0\r\nExit\r\n";
+    for (bool bD3D : {true, false}) {
+        SCOPED_TRACE(bD3D ? "Direct3D 32-bit" : "DirectDraw 32-bit");
+        if (bD3D) UseDrawingMode(true);
+        else m_folder.WriteFile("System.ini", strDD32);
+        Play("Showcase", 41, nullptr, {40});
+        Play("ShowcaseSight", 41, nullptr, {40});
+        const platform::tImage plain = Shot("Showcase", 40);
+        const platform::tImage sight = Shot("ShowcaseSight", 40);
+        ASSERT_EQ(plain.nWidth, 640);
+        ASSERT_EQ(sight.nWidth, 640);
+        int nWrong = 0, nInside = 0;
+        for (int y = 20; y < 456; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const int dx = x - 80, dy = y - 368;
+                if (dx * dx + dy * dy > 150 * 150) continue;
+                if (x >= 280 && x < 360 && y >= 224 && y < 256) continue; // the ready caption
+                ++nInside;
+                if (Rgb(sight.At(x, y)) != Rgb(plain.At(x, y)) && ++nWrong <= 5)
+                    ADD_FAILURE() << "(" << x << ", " << y << ") " << std::hex << Rgb(sight.At(x, y));
+            }
+        EXPECT_EQ(nWrong, 0);
+        EXPECT_GT(nInside, 30000);
+    }
+}
+
 TEST_F(ScreenRulesTest, ASquareSightShowsASquareAndASightOfRadiusZeroNothing)
 {
     Play("ShowcaseIconsPlain", 41, nullptr, {40});
