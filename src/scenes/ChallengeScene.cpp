@@ -31,7 +31,8 @@ constexpr int32_t kChallenge = 1;
 bool ChallengeRankingOn() { return SystemData.m_RankRules.At(kChallenge).m_On != 0; }
 } // namespace
 
-cChallengeScene::cChallengeScene() : cFrontScene(SCENE_CHALLENGE) {}
+// Buttons 3 and 4 (the ranking panel, its genre) act once per press, as 1 and 2.
+cChallengeScene::cChallengeScene() : cFrontScene(SCENE_CHALLENGE, 15) {}
 
 void cChallengeScene::RunState()
 {

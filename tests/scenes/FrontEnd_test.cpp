@@ -203,6 +203,51 @@ TEST_F(cFrontEndTest, ChallengeStartsTheFirstCourse)
     EXPECT_EQ(JsonField(strBack, "scene"), "0") << strBack;
 }
 
+// The sound effects of entry nEntry asked for from frame nFrom on, out of the
+// runner's "sounds" ([frame, entry] pairs).
+int CountSounds(const std::string& strOut, int nEntry, int nFrom)
+{
+    const std::string strSounds = JsonField(strOut, "sounds");
+    int n = 0;
+    for (size_t at = strSounds.find('['); (at = strSounds.find('[', at + 1)) != std::string::npos;) {
+        int nFrame = -1, nWhich = -1;
+        if (std::sscanf(strSounds.c_str() + at, "[%d,%d]", &nFrame, &nWhich) == 2 && nFrame >= nFrom && nWhich == nEntry)
+            ++n;
+    }
+    return n;
+}
+
+// Buttons 3 (C: the ranking panel shown or hidden) and 4 (V: the next genre)
+// on the map's stage and on the challenge list act once per press, however
+// long the key is held: one press of 1, 5 or 30 frames flips the panel once
+// with one sound (6), and steps the genre once, from genre 0 of the demo's
+// five to genre 1.
+TEST_F(cFrontEndTest, RankingButtonsActOncePerPress)
+{
+    const struct {
+        const char* szWhere;
+        const char* szKeys; // to the place, which stands from frame 70
+    } places[] = {
+        {"the map's stage menu", "15 Z\n20 Z\n50 RIGHT\n52 RIGHT\n54 RIGHT\n56 RIGHT\n"},
+        {"the challenge list", "12 DOWN\n14 DOWN\n16 Z\n"},
+    };
+    for (const auto& place : places) {
+        for (int nLength : {1, 5, 30}) {
+            const std::string strHeld = "70-" + std::to_string(69 + nLength);
+            const std::string strPanel = Run(place.szKeys + strHeld + " C\n", 110);
+            EXPECT_EQ(JsonField(strPanel, "rank_shown"), "1") << place.szWhere << ", " << nLength << "\n" << strPanel;
+            EXPECT_EQ(CountSounds(strPanel, 6, 70), 1) << place.szWhere << ", " << nLength;
+            const std::string strGenre = Run(place.szKeys + strHeld + " V\n", 110);
+            EXPECT_EQ(JsonField(strGenre, "rank_genre"), "1") << place.szWhere << ", " << nLength << "\n" << strGenre;
+            EXPECT_EQ(CountSounds(strGenre, 6, 70), 1) << place.szWhere << ", " << nLength;
+        }
+        // Two presses flip it back.
+        const std::string strTwice = Run(place.szKeys + std::string("70-75 C\n80-90 C\n"), 110);
+        EXPECT_EQ(JsonField(strTwice, "rank_shown"), "0") << place.szWhere << "\n" << strTwice;
+        EXPECT_EQ(CountSounds(strTwice, 6, 70), 2) << place.szWhere;
+    }
+}
+
 // Title -> free stage: the file dialog (answered by the runner) names a
 // stage; it is started as a free stage. Cancelled, the title stays as it was.
 TEST_F(cFrontEndTest, FreeStageStartsTheChosenFileAndCancelKeepsTheTitle)
