@@ -207,7 +207,10 @@ TEST_F(cFrontEndTest, ChallengeStartsTheFirstCourse)
 // runner's "sounds" ([frame, entry] pairs).
 int CountSounds(const std::string& strOut, int nEntry, int nFrom)
 {
-    const std::string strSounds = JsonField(strOut, "sounds");
+    const size_t nAt = strOut.find("\"sounds\":[");
+    if (nAt == std::string::npos) return -1;
+    const size_t nEnd = strOut.find("]]", nAt); // a list of none ends at once, "[]"
+    const std::string strSounds = strOut.substr(nAt, nEnd == std::string::npos ? 0 : nEnd + 2 - nAt);
     int n = 0;
     for (size_t at = strSounds.find('['); (at = strSounds.find('[', at + 1)) != std::string::npos;) {
         int nFrame = -1, nWhich = -1;
