@@ -188,7 +188,7 @@ cChara& PlaceCharacter(cObjTestWorld& t, int32_t nKind, int32_t g, int32_t nBase
 // n counting the base cell too. Each sheet's cell n has palette entry 10 + n.
 TEST(ObjectSheets, OwnBitmapCellsWrapAtTheRow)
 {
-    for (eMode m : {eMode::D3D32, eMode::D3D16, eMode::DD32, eMode::DD16}) {
+    for (eMode m : {eMode::D3D32, eMode::DD32, eMode::DD8}) {
         cModeEnv env(m);
         ASSERT_TRUE(env.Ok()) << ModeName(m);
         // s = 1: 512 x 64, two rows of 16; s = 2: 512 x 192, three rows of 8.
