@@ -162,10 +162,7 @@ void cChallengeScene::StateList()
     }
     const int32_t nRow = curMenu.m_pCur->nRow;
     if (in.m_wButton & 1) {
-        if (m_nCourses <= 0) {
-            PlaySE(3);
-            return;
-        }
+        // An empty list still plays course 1 from row 0, as a list of one would.
         const std::string strFile = CourseFile(nRow + 1);
         if (!StartStagePlay(strFile.c_str(), 1, &StageSnapshot, &HeroDef)) {
             PlaySE(3);
