@@ -298,6 +298,18 @@ TEST_F(cFrontEndTest, OptionsAreEditedAndWrittenOnLeaving)
     ASSERT_TRUE(options.LoadFile("user_data\\Option.dat"));
     EXPECT_EQ(options.m_nVolume, 1); // 0 from the first run, one step up
 
+    // Up and down on one frame: up adds 1, down takes it away again (each
+    // wrapping: 1 -> 2 -> 1; 10 -> 0 -> 10).
+    const std::string strBoth = Run(strToOptions + "40 DOWN\n42 DOWN\n44 Z\n46 UP+DOWN\n48 Z\n52 X\n", 80);
+    EXPECT_EQ(JsonField(strBoth, "scene"), "0") << strBoth;
+    ASSERT_TRUE(options.LoadFile("user_data\\Option.dat"));
+    EXPECT_EQ(options.m_nVolume, 1);
+    options.m_nVolume = 10;
+    ASSERT_TRUE(options.SaveFile("user_data\\Option.dat"));
+    Run(strToOptions + "40 DOWN\n42 DOWN\n44 Z\n46 UP+DOWN\n48 Z\n52 X\n", 80);
+    ASSERT_TRUE(options.LoadFile("user_data\\Option.dat"));
+    EXPECT_EQ(options.m_nVolume, 10);
+
     // The ranking name through the name-entry dialog (answered by the runner).
     const std::string strName = Run(strToOptions + "40 UP\n42 UP\n44 Z\n48 X\n", 70, "--name abc");
     EXPECT_EQ(JsonField(strName, "scene"), "0") << strName;
