@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -248,6 +249,46 @@ TEST_F(cFrontEndTest, RankingButtonsActOncePerPress)
         const std::string strTwice = Run(place.szKeys + std::string("70-75 C\n80-90 C\n"), 110);
         EXPECT_EQ(JsonField(strTwice, "rank_shown"), "0") << place.szWhere << "\n" << strTwice;
         EXPECT_EQ(CountSounds(strTwice, 6, 70), 2) << place.szWhere;
+    }
+}
+
+// A stage that cannot be read, on the map and on the challenge list: its box
+// names the file, the scene stays and nothing starts. On the map the stage's
+// menu still opens; its first line then only leaves it, and the token steps
+// back off the stage it may not pass. On the list the refusal sounds (3).
+TEST_F(cFrontEndTest, AStageThatCannotBeReadShowsItsBoxAndTheSceneStays)
+{
+    const struct {
+        const char* szWhere;
+        const char* szFilePrefix; // the stage's files in data\stg4, every version
+        const char* szKeys;
+        const char* szScene;
+        const char* szMap;
+    } cases[] = {
+        {"the map", "Meadow.", "15 Z\n20 Z\n50 RIGHT\n52 RIGHT\n54 RIGHT\n56 RIGHT\n60 UP\n64 Z\n", "1", "[12,7]"},
+        {"the challenge list", "c01-1.", "12 DOWN\n14 DOWN\n16 Z\n40 Z\n", "3", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szWhere);
+        int nRemoved = 0;
+        for (const auto& e : std::filesystem::directory_iterator(m_folder.Path() + "/data/stg4"))
+            if (e.path().filename().string().rfind(c.szFilePrefix, 0) == 0) nRemoved += std::filesystem::remove(e.path());
+        ASSERT_GT(nRemoved, 0);
+        m_folder.WriteFile("keys.txt", c.szKeys);
+        const std::string strDir = m_folder.Path();
+        const std::string strOut = CommandOutput(std::string(TARNWICK_RUN) + " " + strDir + " --keys " + strDir +
+                                                 "/keys.txt --frames 80 2>" + strDir + "/stderr.txt");
+        const std::string strErr = m_folder.ReadFile("stderr.txt");
+        EXPECT_EQ(JsonField(strOut, "end"), "\"frames\"") << strOut << strErr;
+        EXPECT_EQ(JsonField(strOut, "scene"), c.szScene) << strOut;
+        EXPECT_EQ(JsonField(strOut, "front_state"), "1") << strOut;
+        if (c.szMap) EXPECT_EQ(JsonField(strOut, "map"), c.szMap) << strOut;
+        else EXPECT_EQ(CountSounds(strOut, 3, 40), 1) << strOut;
+        bool bNamed = false;
+        std::istringstream err(strErr);
+        for (std::string strLine; std::getline(err, strLine);)
+            bNamed |= strLine.rfind("tarnwick-run: box ", 0) == 0 && strLine.find(c.szFilePrefix) != std::string::npos;
+        EXPECT_TRUE(bNamed) << strErr;
     }
 }
 
