@@ -3,7 +3,8 @@
 // which the second start sends SIGKILL. The real player runs in a fresh copy
 // of the demo game that tools/mkdemo writes, at the title, on the world map,
 // on the save-slot screen, in a stage and in the free-stage file chooser
-// (reached by a key script), on SDL's dummy drivers unless a display is set.
+// (reached by a key script, and closed only once the report log says it got
+// there), on SDL's dummy drivers unless a display is set.
 // The ...OnASoundServer closes play through a private PulseAudio instead of
 // SDL's dummy audio driver (SDL picks the server as on a desktop),
 // WithTheServerStopped with that server stopped (SIGSTOP) just before the
@@ -40,24 +41,31 @@ using tClock = std::chrono::steady_clock;
 constexpr double kKillAfterSeconds = 0.4;
 
 // Where the player is closed: its key script from the title (frames counted
-// from the first), the frames that must have begun for the place to be up,
-// and how long after the first frame the close comes.
+// from the first), the report line that says the place is up (the key
+// script's line of the scene begun, or of a dialog open) and how many times
+// it must stand there, and how long after it the close comes. A place whose
+// line never comes is an error, not a close measured elsewhere.
 struct tPlace {
     const char* szKeys;
-    long nFramesNeeded;
+    const char* szReached;
+    size_t nReached;
     std::chrono::milliseconds settle;
 };
-// A new story in slot 1 is the world map; X there opens the save slots;
-// four steps east from the map enter "Green Meadow" (tools/mkdemo/meadow.keys),
-// which plays after its load and 80 frames of its ready picture.
-const tPlace kTitle{"9999 LEFT\n", 30, std::chrono::milliseconds(1500)};
-const tPlace kWorldMap{"15 Z\n20 Z\n", 120, std::chrono::milliseconds(3000)};
-const tPlace kSaveSlots{"15 Z\n20 Z\n80 X\n", 160, std::chrono::milliseconds(4000)};
-const tPlace kStage{"15 Z\n20 Z\n50 RIGHT\n52 RIGHT\n54 RIGHT\n56 RIGHT\n", 300, std::chrono::milliseconds(7000)};
+// A new story in slot 1 is the world map; X there opens the save slots; four
+// steps east from the map open "Green Meadow"'s menu, whose first line (up,
+// Z) enters the stage (tools/mkdemo/meadow.keys), which plays after its load
+// and 80 frames of its ready picture.
+const tPlace kTitle{"9999 LEFT\n", "key script: scene 0 (title) from frame 0", 1, std::chrono::milliseconds(1000)};
+const tPlace kWorldMap{"15 Z\n20 Z\n", "key script: scene 1 (world map) from frame ", 1, std::chrono::milliseconds(1000)};
+const tPlace kSaveSlots{"15 Z\n20 Z\n80 X\n", "key script: scene 2 (save slots) from frame ", 1,
+                        std::chrono::milliseconds(1000)};
+const tPlace kStage{"15 Z\n20 Z\n50 RIGHT\n52 RIGHT\n54 RIGHT\n56 RIGHT\n60 UP\n64 Z\n",
+                    "key script: scene 4 (play) from frame ", 1, std::chrono::milliseconds(2500)};
 // The title's fourth line opens the free-stage file dialog and its chooser
 // over it: two modal levels, which the close ends one after the other. The
 // frames stop while they wait.
-const tPlace kFileChooser{"12 DOWN\n14 DOWN\n16 DOWN\n18 Z\n", 19, std::chrono::milliseconds(1500)};
+const tPlace kFileChooser{"12 DOWN\n14 DOWN\n16 DOWN\n18 Z\n", "key script: dialog open on frame ", 2,
+                          std::chrono::milliseconds(500)};
 
 std::string Player()
 {
@@ -78,14 +86,11 @@ std::string ReadWhole(const std::string& strPath)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The frames the key script saw begin ("key script: N frames begun", written at the end).
-long FramesBegun(const std::string& strReport)
+size_t Occurrences(const std::string& strText, const std::string& strPart)
 {
-    const std::string strTag = "key script: ";
-    const size_t nAt = strReport.rfind(" frames begun");
-    if (nAt == std::string::npos) return -1;
-    const size_t nFrom = strReport.rfind(strTag, nAt);
-    return nFrom == std::string::npos ? -1 : std::atol(strReport.c_str() + nFrom + strTag.size());
+    size_t n = 0;
+    for (size_t at = strText.find(strPart); at != std::string::npos; at = strText.find(strPart, at + 1)) ++n;
+    return n;
 }
 
 // Seconds from SIGTERM to the end of one player at the place; negative when
@@ -123,10 +128,13 @@ double OneClose(const std::string& strDemo, const tPlace& place, tw_test::cSound
     const int nErr = posix_spawn(&nPid, strExe.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (nErr != 0) return -1;
-    const auto deadline = tClock::now() + std::chrono::seconds(60);
-    while (ReadWhole(strReport).find("key script: first frame presented") == std::string::npos && tClock::now() < deadline)
+    // The place's line, then the settle; a player that never gets there is
+    // closed all the same but counts as an error.
+    const auto deadline = tClock::now() + std::chrono::seconds(120);
+    bool bReached = false;
+    while (!(bReached = Occurrences(ReadWhole(strReport), place.szReached) >= place.nReached) && tClock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(place.settle);
+    if (bReached) std::this_thread::sleep_for(place.settle);
     if (bStopServer) pServer->Pause();
     const auto t0 = tClock::now();
     kill(nPid, SIGTERM);
@@ -136,9 +144,8 @@ double OneClose(const std::string& strDemo, const tPlace& place, tw_test::cSound
     const double dSeconds = std::chrono::duration<double>(tClock::now() - t0).count();
     if (bStopServer) pServer->Resume();
     if (!bEnded) waitpid(nPid, &nStatus, 0);
-    const long nFrames = FramesBegun(ReadWhole(strReport));
     fs::remove_all(strGame);
-    return nFrames >= place.nFramesNeeded ? dSeconds : -1;
+    return bReached ? dSeconds : -1;
 }
 
 void BM_Close(benchmark::State& state, const tPlace& place, bool bServer = false, bool bStopServer = false)
@@ -180,7 +187,7 @@ BENCHMARK_CAPTURE(BM_Close, OnTheSaveSlots, kSaveSlots)->Iterations(10)->UseManu
 BENCHMARK_CAPTURE(BM_Close, InAStage, kStage)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Close, InTheFileChooser, kFileChooser)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 // As the window first shows (the first frame), on the server.
-const tPlace kFirstShowing{"9999 LEFT\n", 0, std::chrono::milliseconds(0)};
+const tPlace kFirstShowing{"9999 LEFT\n", "key script: first frame presented", 1, std::chrono::milliseconds(0)};
 BENCHMARK_CAPTURE(BM_Close, AtTheFirstShowingOnASoundServer, kFirstShowing, true)
     ->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Close, AtTheTitleOnASoundServer, kTitle, true)

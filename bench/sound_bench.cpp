@@ -112,20 +112,31 @@ public:
         }
         fs::remove_all(m_strGame);
     }
-    bool WaitForFirstFrame() const
+    // The first frame presented by the title scene (the key script's report lines).
+    bool WaitForTitle() const
     {
         const auto deadline = tClock::now() + std::chrono::seconds(120);
         while (tClock::now() < deadline) {
-            if (tw_test::ReadWholeFile(m_strGame + "/Report_Game.txt").find("key script: first frame presented") !=
-                std::string::npos)
-                return true;
+            const std::string strReport = Report();
+            if (strReport.find("key script: first frame presented") != std::string::npos)
+                return strReport.find(kTitleLine) != std::string::npos;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return false;
     }
+    // Still at the title: no other scene has begun.
+    bool StillAtTitle() const
+    {
+        const std::string strReport = Report();
+        const size_t nAt = strReport.find(kTitleLine);
+        return nAt != std::string::npos && strReport.find("key script: scene ", nAt + 1) == std::string::npos;
+    }
     pid_t Pid() const { return m_nPid; }
 
 private:
+    static constexpr const char* kTitleLine = "key script: scene 0 (title) from frame 0";
+    std::string Report() const { return tw_test::ReadWholeFile(m_strGame + "/Report_Game.txt"); }
+
     std::string m_strGame;
     pid_t m_nPid = -1;
 };
@@ -168,7 +179,7 @@ void BM_TitleTuneBesideBusyLoops(benchmark::State& state)
     if (!s.Ready(state)) return;
     for (auto _ : state) {
         cTitlePlayer player(s.strDemo, s.server, s.display.Name(), true);
-        if (!player.WaitForFirstFrame()) {
+        if (!player.WaitForTitle()) {
             state.SkipWithError("the player did not reach its title");
             break;
         }
@@ -185,6 +196,10 @@ void BM_TitleTuneBesideBusyLoops(benchmark::State& state)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             rec.Stop();
             v = rec.Samples();
+        }
+        if (!player.StillAtTitle()) {
+            state.SkipWithError("the player left its title");
+            break;
         }
         const size_t nFrames = v.size() / 2;
         auto silent = [&](size_t f) { return v[2 * f] == 0 && v[2 * f + 1] == 0; };
@@ -262,7 +277,7 @@ void BM_KeyToSound(benchmark::State& state, bool bBusy)
     if (!s.Ready(state)) return;
     for (auto _ : state) {
         cTitlePlayer player(s.strDemo, s.server, s.display.Name(), false);
-        if (!player.WaitForFirstFrame()) {
+        if (!player.WaitForTitle()) {
             state.SkipWithError("the player did not reach its title");
             break;
         }
@@ -314,6 +329,10 @@ void BM_KeyToSound(benchmark::State& state, bool bBusy)
             }
         }
         XCloseDisplay(pDisplay);
+        if (!player.StillAtTitle()) {
+            state.SkipWithError("the player left its title");
+            break;
+        }
         if (vSeconds.size() < 10) {
             state.SkipWithError("most keys made no sound");
             break;

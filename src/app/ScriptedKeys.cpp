@@ -1,10 +1,13 @@
 #include "app/ScriptedKeys.h"
 
 #include "app/AppHooks.h"
+#include "app/SceneManager.h"
 #include "base/Log.h"
 #include "platform/input.h"
 #include "platform/keyscript.h"
 #include "platform/messages.h"
+#include "project/Globals.h"
+#include "stagedata/Stage.h"
 
 #include <atomic>
 #include <cinttypes>
@@ -15,6 +18,19 @@ std::string g_strPath;
 bool g_bLoaded = false;
 std::atomic<int64_t> g_nFrames{0}; // frames begun; read by the main thread at the end
 bool g_bEscapeHeld = false;
+int32_t g_nSceneSeen = -1; // the scene of the last frame begun (game thread only)
+
+// Where the script has brought the player, so a run can tell it got there.
+void ReportScene(int32_t nScene, int64_t nFrame)
+{
+    static const char* const kNames[] = {"title", "world map", "save slots", "challenge", "play", "options"};
+    const char* szName = nScene >= 0 && nScene < 6 ? kNames[nScene] : "unknown";
+    if (nScene == SCENE_PLAY)
+        LogReport("key script: scene %d (%s) from frame %" PRId64 ", stage \"%s\"", static_cast<int>(nScene), szName,
+                  nFrame, Stage.m_strFileName.c_str());
+    else
+        LogReport("key script: scene %d (%s) from frame %" PRId64, static_cast<int>(nScene), szName, nFrame);
+}
 } // namespace
 
 bool LoadScriptedKeys(std::string& strError)
@@ -35,6 +51,10 @@ void InstallScriptedKeys()
                       g_script.LastFrame());
         // Frame 0 has been handed to the window: what a start-up measure waits for.
         if (nFrame == 1) LogReport("%s", "key script: first frame presented");
+        if (SceneManager.m_nCurrentType != g_nSceneSeen) {
+            g_nSceneSeen = SceneManager.m_nCurrentType;
+            ReportScene(g_nSceneSeen, nFrame);
+        }
         std::array<bool, 256> aHeld;
         g_script.HeldAt(nFrame, aHeld);
         platform::SetScriptedKeys(aHeld);

@@ -8,7 +8,9 @@
 
 // Reads the script named in TARNWICK_KEYS; true when none is named or it was read.
 bool LoadScriptedKeys(std::string& strError);
-// Holds the loaded script's keys from the next frame begun (AppHooks.BeginFrame).
+// Holds the loaded script's keys from the next frame begun (AppHooks.BeginFrame);
+// the report log says on which frame each scene begins ("key script: scene 4
+// (play) from frame 75, stage ...").
 void InstallScriptedKeys();
 // The report line of the frames the script saw.
 void ReportScriptedKeys();

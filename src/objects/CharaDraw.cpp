@@ -137,7 +137,12 @@ void SelectSheet(cSheetCell& sel, int32_t nType, int32_t nKind, int32_t g, int32
         }
         sel.m_bOwnScale = nCell != 1;
         sel.m_nOwnScale = nCell;
-        sel.m_nSrcX = WrapInt32((int64_t{nBase} + nFrame) * 32 * nCell);
+        // 16 / s cells to a row, then the next row: the base offset counts
+        // cells too, so a pose's offset may carry the cell onto a later row.
+        const int64_t nIndex = int64_t{nBase} + nFrame;
+        const int64_t nPerRow = 16 / nCell;
+        sel.m_nSrcX = WrapInt32(nIndex % nPerRow * 32 * nCell);
+        sel.m_nSrcY = WrapInt32(nIndex / nPerRow * 32 * nCell);
         break;
     }
     default:
@@ -753,7 +758,8 @@ int32_t cCharaBase::DrawDying(DDSURFACEDATA* lpTarget, int32_t bHold)
     int32_t nBase = 0;
     FrameBase(sel, nBase);
     cSheetCell cell;
-    SelectSheet(cell, 1, m_Def.m_nGraphicKind, m_nGraphic, nBase, m_nFacing, m_Anim.CurrentFrame());
+    // The frame Draw would show, overrides included, without advancing anything.
+    SelectSheet(cell, 1, m_Def.m_nGraphicKind, m_nGraphic, nBase, m_nFacing, AnimFrame(1));
     cell.m_bColour = sel.m_bColour;
     cell.m_aColour[0] = sel.m_aColour[0];
     cell.m_aColour[1] = sel.m_aColour[1];

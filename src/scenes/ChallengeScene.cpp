@@ -31,7 +31,8 @@ constexpr int32_t kChallenge = 1;
 bool ChallengeRankingOn() { return SystemData.m_RankRules.At(kChallenge).m_On != 0; }
 } // namespace
 
-cChallengeScene::cChallengeScene() : cFrontScene(SCENE_CHALLENGE) {}
+// Buttons 3 and 4 (the ranking panel, its genre) act once per press, as 1 and 2.
+cChallengeScene::cChallengeScene() : cFrontScene(SCENE_CHALLENGE, 15) {}
 
 void cChallengeScene::RunState()
 {
@@ -161,10 +162,7 @@ void cChallengeScene::StateList()
     }
     const int32_t nRow = curMenu.m_pCur->nRow;
     if (in.m_wButton & 1) {
-        if (m_nCourses <= 0) {
-            PlaySE(3);
-            return;
-        }
+        // An empty list still plays course 1 from row 0, as a list of one would.
         const std::string strFile = CourseFile(nRow + 1);
         if (!StartStagePlay(strFile.c_str(), 1, &StageSnapshot, &HeroDef)) {
             PlaySE(3);

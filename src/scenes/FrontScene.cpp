@@ -19,7 +19,7 @@
 #include "project/SystemData.h"
 #include "platform/messages.h"
 
-cFrontScene::cFrontScene(int32_t nType) : m_nType(nType) {}
+cFrontScene::cFrontScene(int32_t nType, int32_t nOneShotMask) : m_nType(nType), m_nOneShotMask(nOneShotMask) {}
 
 cFrontScene::~cFrontScene()
 {
@@ -32,7 +32,7 @@ void cFrontScene::Run()
 {
     cInputState& in = Controller();
     in.RepeatDirections();
-    in.OneShotButtons(3); // buttons 1 and 2 act once per press
+    in.OneShotButtons(m_nOneShotMask);
     if (m_nState == -1) {
         try {
             Init();

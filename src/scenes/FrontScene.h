@@ -18,7 +18,8 @@ class cInputState;
 
 class cFrontScene : public cScene {
 public:
-    explicit cFrontScene(int32_t nType);
+    // nOneShotMask: the buttons that act once per press (1 and 2 by default).
+    explicit cFrontScene(int32_t nType, int32_t nOneShotMask = 3);
     ~cFrontScene() override;
     cFrontScene(const cFrontScene&) = delete;
     cFrontScene& operator=(const cFrontScene&) = delete;
@@ -63,6 +64,7 @@ private:
     int32_t StepFade(int32_t bIn);
 
     int32_t m_nType;
+    int32_t m_nOneShotMask;
     std::vector<int32_t> m_vFixed;
     double m_dFadeAngle = 0.0;
 };

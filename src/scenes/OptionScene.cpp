@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "app/AppInit.h"
 #include "app/AppHooks.h"
@@ -158,9 +159,11 @@ void cOptionScene::StateMenu()
         return;
     }
 
-    // Editing a value: up and down step it, wrapping at both ends.
-    if (in.m_wDir & (kDirUp | kDirDown)) {
-        int32_t n = *m_pValue + ((in.m_wDir & kDirUp) ? 1 : -1);
+    // Editing a value: up adds 1, then down takes 1, each wrapping at both
+    // ends and applied (both held: up and back down again).
+    for (const auto& [wDir, nStep] : {std::pair<uint16_t, int32_t>{kDirUp, 1}, {kDirDown, -1}}) {
+        if (!(in.m_wDir & wDir)) continue;
+        int32_t n = *m_pValue + nStep;
         if (n > m_nMax) n = m_nMin;
         else if (n < m_nMin) n = m_nMax;
         *m_pValue = n;

@@ -1,18 +1,22 @@
-// Which picture stage objects draw from: items from every sheet kind, and the
-// sword strokes from the pictures the stage loads per sword type, drawn
-// headless onto the back buffer and read back pixel by pixel.
+// Which picture stage objects draw from: items from every sheet kind, the
+// sword strokes from the pictures the stage loads per sword type, characters
+// from the stage's own bitmaps and dying characters' cells, drawn headless
+// onto the back buffer and read back pixel by pixel.
 #include "gfx/GfxTestEnv.h"
 #include "objects/ObjTestWorld.h"
 #include "objects/ShotTestWorld.h"
 
 #include "gfx/Surface.h"
+#include "objects/Chara.h"
 #include "objects/CharaDraw.h"
 #include "objects/Item.h"
 #include "objects/PlayWorld.h"
 #include "play/StageResources.h"
 #include "project/Database.h"
+#include "project/EffectDef.h"
 #include "project/FixedTables.h"
 #include "project/Globals.h"
+#include "stagedata/CharaFields.h"
 
 using namespace gfx_test;
 
@@ -150,5 +154,125 @@ TEST(ObjectSheets, SwordStrokesDrawTheirFacingsPicture)
         }
         ReleaseStageResources();
         Database.m_vSword.clear();
+    }
+}
+
+namespace {
+
+int32_t NeverEnds(cCharaEffect&) { return 0; }
+
+// A character of graphic kind nKind and graphic g showing frame nFrame of its
+// base sequence, at (200, 200) with a draw size of nScale x 32.
+cChara& PlaceCharacter(cObjTestWorld& t, int32_t nKind, int32_t g, int32_t nBase, int32_t nFrame, int32_t nScale)
+{
+    cChara& c = t.world.m_Charas.Emplace(t.world);
+    c.m_Def.m_nGraphicKind = static_cast<int8_t>(nKind);
+    DefBaseCell(c.m_Def) = static_cast<int16_t>(nBase);
+    c.m_Def.m_nScale = static_cast<int8_t>(nScale);
+    c.m_nGraphic = g;
+    c.m_nFacing = 0;
+    c.m_dX = 200;
+    c.m_dY = 200;
+    c.m_nDrawW = c.m_nBoxW = 32 * nScale;
+    c.m_nDrawH = c.m_nBoxH = 32 * nScale;
+    c.m_nBaseDrawW = c.m_nBaseBoxW = 32;
+    c.m_nBaseDrawH = c.m_nBaseBoxH = 32;
+    c.m_Anim.AddSequence({{nFrame, 100, 0}, {kAnimLoop, 0, 0}});
+    return c;
+}
+
+} // namespace
+
+// The stage's own bitmaps (graphic kind 4) with cells of s x 32 dots hold
+// 16 / s cells to a row: cell n is at ((n % (16 / s)) x 32s, (n / (16 / s)) x 32s),
+// n counting the base cell too. Each sheet's cell n has palette entry 10 + n.
+TEST(ObjectSheets, OwnBitmapCellsWrapAtTheRow)
+{
+    for (eMode m : {eMode::D3D32, eMode::DD32, eMode::DD8}) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok()) << ModeName(m);
+        // s = 1: 512 x 64, two rows of 16; s = 2: 512 x 192, three rows of 8.
+        env.Folder().WriteFile("bmp/own/One.bmp", CellsBmp(512, 64, [](int c, int r) { return 10 + c + 16 * r; }));
+        env.Folder().WriteFile("bmp/own/Two.bmp",
+                               CellsBmp(512, 192, [](int c, int r) { return 10 + c / 2 + 8 * (r / 2); }));
+        InitSurfaceDescs();
+        cCharaBmpDef one, two;
+        one.m_strFile = "bmp\\own\\One.bmp";
+        two.m_strFile = "bmp\\own\\Two.bmp";
+        two.m_bOwnCellSize = 1;
+        two.m_nCellSize = 2;
+        Database.m_vCharaBmp.assign({cCharaBmpDef{}, one, two});
+        LoadStageCharaSheets();
+        ASSERT_EQ(Off_Bmp.size(), 8u);
+        SelectSheetSurfaces(0);
+
+        struct tCase {
+            int32_t g, s, nBase, nFrame;
+        };
+        const tCase cases[] = {
+            {1, 1, 0, 15}, {1, 1, 0, 16}, {1, 1, 0, 17}, {1, 1, 3, 13}, // base 3 + frame 13: cell 16
+            {2, 2, 0, 7},  {2, 2, 0, 8},  {2, 2, 0, 15}, {2, 2, 0, 16}, {2, 2, 0, 17},
+        };
+        for (const tCase& k : cases) {
+            cObjTestWorld t;
+            cChara& c = PlaceCharacter(t, kSheetExtra, k.g, k.nBase, k.nFrame, k.s);
+            Clear();
+            c.Draw(&BackBuffer, 1);
+            const int x = c.m_rcDraw.left, y = c.m_rcDraw.top, w = 32 * k.s;
+            const uint32_t want = TestPaletteRgb(10 + k.nBase + k.nFrame) & 0xFFFFFF;
+            EXPECT_EQ(RgbAt(&BackBuffer, x + 1, y + 1), want)
+                << ModeName(m) << " s " << k.s << " cell " << k.nBase + k.nFrame;
+            EXPECT_EQ(RgbAt(&BackBuffer, x + w - 2, y + w - 2), want)
+                << ModeName(m) << " s " << k.s << " cell " << k.nBase + k.nFrame;
+            EXPECT_EQ(RgbAt(&BackBuffer, x + w + 1, y + 1), TestPaletteRgb(6));
+        }
+        ReleaseStageResources();
+        Database.m_vCharaBmp.clear();
+    }
+}
+
+// A dying character shows the cell its living draw would show: a running
+// priority override's, not the base sequence's, and nothing advances.
+TEST(ObjectSheets, DyingDrawShowsTheOverridesCellWithoutAdvancing)
+{
+    for (eMode m : {eMode::D3D32, eMode::DD32}) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok()) << ModeName(m);
+        env.Folder().WriteFile("bmp/Chara.bmp", CellsBmp(128, 64, [](int c, int r) { return 10 + c + 4 * r; }));
+        InitSurfaceDescs();
+        CreateFixed(m, FIX_CHARA1, "bmp\\Chara.bmp");
+        CreateFixed(m, 22, "bmp\\Chara.bmp");
+        SelectSheetSurfaces(0);
+        SetCharaEffectStep(NeverEnds);
+
+        cObjTestWorld t;
+        cChara& c = PlaceCharacter(t, kSheetChara, 0, 0, 0, 1);
+        cAnimOverride o;
+        o.m_Seq.AddSequence({{2, 3, 0}, {3, 3, 0}, {kAnimLoop, 0, 0}});
+        o.m_bPriority = 1;
+        o.m_nRemaining = 10;
+        c.m_AnimOverrides.push_back(o);
+        // Its death effect: a blink shown, whose interval outlasts the test.
+        cCharaEffectDef blink;
+        blink.m_nKind = 6;
+        blink.m_nParam[1] = 100;
+        c.m_Effect.m_nNumber = 1;
+        c.m_Effect.m_pDef = &blink;
+        c.m_Effect.m_nWork[1] = 1;
+        c.m_nControl = 1;
+        c.m_bDying = 1;
+        c.UpdateScreenRect();
+        const int x = c.m_rcDraw.left, y = c.m_rcDraw.top;
+        for (int i = 0; i < 8; ++i) {
+            Clear();
+            EXPECT_EQ(c.DrawDying(&BackBuffer, i % 2), 0);
+            EXPECT_EQ(RgbAt(&BackBuffer, x + 1, y + 1), TestPaletteRgb(10 + 2) & 0xFFFFFF) << ModeName(m) << " " << i;
+        }
+        ASSERT_EQ(c.m_AnimOverrides.size(), 1u);
+        EXPECT_EQ(c.m_AnimOverrides.front().m_nRemaining, 10);
+        EXPECT_EQ(c.m_AnimOverrides.front().m_Seq.CurrentFrame(), 2);
+        EXPECT_EQ(c.m_Anim.CurrentFrame(), 0);
+        SetCharaEffectStep(nullptr);
+        for (int32_t n : {int32_t{FIX_CHARA1}, 22}) DDReleaseSurface(&Off_Fixed[n]);
     }
 }

@@ -115,6 +115,19 @@ TEST_F(cChallengeOpenTest, TheListHoldsTheCoursesOpenedSoFar)
     for (int i = 0; i < kCourses; ++i) EXPECT_EQ(Row(held, i), Row(all, i)) << "row " << i;
 }
 
+// A project of no courses lists none, but button 1 still plays course 1, the
+// course of row 0, when its file is there (the demo's is).
+TEST_F(cChallengeOpenTest, AnEmptyListStillPlaysCourseOne)
+{
+    SystemData.m_ChallengeCount = 0;
+    SetAllOpen(1);
+    const std::string strOut = Run(kToList + "40 Z\n", 60);
+    EXPECT_EQ(JsonField(strOut, "scene"), "4") << strOut;
+    EXPECT_EQ(JsonField(strOut, "game_mode"), "1");
+    EXPECT_EQ(JsonField(strOut, "stage_no"), "1");
+    EXPECT_NE(JsonField(strOut, "stage").find("c01."), std::string::npos) << strOut;
+}
+
 // A course cleared opens the next one: course 1 made a single part whose flag
 // stands on the hero (the demo's rule stage "RuleChain-1", cleared in its
 // first frame of play; the demo's parts 2 and 3 taken away, so the course ends

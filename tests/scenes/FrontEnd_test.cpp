@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -203,6 +204,94 @@ TEST_F(cFrontEndTest, ChallengeStartsTheFirstCourse)
     EXPECT_EQ(JsonField(strBack, "scene"), "0") << strBack;
 }
 
+// The sound effects of entry nEntry asked for from frame nFrom on, out of the
+// runner's "sounds" ([frame, entry] pairs).
+int CountSounds(const std::string& strOut, int nEntry, int nFrom)
+{
+    const size_t nAt = strOut.find("\"sounds\":[");
+    if (nAt == std::string::npos) return -1;
+    const size_t nEnd = strOut.find("]]", nAt); // a list of none ends at once, "[]"
+    const std::string strSounds = strOut.substr(nAt, nEnd == std::string::npos ? 0 : nEnd + 2 - nAt);
+    int n = 0;
+    for (size_t at = strSounds.find('['); (at = strSounds.find('[', at + 1)) != std::string::npos;) {
+        int nFrame = -1, nWhich = -1;
+        if (std::sscanf(strSounds.c_str() + at, "[%d,%d]", &nFrame, &nWhich) == 2 && nFrame >= nFrom && nWhich == nEntry)
+            ++n;
+    }
+    return n;
+}
+
+// Buttons 3 (C: the ranking panel shown or hidden) and 4 (V: the next genre)
+// on the map's stage and on the challenge list act once per press, however
+// long the key is held: one press of 1, 5 or 30 frames flips the panel once
+// with one sound (6), and steps the genre once, from genre 0 of the demo's
+// five to genre 1.
+TEST_F(cFrontEndTest, RankingButtonsActOncePerPress)
+{
+    const struct {
+        const char* szWhere;
+        const char* szKeys; // to the place, which stands from frame 70
+    } places[] = {
+        {"the map's stage menu", "15 Z\n20 Z\n50 RIGHT\n52 RIGHT\n54 RIGHT\n56 RIGHT\n"},
+        {"the challenge list", "12 DOWN\n14 DOWN\n16 Z\n"},
+    };
+    for (const auto& place : places) {
+        for (int nLength : {1, 5, 30}) {
+            const std::string strHeld = "70-" + std::to_string(69 + nLength);
+            const std::string strPanel = Run(place.szKeys + strHeld + " C\n", 110);
+            EXPECT_EQ(JsonField(strPanel, "rank_shown"), "1") << place.szWhere << ", " << nLength << "\n" << strPanel;
+            EXPECT_EQ(CountSounds(strPanel, 6, 70), 1) << place.szWhere << ", " << nLength;
+            const std::string strGenre = Run(place.szKeys + strHeld + " V\n", 110);
+            EXPECT_EQ(JsonField(strGenre, "rank_genre"), "1") << place.szWhere << ", " << nLength << "\n" << strGenre;
+            EXPECT_EQ(CountSounds(strGenre, 6, 70), 1) << place.szWhere << ", " << nLength;
+        }
+        // Two presses flip it back.
+        const std::string strTwice = Run(place.szKeys + std::string("70-75 C\n80-90 C\n"), 110);
+        EXPECT_EQ(JsonField(strTwice, "rank_shown"), "0") << place.szWhere << "\n" << strTwice;
+        EXPECT_EQ(CountSounds(strTwice, 6, 70), 2) << place.szWhere;
+    }
+}
+
+// A stage that cannot be read, on the map and on the challenge list: its box
+// names the file, the scene stays and nothing starts. On the map the stage's
+// menu still opens; its first line then only leaves it, and the token steps
+// back off the stage it may not pass. On the list the refusal sounds (3).
+TEST_F(cFrontEndTest, AStageThatCannotBeReadShowsItsBoxAndTheSceneStays)
+{
+    const struct {
+        const char* szWhere;
+        const char* szFilePrefix; // the stage's files in data\stg4, every version
+        const char* szKeys;
+        const char* szScene;
+        const char* szMap;
+    } cases[] = {
+        {"the map", "Meadow.", "15 Z\n20 Z\n50 RIGHT\n52 RIGHT\n54 RIGHT\n56 RIGHT\n60 UP\n64 Z\n", "1", "[12,7]"},
+        {"the challenge list", "c01-1.", "12 DOWN\n14 DOWN\n16 Z\n40 Z\n", "3", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szWhere);
+        int nRemoved = 0;
+        for (const auto& e : std::filesystem::directory_iterator(m_folder.Path() + "/data/stg4"))
+            if (e.path().filename().string().rfind(c.szFilePrefix, 0) == 0) nRemoved += std::filesystem::remove(e.path());
+        ASSERT_GT(nRemoved, 0);
+        m_folder.WriteFile("keys.txt", c.szKeys);
+        const std::string strDir = m_folder.Path();
+        const std::string strOut = CommandOutput(std::string(TARNWICK_RUN) + " " + strDir + " --keys " + strDir +
+                                                 "/keys.txt --frames 80 2>" + strDir + "/stderr.txt");
+        const std::string strErr = m_folder.ReadFile("stderr.txt");
+        EXPECT_EQ(JsonField(strOut, "end"), "\"frames\"") << strOut << strErr;
+        EXPECT_EQ(JsonField(strOut, "scene"), c.szScene) << strOut;
+        EXPECT_EQ(JsonField(strOut, "front_state"), "1") << strOut;
+        if (c.szMap) EXPECT_EQ(JsonField(strOut, "map"), c.szMap) << strOut;
+        else EXPECT_EQ(CountSounds(strOut, 3, 40), 1) << strOut;
+        bool bNamed = false;
+        std::istringstream err(strErr);
+        for (std::string strLine; std::getline(err, strLine);)
+            bNamed |= strLine.rfind("tarnwick-run: box ", 0) == 0 && strLine.find(c.szFilePrefix) != std::string::npos;
+        EXPECT_TRUE(bNamed) << strErr;
+    }
+}
+
 // Title -> free stage: the file dialog (answered by the runner) names a
 // stage; it is started as a free stage. Cancelled, the title stays as it was.
 TEST_F(cFrontEndTest, FreeStageStartsTheChosenFileAndCancelKeepsTheTitle)
@@ -249,6 +338,18 @@ TEST_F(cFrontEndTest, OptionsAreEditedAndWrittenOnLeaving)
     EXPECT_EQ(JsonField(strQuick, "scene"), "0") << strQuick;
     ASSERT_TRUE(options.LoadFile("user_data\\Option.dat"));
     EXPECT_EQ(options.m_nVolume, 1); // 0 from the first run, one step up
+
+    // Up and down on one frame: up adds 1, down takes it away again (each
+    // wrapping: 1 -> 2 -> 1; 10 -> 0 -> 10).
+    const std::string strBoth = Run(strToOptions + "40 DOWN\n42 DOWN\n44 Z\n46 UP+DOWN\n48 Z\n52 X\n", 80);
+    EXPECT_EQ(JsonField(strBoth, "scene"), "0") << strBoth;
+    ASSERT_TRUE(options.LoadFile("user_data\\Option.dat"));
+    EXPECT_EQ(options.m_nVolume, 1);
+    options.m_nVolume = 10;
+    ASSERT_TRUE(options.SaveFile("user_data\\Option.dat"));
+    Run(strToOptions + "40 DOWN\n42 DOWN\n44 Z\n46 UP+DOWN\n48 Z\n52 X\n", 80);
+    ASSERT_TRUE(options.LoadFile("user_data\\Option.dat"));
+    EXPECT_EQ(options.m_nVolume, 10);
 
     // The ranking name through the name-entry dialog (answered by the runner).
     const std::string strName = Run(strToOptions + "40 UP\n42 UP\n44 Z\n48 X\n", 70, "--name abc");

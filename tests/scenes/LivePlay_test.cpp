@@ -71,6 +71,16 @@ TEST(LivePlay, TheDemoKeyScriptClearsTheFirstStageUnderXvfb)
     EXPECT_GT(nFrames, 1200) << strReport;
     EXPECT_LT(nFrames, 1300) << strReport;
 
+    // The scenes the script went through, in order, as the report names them:
+    // the title, the map, the stage, the map again.
+    size_t nAt = 0;
+    for (const char* sz : {"key script: scene 0 (title) from frame 0\n", "key script: scene 1 (world map) from frame ",
+                           "key script: scene 4 (play) from frame ", "Meadow.stg4_834\"\n",
+                           "key script: scene 1 (world map) from frame "}) {
+        nAt = strReport.find(sz, nAt);
+        ASSERT_NE(nAt, std::string::npos) << sz << "\n" << strReport;
+    }
+
     // The map's auto-save after the clear: slot 1 with the first stage cleared.
     cSaveData story;
     ASSERT_TRUE(story.LoadFile("user_data\\story\\Story01.dat")) << strReport;

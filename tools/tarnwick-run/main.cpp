@@ -432,6 +432,9 @@ void PrintOutcome(const char* szEnd, const std::string& strError)
             szSep = ",";
         }
     std::printf("],");
+    // The ranking panel of the map and the challenge list: shown or not, and its genre.
+    std::printf("\"rank_shown\":%d,\"rank_genre\":%d,", static_cast<int>(SaveData.m_bRankShown),
+                static_cast<int>(SaveData.m_nRankGenre));
     // The stage running and its number within its numbered course.
     std::printf("\"stage_seq\":%d,\"stage_name\":%s,", static_cast<int>(SaveData.m_nStageSeq),
                 JsonString(Stage.m_strName).c_str());
