@@ -11,6 +11,7 @@
 #include "project/OptionData.h"
 #include "project/PathTable.h"
 #include "project/SaveData.h"
+#include "stagedata/StageLoad.h"
 #include "platform/clock.h"
 #include "platform/editorlink.h"
 #include "platform/fs.h"
@@ -84,17 +85,20 @@ std::string* NameEntryTarget()
 }
 
 // After a chosen file: load the stage or the replay, or save the replay.
-// A failed load or save closes the player (the loader or saver said why).
-// 0 when the collaborator is not built: the request then counts as not
-// granted, so the requester does not go on as if the file had been taken.
+// A file that cannot be loaded or saved has been told in its box and the
+// report log (by the loader or the saver); the request then counts as not
+// granted, and the title or the play goes on as after a cancel, its play or
+// story not lost. 0 also when the collaborator is not built.
 int ActOnChosenFile(uint32_t nMsg, platform::WPARAM wParam, const std::string& strPath)
 {
     int32_t bOk = 1;
     switch (nMsg) {
-    case UM_LOAD_STAGE:
+    case UM_LOAD_STAGE: {
         if (!AppHooks.StartFreeStage) return ReportMissing("starting a free stage (front end)"), 0;
+        cStageFaultKeepsPlayer keep;
         bOk = AppHooks.StartFreeStage(strPath.c_str());
         break;
+    }
     case UM_LOAD_REPLAY:
         if (!AppHooks.LoadReplayFile) return ReportMissing("loading a replay (play)"), 0;
         bOk = AppHooks.LoadReplayFile(strPath.c_str());
@@ -105,7 +109,11 @@ int ActOnChosenFile(uint32_t nMsg, platform::WPARAM wParam, const std::string& s
         break;
     default: break;
     }
-    if (!bOk) platform::PostMainWindowMessage(platform::WM_CLOSE);
+    if (!bOk) {
+        LogReport("the file chosen, \"%s\", was not %s: the player goes on", strPath.c_str(),
+                  nMsg == UM_SAVE_REPLAY ? "saved" : "loaded");
+        return 0;
+    }
     return 1;
 }
 

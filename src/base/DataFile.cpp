@@ -5,6 +5,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -253,7 +254,10 @@ int cDataFile::Close()
         // A failed record never replaces the file it was meant to update.
         bool bOk = !m_bFailed;
         FILE* fp = m_pAtomic->Stream();
-        if (bOk && !m_vOut.empty() && std::fwrite(m_vOut.data(), 1, m_vOut.size(), fp) != m_vOut.size()) bOk = false;
+        if (bOk && !m_vOut.empty() && std::fwrite(m_vOut.data(), 1, m_vOut.size(), fp) != m_vOut.size()) {
+            platform::NoteWriteError(errno);
+            bOk = false;
+        }
         if (bOk) bOk = m_pAtomic->Commit();
         else m_pAtomic->Abort();
         if (!bOk) Fail("write error");

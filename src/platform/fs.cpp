@@ -77,6 +77,7 @@ std::string g_strRootReal; // its real path, for links written absolute
 std::function<bool()> g_commitFailHook;
 std::function<void(const std::string&)> g_syncTap;
 thread_local int t_nUnsynced = 0;
+thread_local std::string t_strWriteError;
 
 // Listing cache: a folder's entries by folded name, keyed by the folder's host
 // path below the game folder. A listing is trusted while the folder is the same
@@ -438,7 +439,7 @@ bool WalkGamePathLocked(std::string_view sjisPath, bool bFollowLast, tWalk& w, s
 
 // The walk with a report line for a refusal (made outside the lock: the
 // report sink may open a game file itself).
-bool Walk(std::string_view sjisPath, bool bFollowLast, tWalk& w, bool bReport = true)
+bool Walk(std::string_view sjisPath, bool bFollowLast, tWalk& w, bool bReport = true, std::string* pWhy = nullptr)
 {
     std::string strWhy;
     {
@@ -446,6 +447,7 @@ bool Walk(std::string_view sjisPath, bool bFollowLast, tWalk& w, bool bReport = 
         if (WalkGamePathLocked(sjisPath, bFollowLast, w, strWhy)) return true;
     }
     if (bReport) ReportRefusal(sjisPath, strWhy);
+    if (pWhy) *pWhy = strWhy;
     return false;
 }
 
@@ -975,22 +977,31 @@ cAtomicFile::~cAtomicFile() { Abort(); }
 FILE* cAtomicFile::Open(std::string_view sjisPath)
 {
     Abort();
+    t_strWriteError.clear();
     tWalk w;
     // A last link is replaced, never written through.
-    if (!Walk(sjisPath, false, w)) return nullptr;
+    std::string strWhy;
+    if (!Walk(sjisPath, false, w, true, &strWhy)) {
+        t_strWriteError = strWhy;
+        return nullptr;
+    }
     m_strTarget = w.host;
     int fd = -1;
+    int nErr = ENOENT; // no folder to make the file in
     if (!w.bParentMissing && w.name != ".") {
         // A short name beside the target, in the folder opened: same file system, so the rename is atomic.
         fd = CreateSaveTempAt(w.dir.Get(), m_strTemp);
+        nErr = errno;
     }
     if (fd < 0) {
         m_strTemp.clear();
+        NoteWriteError(nErr);
         ReportLine("could not write \"" + Utf8ToSjis(m_strTarget) + "\"");
         return nullptr;
     }
     m_fp = ::fdopen(fd, "wb");
     if (!m_fp) {
+        NoteWriteError(errno);
         ::close(fd);
         ::unlinkat(w.dir.Get(), m_strTemp.c_str(), 0);
         m_strTemp.clear();
@@ -1014,12 +1025,25 @@ bool cAtomicFile::Commit()
         syncTap = g_syncTap;
     }
     if (bSync && syncTap) syncTap(m_strTarget);
+    // The first step that fails says why (a full disk shows at the flush or the sync).
+    int nErr = 0;
     bool bOk = std::fflush(m_fp) == 0 && !std::ferror(m_fp) && (!bSync || ::fsync(fileno(m_fp)) == 0);
-    bOk = std::fclose(m_fp) == 0 && bOk;
+    if (!bOk) nErr = errno;
+    if (std::fclose(m_fp) != 0 && bOk) {
+        nErr = errno;
+        bOk = false;
+    }
     m_fp = nullptr;
-    if (bOk && hook && hook()) bOk = false;
-    if (bOk) bOk = ::renameat(m_nDirFd, m_strTemp.c_str(), m_nDirFd, m_strName.c_str()) == 0;
+    if (bOk && hook && hook()) {
+        nErr = errno;
+        bOk = false;
+    }
+    if (bOk && ::renameat(m_nDirFd, m_strTemp.c_str(), m_nDirFd, m_strName.c_str()) != 0) {
+        nErr = errno;
+        bOk = false;
+    }
     if (!bOk) {
+        NoteWriteError(nErr);
         ::unlinkat(m_nDirFd, m_strTemp.c_str(), 0);
         ReportLine("could not write \"" + Utf8ToSjis(m_strTarget) + "\"");
     } else if (bSync) {
@@ -1068,6 +1092,14 @@ int RemoveStaleSaveFiles(std::string_view sjisDir, int nDepth)
 
 cUnsyncedSaves::cUnsyncedSaves() { ++t_nUnsynced; }
 cUnsyncedSaves::~cUnsyncedSaves() { --t_nUnsynced; }
+
+std::string LastWriteError() { return t_strWriteError; }
+
+void NoteWriteError(int nErrno)
+{
+    // The first reason stands: what fails after it (the clean-up) says less.
+    if (t_strWriteError.empty() && nErrno != 0) t_strWriteError = std::strerror(nErrno);
+}
 
 void SetAtomicCommitFailHook(std::function<bool()> hook)
 {

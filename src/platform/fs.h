@@ -96,6 +96,13 @@ private:
 
 bool AtomicWriteFile(std::string_view sjisPath, const void* pData, size_t nSize);
 
+// Why the last save on this thread failed, as the system words it ("No space
+// left on device"), for the box that tells the player; empty when a save
+// failed for no reason the system gave. Cleared when a save opens.
+std::string LastWriteError();
+// A write to an open save's stream failed with this errno.
+void NoteWriteError(int nErrno);
+
 // While one of these lives, the saves this thread commits are not synced to
 // the disk before their rename: still whole or untouched if the player dies,
 // but a power cut may lose them. For what is cheap to lose and written where

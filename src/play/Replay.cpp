@@ -7,6 +7,7 @@
 #include "app/AppHooks.h"
 #include "app/MainWindow.h"
 #include "app/SceneManager.h"
+#include "app/SystemIni.h"
 #include "base/Log.h"
 #include "base/Paths.h"
 #include "base/Text.h"
@@ -425,14 +426,32 @@ int32_t PollReplayKeys()
 
 int32_t RequestLoadReplay() { return RequestDialog(UM_LOAD_REPLAY) ? 1 : 0; }
 
+void ReportReplayNotSaved(const char* szName)
+{
+    std::string strWhy = platform::LastWriteError();
+    const bool bEnglish = SystemIni.English == 1;
+    // 書き込みできません。
+    if (strWhy.empty())
+        strWhy = bEnglish ? "It cannot be written."
+                          : "\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81\x42";
+    // リプレイファイル %s を保存できませんでした。\n%s
+    LogError(bEnglish ? "The replay file %s could not be saved.\n%s"
+                      : "\x83\x8A\x83\x76\x83\x8C\x83\x43\x83\x74\x83\x40\x83\x43\x83\x8B %s \x82\xF0\x95\xDB\x91\xB6\x82\xC5\x82\xAB"
+                        "\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81\x42\n%s",
+             szName ? szName : "", strWhy.c_str());
+}
+
 void InstallReplayHooks()
 {
     AppHooks.LoadReplayFile = [](const char* szPath) {
         return Replay.LoadReplayFile(szPath, Stage, StageSnapshot, SaveData);
     };
+    // The play's request: a save that fails is told, and the play goes on.
     AppHooks.SaveReplayFile = [](const char* szPath, int bPrevious) {
-        return bPrevious ? ReplayPrev.SaveReplayFile(szPath, Stage, StageSnapshot, SaveDataPrevPlay)
-                         : Replay.SaveReplayFile(szPath, Stage, StageSnapshot, SaveDataPlayStart);
+        const int32_t bOk = bPrevious ? ReplayPrev.SaveReplayFile(szPath, Stage, StageSnapshot, SaveDataPrevPlay)
+                                      : Replay.SaveReplayFile(szPath, Stage, StageSnapshot, SaveDataPlayStart);
+        if (!bOk) ReportReplayNotSaved(szPath);
+        return bOk;
     };
     AppHooks.MakeReplayFileName = [](std::string& strName) { return MakeReplayFileName(strName, Stage.m_strFileName); };
 }

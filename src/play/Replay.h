@@ -101,5 +101,8 @@ int32_t PollReplayKeys();
 // 1 when a replay was loaded.
 int32_t RequestLoadReplay();
 
+// A replay that could not be saved under this name: the box and the report
+// line, with the reason the system gave.
+void ReportReplayNotSaved(const char* szName);
 // The window procedure's replay requests (load, save, proposed name).
 void InstallReplayHooks();

@@ -166,7 +166,7 @@ void cChallengeScene::StateList()
         const std::string strFile = CourseFile(nRow + 1);
         if (!StartStagePlay(strFile.c_str(), 1, &StageSnapshot, &HeroDef)) {
             PlaySE(3);
-            ErrorBoxF(kStageUnreadableFormat, strFile.c_str());
+            ShowStageUnreadable();
             return;
         }
         PlaySE(1);

@@ -27,10 +27,14 @@
 #include "stagedata/StageLoad.h"
 #include "platform/messages.h"
 
-// ステージファイル %s が読み込めません！
-const char kStageUnreadableFormat[] =
-    "\x83\x58\x83\x65\x81\x5B\x83\x57\x83\x74\x83\x40\x83\x43\x83\x8B %s \x82\xAA\x93\xC7\x82\xDD\x8D\x9E\x82\xDF"
-    "\x82\xDC\x82\xB9\x82\xF1\x81\x49";
+void ShowStageUnreadable()
+{
+    // ステージファイル %s が読み込めません！ The numbered file that failed, not the
+    // name the map or the course gives, which no file has.
+    LogError("\x83\x58\x83\x65\x81\x5B\x83\x57\x83\x74\x83\x40\x83\x43\x83\x8B %s \x82\xAA\x93\xC7\x82\xDD\x8D\x9E"
+             "\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81\x49",
+             StageFileTried().c_str());
+}
 
 namespace {
 
@@ -340,7 +344,7 @@ void cWorldMapScene::StateEntry()
     if (m_nSubState == 0) {
         PlaySE(1);
         m_bStageLoaded = IsStage() && StartStagePlay(m_pEntry->m_StageFile.c_str(), 1, &StageSnapshot, &HeroDef);
-        if (!m_bStageLoaded) ErrorBoxF(kStageUnreadableFormat, m_pEntry ? m_pEntry->m_StageFile.c_str() : "");
+        if (!m_bStageLoaded) ShowStageUnreadable();
         curMenu.m_pCur->nRow = 1;
         m_nSubState = 1;
     }
@@ -419,7 +423,7 @@ void cWorldMapScene::FadeIn()
             }
         } else if (SceneManager.m_nPrevType != SCENE_SAVESLOT && !IsPassable()) {
             if (!StartStagePlay(m_pEntry->m_StageFile.c_str(), 1, &StageSnapshot, &HeroDef)) {
-                ErrorBoxF(kStageUnreadableFormat, m_pEntry->m_StageFile.c_str());
+                ShowStageUnreadable();
                 platform::PostMainWindowMessage(platform::WM_CLOSE);
             } else {
                 PrepareStagePlay();

@@ -12,8 +12,10 @@
 class cMapNode;
 class cMapEntry;
 
-// The box of "ステージファイル %s が読み込めません！" (a stage file that cannot be read).
-extern const char kStageUnreadableFormat[];
+// The box of "ステージファイル %s が読み込めません！" (a stage file that cannot
+// be read) after a failed StartStagePlay, naming the file it tried; its text
+// goes to the report log too.
+void ShowStageUnreadable();
 
 class cWorldMapScene : public cFrontScene {
 public:

@@ -21,6 +21,17 @@ int RunInline(const std::function<int()>& fnLoad)
 
 tLoaderRunner g_runner = RunInline;
 
+// Per thread: the dialog's load runs on the window thread while a scene's may
+// wait on the game thread.
+thread_local std::string t_strTried;
+thread_local bool t_bKeepPlayer = false;
+
+// A stage that cannot be played asks the player to close, unless its caller goes on.
+void CloseAfterFault()
+{
+    if (!t_bKeepPlayer) platform::PostMainWindowMessage(platform::WM_CLOSE);
+}
+
 } // namespace
 
 const char* const kStageFileExt = "stg4";
@@ -54,10 +65,10 @@ int32_t CheckStageFileEnd(const char* szName)
     }
     if (bRead && nMark == STAGE_END_MARK) return 1;
     // "ステージファイル %s が破損しています！"
-    ErrorBoxF("\x83\x58\x83\x65\x81\x5B\x83\x57\x83\x74\x83\x40\x83\x43\x83\x8B %s \x82\xAA\x94\x6A\x91\xB9\x82\xB5"
-              "\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x49",
-              szName);
-    platform::PostMainWindowMessage(platform::WM_CLOSE);
+    LogError("\x83\x58\x83\x65\x81\x5B\x83\x57\x83\x74\x83\x40\x83\x43\x83\x8B %s \x82\xAA\x94\x6A\x91\xB9\x82\xB5"
+             "\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x49",
+             szName);
+    CloseAfterFault();
     return 0;
 }
 
@@ -69,6 +80,7 @@ int32_t StartStagePlay(const char* szName, int32_t bNewest, cStage* pSnapshot, c
         return 0;
     }
     if (!szName) szName = "";
+    t_strTried = szName;
     pStage->m_bNewestVersion = bNewest;
     if (bNewest) {
         std::string strFound;
@@ -82,6 +94,7 @@ int32_t StartStagePlay(const char* szName, int32_t bNewest, cStage* pSnapshot, c
     // outside the folder is refused by the resolver either way.
     MakeRelativePathStr(pStage->m_strFileName);
     const std::string strFile = pStage->m_strFileName;
+    t_strTried = strFile;
     if (!CheckStageFileEnd(strFile.c_str())) return 0;
 
     pStage->m_bLoaded = 0;
@@ -91,17 +104,19 @@ int32_t StartStagePlay(const char* szName, int32_t bNewest, cStage* pSnapshot, c
     }
     if (!pStage->m_bLoaded) {
         // "ステージファイル %s の読み込みに失敗しました！"
-        ErrorBoxF("\x83\x58\x83\x65\x81\x5B\x83\x57\x83\x74\x83\x40\x83\x43\x83\x8B %s \x82\xCC\x93\xC7\x82\xDD"
-                  "\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x49",
-                  strFile.c_str());
+        LogError("\x83\x58\x83\x65\x81\x5B\x83\x57\x83\x74\x83\x40\x83\x43\x83\x8B %s \x82\xCC\x93\xC7\x82\xDD"
+                 "\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x49",
+                 strFile.c_str());
         return 0;
     }
     if (!pStage->HasHero()) {
-        // "主人公が配置されていないのでプレイできません！"
-        ErrorBoxF("%s", "\x8E\xE5\x90\x6C\x8C\xF6\x82\xAA\x94\x7A\x92\x75\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xC8"
-                        "\x82\xA2\x82\xCC\x82\xC5\x83\x76\x83\x8C\x83\x43\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1"
-                        "\x81\x49");
-        platform::PostMainWindowMessage(platform::WM_CLOSE);
+        // "主人公が配置されていないのでプレイできません！"; the report line names the file too.
+        static const char kNoHero[] = "\x8E\xE5\x90\x6C\x8C\xF6\x82\xAA\x94\x7A\x92\x75\x82\xB3\x82\xEA\x82\xC4"
+                                      "\x82\xA2\x82\xC8\x82\xA2\x82\xCC\x82\xC5\x83\x76\x83\x8C\x83\x43\x82\xC5"
+                                      "\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81\x49";
+        LogReport("%s : %s", strFile.c_str(), kNoHero);
+        ErrorBox(kNoHero);
+        CloseAfterFault();
         return 0;
     }
     if (pSnapshot && pSnapshot != pStage) {
@@ -120,6 +135,11 @@ int32_t StartStagePlay(const char* szName, int32_t bNewest, cStage* pSnapshot, c
     if (pHeroDef) *pHeroDef = pStage->m_vChara.At(pStage->FindHero());
     return 1;
 }
+
+const std::string& StageFileTried() { return t_strTried; }
+
+cStageFaultKeepsPlayer::cStageFaultKeepsPlayer() : m_bWas(t_bKeepPlayer) { t_bKeepPlayer = true; }
+cStageFaultKeepsPlayer::~cStageFaultKeepsPlayer() { t_bKeepPlayer = m_bWas; }
 
 void ReportLoadError(const std::string& strName)
 {

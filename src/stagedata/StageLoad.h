@@ -26,7 +26,26 @@ int32_t StartStagePlay(const char* szName, int32_t bNewest, cStage* pSnapshot, c
 // The loader thread's work: reads the running record from its file name.
 int LoadStageProc();
 // 0 when a file of version 174 or later does not end with the end mark (after
-// telling the user and asking the program to close); otherwise 1.
+// telling the user, in a box and the report log, and asking the program to
+// close); otherwise 1.
 int32_t CheckStageFileEnd(const char* szName);
+// The stage file the last StartStagePlay of this thread tried: the numbered
+// version it found, or the name it was given when it found none.
+const std::string& StageFileTried();
+
+// While one lives on this thread, a stage that cannot be played is told in
+// its box and the report log but does not close the player: a file chosen in
+// the file dialog leaves the title as a cancel does.
+class cStageFaultKeepsPlayer {
+public:
+    cStageFaultKeepsPlayer();
+    ~cStageFaultKeepsPlayer();
+    cStageFaultKeepsPlayer(const cStageFaultKeepsPlayer&) = delete;
+    cStageFaultKeepsPlayer& operator=(const cStageFaultKeepsPlayer&) = delete;
+
+private:
+    bool m_bWas;
+};
+
 // Reports a data file that failed to load, in the log and a box.
 void ReportLoadError(const std::string& strName);

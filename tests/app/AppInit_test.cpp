@@ -507,13 +507,16 @@ void RunRequestCases()
 {
     const tRequestCase kCases[] = {
         {"stage chosen", UM_LOAD_STAGE, 0, 3, 1, 1, true, 1, "stage data\\stg4\\x.stg4_834", false, ""},
-        {"stage that fails to load", UM_LOAD_STAGE, 0, 3, 1, 0, true, 1, "stage data\\stg4\\x.stg4_834", true, ""},
+        // A file that cannot be loaded or saved: not granted, and the player goes on.
+        {"stage that fails to load", UM_LOAD_STAGE, 0, 3, 1, 0, true, 0, "stage data\\stg4\\x.stg4_834", false, ""},
         {"stage dialog cancelled", UM_LOAD_STAGE, 0, 3, 0, 1, true, 0, "", false, ""},
         {"replay chosen", UM_LOAD_REPLAY, 0, 4, 1, 1, true, 1, "replay data\\stg4\\x.stg4_834", false, ""},
-        {"replay that fails to load", UM_LOAD_REPLAY, 0, 4, 1, 0, true, 1, "replay data\\stg4\\x.stg4_834", true, ""},
+        {"replay that fails to load", UM_LOAD_REPLAY, 0, 4, 1, 0, true, 0, "replay data\\stg4\\x.stg4_834", false, ""},
         {"save of the current play", UM_SAVE_REPLAY, 0, 2, 1, 1, true, 1, "save 0 data\\stg4\\x.stg4_834", false,
          "user_data\\rpl4\\Stage.rpl4"},
         {"save of the previous play", UM_SAVE_REPLAY, 1, 2, 1, 1, true, 1, "save 1 data\\stg4\\x.stg4_834", false,
+         "user_data\\rpl4\\Stage.rpl4"},
+        {"save that fails", UM_SAVE_REPLAY, 0, 2, 1, 0, true, 0, "save 0 data\\stg4\\x.stg4_834", false,
          "user_data\\rpl4\\Stage.rpl4"},
         {"save without a name", UM_SAVE_REPLAY, 0, 2, 1, 1, false, 0, "", false, nullptr},
         {"dialog without memory", UM_LOAD_STAGE, 0, 3, -1, 1, true, 0, "", true, ""},

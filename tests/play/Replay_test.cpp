@@ -5,6 +5,7 @@
 #include "KeyMoveFlow.h"
 #include "PlayTestEnv.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "base/StateHash.h"
 #include "play/Replay.h"
 #include "platform/clock.h"
+#include "platform/fs.h"
 #include "platform/input.h"
 #include "platform/messages.h"
 #include "project/PlayerBytes.h"
@@ -499,6 +501,55 @@ TEST_F(cReplayKeysTest, F1AndF2SaveTheCurrentAndThePreviousPlayThroughTheChooser
     platform::test_input::SetKey(0x70, true);
     EXPECT_EQ(PollReplayKeys(), 1);
     EXPECT_EQ(nFileDialogResult.load(), 0);
+}
+
+// A save that fails (a full disk at the flush, a folder that is not there)
+// is told in a box with the system's reason and a report line; the
+// request is not granted, the player is not asked to close, and no file is left.
+TEST_F(cReplayKeysTest, AReplayThatCannotBeSavedIsToldAndThePlayGoesOn)
+{
+    MakeStage(20, 15);
+    Stage.m_strFileName = "data\\stg4\\run.stg4_834";
+    Replay.RecordFrame(2, 0);
+    // リプレイファイル %s を保存できませんでした。\n
+    const std::string strNotSaved = "\x82\xF0\x95\xDB\x91\xB6\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81\x42\n";
+    const std::string strHead = "\x83\x8A\x83\x76\x83\x8C\x83\x43\x83\x74\x83\x40\x83\x43\x83\x8B ";
+    struct tCase {
+        const char* szHow;
+        const char* szChosen;
+        const char* szWhy;
+    } kCases[] = {
+        {"a full disk", "user_data\\rpl4\\full.rpl4_834", "No space left on device"},
+        {"a folder that is not there", "user_data\\rpl4\\gone\\x.rpl4_834", "No such file or directory"},
+    };
+    for (const tCase& c : kCases) {
+        SCOPED_TRACE(c.szHow);
+        tw_test::TakeBoxes();
+        platform::SetAtomicCommitFailHook([] {
+            errno = ENOSPC;
+            return true;
+        });
+        m_strChosen = c.szChosen;
+        platform::test_input::SetKey(0x70, true);
+        EXPECT_EQ(PollReplayKeys(), 1);
+        platform::test_input::SetKey(0x70, false);
+        platform::SetAtomicCommitFailHook(nullptr);
+        EXPECT_EQ(nFileDialogResult.load(), 0);
+        const std::vector<tw_test::tBox> vBoxes = tw_test::TakeBoxes();
+        ASSERT_EQ(vBoxes.size(), 1u);
+        EXPECT_EQ(vBoxes[0].strText, strHead + c.szChosen + " " + strNotSaved + c.szWhy);
+        bool bClose = false;
+        platform::tPostedMessage m;
+        while (platform::TakePostedMessage(m)) bClose |= m.nMsg == platform::WM_CLOSE;
+        EXPECT_FALSE(bClose);
+        const std::string strReport = m_folder.ReportText();
+        // The box's text, in UTF-8.
+        const std::string strNotSavedUtf8 = "\xE3\x82\x92\xE4\xBF\x9D\xE5\xAD\x98\xE3\x81\xA7\xE3\x81\x8D\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\xE3\x81\xA7\xE3\x81\x97\xE3\x81\x9F\xE3\x80\x82";
+        EXPECT_NE(strReport.find(std::string(c.szChosen) + " " + strNotSavedUtf8), std::string::npos) << strReport;
+        EXPECT_NE(strReport.find(c.szWhy), std::string::npos);
+        EXPECT_NE(strReport.find(std::string("was not saved: the player goes on")), std::string::npos);
+    }
+    EXPECT_FALSE(m_folder.Exists("user_data/rpl4/full.rpl4_834"));
 }
 
 TEST_F(cReplayKeysTest, AStageStartedByAFullPathOffersItsOwnNameForTheReplay)

@@ -3,12 +3,16 @@
 // is still listed, a new story refuses it and leaves its bytes alone, and it
 // can be continued and played; a ranking file cut inside its last genre keeps
 // its four whole genres through a registration, its old bytes kept beside it.
+// A stage file that cannot be read names itself in every box and in the
+// report log, in the story and on the command line; a file chosen in a file
+// dialog that cannot be loaded or saved leaves the player where it was.
 #include "FrontEndRun.h"
 
 #include "../project/PlayerBytes.h"
 #include "project/RankFile.h"
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace front_test;
@@ -18,6 +22,53 @@ namespace {
 class cDamagedFilesTest : public cFrontEndTest {
 protected:
     static constexpr const char* kSlot = "user_data/story/Story01.dat";
+
+    static constexpr const char* kMeadow = "data/stg4/Meadow.stg4_834";
+
+    // The runner with its boxes (standard error) kept in m_strBoxes, as UTF-8.
+    std::string RunSeeingBoxes(const std::string& strKeys, int nFrames, const std::string& strExtra = "",
+                               int* pStatus = nullptr)
+    {
+        m_folder.WriteFile("keys.txt", strKeys);
+        const std::string strErr = m_folder.Path() + "/err.txt";
+        const std::string strOut = CommandOutput(std::string(TARNWICK_RUN) + " " + m_folder.Path() + " --keys " +
+                                                     m_folder.Path() + "/keys.txt --frames " + std::to_string(nFrames) +
+                                                     " " + strExtra + " 2>" + strErr,
+                                                 pStatus);
+        m_strBoxes = m_folder.ReadFile("err.txt");
+        return strOut;
+    }
+    // The boxes shown, each "caption: text" on one line.
+    std::vector<std::string> Boxes() const
+    {
+        std::vector<std::string> v;
+        const std::string strMark = "tarnwick-run: box ";
+        for (size_t n = m_strBoxes.find(strMark); n != std::string::npos; n = m_strBoxes.find(strMark, n + 1)) {
+            size_t nEnd = m_strBoxes.find("\ntarnwick-run: ", n + 1);
+            v.push_back(m_strBoxes.substr(n + strMark.size(), nEnd == std::string::npos ? std::string::npos
+                                                                                        : nEnd - n - strMark.size()));
+        }
+        return v;
+    }
+    // Green Meadow's stage file as the case wants it: cut to 5,000 bytes, gone, or a named pipe.
+    void BreakMeadow(const std::string& strHow)
+    {
+        const std::string strHost = m_folder.Path() + "/" + kMeadow;
+        if (strHow == "cut") m_folder.WriteFile(kMeadow, m_folder.ReadFile(kMeadow).substr(0, 5000));
+        if (strHow != "cut") std::remove(strHost.c_str());
+        if (strHow == "pipe") {
+            ASSERT_EQ(::mkfifo(strHost.c_str(), 0644), 0);
+        }
+    }
+
+    // The demo made again over the last case's, without its player files.
+    void MakeAfresh()
+    {
+        std::filesystem::remove_all(m_folder.Path() + "/user_data");
+        SetUp();
+    }
+
+    std::string m_strBoxes;
 
     // The story of slot 1 with its last 8 bytes gone (two common variables); its bytes.
     std::string CutTheSlot()
@@ -68,6 +119,122 @@ TEST_F(cDamagedFilesTest, ASlotCutShortIsContinuedAndPlayed)
     EXPECT_TRUE(bWhole);
     EXPECT_EQ(saved.m_vCommonVar.size(), 999u); // the variables the cut file held
     EXPECT_NE(m_folder.ReportText().find("Story01.dat.damaged"), std::string::npos);
+}
+
+// The texts of the stage loader's boxes and of the map's, as the report log
+// and the runner's standard error have them (UTF-8), around the file's name.
+const std::string kStageFile = "\xE3\x82\xB9\xE3\x83\x86\xE3\x83\xBC\xE3\x82\xB8\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB ";                 // ステージファイル
+const std::string kDamaged = " \xE3\x81\x8C\xE7\xA0\xB4\xE6\x90\x8D\xE3\x81\x97\xE3\x81\xA6\xE3\x81\x84\xE3\x81\xBE\xE3\x81\x99\xEF\xBC\x81";                     // が破損しています！
+const std::string kLoadFailed = " \xE3\x81\xAE\xE8\xAA\xAD\xE3\x81\xBF\xE8\xBE\xBC\xE3\x81\xBF\xE3\x81\xAB\xE5\xA4\xB1\xE6\x95\x97\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x97\xE3\x81\x9F\xEF\xBC\x81";               // の読み込みに失敗しました！
+const std::string kUnreadable = " \xE3\x81\x8C\xE8\xAA\xAD\xE3\x81\xBF\xE8\xBE\xBC\xE3\x82\x81\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\xEF\xBC\x81";               // が読み込めません！
+
+// A new story walks onto "Green Meadow", whose stage file cannot be read:
+// every box names the file that failed (its numbered version, where there
+// is one) and its text is in the report log. A file cut short is damaged:
+// its box closes the player, as the loader's check does; a missing file or a
+// named pipe leaves the map with the stage not loaded.
+TEST_F(cDamagedFilesTest, AStageThatCannotBeReadInTheStoryNamesItsFileInEveryBox)
+{
+    const std::string strNumbered = "data\\stg4\\Meadow.stg4_834";
+    const struct {
+        const char* szHow;
+        std::vector<std::string> vBoxes; // in order
+        const char* szEnd;
+    } kCases[] = {
+        {"cut", {kStageFile + strNumbered + kDamaged, kStageFile + strNumbered + kUnreadable}, "\"close\""},
+        {"missing", {kStageFile + "data\\stg4\\Meadow.stg4" + kUnreadable}, "\"frames\""},
+        {"pipe", {kStageFile + strNumbered + kLoadFailed, kStageFile + strNumbered + kUnreadable}, "\"frames\""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.szHow);
+        MakeAfresh();
+        BreakMeadow(c.szHow);
+        const std::string strOut = RunSeeingBoxes("15 Z\n20 Z\n50 RIGHT\n52 RIGHT\n54 RIGHT\n56 RIGHT\n", 90);
+        EXPECT_EQ(JsonField(strOut, "end"), c.szEnd) << strOut;
+        EXPECT_EQ(JsonField(strOut, "scene"), "1");
+        const std::vector<std::string> vBoxes = Boxes();
+        ASSERT_EQ(vBoxes.size(), c.vBoxes.size()) << m_strBoxes;
+        const std::string strReport = m_folder.ReportText();
+        for (size_t i = 0; i < vBoxes.size(); ++i) {
+            EXPECT_NE(vBoxes[i].find(c.vBoxes[i]), std::string::npos) << vBoxes[i];
+            EXPECT_EQ(tw_test::CountOccurrences(strReport, c.vBoxes[i] + "\n"), 1u) << strReport;
+        }
+    }
+}
+
+// The same files named on the command line: a missing one is only a report
+// line; one that cannot be read fails the start with its box, whose text is
+// in the report log too.
+TEST_F(cDamagedFilesTest, AStageThatCannotBeReadOnTheCommandLineIsNamedInTheReport)
+{
+    const std::string strNumbered = "data\\stg4\\Meadow.stg4_834";
+    const struct {
+        const char* szHow;
+        std::string strLine;
+        size_t nBoxes;
+    } kCases[] = {
+        {"cut", kStageFile + strNumbered + kDamaged, 1},
+        // 「data\stg4\Meadow.stg4」の読み込みに失敗しました！ (no numbered version to name)
+        {"missing", "\xE3\x80\x8C" "data\\stg4\\Meadow.stg4\xE3\x80\x8D" + kLoadFailed.substr(1), 0},
+        {"pipe", kStageFile + strNumbered + kLoadFailed, 1},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.szHow);
+        MakeAfresh();
+        BreakMeadow(c.szHow);
+        const std::string strOut = RunSeeingBoxes("", 10, "--stage data\\\\stg4\\\\Meadow.stg4");
+        EXPECT_EQ(JsonField(strOut, "scene"), "0") << strOut; // no stage is played
+        EXPECT_EQ(Boxes().size(), c.nBoxes) << m_strBoxes;
+        EXPECT_EQ(tw_test::CountOccurrences(m_folder.ReportText(), c.strLine + "\n"), 1u) << m_folder.ReportText();
+    }
+}
+
+// A file chosen in a dialog that cannot be loaded or saved: its box and the
+// report line, and then the player goes on exactly as after a cancel (the
+// same outcome to the last field): at the title after the free-stage and the
+// replay choices, in the play after F1.
+TEST_F(cDamagedFilesTest, AFileChosenThatCannotBeLoadedOrSavedLeavesThePlayerWhereItWas)
+{
+    const struct {
+        const char* szHow;
+        std::string strKeys;
+        int nFrames;
+        std::string strAnswer; // the dialog's answer; without it the dialog is cancelled
+        std::string strBase;   // the run's other options
+        std::string strBox;
+        const char* szScene;
+    } kCases[] = {
+        {"a stage cut short", "12 DOWN\n14 DOWN\n16 DOWN\n18 Z\n", 40, "--choose data\\\\stg4\\\\Meadow.stg4_834", "",
+         kStageFile + "data\\stg4\\Meadow.stg4_834" + kDamaged, "0"},
+        {"a replay cut short", "12 DOWN\n14 DOWN\n16 DOWN\n18 DOWN\n20 Z\n", 40,
+         "--choose user_data\\\\rpl4\\\\bad.rpl4_834", "", "user_data\\rpl4\\bad.rpl4_834" + kLoadFailed, "0"},
+        // The replay folder is a file: nothing can be saved in it.
+        {"a replay that cannot be written", "100 F1\n", 160, "--save-as user_data\\\\rpl4\\\\x.rpl4_834",
+         "--stage data\\\\stg4\\\\Meadow.stg4", "user_data\\rpl4\\x.rpl4_834 \xE3\x82\x92\xE4\xBF\x9D\xE5\xAD\x98\xE3\x81\xA7\xE3\x81\x8D\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\xE3\x81\xA7\xE3\x81\x97\xE3\x81\x9F\xE3\x80\x82", "4"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.szHow);
+        MakeAfresh();
+        if (c.strBase.empty()) {
+            BreakMeadow("cut");
+            m_folder.WriteFile("user_data/rpl4/bad.rpl4_834", std::string("\x42\x03\x00\x00", 4) + "cut short");
+        } else {
+            std::filesystem::remove_all(m_folder.Path() + "/user_data/rpl4");
+            m_folder.WriteFile("user_data/rpl4", "a file, not a folder");
+        }
+        const std::string strCancelled = RunSeeingBoxes(c.strKeys, c.nFrames, c.strBase);
+        EXPECT_TRUE(Boxes().empty()) << m_strBoxes;
+        const std::string strOut = RunSeeingBoxes(c.strKeys, c.nFrames, c.strBase + " " + c.strAnswer);
+        EXPECT_EQ(JsonField(strOut, "end"), "\"frames\"") << strOut;
+        EXPECT_EQ(JsonField(strOut, "scene"), c.szScene);
+        EXPECT_EQ(strOut, strCancelled);
+        const std::vector<std::string> vBoxes = Boxes();
+        ASSERT_EQ(vBoxes.size(), 1u) << m_strBoxes;
+        EXPECT_NE(vBoxes[0].find(c.strBox), std::string::npos) << vBoxes[0];
+        const std::string strReport = m_folder.ReportText();
+        EXPECT_NE(strReport.find(c.strBox), std::string::npos) << strReport;
+        EXPECT_NE(strReport.find(": the player goes on"), std::string::npos);
+    }
 }
 
 // The first stage's clear route from a new story in slot 1 (the route of the

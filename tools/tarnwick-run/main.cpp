@@ -4,15 +4,17 @@
 //
 //   tarnwick-run GAME_DIR [--stage FILE | --replay FILE] [--keys SCRIPT]
 //                [--frames N] [--shot FRAME:FILE.png]... [--record FILE] [--trace FILE]
-//                [--watch FILE] [--debug-log] [--choose FILE] [--name NAME] [--lose FRAME]...
+//                [--watch FILE] [--debug-log] [--choose FILE] [--save-as FILE] [--name NAME]
+//                [--lose FRAME]...
 //
 // Without --stage or --replay it starts at the title as the player does.
 // --replay plays a replay file back as the title's replay choice does;
 // --record saves the replay of the last play when the run ends (both FILEs
 // are paths inside the game folder, as --stage). The window's requests run
 // as in the player, but their dialogs answer at once: the stage and replay
-// file dialogs with --choose (cancelled without it), the ranking name entry
-// with --name (cancelled without it); saving a replay is cancelled. A key
+// file dialogs with --choose (cancelled without it), the replay save dialog
+// (F1, F2) with --save-as, the ranking name entry with --name (each cancelled
+// without its option). A key
 // script (platform/keyscript.h, as the windowed player's TARNWICK_KEYS) has
 // lines "FROM[-TO] KEY[+KEY...]" (frames counted from 0, the nested frames of
 // the play's holds included; keys LEFT RIGHT UP DOWN Z X C V A S SPACE ENTER
@@ -113,8 +115,10 @@ struct tOptions {
     std::string strWatch;
     bool bDebugLog = false;
     std::string strChoose;
+    std::string strSaveAs;
     std::string strName;
     bool bChoose = false;
+    bool bSaveAs = false;
     bool bName = false;
     bool bHelp = false;
     int64_t nFrames = 600;
@@ -181,6 +185,9 @@ bool ParseArgs(int argc, char** argv, tOptions& opt, std::string& strError)
         } else if (strArg == "--choose") {
             if (!Next(opt.strChoose)) return false;
             opt.bChoose = true;
+        } else if (strArg == "--save-as") {
+            if (!Next(opt.strSaveAs)) return false;
+            opt.bSaveAs = true;
         } else if (strArg == "--name") {
             if (!Next(opt.strName)) return false;
             opt.bName = true;
@@ -320,10 +327,11 @@ void InstallRunHooks(bool bPixels)
     AppHooks.RunRequestDialog = [](uint32_t nMsg, std::string* pText) {
         const tOptions& o = g_run.opt;
         const bool bFile = nMsg == UM_LOAD_STAGE || nMsg == UM_LOAD_REPLAY;
-        const bool bAnswer = bFile ? o.bChoose : (nMsg == UM_NAME_ENTRY && o.bName);
+        const bool bSave = nMsg == UM_SAVE_REPLAY;
+        const bool bAnswer = bFile ? o.bChoose : bSave ? o.bSaveAs : (nMsg == UM_NAME_ENTRY && o.bName);
         LogReport("tarnwick-run: dialog %u %s", static_cast<unsigned>(nMsg), bAnswer ? "answered" : "cancelled");
         if (!bAnswer) return 0;
-        if (pText) *pText = bFile ? o.strChoose : o.strName;
+        if (pText) *pText = bFile ? o.strChoose : bSave ? o.strSaveAs : o.strName;
         return 1;
     };
     auto present = AppHooks.PresentFrame;
@@ -467,8 +475,8 @@ int main(int argc, char** argv)
     std::string strError;
     const char* const szUsage = "usage: tarnwick-run GAME_DIR [--stage FILE | --replay FILE] [--keys SCRIPT] [--frames N]\n"
                                 "                    [--shot FRAME:FILE.png]... [--record FILE] [--trace FILE]\n"
-                                "                    [--watch FILE] [--debug-log] [--choose FILE] [--name NAME]\n"
-                                "                    [--lose FRAME]...\n";
+                                "                    [--watch FILE] [--debug-log] [--choose FILE] [--save-as FILE]\n"
+                                "                    [--name NAME] [--lose FRAME]...\n";
     if (!ParseArgs(argc, argv, r.opt, strError)) {
         std::fprintf(stderr, "tarnwick-run: %s\n", strError.c_str());
         std::fputs(szUsage, stderr);
