@@ -39,4 +39,8 @@ bool CoverDisplayWithoutFullScreenState(SDL_Window* pWindow, int x, int y);
 // maximise without sizing: a manager may still offer sizing by hand.
 void AllowMaximiseOnly(SDL_Window* pWindow, int nWidth, int nHeight);
 
+// The class the desktop's window lists and managers go by, the boxes' too:
+// "tarnwick", of class "Tarnwick" (SDL names both after the program).
+void SetPlayerClass(SDL_Window* pWindow);
+
 } // namespace platform::frame_detail
