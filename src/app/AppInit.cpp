@@ -75,6 +75,7 @@ struct tStartup {
 
 int32_t g_nFailStep = 0;
 int32_t g_nStep = 0;
+bool g_bCut = false;
 
 // A step whose collaborator this build lacks says so once per start-up.
 void ReportMissing(const char* szWhat) { LogReport("start-up: not connected: %s", szWhat); }
@@ -475,6 +476,7 @@ constexpr tStep kSteps[kStartupSteps] = {
 
 void SetStartupFailStep(int32_t nStep) { g_nFailStep = nStep; }
 int32_t GetStartupStep() { return g_nStep; }
+bool IsStartupCut() { return g_bCut; }
 
 bool AppInit(const char* szCmdLine, int nShowCmd)
 {
@@ -482,6 +484,7 @@ bool AppInit(const char* szCmdLine, int nShowCmd)
     s.szCmdLine = szCmdLine ? szCmdLine : "";
     s.nShowCmd = nShowCmd;
     g_nStep = 0;
+    g_bCut = false;
     for (const tStep& step : kSteps) {
         g_nStep = step.nNumber;
         if (step.nNumber == g_nFailStep) {
@@ -489,6 +492,12 @@ bool AppInit(const char* szCmdLine, int nShowCmd)
             return false;
         }
         if (!step.fn(s)) return false;
+        // The rest of start-up (pictures, fonts, sound, the first frame's
+        // set-up) would keep the close waiting well past its goal.
+        if (step.nNumber >= kShowWindowStep && (platform::IsCloseSignalPending() || platform::IsMainWindowGone())) {
+            g_bCut = true;
+            return true;
+        }
     }
     return true;
 }

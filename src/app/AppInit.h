@@ -32,6 +32,12 @@ void SetStartupFailStep(int32_t nStep);
 int32_t GetStartupStep();
 // The step of the start-up dialog, which fails when it is cancelled.
 constexpr int32_t kDrawChoiceStep = 11;
+// Once the window shows (this step), a close already asked for (SIGTERM, the
+// window destroyed by another program) cuts start-up short: the steps left
+// are not run, no game thread starts, and the close follows at once, as it
+// would after them.
+constexpr int32_t kShowWindowStep = 23;
+bool IsStartupCut();
 
 // The game title shown by the main window and the start-up dialog: the
 // project's own (Shift-JIS), empty until its system record is loaded.

@@ -126,8 +126,11 @@ int WinMain(const char* szCmdLine, int nShowCmd)
     }
 
     bRunning = 1;
-    thGame.Start(GameLoop, nullptr);
-    PostStartHandshake(thGame);
+    // A start-up cut short by a close has nothing to play: the close follows.
+    if (!IsStartupCut()) {
+        thGame.Start(GameLoop, nullptr);
+        PostStartHandshake(thGame);
+    }
 
     int nExitCode = platform::RunMessagePump(bActive);
     ReportScriptedKeys();

@@ -78,6 +78,12 @@ bool MakeWindow(tBoxWindow& box)
     SetWindowClass(box.pWindow);
     SDL_ShowWindow(box.pWindow);
     SDL_RaiseWindow(box.pWindow);
+    // A question of a second start must show over the running player, full
+    // screen too: asked once shown, to stand above the others
+    // (_NET_WM_STATE_ABOVE), the box is put over them where a manager keeps
+    // a window that merely asks to be raised behind a full-screen one
+    // (fluxbox, whose full-screen windows are of that layer already).
+    SDL_SetWindowAlwaysOnTop(box.pWindow, SDL_TRUE);
     return true;
 }
 

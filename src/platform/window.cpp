@@ -10,6 +10,7 @@
 #include "platform/window_x11.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
@@ -325,6 +326,7 @@ bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc)
     }
     // Only now: an OpenGL renderer makes the window anew under another id.
     x11_detail::WatchWindow(g_pWindow, true);
+    frame_detail::SetPlayerClass(g_pWindow);
     g_bShownOnce = false;
     g_bFullScreen = false;
     g_appliedLimits = tMinMaxInfo{0, 0, 0, 0};
@@ -412,6 +414,14 @@ void ApplySizeLimits()
         frame_detail::AllowMaximiseOnly(g_pWindow, w, h);
     }
 }
+// Whether the procedure leaves the window's largest size free. One it limits
+// (DirectDraw: 640x480) is never maximised by the player, and counts as its
+// largest size where a manager maximised it regardless (fluxbox does).
+bool IsSizeFree()
+{
+    auto Free = [](int nMax) { return nMax == 0 || nMax >= kNoSizeLimit; }; // 0: none given
+    return Free(g_appliedLimits.nMaxTrackX) && Free(g_appliedLimits.nMaxTrackY);
+}
 // The window made centred by its client area is centred by its outer size
 // where the manager can tell the frame it will have (its size limits, which
 // decide whether it may be sized, are given by now).
@@ -474,7 +484,7 @@ void ShowMainWindow(bool bMaximize, bool bFullScreen)
     if (bFullScreen && !x11_detail::IsWindowGone() &&
         SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(g_pWindow), &display) == 0)
         frame_detail::CoverDisplayWithoutFullScreenState(g_pWindow, display.x, display.y);
-    if (bMaximize && !bFullScreen) SDL_MaximizeWindow(g_pWindow);
+    if (bMaximize && !bFullScreen && IsSizeFree()) SDL_MaximizeWindow(g_pWindow);
     SDL_RaiseWindow(g_pWindow);
     if (!g_bShownOnce && !x11_detail::IsWindowGone()) {
         g_bShownOnce = true;
@@ -519,6 +529,10 @@ bool GetMainWindowRect(tWindowRect& rect)
         return true;
     }
     SDL_GetWindowSize(g_pWindow, &rect.nWidth, &rect.nHeight);
+    if (!IsSizeFree()) {
+        rect.nWidth = std::min(rect.nWidth, g_appliedLimits.nMaxTrackX);
+        rect.nHeight = std::min(rect.nHeight, g_appliedLimits.nMaxTrackY);
+    }
     // The outer corner: the frame's, found in the window tree where the
     // manager publishes no extents; the place given while it is still to
     // frame it. Of a window another program destroyed, what SDL saw last.
@@ -544,7 +558,10 @@ bool IsMainWindowMinimized()
 {
     return IsWindowUsable() && (SDL_GetWindowFlags(g_pWindow) & SDL_WINDOW_MINIMIZED);
 }
-bool IsMainWindowMaximized() { return g_pWindow && (SDL_GetWindowFlags(g_pWindow) & SDL_WINDOW_MAXIMIZED); }
+bool IsMainWindowMaximized()
+{
+    return g_pWindow && (SDL_GetWindowFlags(g_pWindow) & SDL_WINDOW_MAXIMIZED) && IsSizeFree();
+}
 
 tWindowRect GetDesktopWorkArea()
 {

@@ -25,8 +25,10 @@ namespace {
 // How long a manager that says it answers frame-extent requests is given to
 // answer, and one is given to frame or move a window: it does either in a
 // few milliseconds, but a busy machine may keep it from running for a while.
-// A close (SIGTERM) ends either wait at once.
-constexpr auto kExtentsWait = std::chrono::seconds(2);
+// Some managers name the request and never answer it (fluxbox): the first
+// showing waits no longer than a blink for it, and the window is then
+// centred by its client area. A close (SIGTERM) ends either wait at once.
+constexpr auto kExtentsWait = std::chrono::milliseconds(200);
 constexpr auto kFrameWait = std::chrono::seconds(2);
 // A manager that did not move a full-screen window off its frame once is not asked again.
 bool g_bCoverRefused = false;
@@ -186,9 +188,19 @@ bool GetPlacement(const tX11& x, tPlacement& p)
     if (trap.Failed()) return false;
     if (top != x.window) {
         // Framed: known once the manager shows the frame (it places it first).
+        // The corner is that of the frame the extents describe, where the
+        // manager publishes them: its frame window may reach beyond it with
+        // borders nobody sees (metacity's), and the manager puts the visible
+        // frame, not its window, where it is asked to.
         if (a.map_state != IsViewable) return false;
-        p.nOuterX = a.x;
-        p.nOuterY = a.y;
+        tFrame frame;
+        if (ReadExtents(x, frame)) {
+            p.nOuterX = p.nClientX - frame.nLeft;
+            p.nOuterY = p.nClientY - frame.nTop;
+        } else {
+            p.nOuterX = a.x;
+            p.nOuterY = a.y;
+        }
         return true;
     }
     // Not framed: a manager may still be about to take the window, or it
@@ -307,12 +319,25 @@ void AllowMaximiseOnly(SDL_Window* pWindow, int nWidth, int nHeight)
     XFlush(x.pDisplay);
 }
 
+void SetPlayerClass(SDL_Window* pWindow)
+{
+    tX11 x;
+    if (!GetX11(pWindow, x)) return;
+    XClassHint hint;
+    char szName[] = "tarnwick";
+    char szClass[] = "Tarnwick";
+    hint.res_name = szName;
+    hint.res_class = szClass;
+    XSetClassHint(x.pDisplay, x.window, &hint);
+}
+
 #else
 
 bool AskFrameExtents(SDL_Window*, tFrame&) { return false; }
 eCorner GetOuterCorner(SDL_Window*, int&, int&) { return eCorner::NotX11; }
 bool CoverDisplayWithoutFullScreenState(SDL_Window*, int, int) { return false; }
 void AllowMaximiseOnly(SDL_Window*, int, int) {}
+void SetPlayerClass(SDL_Window*) {}
 
 #endif
 

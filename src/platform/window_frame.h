@@ -19,10 +19,10 @@ struct tFrame {
 // it shows (_NET_REQUEST_FRAME_EXTENTS); false where no manager can tell.
 bool AskFrameExtents(SDL_Window* pWindow, tFrame& frame);
 
-// The outer top-left corner of the shown window on the desktop: the manager's
-// frame round it (found in the window tree, so also where no extents are
-// published), or the window itself where nothing frames it. NotYet while a
-// manager has yet to frame the window being shown.
+// The outer top-left corner of the shown window on the desktop: that of the
+// frame the manager's extents describe, or, where it publishes none, of its
+// frame found in the window tree; the window's own where nothing frames it.
+// NotYet while a manager has yet to frame the window being shown.
 enum class eCorner { Known, NotYet, NotX11 };
 eCorner GetOuterCorner(SDL_Window* pWindow, int& x, int& y);
 
@@ -38,5 +38,9 @@ bool CoverDisplayWithoutFullScreenState(SDL_Window* pWindow, int x, int y);
 // manager is asked (Motif decorations) for no sizing border. X has no
 // maximise without sizing: a manager may still offer sizing by hand.
 void AllowMaximiseOnly(SDL_Window* pWindow, int nWidth, int nHeight);
+
+// The class the desktop's window lists and managers go by, the boxes' too:
+// "tarnwick", of class "Tarnwick" (SDL names both after the program).
+void SetPlayerClass(SDL_Window* pWindow);
 
 } // namespace platform::frame_detail

@@ -589,6 +589,60 @@ TEST_F(PlayerWindow, AWindowDestroyedWhileThePlayerStartsClosesIt)
     EXPECT_EQ(player.Err(), "") << player.Trace();
 }
 
+// A manager that has put the window in a frame of its own but not shown the
+// frame yet (tw_x_window manage unframed: the window at (10, 30) in it): the
+// window's place is the one it was given until the frame shows. A close then
+// writes that place, the stored (300, 200), not where the window stands in
+// the hidden frame (310, 230).
+TEST_F(PlayerWindow, AWindowNotYetFramedKeepsThePlaceItWasGiven)
+{
+    tw_test::cVirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    tw_test::cChildProcess manager;
+    ASSERT_TRUE(manager.Start({TARNWICK_X_WINDOW, display.Name(), "manage", "unframed"}));
+    std::string strLine;
+    ASSERT_TRUE(manager.ReadLine(strLine) && strLine == "ready") << strLine;
+    cPlayer player(Demo());
+    player.Folder().WriteFile("user_data/Window.dat", WindowRecord(300, 200, 640, 480, 0));
+    player.Start("600 LEFT\n", {"DISPLAY=" + display.Name()});
+    ASSERT_TRUE(manager.ReadLine(strLine) && strLine == "framed") << strLine << "\n" << player.Trace();
+    ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
+    kill(player.Pid(), SIGTERM);
+    const int nStatus = player.WaitForEnd();
+    EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
+    EXPECT_EQ(player.Folder().ReadFile("user_data/Window.dat"), WindowRecord(300, 200, 640, 480, 0));
+}
+
+// A manager that names the frame-extents request and does not answer it
+// (tw_x_window manage mute): a SIGTERM as the request arrives ends the wait
+// for the answer at once. The stand-in answers only once the signal was
+// sent: a player still waiting would take the answer and move its window to
+// centre it by the outer size it tells, which nothing else moves it to.
+TEST_F(PlayerWindow, ACloseEndsTheWaitForTheManagersFrame)
+{
+    tw_test::cVirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    tw_test::cChildProcess manager;
+    ASSERT_TRUE(manager.Start({TARNWICK_X_WINDOW, display.Name(), "manage", "mute"}));
+    std::string strLine;
+    ASSERT_TRUE(manager.ReadLine(strLine) && strLine == "ready") << strLine;
+    cPlayer player(Demo()); // no stored place: the first start asks
+    player.Start("600 LEFT\n", {"DISPLAY=" + display.Name()});
+    ASSERT_TRUE(manager.ReadLine(strLine) && strLine == "request") << strLine << "\n" << player.Trace();
+    const auto tSent = std::chrono::steady_clock::now();
+    kill(player.Pid(), SIGTERM);
+    ASSERT_TRUE(manager.WriteLine("answer"));
+    ASSERT_TRUE(manager.ReadLine(strLine) && strLine == "answered") << strLine;
+    const int nStatus = player.WaitForEnd();
+    const auto nMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - tSent);
+    EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
+    // The stand-in ends with its display; what it saw after its answer is all said then.
+    display.Stop();
+    std::string strMoves;
+    while (manager.ReadLine(strLine)) strMoves += strLine + "\n";
+    EXPECT_EQ(strMoves, "") << "closed " << nMs.count() << " ms after the signal\n" << player.Trace();
+}
+
 // Whether SIGTERM is in a signal mask of the process ("SigBlk:" the blocked,
 // "SigCgt:" the caught ones, in /proc; bit n − 1 for signal n).
 bool SigtermIn(pid_t nPid, const std::string& strMask)
@@ -743,7 +797,12 @@ struct tPlace {
     int nClientX = -1, nClientY = -1;
     int nWidth = 0, nHeight = 0; // the client area
     bool bMaximized = false;
+    int nLeft = -1, nTop = -1, nRight = -1, nBottom = -1; // the extents published (-1: none)
     std::string strLine;
+    // The corner of the frame the user sees: the extents' where the manager
+    // publishes them (its frame window may reach beyond it), else the frame window's.
+    int VisibleX() const { return nLeft >= 0 ? nClientX - nLeft : nOuterX; }
+    int VisibleY() const { return nTop >= 0 ? nClientY - nTop : nOuterY; }
 };
 
 bool ReadPlace(const std::string& strDisplay, pid_t nPid, tPlace& place)
@@ -753,7 +812,7 @@ bool ReadPlace(const std::string& strDisplay, pid_t nPid, tPlace& place)
         return false;
     std::istringstream in(place.strLine);
     std::string strState;
-    in >> place.nOuterX >> place.nOuterY >> place.nOuterW >> place.nOuterH >> place.nClientX >> place.nClientY >> place.nWidth >> place.nHeight >> strState;
+    in >> place.nOuterX >> place.nOuterY >> place.nOuterW >> place.nOuterH >> place.nClientX >> place.nClientY >> place.nWidth >> place.nHeight >> strState >> place.nLeft >> place.nTop >> place.nRight >> place.nBottom;
     place.bMaximized = strState == "maximized";
     return static_cast<bool>(in);
 }
@@ -814,6 +873,7 @@ protected:
     }
 
     void RunCases(const tManager& m);
+    void RunPlaceCases(const tManager& m, bool bMaximisesAnyWindow, int nFullScreenStarts);
 };
 
 // The window's place is its frame's outer corner, under a manager that
@@ -1051,5 +1111,153 @@ void PlayerUnderAManager::RunCases(const tManager& m)
 
 TEST_F(PlayerUnderAManager, Openbox) { RunCases({"openbox", {"openbox", "--sm-disable"}, true}); }
 TEST_F(PlayerUnderAManager, Twm) { RunCases({"twm", {"twm"}, false}); }
+
+// Two more managers as a new user meets them: metacity (the GNOME family's
+// frames: its frame window carries borders for sizing nobody sees round the
+// frame its extents describe, and it puts that visible frame where it is
+// asked to) and fluxbox (it names the frame-extents request and never
+// answers it, and maximises any window, whatever its size hints). Over four
+// starts, each closed by SIGTERM, and over a maximise and its restore, the
+// window stays exactly at its stored place, the visible frame's corner
+// (300, 200), and is written there; its class is the boxes' ("tarnwick",
+// "Tarnwick"). A DirectDraw window keeps 640x480: one a manager maximised
+// regardless is written unmaximised at 640x480, the corner of the frame it
+// had, and comes back so. The double-start question of a second start shows
+// above a full-screen player. fluxbox's full screen covers the display in
+// start after start (nFullScreenStarts of them).
+void PlayerUnderAManager::RunPlaceCases(const tManager& m, bool bMaximisesAnyWindow, int nFullScreenStarts)
+{
+    tw_test::cManagedDisplay display(m.vCommand, m.bEwmh);
+    ASSERT_EQ(display.Failure(), "") << m.szName;
+    const std::string strDisplay = "DISPLAY=" + display.Name();
+
+    {
+        SCOPED_TRACE("start and close at a stored place, four times");
+        cPlayer player(Demo());
+        player.Folder().WriteFile("user_data/Window.dat", WindowRecord(300, 200, 640, 480, 0));
+        for (int nStart = 0; nStart < 4; ++nStart) {
+            SCOPED_TRACE("start " + std::to_string(nStart + 1));
+            player.Start("600 LEFT\n", {strDisplay});
+            ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
+            tPlace place;
+            ASSERT_TRUE(ReadPlace(display.Name(), player.Pid(), place)) << player.Trace();
+            EXPECT_EQ(place.VisibleX(), 300) << place.strLine;
+            EXPECT_EQ(place.VisibleY(), 200) << place.strLine;
+            if (nStart == 0) {
+                EXPECT_EQ(tw_test::CommandOutput(std::string(TARNWICK_X_WINDOW) + " " + display.Name() + " class " +
+                                                 std::to_string(player.Pid())),
+                          "tarnwick Tarnwick\n");
+            }
+            const int nStatus = Close(player);
+            EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
+            EXPECT_EQ(player.Folder().ReadFile("user_data/Window.dat"), WindowRecord(300, 200, 640, 480, 0));
+        }
+    }
+    if (HasFatalFailure()) return;
+
+    {
+        SCOPED_TRACE("Direct3D: maximised and restored at a stored place");
+        cPlayer player(Demo());
+        player.SetIni("Direct3D", "1");
+        player.Folder().WriteFile("user_data/Window.dat", WindowRecord(300, 200, 640, 480, 0));
+        player.Start("600 LEFT\n", {strDisplay});
+        ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
+        const std::string strPid = std::to_string(player.Pid());
+        tPlace place;
+        ASSERT_EQ(RunXWindow(display.Name(), {"maximize", strPid}), 0);
+        ASSERT_TRUE(tw_test::WaitUntil([&] { return ReadPlace(display.Name(), player.Pid(), place) && place.bMaximized; }))
+            << place.strLine;
+        ASSERT_EQ(RunXWindow(display.Name(), {"restore", strPid}), 0);
+        ASSERT_TRUE(tw_test::WaitUntil([&] {
+            return ReadPlace(display.Name(), player.Pid(), place) && !place.bMaximized && place.nWidth == 640;
+        })) << place.strLine;
+        EXPECT_EQ(place.VisibleX(), 300) << place.strLine;
+        EXPECT_EQ(place.VisibleY(), 200) << place.strLine;
+        const int nStatus = Close(player);
+        EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
+        EXPECT_EQ(player.Folder().ReadFile("user_data/Window.dat"), WindowRecord(300, 200, 640, 480, 0));
+    }
+
+    {
+        SCOPED_TRACE("DirectDraw: maximised by the manager");
+        cPlayer player(Demo());
+        player.SetIni("Direct3D", "0");
+        player.Folder().WriteFile("user_data/Window.dat", WindowRecord(100, 50, 640, 480, 0));
+        player.Start("600 LEFT\n", {strDisplay});
+        ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
+        tPlace place;
+        ASSERT_TRUE(ReadPlace(display.Name(), player.Pid(), place)) << player.Trace();
+        ASSERT_EQ(RunXWindow(display.Name(), {"maximize", std::to_string(player.Pid())}), 0);
+        if (bMaximisesAnyWindow) {
+            ASSERT_TRUE(tw_test::WaitUntil([&] {
+                return ReadPlace(display.Name(), player.Pid(), place) && place.bMaximized && place.nWidth > 640;
+            })) << place.strLine;
+        }
+        // The manager handles the requests in turn: the close sees what the maximise did.
+        ASSERT_EQ(RunXWindow(display.Name(), {"wmclose", std::to_string(player.Pid())}), 0);
+        int nStatus = player.WaitForEnd();
+        EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
+        EXPECT_EQ(player.Folder().ReadFile("user_data/Window.dat"),
+                  WindowRecord(place.VisibleX(), place.VisibleY(), 640, 480, 0))
+            << place.strLine;
+
+        player.Start("600 LEFT\n", {strDisplay});
+        ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
+        tPlace again;
+        ASSERT_TRUE(ReadPlace(display.Name(), player.Pid(), again)) << player.Trace();
+        EXPECT_FALSE(again.bMaximized) << again.strLine;
+        EXPECT_EQ(again.nWidth, 640) << again.strLine;
+        EXPECT_EQ(again.nHeight, 480) << again.strLine;
+        nStatus = Close(player);
+        EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
+    }
+
+    {
+        SCOPED_TRACE("the double-start question over a full-screen player");
+        cPlayer player(Demo());
+        player.SetIni("WindowMode", "0");
+        player.Start("600 LEFT\n", {strDisplay});
+        ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
+        const pid_t nSecond = tw_test::SpawnProgram(
+            {TARNWICK_EXE},
+            tw_test::ChildEnvironment({strDisplay, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=" + tw_test::PlayerOnXAsanOptions()}),
+            player.Folder().Path(), "", "");
+        ASSERT_GT(nSecond, 0);
+        const std::string strAbove = std::string(TARNWICK_X_WINDOW) + " " + display.Name() + " above " +
+                                     std::to_string(nSecond) + " " + std::to_string(player.Pid());
+        std::string strSaid;
+        EXPECT_TRUE(tw_test::WaitUntil([&] { return (strSaid = tw_test::CommandOutput(strAbove)) == "above\n"; }))
+            << strSaid;
+        // SIGTERM answers it No: the running player stays.
+        kill(nSecond, SIGTERM);
+        const int nEnd = tw_test::WaitForExit(nSecond, kHangLimit);
+        if (nEnd == -1) tw_test::KillAndReap(nSecond);
+        EXPECT_EQ(WaitStatusCode(nEnd), 0) << DescribeStatus(nEnd);
+        EXPECT_FALSE(player.Ended());
+        const int nStatus = Close(player);
+        EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
+    }
+
+    for (int nStart = 0; nStart < nFullScreenStarts; ++nStart) {
+        SCOPED_TRACE("full screen, start " + std::to_string(nStart + 1));
+        cPlayer player(Demo());
+        player.SetIni("WindowMode", "0");
+        player.Start("600 LEFT\n", {strDisplay});
+        ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
+        tPlace place;
+        ASSERT_TRUE(tw_test::WaitUntil([&] {
+            return ReadPlace(display.Name(), player.Pid(), place) && place.nClientX == 0 && place.nClientY == 0 &&
+                   place.nWidth == 1024 && place.nHeight == 768;
+        })) << place.strLine;
+        const int nStatus = Close(player);
+        EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
+    }
+}
+
+TEST_F(PlayerUnderAManager, Metacity)
+{
+    RunPlaceCases({"metacity", {"dbus-run-session", "--", "metacity"}, true}, false, 0);
+}
+TEST_F(PlayerUnderAManager, Fluxbox) { RunPlaceCases({"fluxbox", {"fluxbox"}, true}, true, 10); }
 
 } // namespace

@@ -18,14 +18,21 @@
 //   describe prints "CLASS X Y WIDTH HEIGHT TITLE" of the mapped window
 //            (CLASS the class of WM_CLASS, TITLE _NET_WM_NAME, UTF-8)
 //   place    waits until the window is shown (viewable) and prints
-//            "OUTERX OUTERY OUTERW OUTERH CLIENTX CLIENTY WIDTH HEIGHT STATE":
+//            "OUTERX OUTERY OUTERW OUTERH CLIENTX CLIENTY WIDTH HEIGHT STATE
+//            LEFT TOP RIGHT BOTTOM":
 //            the corner and outer size of the root's child that holds it (a
 //            manager's frame, or the window itself), the window's own corner
 //            on the root, its size,
-//            and "maximized" when the manager says both its extents are,
-//            else "normal"
+//            "maximized" when the manager says both its extents are, else
+//            "normal", and the frame's extents the manager publishes
+//            (_NET_FRAME_EXTENTS; -1 each where it publishes none)
 //   maximize asks the window manager to maximise it, as a pager does and
 //            as the manager's maximise button does (_NET_WM_STATE)
+//   restore  asks the window manager to end its maximised state, likewise
+//   above OTHER  prints "above" when the root's child that holds the window
+//            stands above the one that holds OTHER's window (a process id;
+//            its mapped window), else "below"
+//   class    prints "NAME CLASS", the window's WM_CLASS
 //   wmclose  asks the window manager to close it (_NET_CLOSE_WINDOW): the
 //            manager asks the window as its close box does
 // Of several windows of PID (a box's over a hidden one) the mapped one is taken.
@@ -38,6 +45,19 @@
 // (N: the window's place among those made, STATE: "unmapped" or "mapped" as
 // the server had it the moment before), "missed" when the player dropped the
 // K-th window first, or "none" after two minutes.
+// And as a stand-in window manager, started before the player, that grants
+// every move and size and prints "ready" once it manages the screen:
+// tw_x_window DISPLAY manage KIND
+//   unframed  puts each window it is asked to show at (10, 30) in a frame
+//             window of its own at the window's place, and shows the window
+//             but never the frame (a manager that has yet to show it);
+//             prints "framed" once it did so
+//   mute      says it answers frame-extent requests (_NET_REQUEST_FRAME_EXTENTS)
+//             and does not: prints "request" when one comes; once a line
+//             "answer" comes on its input it publishes the extents 5, 5, 25, 5
+//             on that window and prints "answered", and from then on prints
+//             "move X Y" for every move asked of any window
+// It ends when the display closes or after two minutes.
 // Exit status 0 when done, 1 when the window never appeared, 2 on a wrong call.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -50,6 +70,7 @@
 #include <poll.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -175,9 +196,20 @@ int PrintPlace(Display* pDisplay, Window w, long nPid)
             int x = 0, y = 0;
             Window child = 0;
             XTranslateCoordinates(pDisplay, w, DefaultRootWindow(pDisplay), 0, 0, &x, &y, &child);
-            std::printf("%d %d %d %d %d %d %d %d %s\n", top.x, top.y, top.width + 2 * top.border_width,
+            long aExtents[4] = {-1, -1, -1, -1};
+            Atom type = None;
+            int nFormat = 0;
+            unsigned long nItems = 0, nAfter = 0;
+            unsigned char* pData = nullptr;
+            if (XGetWindowProperty(pDisplay, w, XInternAtom(pDisplay, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                                   XA_CARDINAL, &type, &nFormat, &nItems, &nAfter, &pData) == Success &&
+                pData && type == XA_CARDINAL && nFormat == 32 && nItems == 4)
+                std::memcpy(aExtents, pData, sizeof aExtents);
+            if (pData) XFree(pData);
+            std::printf("%d %d %d %d %d %d %d %d %s %ld %ld %ld %ld\n", top.x, top.y, top.width + 2 * top.border_width,
                         top.height + 2 * top.border_width, x, y, a.width, a.height,
-                        IsMaximized(pDisplay, w) ? "maximized" : "normal");
+                        IsMaximized(pDisplay, w) ? "maximized" : "normal", aExtents[0], aExtents[2], aExtents[1],
+                        aExtents[3]);
             return 0;
         }
         if (std::chrono::steady_clock::now() >= tEnd) return 1;
@@ -205,6 +237,43 @@ int AskManager(Display* pDisplay, Window w, const char* szMessage, long nFirst, 
     }
     XSendEvent(pDisplay, DefaultRootWindow(pDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
     XSync(pDisplay, False);
+    return 0;
+}
+
+// The place of the root's child that holds w among the root's children,
+// bottom first; -1 when it is not found.
+int StackingPlace(Display* pDisplay, Window w)
+{
+    const Window top = TopLevel(pDisplay, w);
+    Window root = 0, parent = 0;
+    Window* pChildren = nullptr;
+    unsigned int nChildren = 0;
+    int nPlace = -1;
+    if (top && XQueryTree(pDisplay, DefaultRootWindow(pDisplay), &root, &parent, &pChildren, &nChildren))
+        for (unsigned int i = 0; i < nChildren; ++i)
+            if (pChildren[i] == top) nPlace = static_cast<int>(i);
+    if (pChildren) XFree(pChildren);
+    return nPlace;
+}
+
+int PrintAbove(Display* pDisplay, Window w, long nOther)
+{
+    const Window other = FindWindow(pDisplay, nOther, true);
+    if (!other) return 1;
+    XSetErrorHandler(IgnoreError);
+    const int nPlace = StackingPlace(pDisplay, w), nOtherPlace = StackingPlace(pDisplay, other);
+    if (nPlace < 0 || nOtherPlace < 0) return 1;
+    std::printf("%s\n", nPlace > nOtherPlace ? "above" : "below");
+    return 0;
+}
+
+int PrintClass(Display* pDisplay, Window w)
+{
+    XClassHint hint{};
+    if (!XGetClassHint(pDisplay, w, &hint)) return 1;
+    std::printf("%s %s\n", hint.res_name ? hint.res_name : "", hint.res_class ? hint.res_class : "");
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
     return 0;
 }
 
@@ -417,10 +486,123 @@ int DestroyAtStart(Display* pDisplay, const std::string& strWhen, size_t nWhich)
     return 1;
 }
 
+Atom AtomOf(Display* pDisplay, const char* szName) { return XInternAtom(pDisplay, szName, False); }
+
+// _NET_SUPPORTING_WM_CHECK and _NET_SUPPORTED as a manager of the desktop
+// conventions publishes them, naming the features given.
+void AnnounceManager(Display* pDisplay, const std::vector<const char*>& vFeatures)
+{
+    const Window root = DefaultRootWindow(pDisplay);
+    const Window check = XCreateSimpleWindow(pDisplay, root, -10, -10, 1, 1, 0, 0, 0);
+    const Atom checkAtom = AtomOf(pDisplay, "_NET_SUPPORTING_WM_CHECK");
+    for (Window w : {root, check})
+        XChangeProperty(pDisplay, w, checkAtom, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&check), 1);
+    std::vector<Atom> vAtoms;
+    for (const char* sz : vFeatures) vAtoms.push_back(AtomOf(pDisplay, sz));
+    XChangeProperty(pDisplay, root, AtomOf(pDisplay, "_NET_SUPPORTED"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(vAtoms.data()), static_cast<int>(vAtoms.size()));
+}
+
+// The display closing is the stand-in's end, not an error.
+int EndWithTheDisplay(Display*)
+{
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+int StandInManager(Display* pDisplay, const std::string& strKind)
+{
+    const bool bUnframed = strKind == "unframed";
+    if (!bUnframed && strKind != "mute") return 2;
+    XSetErrorHandler(IgnoreError);
+    XSetIOErrorHandler(EndWithTheDisplay);
+    const Window root = DefaultRootWindow(pDisplay);
+    XSelectInput(pDisplay, root, SubstructureRedirectMask | SubstructureNotifyMask);
+    // Announced either way: without it SDL gives a shown window the focus
+    // itself, which a window in a frame not shown cannot take.
+    if (bUnframed) AnnounceManager(pDisplay, {"_NET_WM_STATE"});
+    else AnnounceManager(pDisplay, {"_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS"});
+    XSync(pDisplay, False);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    const Atom request = AtomOf(pDisplay, "_NET_REQUEST_FRAME_EXTENTS");
+    Window asking = 0;
+    bool bAnswered = false;
+    std::string strInput;
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < tEnd) {
+        if (!XPending(pDisplay)) {
+            pollfd p[2] = {{ConnectionNumber(pDisplay), POLLIN, 0}, {0, POLLIN, 0}};
+            if (poll(p, bUnframed || bAnswered ? 1 : 2, 100) <= 0) continue;
+            if (p[0].revents & (POLLHUP | POLLERR)) return 0;
+            if (!bUnframed && !bAnswered && (p[1].revents & POLLIN)) {
+                char aBuf[64];
+                const ssize_t n = read(0, aBuf, sizeof aBuf);
+                if (n <= 0) return 0;
+                strInput.append(aBuf, static_cast<size_t>(n));
+                if (strInput.find("answer\n") != std::string::npos && asking) {
+                    const long aExtents[4] = {5, 5, 25, 5};
+                    XChangeProperty(pDisplay, asking, AtomOf(pDisplay, "_NET_FRAME_EXTENTS"), XA_CARDINAL, 32,
+                                    PropModeReplace, reinterpret_cast<const unsigned char*>(aExtents), 4);
+                    XSync(pDisplay, False);
+                    bAnswered = true;
+                    std::printf("answered\n");
+                    std::fflush(stdout);
+                }
+            }
+            if (!(p[0].revents & POLLIN)) continue;
+            if (XEventsQueued(pDisplay, QueuedAfterReading) == 0) continue;
+        }
+        XEvent ev;
+        XNextEvent(pDisplay, &ev);
+        switch (ev.type) {
+        case ClientMessage:
+            if (!bUnframed && ev.xclient.message_type == request && !asking) {
+                asking = ev.xclient.window;
+                std::printf("request\n");
+            }
+            break;
+        case ConfigureRequest: {
+            const XConfigureRequestEvent& r = ev.xconfigurerequest;
+            if (bAnswered && (r.value_mask & (CWX | CWY))) std::printf("move %d %d\n", r.x, r.y);
+            XWindowChanges c{r.x, r.y, r.width, r.height, r.border_width, r.above, r.detail};
+            XConfigureWindow(pDisplay, r.window, static_cast<unsigned>(r.value_mask), &c);
+            break;
+        }
+        case MapRequest: {
+            const Window w = ev.xmaprequest.window;
+            XWindowAttributes a;
+            if (bUnframed && XGetWindowAttributes(pDisplay, w, &a)) {
+                const Window frame = XCreateSimpleWindow(pDisplay, root, a.x, a.y, static_cast<unsigned>(a.width + 20),
+                                                         static_cast<unsigned>(a.height + 40), 0, 0, 0);
+                XReparentWindow(pDisplay, w, frame, 10, 30);
+                XMapWindow(pDisplay, w);
+                XSync(pDisplay, False);
+                std::printf("framed\n");
+            } else {
+                XMapWindow(pDisplay, w);
+            }
+            break;
+        }
+        default: break;
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::strcmp(argv[2], "manage") == 0) {
+        Display* pDisplay = XOpenDisplay(argv[1]);
+        if (!pDisplay) return 2;
+        const int nResult = StandInManager(pDisplay, argv[3]);
+        XCloseDisplay(pDisplay);
+        return nResult;
+    }
     if (argc >= 4 && std::strcmp(argv[2], "start") == 0) {
         Display* pDisplay = XOpenDisplay(argv[1]);
         if (!pDisplay) return 2;
@@ -431,7 +613,8 @@ int main(int argc, char** argv)
     if (argc < 4) return 2;
     const std::string strCommand = argv[2];
     const long nPid = std::atol(argv[3]);
-    if ((nPid <= 0 && !(nPid == 0 && strCommand == "count")) || ((strCommand == "key" || strCommand == "image") && argc != 5) ||
+    if ((nPid <= 0 && !(nPid == 0 && strCommand == "count")) ||
+        ((strCommand == "key" || strCommand == "image" || strCommand == "above") && argc != 5) ||
         (strCommand == "click" && argc != 6))
         return 2;
     Display* pDisplay = XOpenDisplay(argv[1]);
@@ -441,7 +624,9 @@ int main(int argc, char** argv)
         XCloseDisplay(pDisplay);
         return 0;
     }
-    const Window w = FindWindow(pDisplay, nPid, strCommand == "image" || strCommand == "describe" || strCommand == "click");
+    const Window w = FindWindow(pDisplay, nPid,
+                                strCommand == "image" || strCommand == "describe" || strCommand == "click" ||
+                                    strCommand == "above" || strCommand == "class");
     int nResult = 1;
     if (w && strCommand == "watch") nResult = Watch(pDisplay, w);
     else if (w && strCommand == "key") nResult = SendKey(pDisplay, w, argv[4]);
@@ -455,6 +640,10 @@ int main(int argc, char** argv)
     else if (w && strCommand == "place") nResult = PrintPlace(pDisplay, w, nPid);
     else if (w && strCommand == "maximize")
         nResult = AskManager(pDisplay, w, "_NET_WM_STATE", 1, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    else if (w && strCommand == "restore")
+        nResult = AskManager(pDisplay, w, "_NET_WM_STATE", 0, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    else if (w && strCommand == "above") nResult = PrintAbove(pDisplay, w, std::atol(argv[4]));
+    else if (w && strCommand == "class") nResult = PrintClass(pDisplay, w);
     else if (w && strCommand == "wmclose") nResult = AskManager(pDisplay, w, "_NET_CLOSE_WINDOW", 0, nullptr, nullptr);
     else if (w && strCommand == "destroy") {
         XDestroyWindow(pDisplay, w);

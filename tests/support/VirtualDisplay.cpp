@@ -64,7 +64,8 @@ std::string PlayerOnXAsanOptions()
 }
 
 pid_t SpawnProgram(const std::vector<std::string>& vArgs, const std::vector<std::string>& vEnv,
-                   const std::string& strFolder, const std::string& strOutFile, const std::string& strErrFile)
+                   const std::string& strFolder, const std::string& strOutFile, const std::string& strErrFile,
+                   bool bOwnGroup)
 {
     std::vector<char*> argv, envp;
     std::vector<std::string> vArgsCopy = vArgs, vEnvCopy = vEnv;
@@ -79,8 +80,15 @@ pid_t SpawnProgram(const std::vector<std::string>& vArgs, const std::vector<std:
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, strErrFile.empty() ? "/dev/null" : strErrFile.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    if (bOwnGroup) {
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attr, 0);
+    }
     pid_t nPid = -1;
-    if (posix_spawnp(&nPid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) nPid = -1;
+    if (posix_spawnp(&nPid, argv[0], &actions, &attr, argv.data(), envp.data()) != 0) nPid = -1;
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     return nPid;
 }

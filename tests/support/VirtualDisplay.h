@@ -36,9 +36,12 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& vExtra
 std::string PlayerOnXAsanOptions();
 
 // Starts a program in strFolder ("" for here); its standard output and error
-// go to the files named ("" is /dev/null). The child's pid, or -1.
+// go to the files named ("" is /dev/null). With bOwnGroup it leads a process
+// group of its own (the pid's), so the programs it starts end with it. The
+// child's pid, or -1.
 pid_t SpawnProgram(const std::vector<std::string>& vArgs, const std::vector<std::string>& vEnv,
-                   const std::string& strFolder, const std::string& strOutFile, const std::string& strErrFile);
+                   const std::string& strFolder, const std::string& strOutFile, const std::string& strErrFile,
+                   bool bOwnGroup = false);
 // The child's wait status once it ended, or -1 when it still runs after the limit.
 int WaitForExit(pid_t nPid, std::chrono::seconds limit);
 // SIGKILL and reap, for a child that went wrong.

@@ -64,9 +64,14 @@ cManagedDisplay::cManagedDisplay(const std::vector<std::string>& vManager, bool 
     }
     m_strHome = aHome;
     const std::string strErr = m_strHome + "/stderr.txt";
-    // The C locale: twm warns of every font set a locale lacks.
-    m_nManager = SpawnProgram(vManager, ChildEnvironment({"DISPLAY=" + Name(), "HOME=" + m_strHome, "LC_ALL=C"}), m_strHome,
-                              "", strErr);
+    // The C locale: twm warns of every font set a locale lacks. No
+    // accessibility bus or settings service is started (metacity's toolkit
+    // would ask the session bus for them), and the manager leads a group of
+    // its own: a session bus it runs under ends with it.
+    m_nManager = SpawnProgram(vManager,
+                              ChildEnvironment({"DISPLAY=" + Name(), "HOME=" + m_strHome, "LC_ALL=C", "NO_AT_BRIDGE=1",
+                                                "GSETTINGS_BACKEND=memory"}),
+                              m_strHome, "", strErr, true);
     if (m_nManager <= 0) {
         m_strFailure = strName + " could not be started (scripts/deps installs it)";
         return;
@@ -96,8 +101,9 @@ cManagedDisplay::cManagedDisplay(const std::vector<std::string>& vManager, bool 
 cManagedDisplay::~cManagedDisplay()
 {
     if (m_nManager > 0) {
-        kill(m_nManager, SIGTERM);
+        kill(-m_nManager, SIGTERM);
         if (WaitForExit(m_nManager, std::chrono::seconds(kHangSeconds)) == -1) KillAndReap(m_nManager);
+        kill(-m_nManager, SIGKILL); // what of the group still stands
     }
     m_pServer.reset();
     if (!m_strHome.empty()) {
