@@ -281,6 +281,11 @@ void InstallWakeHandler()
 // close go on without it.
 void OpenerThread()
 {
+    // SDL keeps the error text of a failed try per thread, freed only here:
+    // this is not a thread SDL made.
+    struct tTlsCleanup {
+        ~tTlsCleanup() { SDL_TLSCleanup(); }
+    } tlsCleanup;
     std::unique_lock lock(g_outMutex);
     for (;;) {
         g_out.cvChange.wait(lock, [] { return g_out.bStop || g_out.bTryAsked; });
