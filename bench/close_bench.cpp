@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -196,6 +197,46 @@ BENCHMARK_CAPTURE(BM_Close, InAStageOnASoundServer, kStage, true)
     ->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Close, AtTheTitleWithTheServerStopped, kTitle, true, true)
     ->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The server stopped before the start: the first open of the device still
+// waits on it when SIGTERM comes at the title's first frame. A player that the
+// server holds is let go after 20 s (the server continued), so the bench ends.
+void BM_CloseAfterAStartOnAStoppedServer(benchmark::State& state)
+{
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
+    tw_test::cSoundServer server;
+    const std::string strGame = MakeDemoGame();
+    if (!server.Running() || strGame.empty()) {
+        state.SkipWithError(strGame.empty() ? "mkdemo failed" : "pulseaudio did not start");
+        return;
+    }
+    std::vector<double> vSeconds;
+    for (auto _ : state) {
+        server.Pause();
+        std::atomic<bool> bDone{false};
+        std::thread watchdog([&] {
+            const auto tEnd = tClock::now() + std::chrono::seconds(20);
+            while (!bDone && tClock::now() < tEnd) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!bDone) kill(server.Pid(), SIGCONT);
+        });
+        const double d = OneClose(strGame, kFirstShowing, &server, false);
+        bDone = true;
+        watchdog.join();
+        server.Resume();
+        if (d < 0) {
+            state.SkipWithError("the player did not start");
+            break;
+        }
+        vSeconds.push_back(d);
+        state.SetIterationTime(d);
+    }
+    fs::remove_all(strGame);
+    if (vSeconds.empty()) return;
+    std::sort(vSeconds.begin(), vSeconds.end());
+    state.counters["median_to_400ms"] = vSeconds[vSeconds.size() / 2] / kKillAfterSeconds;
+    state.counters["max_to_400ms"] = vSeconds.back() / kKillAfterSeconds;
+}
+BENCHMARK(BM_CloseAfterAStartOnAStoppedServer)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

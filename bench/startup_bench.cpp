@@ -3,6 +3,8 @@
 // - BM_WholeStartup: the player spawned as a process, from exec until it has
 //   presented its first frame (the report line a key script makes then), over
 //   several runs: what a player waits for;
+// - BM_WholeStartupOnAStoppedServer: the same on a private PulseAudio that is
+//   stopped (SIGSTOP) through the start, so the sound device never opens;
 // - BM_StartupToFirstFrame: AppInit to the first frame inside this process
 //   (project files mkdemo does not write yet added from the records' defaults),
 //   with the shares of the steps that load pictures and fonts, make the
@@ -20,6 +22,7 @@
 #include "platform/midi.h"
 #include "platform/present.h"
 #include "StartupGame.h"
+#include "support/SoundServer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -179,17 +182,23 @@ bool ReportHas(const std::string& strPath, const char* szLine)
 
 // One start of the player in the demo folder: seconds from the spawn until the report log says
 // the first frame was presented (negative when it never did), and the process ended.
-double SpawnToFirstFrame()
+// vSound: the environment of a sound server to play on, in place of SDL's dummy driver.
+double SpawnToFirstFrame(const std::vector<std::string>& vSound = {})
 {
     const std::string strReport = g_strWholeGame + "/Report_Game.txt";
     std::ofstream(strReport, std::ios::trunc).flush(); // watched from before the player starts
     const int fdWatch = inotify_init1(IN_CLOEXEC);
     if (fdWatch < 0 || inotify_add_watch(fdWatch, strReport.c_str(), IN_MODIFY | IN_CLOSE_WRITE) < 0) return -1;
     std::vector<std::string> vEnv;
-    for (char** p = environ; *p; ++p) vEnv.emplace_back(*p);
+    for (char** p = environ; *p; ++p) {
+        const std::string e = *p;
+        if (!vSound.empty() && (e.rfind("SDL_AUDIODRIVER=", 0) == 0 || e.rfind("PULSE_", 0) == 0)) continue;
+        vEnv.push_back(e);
+    }
     // No display needed unless one is asked for.
     if (!std::getenv("SDL_VIDEODRIVER")) vEnv.emplace_back("SDL_VIDEODRIVER=dummy");
-    if (!std::getenv("SDL_AUDIODRIVER")) vEnv.emplace_back("SDL_AUDIODRIVER=dummy");
+    if (vSound.empty() && !std::getenv("SDL_AUDIODRIVER")) vEnv.emplace_back("SDL_AUDIODRIVER=dummy");
+    vEnv.insert(vEnv.end(), vSound.begin(), vSound.end());
     vEnv.push_back("TARNWICK_KEYS=" + g_strWholeGame + "/startup.keys");
     std::vector<char*> vEnvp;
     for (std::string& str : vEnv) vEnvp.push_back(str.data());
@@ -254,6 +263,38 @@ void BM_WholeStartup(benchmark::State& state)
     state.counters["to_goal"] = dMedian / kGoalSeconds; // below 1 meets the goal
 }
 BENCHMARK(BM_WholeStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_WholeStartupOnAStoppedServer(benchmark::State& state)
+{
+    tw_test::cSoundServer server;
+    if (!server.Running()) {
+        state.SkipWithError("pulseaudio did not start");
+        return;
+    }
+    if (!MakeWholeGame()) {
+        state.SkipWithError("the demo game could not be made");
+        return;
+    }
+    server.Pause();
+    std::vector<double> vRuns;
+    for (auto _ : state) {
+        const double d = SpawnToFirstFrame(server.ClientEnvironment());
+        if (d < 0) {
+            state.SkipWithError("no first frame: the server held the start");
+            break;
+        }
+        state.SetIterationTime(d);
+        vRuns.push_back(d);
+    }
+    server.Resume();
+    if (vRuns.empty()) return;
+    std::sort(vRuns.begin(), vRuns.end());
+    const double dMedian = vRuns[vRuns.size() / 2];
+    state.counters["min_ms"] = vRuns.front() * 1e3;
+    state.counters["median_ms"] = dMedian * 1e3;
+    state.counters["to_goal"] = dMedian / kGoalSeconds; // below 1 meets the goal
+}
+BENCHMARK(BM_WholeStartupOnAStoppedServer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

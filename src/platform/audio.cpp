@@ -3,6 +3,7 @@
 #include "platform/audiomix.h"
 #include "platform/report.h"
 #include "platform/thread.h"
+#include "platform/window.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -64,21 +65,41 @@ constexpr auto kWatchPeriod = std::chrono::milliseconds(100);
 constexpr auto kFirstReopen = std::chrono::milliseconds(250);
 constexpr auto kLastReopen = std::chrono::milliseconds(4000);
 constexpr int kMaxReopenTries = 150; // about ten minutes
-// How long the close waits for the device before leaving it behind.
+// How long the close waits for the device before leaving it behind, and the
+// start for the first open before it goes on silent.
 constexpr int kCloseWaitMs = 250;
+constexpr auto kFirstOpenWait = std::chrono::milliseconds(250);
 
 std::atomic<bool> g_bOffline{false};
 std::atomic<bool> g_bCreateFails{false};
 
+// One try of the opener: a device, or why there is none.
+struct tTry {
+    SDL_AudioDeviceID nDevice = 0;
+    int nRate = 0;
+    std::string strError; // "no audio driver (...)" or "no audio device (...)"
+};
+
+// The first open, as the start waits for it.
+enum class eFirst { Waiting, Opened, Failed, Late };
+
 struct tOutput {
     int nRefs = 0;
     SDL_AudioDeviceID nDevice = 0;
-    bool bSdl = false; // SDL's audio is up, with a device or one lost
+    bool bSdl = false; // SDL's audio is the keeper's: a device, one lost, or one being opened
     bool bNull = false;
     std::thread nullSink;
     std::thread keeper;
+    std::thread opener;
     bool bStop = false;
-    std::condition_variable cvStop;
+    // Wakes every wait on the output: a stop, a try asked for, a try's outcome.
+    std::condition_variable cvChange;
+    // The opener's one try at a time: asked by the keeper, handed back to it.
+    bool bTryAsked = false;
+    bool bTrying = false;
+    bool bTried = false;
+    tTry tried;
+    eFirst first = eFirst::Waiting;
 };
 std::mutex g_outMutex;
 tOutput g_out;
@@ -148,7 +169,7 @@ void NullSinkThread()
         RenderAudio(vOut.data(), kOutputFrames, kOutputRate);
         lock.lock();
         next += period;
-        g_out.cvStop.wait_until(lock, next, [] { return g_out.bStop; });
+        g_out.cvChange.wait_until(lock, next, [] { return g_out.bStop; });
     }
 }
 
@@ -221,8 +242,19 @@ void InstallWakeHandler()
     return SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
 }
 
-[[gnu::noinline]] SDL_AudioDeviceID OpenSdlDevice(int& nRate)
+// SDL's audio is brought up here, on the opener's thread, by SDL_AudioInit:
+// SDL_InitSubSystem keeps counts that are not for two threads, and the window
+// thread keeps its own subsystems. A try that finds no device takes down what
+// it brought up, so the next one looks for a driver afresh (a sound server
+// that answers at last, where ALSA had been all there was).
+[[gnu::noinline]] tTry OpenSdlDevice()
 {
+    tTry t;
+    const bool bUp = SDL_GetCurrentAudioDriver() != nullptr;
+    if (!bUp && SDL_AudioInit(nullptr) != 0) {
+        t.strError = std::string("no audio driver (") + SDL_GetError() + ")";
+        return t;
+    }
     SDL_AudioSpec want{};
     SDL_AudioSpec have{};
     want.freq = kOutputRate;
@@ -233,31 +265,68 @@ void InstallWakeHandler()
     // The device picks its rate; the mixer resamples every voice to it.
     SDL_AudioDeviceID nDevice = OpenSdlAudio(want, have);
     if (nDevice != 0 && have.freq > 0) {
-        nRate = have.freq;
-        return nDevice;
+        t.nDevice = nDevice;
+        t.nRate = have.freq;
+        return t;
     }
+    t.strError = std::string("no audio device (") + (nDevice != 0 ? "no rate" : SDL_GetError()) + ")";
     if (nDevice != 0) SDL_CloseAudioDevice(nDevice);
-    return 0;
+    if (!bUp) SDL_AudioQuit();
+    return t;
 }
 
-// Watches the open device. Once SDL says it is gone (the server ended, the
-// stream failed) the keeper says so once, closes it, pulls the mixer at the
-// device's pace, so music and sounds go on from where they are, and opens
-// the device again now and then until it comes back.
+// Opens the device when the keeper asks, one try at a time. A sound server
+// that takes the connection but does not answer holds a try for as long as it
+// does, which only this thread waits out: the start, the keeper's pace and the
+// close go on without it.
+void OpenerThread()
+{
+    // SDL keeps the error text of a failed try per thread, freed only here:
+    // this is not a thread SDL made.
+    struct tTlsCleanup {
+        ~tTlsCleanup() { SDL_TLSCleanup(); }
+    } tlsCleanup;
+    std::unique_lock lock(g_outMutex);
+    for (;;) {
+        g_out.cvChange.wait(lock, [] { return g_out.bStop || g_out.bTryAsked; });
+        if (g_out.bStop) return;
+        g_out.bTryAsked = false;
+        g_out.bTrying = true;
+        lock.unlock();
+        tTry t = OpenSdlDevice();
+        lock.lock();
+        g_out.bTrying = false;
+        if (g_out.bStop) {
+            lock.unlock();
+            if (t.nDevice != 0) SDL_CloseAudioDevice(t.nDevice);
+            return;
+        }
+        g_out.tried = std::move(t);
+        g_out.bTried = true;
+        g_out.cvChange.notify_all();
+    }
+}
+
+// Watches the open device and, while there is none, pulls the mixer at the
+// device's pace, so music and sounds go on from where they are, and asks the
+// opener for the device now and then until it comes. Once SDL says the device
+// is gone (the server ended, the stream failed) the keeper says so once and
+// closes it. The first try is the start's (OpenAudioOutput); one that comes
+// only after the start went on is taken as a try after a loss.
 void KeeperThread()
 {
     using tClock = std::chrono::steady_clock;
     std::vector<int16_t> vOut(size_t(kOutputFrames) * 2);
     const auto period = std::chrono::microseconds(int64_t(kOutputFrames) * 1000000 / kOutputRate);
-    bool bLost = false;
+    bool bFirstTry = true; // asked for by the start
     int nTries = 0;
     auto retry = kFirstReopen;
     tClock::time_point nextTry;
-    tClock::time_point nextBuffer;
+    tClock::time_point nextBuffer = tClock::now();
     std::unique_lock lock(g_outMutex);
     while (!g_out.bStop) {
-        if (!bLost) {
-            g_out.cvStop.wait_for(lock, kWatchPeriod, [] { return g_out.bStop; });
+        if (g_out.nDevice != 0) {
+            g_out.cvChange.wait_for(lock, kWatchPeriod, [] { return g_out.bStop; });
             if (g_out.bStop || SDL_GetAudioDeviceStatus(g_out.nDevice) != SDL_AUDIO_STOPPED) continue;
             const SDL_AudioDeviceID nLost = g_out.nDevice;
             g_out.nDevice = 0;
@@ -266,43 +335,117 @@ void KeeperThread()
             g_nAudioTid = 0;
             SDL_CloseAudioDevice(nLost); // its thread no longer waits on the server
             lock.lock();
-            bLost = true;
             nTries = 0;
             retry = kFirstReopen;
             nextTry = tClock::now() + retry;
             nextBuffer = tClock::now();
             continue;
         }
-        if (nTries < kMaxReopenTries && tClock::now() >= nextTry) {
-            ++nTries;
-            lock.unlock();
-            int nRate = 0;
-            const SDL_AudioDeviceID nDevice = OpenSdlDevice(nRate);
-            lock.lock();
-            if (nDevice != 0) {
-                if (g_out.bStop) {
-                    lock.unlock();
-                    SDL_CloseAudioDevice(nDevice);
-                    lock.lock();
-                    break;
-                }
-                g_out.nDevice = nDevice;
-                g_nOutRate = nRate;
-                SDL_PauseAudioDevice(nDevice, 0);
-                bLost = false;
+        if (g_out.bTried) {
+            g_out.bTried = false;
+            tTry t = std::move(g_out.tried);
+            const bool bFirst = bFirstTry;
+            bFirstTry = false;
+            if (t.nDevice != 0) {
+                g_out.nDevice = t.nDevice;
+                g_nOutRate = t.nRate;
+                SDL_PauseAudioDevice(t.nDevice, 0);
+                if (g_out.first == eFirst::Waiting) g_out.first = eFirst::Opened;
+                g_out.cvChange.notify_all();
                 continue;
             }
-            if (nTries == kMaxReopenTries) ReportLine("the sound device did not open again: sound stays silent");
-            retry = std::min<std::chrono::milliseconds>(retry * 2, kLastReopen);
+            if (g_out.first == eFirst::Waiting) {
+                // The start plays on the null sink, and says why.
+                g_out.tried = std::move(t);
+                g_out.first = eFirst::Failed;
+                g_out.cvChange.notify_all();
+                return;
+            }
+            if (bFirst) {
+                // The first try ended only after the start went on: the tries
+                // after a loss follow.
+                nTries = 0;
+                retry = kFirstReopen;
+            } else {
+                if (nTries == kMaxReopenTries) ReportLine("the sound device did not open again: sound stays silent");
+                retry = std::min<std::chrono::milliseconds>(retry * 2, kLastReopen);
+            }
             nextTry = tClock::now() + retry;
             nextBuffer = tClock::now(); // the attempt's time is not made up for
+        }
+        if (!g_out.bTryAsked && !g_out.bTrying && nTries < kMaxReopenTries && tClock::now() >= nextTry) {
+            ++nTries;
+            g_out.bTryAsked = true;
+            g_out.cvChange.notify_all();
         }
         lock.unlock();
         RenderAudio(vOut.data(), kOutputFrames, g_nOutRate.load());
         lock.lock();
         nextBuffer += period;
-        g_out.cvStop.wait_until(lock, nextBuffer, [] { return g_out.bStop; });
+        g_out.cvChange.wait_until(lock, nextBuffer, [] { return g_out.bStop || g_out.bTried; });
     }
+}
+
+} // namespace
+
+namespace {
+
+// Ends the keeper and the opener, both idle: the first try failed at once.
+void StopIdleSdlThreads(std::unique_lock<std::mutex>& lock)
+{
+    g_out.bStop = true;
+    g_out.cvChange.notify_all();
+    std::thread keeper = std::move(g_out.keeper);
+    std::thread opener = std::move(g_out.opener);
+    lock.unlock();
+    if (keeper.joinable()) keeper.join();
+    if (opener.joinable()) opener.join();
+    lock.lock();
+    g_out.bStop = false;
+}
+
+// The first open is the keeper's first try, on the opener's thread. The start
+// waits for it at most kFirstOpenWait, and not at all once a close is asked:
+// past that it goes on silent, the keeper pulls the mixer at the device's
+// pace, and the sound starts when the server answers.
+bool StartSdlOutput(std::unique_lock<std::mutex>& lock)
+{
+    g_out.bTryAsked = true;
+    g_out.bTried = false;
+    g_out.first = eFirst::Waiting;
+    try {
+        // The keeper first: a keeper that cannot start leaves no try asked of a running opener.
+        g_out.keeper = std::thread(KeeperThread);
+        g_out.opener = std::thread(OpenerThread);
+    } catch (const std::system_error&) {
+        StopIdleSdlThreads(lock);
+        ReportLine("no thread to open the sound device: sound is silent");
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kFirstOpenWait;
+    bool bCloseAsked = false;
+    while (g_out.first == eFirst::Waiting && std::chrono::steady_clock::now() < deadline) {
+        // Without the lock: a look at the window's queue may take a while, and
+        // the keeper hands the outcome over under it.
+        lock.unlock();
+        bCloseAsked = IsCloseAsked();
+        lock.lock();
+        if (bCloseAsked) break;
+        g_out.cvChange.wait_for(lock, std::chrono::milliseconds(5), [] { return g_out.first != eFirst::Waiting; });
+    }
+    if (g_out.first == eFirst::Failed) {
+        const std::string strError = g_out.tried.strError;
+        StopIdleSdlThreads(lock);
+        ReportLine(strError + ": sound is silent");
+        return false;
+    }
+    g_out.bSdl = true;
+    if (g_out.first == eFirst::Waiting) {
+        g_out.first = eFirst::Late;
+        g_nOutRate = kOutputRate;
+        if (!bCloseAsked) ReportLine("the sound server does not answer: sound starts when it does");
+    }
+    return true;
 }
 
 } // namespace
@@ -316,26 +459,7 @@ void OpenAudioOutput()
     InstallWakeHandler();
     g_out.bStop = false;
     g_nAudioTid = 0;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        int nRate = 0;
-        if (SDL_AudioDeviceID nDevice = OpenSdlDevice(nRate)) {
-            g_out.nDevice = nDevice;
-            g_out.bSdl = true;
-            g_nOutRate = nRate;
-            SDL_PauseAudioDevice(nDevice, 0);
-            try {
-                g_out.keeper = std::thread(KeeperThread);
-            } catch (const std::system_error&) {
-                // Plays on; only a lost device is not opened again.
-                ReportLine("sound: no thread to watch the device; a lost device is not opened again");
-            }
-            return;
-        }
-        ReportLine(std::string("no audio device (") + SDL_GetError() + "): sound is silent");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    } else {
-        ReportLine(std::string("no audio driver (") + SDL_GetError() + "): sound is silent");
-    }
+    if (StartSdlOutput(lock)) return;
     g_out.bNull = true;
     g_nOutRate = kOutputRate;
     g_out.nullSink = std::thread(NullSinkThread);
@@ -345,23 +469,28 @@ namespace {
 
 // Closes the SDL device on a thread of its own, waking SDL's audio thread
 // from its wait on the sound server, for at most kCloseWaitMs. A close that
-// still waits then is left behind: the process leaves as it does for a thread
-// left behind, and SDL, the only one to touch what that close uses, is not
-// torn down under it.
+// still waits then is left behind, and so is, at once, an open the server has
+// not answered yet: the process leaves as it does for a thread left behind,
+// and SDL, the only one to touch what that close uses, is not torn down under it.
 void CloseSdlOutput(std::unique_lock<std::mutex>& lock)
 {
     g_out.bStop = true;
-    g_out.cvStop.notify_all();
+    g_out.cvChange.notify_all();
     auto pKeeper = std::make_shared<std::thread>(std::move(g_out.keeper));
+    auto pOpener = std::make_shared<std::thread>(std::move(g_out.opener));
+    const bool bOpening = g_out.bTrying;
     lock.unlock();
     auto pEnded = std::make_shared<std::atomic<bool>>(false);
-    auto close = [pEnded, pKeeper] {
+    auto close = [pEnded, pKeeper, pOpener] {
         if (pKeeper->joinable()) pKeeper->join();
+        if (pOpener->joinable()) pOpener->join();
         SDL_AudioDeviceID nDevice;
         {
             std::lock_guard outLock(g_outMutex);
             nDevice = g_out.nDevice;
             g_out.nDevice = 0;
+            if (g_out.bTried && nDevice == 0) nDevice = g_out.tried.nDevice; // opened as the close began
+            g_out.bTried = false;
         }
         if (nDevice != 0) SDL_CloseAudioDevice(nDevice); // waits for SDL's audio thread
         pEnded->store(true, std::memory_order_release);
@@ -370,9 +499,17 @@ void CloseSdlOutput(std::unique_lock<std::mutex>& lock)
     try {
         closer = std::thread(close);
     } catch (const std::system_error&) {
+        if (bOpening) {
+            // Joining the opener here would hold the close as long as the server.
+            ReportLine("the sound server does not answer: the sound device is left to close by itself");
+            NoteHelperLeftBehind(pEnded);
+            lock.lock();
+            return;
+        }
         close();
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCloseWaitMs);
+    const auto deadline =
+        bOpening ? std::chrono::steady_clock::now() : std::chrono::steady_clock::now() + std::chrono::milliseconds(kCloseWaitMs);
     while (!pEnded->load(std::memory_order_acquire) && std::chrono::steady_clock::now() < deadline) {
         if (pid_t nTid = g_nAudioTid.load()) syscall(SYS_tgkill, getpid(), nTid, WakeSignal());
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -386,7 +523,7 @@ void CloseSdlOutput(std::unique_lock<std::mutex>& lock)
     }
     if (closer.joinable()) closer.join();
     g_nAudioTid = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_AudioQuit();
     lock.lock();
     g_out.bSdl = false;
 }
@@ -401,7 +538,7 @@ void CloseAudioOutput()
         CloseSdlOutput(lock);
     } else if (g_out.bNull) {
         g_out.bStop = true;
-        g_out.cvStop.notify_all();
+        g_out.cvChange.notify_all();
         std::thread sink = std::move(g_out.nullSink);
         lock.unlock();
         sink.join();

@@ -9,7 +9,9 @@
 //
 // When no audio device opens, a null sink pulls the mixer at the same pace and
 // drops the samples, so sounds and music still run their course and start-up
-// never fails for lack of a sound card.
+// never fails for lack of a sound card. A sound server that takes the
+// connection but does not answer holds the open on a thread of its own: the
+// output plays silent at the device's pace until the server answers.
 #pragma once
 #include "platform/messages.h"
 #include "platform/wave.h"
@@ -83,8 +85,9 @@ private:
     ~cSoundDevice() = default;
 };
 
-// Opens the output (the SDL audio device, else the null sink). Null only when
-// the tests asked it to fail.
+// Opens the output (the SDL audio device, else the null sink), waiting for
+// the device at most 250 ms, and not once a close is asked (IsCloseAsked).
+// Null only when the tests asked it to fail.
 cSoundDevice* DirectSoundCreate();
 
 // The gain of a volume in hundredths of a decibel (0 at -10000 and below).

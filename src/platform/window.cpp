@@ -271,6 +271,23 @@ void CatchCloseSignal()
 
 bool IsCloseSignalPending() { return g_bCloseSignal.load(); }
 
+bool IsCloseAsked()
+{
+    if (IsCloseSignalPending() || x11_detail::IsWindowGone()) return true;
+    if (!g_bVideoInit || !IsMainThread()) return false;
+    SDL_PumpEvents();
+    SDL_Event ev[32];
+    if (SDL_PeepEvents(ev, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
+    int n = SDL_PeepEvents(ev, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < n; ++i)
+        if (ev[i].window.event == SDL_WINDOWEVENT_CLOSE) return true;
+    if (GetActiveDialog()) return false; // Escape is the dialog's
+    n = SDL_PeepEvents(ev, 32, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+    for (int i = 0; i < n; ++i)
+        if (ev[i].key.keysym.sym == SDLK_ESCAPE) return true;
+    return false;
+}
+
 bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc)
 {
     if (g_pWindow) return false;

@@ -33,6 +33,10 @@ struct tWindowRect {
 void CatchCloseSignal();
 // A SIGTERM the pump has not taken yet (a box before the window shows answers it).
 bool IsCloseSignalPending();
+// A close the pump has yet to take: a SIGTERM, the window gone, and on the
+// main thread also the close box or Escape waiting in SDL's queue, which is
+// looked at without taking anything from it. For waits of the start.
+bool IsCloseAsked();
 
 // Creates the hidden window (centred on the desktop) and opens the main
 // queue on the calling thread with the window procedure. False when the

@@ -1,10 +1,10 @@
 // The real player on a real sound server: a private PulseAudio (a null sink
 // whose monitor is recorded) and a virtual X server of each test's own, the
 // demo game at its title, where the title tune plays. SDL picks the server as
-// it does on a desktop (no SDL_AUDIODRIVER). The close must not wait on the
-// server, and the sound must come back after the server restarts. Every wait
-// is for an event (a report line, the player's end, sound in the recording),
-// bounded only by the hang limit.
+// it does on a desktop (no SDL_AUDIODRIVER). Neither the start nor the close
+// may wait on the server, and the sound must come when the server answers,
+// or back after it restarts. Every wait is for an event (a report line, the
+// player's end, sound in the recording), bounded only by the hang limit.
 #include "app/LivePlayer.h"
 #include "support/Command.h"
 #include "support/SoundServer.h"
@@ -14,12 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <ostream>
 #include <string>
+#include <thread>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -33,7 +38,9 @@ namespace fs = std::filesystem;
 
 const char* const kFirstFrame = "key script: first frame presented";
 const char* const kLost = "the sound device was lost";
-const char* const kLeftBehind = "the sound server does not answer";
+const char* const kLeftBehind = "the sound server does not answer: the sound device is left to close by itself";
+const char* const kNoAnswerAtStart = "the sound server does not answer: sound starts when it does";
+const char* const kGaveUp = "the sound device did not open again";
 // Holds the title (LEFT moves nothing there) until the test closes the player.
 const char* const kStayAtTheTitle = "99999 LEFT\n";
 
@@ -53,6 +60,44 @@ bool WaitForSound(const tw_test::cMonitorRecording& rec, size_t nFrom = 0)
 {
     return tw_test::WaitUntil([&] { return tw_test::Peak(rec.Samples(), nFrom) > 0; });
 }
+
+// A server that takes connections but never answers: a listening socket of
+// the test's own where the server's was, which nobody accepts on.
+class cDeafSocket {
+public:
+    explicit cDeafSocket(const std::string& strPath) : m_strPath(strPath)
+    {
+        fs::remove(strPath);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        if (strPath.size() >= sizeof(addr.sun_path)) return;
+        std::memcpy(addr.sun_path, strPath.c_str(), strPath.size() + 1);
+        m_nFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_nFd < 0) return;
+        if (bind(m_nFd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0 || listen(m_nFd, 4) != 0) Close();
+    }
+    ~cDeafSocket() { Close(); }
+    cDeafSocket(const cDeafSocket&) = delete;
+    cDeafSocket& operator=(const cDeafSocket&) = delete;
+    bool Listening() const { return m_nFd >= 0; }
+    // A connection waiting to be taken.
+    bool HasCaller() const
+    {
+        pollfd p{m_nFd, POLLIN, 0};
+        return poll(&p, 1, 0) > 0;
+    }
+    // The callers waiting get their connection closed; the path goes.
+    void Close()
+    {
+        if (m_nFd >= 0) close(m_nFd);
+        m_nFd = -1;
+        fs::remove(m_strPath);
+    }
+
+private:
+    std::string m_strPath;
+    int m_nFd = -1;
+};
 
 class PlayerSound : public testing::Test {
 protected:
@@ -88,6 +133,7 @@ protected:
         ASSERT_TRUE(WaitForSound(rec)) << "the title tune never reached the sound server\n" << player.Trace();
     }
     static const std::string& Demo() { return s_pDemo->Path(); }
+    std::string SocketPath() const { return m_server.Folder() + "/native"; }
 
     tw_test::cSoundServer m_server;
     tw_test::cVirtualDisplay m_display;
@@ -120,14 +166,52 @@ TEST_F(PlayerSound, ClosesWhileTheServerIsStopped)
     ASSERT_NE(nStatus, -1) << "the stopped server held the close\n" << player.Trace();
     EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << player.Trace();
     EXPECT_TRUE(fs::exists(player.Path("user_data/Window.dat"))) << "the window's place was not written";
+    // Woken from its wait on the server, SDL's audio thread lets the device close.
+    EXPECT_EQ(player.Report().find(kLeftBehind), std::string::npos) << player.Trace();
 }
 
-TEST_F(PlayerSound, SoundComesBackAfterTheServerRestarts)
+// The player asks the server to hold about 60 ms ahead of its 512-frame
+// mixer (PULSE_LATENCY_MSEC); left to SDL's own request the server holds
+// under 10 ms, which a busy machine outruns. The server reports what it holds
+// for the player's stream; the most of a few readings is taken, as the amount
+// moves while it plays.
+TEST_F(PlayerSound, TheServerHoldsTheLatencyAskedFor)
+{
+    cSoundPlayer player(Demo());
+    ASSERT_NO_FATAL_FAILURE(StartAtTheTitle(player));
+    std::string strCommand = "env";
+    for (const std::string& e : m_server.ClientEnvironment()) strCommand += " '" + e + "'";
+    strCommand += " pactl list sink-inputs";
+    long nMostUsec = -1;
+    std::string strLast;
+    for (int i = 0; i < 10; ++i) {
+        int nStatus = -1;
+        strLast = tw_test::CommandOutput(strCommand, &nStatus);
+        ASSERT_EQ(nStatus, 0) << strLast;
+        const std::string strTag = "Buffer Latency: ";
+        const size_t nAt = strLast.find(strTag);
+        ASSERT_NE(nAt, std::string::npos) << "the player's stream is not on the server\n" << strLast;
+        EXPECT_EQ(strLast.find(strTag, nAt + 1), std::string::npos) << "more streams than the player's\n" << strLast;
+        nMostUsec = std::max(nMostUsec, std::atol(strLast.c_str() + nAt + strTag.size()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_GE(nMostUsec, 40000) << strLast;
+    player.Signal(SIGTERM);
+    EXPECT_NE(player.WaitForEnd(), -1) << player.Trace();
+}
+
+// The server down for a moment (back before the player's first try), for a
+// few of the tries (1.5 s: the tries at 0.25, 0.75 and 1.75 s), and for longer
+// than tries every 0.25 s would last (150 of them end after about 40 s).
+class PlayerSoundDown : public PlayerSound, public testing::WithParamInterface<std::chrono::milliseconds> {};
+
+TEST_P(PlayerSoundDown, SoundComesBackAfterTheServerRestarts)
 {
     cSoundPlayer player(Demo());
     ASSERT_NO_FATAL_FAILURE(StartAtTheTitle(player));
     m_server.Stop();
     ASSERT_TRUE(player.WaitForReport(kLost)) << player.Trace();
+    std::this_thread::sleep_for(GetParam());
     ASSERT_TRUE(m_server.Start());
     {
         tw_test::cMonitorRecording rec(m_server, m_server.Folder() + "/after.raw");
@@ -138,7 +222,15 @@ TEST_F(PlayerSound, SoundComesBackAfterTheServerRestarts)
     ASSERT_NE(nStatus, -1) << player.Trace();
     EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << player.Trace();
     EXPECT_EQ(tw_test::CountOccurrences(player.Report(), kLost), 1u) << player.Trace();
+    EXPECT_EQ(player.Report().find(kGaveUp), std::string::npos) << player.Trace();
 }
+
+INSTANTIATE_TEST_SUITE_P(, PlayerSoundDown,
+                         testing::Values(std::chrono::milliseconds(0), std::chrono::milliseconds(1500),
+                                         std::chrono::milliseconds(45000)),
+                         [](const testing::TestParamInfo<std::chrono::milliseconds>& info) {
+                             return "Down" + std::to_string(info.param.count()) + "ms";
+                         });
 
 // A server that takes connections but never answers comes up where the lost
 // one was: the player's next attempt to open the device waits on it, where no
@@ -150,27 +242,97 @@ TEST_F(PlayerSound, ClosesWhileOpeningOnAServerThatDoesNotAnswer)
     ASSERT_NO_FATAL_FAILURE(StartAtTheTitle(player));
     m_server.Stop();
     ASSERT_TRUE(player.WaitForReport(kLost)) << player.Trace();
-    const std::string strSocket = m_server.Folder() + "/native";
-    fs::remove(strSocket);
-    const int nListen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(nListen, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    ASSERT_LT(strSocket.size(), sizeof(addr.sun_path));
-    std::memcpy(addr.sun_path, strSocket.c_str(), strSocket.size() + 1);
-    ASSERT_EQ(bind(nListen, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)), 0);
-    ASSERT_EQ(listen(nListen, 4), 0);
+    cDeafSocket deaf(SocketPath());
+    ASSERT_TRUE(deaf.Listening());
     // A connection waiting to be taken is the player's attempt.
-    pollfd p{nListen, POLLIN, 0};
-    EXPECT_TRUE(tw_test::WaitUntil([&] { return poll(&p, 1, 0) > 0; }))
+    EXPECT_TRUE(tw_test::WaitUntil([&] { return deaf.HasCaller(); }))
         << "the player never tried to open the device again\n" << player.Trace();
     player.Signal(SIGTERM);
     const int nStatus = player.WaitForEnd();
-    close(nListen);
+    deaf.Close();
     ASSERT_NE(nStatus, -1) << "the server that does not answer held the close\n" << player.Trace();
     EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << player.Trace();
     EXPECT_NE(player.Report().find(kLeftBehind), std::string::npos) << player.Trace();
     EXPECT_TRUE(fs::exists(player.Path("user_data/Window.dat"))) << "the window's place was not written";
 }
+
+// A start on a server that takes the connection but does not answer: stopped
+// (SIGSTOP), or a listening socket nobody accepts on where its socket was.
+// The start goes on without the device: the title's first frame, one line
+// that says so, and a close by SIGTERM as at any other time; once the server
+// answers (continued; the socket closed and the server started there) the
+// sound starts without a restart.
+enum class eDeaf { Stopped, Socket };
+void PrintTo(eDeaf e, std::ostream* pOut) { *pOut << (e == eDeaf::Stopped ? "stopped" : "socket"); }
+
+class PlayerSoundDeafAtStart : public PlayerSound, public testing::WithParamInterface<eDeaf> {
+protected:
+    void MakeDeaf()
+    {
+        if (GetParam() == eDeaf::Stopped) {
+            m_server.Pause();
+            return;
+        }
+        m_server.Stop();
+        m_pDeaf = std::make_unique<cDeafSocket>(SocketPath());
+        ASSERT_TRUE(m_pDeaf->Listening());
+    }
+    void MakeAnswer()
+    {
+        if (GetParam() == eDeaf::Stopped) {
+            m_server.Resume();
+            return;
+        }
+        m_pDeaf.reset();
+        ASSERT_TRUE(m_server.Start());
+    }
+    // The player started on the deaf server, at its title without sound.
+    void StartDeaf(cSoundPlayer& player)
+    {
+        ASSERT_NO_FATAL_FAILURE(MakeDeaf());
+        StartOn(player, m_server, m_display.Name());
+        ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << "the server held the start\n" << player.Trace();
+        ASSERT_TRUE(player.WaitForReport(kNoAnswerAtStart)) << player.Trace();
+    }
+    void ExpectClosed(cSoundPlayer& player, int nStatus)
+    {
+        ASSERT_NE(nStatus, -1) << "the server that does not answer held the close\n" << player.Trace();
+        EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << player.Trace();
+        EXPECT_TRUE(fs::exists(player.Path("user_data/Window.dat"))) << "the window's place was not written";
+        EXPECT_EQ(tw_test::CountOccurrences(player.Report(), kNoAnswerAtStart), 1u) << player.Trace();
+    }
+
+    std::unique_ptr<cDeafSocket> m_pDeaf;
+};
+
+TEST_P(PlayerSoundDeafAtStart, ClosesAtTheTitle)
+{
+    cSoundPlayer player(Demo());
+    ASSERT_NO_FATAL_FAILURE(StartDeaf(player));
+    player.Signal(SIGTERM);
+    const int nStatus = player.WaitForEnd();
+    ASSERT_NO_FATAL_FAILURE(MakeAnswer());
+    ExpectClosed(player, nStatus);
+}
+
+TEST_P(PlayerSoundDeafAtStart, SoundStartsWhenTheServerAnswers)
+{
+    cSoundPlayer player(Demo());
+    ASSERT_NO_FATAL_FAILURE(StartDeaf(player));
+    ASSERT_NO_FATAL_FAILURE(MakeAnswer());
+    {
+        tw_test::cMonitorRecording rec(m_server, m_server.Folder() + "/answered.raw");
+        EXPECT_TRUE(WaitForSound(rec)) << "no sound once the server answered\n" << player.Trace();
+    }
+    player.Signal(SIGTERM);
+    const int nStatus = player.WaitForEnd();
+    ExpectClosed(player, nStatus);
+    EXPECT_EQ(player.Report().find(kLeftBehind), std::string::npos) << player.Trace();
+}
+
+INSTANTIATE_TEST_SUITE_P(, PlayerSoundDeafAtStart, testing::Values(eDeaf::Stopped, eDeaf::Socket),
+                         [](const testing::TestParamInfo<eDeaf>& info) {
+                             return info.param == eDeaf::Stopped ? "Stopped" : "Socket";
+                         });
 
 } // namespace

@@ -47,8 +47,10 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& vExtra
     std::vector<std::string> vEnv;
     for (char** p = environ; *p; ++p) {
         const std::string e = *p;
+        // The sound code linked into this process set PULSE_LATENCY_MSEC for
+        // itself: a player is to set its own, as it does when a user starts it.
         if (e.rfind("DISPLAY=", 0) == 0 || e.rfind("WAYLAND_DISPLAY=", 0) == 0 || e.rfind("SDL_", 0) == 0 ||
-            e.rfind("ASAN_OPTIONS=", 0) == 0)
+            e.rfind("ASAN_OPTIONS=", 0) == 0 || e.rfind("PULSE_LATENCY_MSEC=", 0) == 0)
             continue;
         vEnv.push_back(e);
     }

@@ -27,8 +27,8 @@ private:
     std::string m_strDisplay;
 };
 
-// This process's environment without any display, SDL driver or sanitizer
-// options, plus the entries given.
+// This process's environment without any display, SDL driver, sanitizer
+// options or sound server latency, plus the entries given.
 std::vector<std::string> ChildEnvironment(const std::vector<std::string>& vExtra);
 // ASAN_OPTIONS for a player on X: the X client libraries keep allocations
 // past the exit that the leak check cannot tell apart (the player's own are
