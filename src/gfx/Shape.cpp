@@ -1,6 +1,5 @@
 #include "gfx/Shape.h"
 
-#include "base/Text.h"
 #include "gfx/Batch.h"
 #include "gfx/Blit.h"
 #include "gfx/Fill.h"
@@ -133,7 +132,8 @@ int32_t DDDrawBmpText(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t nCha
 int32_t DDPrintBmpText(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t nCharW, int32_t nCharH,
                        DDSURFACEDATA* lpFontSD, const char* szFormat, ...)
 {
-    char szBuf[kFormatMax + 1];
+    // The text is formatted into 256 bytes: at most 255 characters are drawn.
+    char szBuf[256];
     va_list ap;
     va_start(ap, szFormat);
     std::vsnprintf(szBuf, sizeof szBuf, szFormat ? szFormat : "", ap);

@@ -142,11 +142,19 @@ TEST(Shape, BitmapTextLinesAndWrap)
         std::string row(320, 'A');
         row += std::string(10, 'B');
         DDFillSurface(&BackBuffer, 6);
-        DDPrintBmpText(&BackBuffer, 0, 100, 2, 2, &sheet, "%s", row.c_str());
+        DDDrawBmpText(&BackBuffer, 0, 100, 2, 2, &sheet, row.c_str());
         EXPECT_EQ(RgbAt(&BackBuffer, 638, 100), cellRgb('A')) << ModeName(m);
         EXPECT_EQ(RgbAt(&BackBuffer, 0, 102), cellRgb('B')) << ModeName(m);
         EXPECT_EQ(RgbAt(&BackBuffer, 18, 102), cellRgb('B')) << ModeName(m);
         EXPECT_EQ(RgbAt(&BackBuffer, 20, 102), kBlack) << ModeName(m);
+        // The formatted text is held in 256 bytes: of 255 A and 45 B only the A are drawn.
+        std::string longText(255, 'A');
+        longText += std::string(45, 'B');
+        DDFillSurface(&BackBuffer, 6);
+        DDPrintBmpText(&BackBuffer, 0, 100, 2, 2, &sheet, "%s", longText.c_str());
+        EXPECT_EQ(RgbAt(&BackBuffer, 508, 100), cellRgb('A')) << ModeName(m);
+        EXPECT_EQ(RgbAt(&BackBuffer, 510, 100), kBlack) << ModeName(m);
+        EXPECT_EQ(RgbAt(&BackBuffer, 598, 100), kBlack) << ModeName(m);
         DDReleaseSurface(&sheet);
     }
 }

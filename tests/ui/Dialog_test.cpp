@@ -155,6 +155,25 @@ TEST(WindowLayout, FrameAndPlacement)
     }
 }
 
+TEST(WindowLayout, ACommandArrivingWhileAnotherIsHandledIsNotDispatched)
+{
+    // A box inside OnCommand lets a second command in before the first returns.
+    struct cNested : cWindow {
+        int nCommands = 0;
+        LRESULT nInner = -1;
+        void OnCommand(WPARAM, LPARAM) override
+        {
+            if (++nCommands == 1) nInner = WindowProc(nullptr, WM_COMMAND, 2, 0);
+        }
+    } w;
+    EXPECT_EQ(w.WindowProc(nullptr, WM_COMMAND, 1, 0), 1);
+    EXPECT_EQ(w.nInner, 0);
+    EXPECT_EQ(w.nCommands, 1);
+    // Once the first has returned the next one is dispatched.
+    EXPECT_EQ(w.WindowProc(nullptr, WM_COMMAND, 3, 0), 1);
+    EXPECT_EQ(w.nCommands, 2);
+}
+
 TEST_F(AppDialogTest, OneLineThreeCharacterBoxRefusesTheFourth)
 {
     struct {
