@@ -108,6 +108,73 @@ TEST(ObjectSheets, ItemsDrawFromEverySheetKind)
     }
 }
 
+// An item's overlay icon n comes from the mark sheet at ((n / 15) x 32,
+// (n % 15) x 32) and lies over the item at its top-left corner; above scale 1
+// both the item and its icon are stretched from the 32-dot cell onto the
+// scaled one. A hidden item draws neither. The mark sheet is 64 x 480, cell
+// (c, r) of entry 30 + c + 2 x r in its left half and transparent in its right.
+TEST(ObjectSheets, ItemOverlayIconsAndScaledItems)
+{
+    for (eMode m : {eMode::D3D32, eMode::DD32}) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok()) << ModeName(m);
+        env.Folder().WriteFile("bmp/Item.bmp", CellsBmp(128, 64, [](int c, int r) { return 20 + c + 4 * r; }));
+        env.Folder().WriteFile("bmp/Mark.bmp", [] {
+            std::vector<uint32_t> table(256), px(64 * 480);
+            for (int i = 0; i < 256; ++i) table[size_t(i)] = TestPaletteRgb(i);
+            for (int y = 0; y < 480; ++y)
+                for (int x = 0; x < 64; ++x) px[size_t(y) * 64 + x] = x % 32 < 16 ? uint32_t(30 + x / 32 + 2 * (y / 32)) : 0u;
+            return WriteBmp(64, 480, 8, table, px);
+        }());
+        InitSurfaceDescs();
+        CreateFixed(m, FIX_ITEM, "bmp\\Item.bmp");
+        CreateFixed(m, FIX_ITEM + 1, "bmp\\Item.bmp");
+        CreateFixed(m, FIX_MARK, "bmp\\Mark.bmp");
+        CreateFixed(m, FIX_MARK + 1, "bmp\\Mark.bmp");
+        SelectSheetSurfaces(0);
+
+        struct tCase {
+            int32_t nScale, nIcon, bHidden;
+            int nIconEntry; // 0: no icon is drawn
+        };
+        const tCase cases[] = {
+            {1, 16, 0, 30 + 1 + 2},  // (32, 32)
+            {1, 14, 0, 30 + 0 + 28}, // (0, 448)
+            {2, 16, 0, 30 + 1 + 2},  // stretched onto 64 x 64
+            {1, 16, 1, 0},           // hidden: nothing at all
+        };
+        for (const tCase& k : cases) {
+            cObjTestWorld t;
+            cEdItem def;
+            def.m_nGraphicKind = 2;
+            def.m_nGraphic = 16; // item sheet column 2, row 1: entry 20 + 2 + 4
+            def.m_nScale = static_cast<int8_t>(k.nScale);
+            def.m_bMarkShown = 1;
+            def.m_nMarkIcon = static_cast<int16_t>(k.nIcon);
+            def.m_bHidden = static_cast<int8_t>(k.bHidden);
+            cItem& item = t.world.m_Items.Emplace(t.world);
+            item.Setup(0, def, 0);
+            item.m_dX = 100;
+            item.m_dY = 100;
+            item.UpdateScreenRect();
+            Clear();
+            item.Draw(&BackBuffer, 1);
+            const int x = item.m_rcDraw.left, y = item.m_rcDraw.top, s = 32 * k.nScale, h = 16 * k.nScale;
+            const uint32_t body = k.bHidden ? TestPaletteRgb(6) : TestPaletteRgb(26) & 0xFFFFFF;
+            const uint32_t icon = k.nIconEntry ? TestPaletteRgb(k.nIconEntry) & 0xFFFFFF : body;
+            const std::string why = std::string(ModeName(m)) + " scale " + std::to_string(k.nScale) + " icon " +
+                                    std::to_string(k.nIcon) + " hidden " + std::to_string(k.bHidden);
+            EXPECT_EQ(RgbAt(&BackBuffer, x + 1, y + 1), icon) << why;
+            EXPECT_EQ(RgbAt(&BackBuffer, x + h - 2, y + s - 2), icon) << why;
+            EXPECT_EQ(RgbAt(&BackBuffer, x + h + 1, y + 1), body) << why;
+            EXPECT_EQ(RgbAt(&BackBuffer, x + s - 2, y + s - 2), body) << why;
+            EXPECT_EQ(RgbAt(&BackBuffer, x + s + 1, y + 1), TestPaletteRgb(6)) << why;
+        }
+        for (int32_t n : {int32_t{FIX_ITEM}, FIX_ITEM + 1, int32_t{FIX_MARK}, FIX_MARK + 1})
+            DDReleaseSurface(&Off_Fixed[n]);
+    }
+}
+
 // A sword stroke draws the picture of its own facing: the one named for facing
 // left while it faces left, the one named for facing right while it faces
 // right, plain at scale 1 and stretched at scale 2.

@@ -285,6 +285,72 @@ TEST_F(cStageEnv, LayerOfVersion61HasFactorsButNoShownSwitchOrOffsets)
     EXPECT_EQ(layer.m_strPicture, "bmp\\bg.bmp");
 }
 
+// Every stored int32 member by its number in the member table, so that a
+// registration out of order shows as the member it moved.
+std::vector<int32_t*> MembersByNumber(cStage& s)
+{
+    std::vector<int32_t*> v(99, nullptr);
+    v[1] = &s.m_nWidth;
+    v[2] = &s.m_nStored2;
+    v[3] = &s.m_nStored3;
+    v[4] = &s.m_nHeight;
+    for (int i = 0; i < 4; ++i) {
+        v[5 + i] = &s.m_bScrollLimit[i];
+        v[9 + i] = &s.m_nScrollLimit[i];
+        v[36 + i] = &s.m_nHeroBox[i];
+    }
+    int32_t* const kSingle[] = {&s.m_nFrameRate,       &s.m_bTimeLimit,     &s.m_nTimeLimit,        &s.m_nTimeWarning,
+                                &s.m_bAutoScrollX,     &s.m_bAutoScrollY,   &s.m_nAutoScrollSpeedX, &s.m_nAutoScrollSpeedY};
+    for (int i = 0; i < 8; ++i) v[13 + i] = kSingle[i];
+    int32_t* const kSettings[] = {&s.m_nSpeedLevel,  &s.m_nContactSteps, &s.m_nBgm,          &s.m_nBgmValue,
+                                  &s.m_bKeepTune,    &s.m_bLayeredDraw,  &s.m_bCarryStatus,  &s.m_bStoreStatus,
+                                  &s.m_bStatusBar,   &s.m_bNoResultPanel, &s.m_bReady1,      &s.m_bReady2,
+                                  &s.m_bClearPicture, &s.m_bGameOverPicture};
+    for (int i = 0; i < 14; ++i) v[22 + i] = kSettings[i];
+    for (int i = 0; i < 8; ++i) {
+        v[40 + i] = &s.m_nHeroJudge[i];
+        v[52 + i] = &s.m_nOverlay[i];
+        v[76 + i] = &s.m_nShotBox[i];
+    }
+    v[48] = &s.m_bHeroBoxBottom[0];
+    v[49] = &s.m_bHeroBoxBottom[1];
+    v[50] = &s.m_nHeroJudgeSet[0];
+    v[51] = &s.m_nHeroJudgeSet[1];
+    for (int i = 0; i < 14; ++i) v[60 + i] = &s.m_nCharaArea[i];
+    v[74] = &s.m_nItemBox[0];
+    v[75] = &s.m_nItemBox[1];
+    v[84] = &s.m_nStored84;
+    v[85] = &s.m_nBoundX;
+    v[86] = &s.m_nBoundY;
+    int32_t* const kLast[] = {&s.m_bContactOnScreen, &s.m_nCharaShotImmunity, &s.m_nCharaInvincible,
+                              &s.m_nHeroShotImmunity, &s.m_nHeroInvincible};
+    for (int i = 0; i < 5; ++i) v[94 + i] = kLast[i];
+    return v;
+}
+
+// Member n holds 1000 + n in the file; each lands in its own field, in every
+// layout (the conversions of old files touch only members those files lack).
+// Width, height, the speed level and the scroll limits, which loading brings
+// into shape, are left out.
+TEST_F(cStageEnv, EveryMemberLandsInItsField)
+{
+    tw_test_db::cScopedDb db;
+    db.m_nCount[DB_BGM] = 2000; // music 1024 is a tune of the database
+    for (int32_t v : {834, 199, 154}) {
+        tStage s;
+        for (int n = 1; n <= 98; ++n) s.mMember[n] = 1000 + n;
+        s.mMember[1] = s.mMember[4] = 5000;
+        s.mMember[22] = 10;
+        for (int n = 9; n <= 12; ++n) s.mMember[n] = n;
+        ASSERT_EQ(rec_bytes::LoadBytes(m_stage, StageFile(v, s)), 1) << v;
+        const std::vector<int32_t*> vField = MembersByNumber(m_stage);
+        for (int n = 1; n <= 98; ++n) {
+            if (!vField[size_t(n)] || n == 1 || n == 4 || n == 22 || (n >= 9 && n <= 12) || v < StageFrom(n)) continue;
+            EXPECT_EQ(*vField[size_t(n)], 1000 + n) << "version " << v << " member " << n;
+        }
+    }
+}
+
 TEST_F(cStageEnv, SaveLoadSaveIsByteIdentical)
 {
     tStage s = SampleStage();
