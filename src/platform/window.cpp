@@ -438,7 +438,10 @@ void ShutdownWindowSystem()
 
 void SetMainWindowTitle(const std::string& sjisTitle)
 {
-    if (g_pWindow) SDL_SetWindowTitle(g_pWindow, SjisToUtf8(sjisTitle).c_str());
+    if (!IsWindowUsable()) return;
+    const std::string strTitle = SjisToUtf8(sjisTitle);
+    SDL_SetWindowTitle(g_pWindow, strTitle.c_str());
+    x11_detail::SetTitleText(g_pWindow, strTitle.c_str());
 }
 
 bool IsMainWindowFullScreen() { return g_pWindow && g_bFullScreen; }
