@@ -175,6 +175,11 @@ bool StepSystemIni(tStartup&)
 bool StepDrawChoice(tStartup&)
 {
     if (SystemIni.Direct3D < 2) return true;
+    // The dialog is drawn in the main window, which shows for it as the start
+    // shows it later: titled, and at its stored place (step 22 finds it there).
+    platform::SetMainWindowTitle(GetGameTitle());
+    if (SystemIni.WindowMode && WindowData.LoadFile(GetPath(PATH_WINDOW)))
+        platform::MoveMainWindow(WindowData.m_nX, WindowData.m_nY);
     // Without the dialog toolkit the choice is Direct3D.
     int nMode = AppHooks.ChooseDrawMode ? AppHooks.ChooseDrawMode() : 1;
     if (nMode < 0) return false;

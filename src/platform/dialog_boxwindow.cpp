@@ -11,6 +11,7 @@
 #include "platform/msgbox.h"
 #include "platform/text.h"
 #include "platform/window.h"
+#include "platform/window_x11.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -76,6 +77,7 @@ bool MakeWindow(tBoxWindow& box)
     if (!box.pTexture) return false;
     // Only now: SDL may make the window anew for its renderer.
     SetWindowClass(box.pWindow);
+    x11_detail::SetTitleText(box.pWindow, box.strCaption.c_str());
     SDL_ShowWindow(box.pWindow);
     SDL_RaiseWindow(box.pWindow);
     // A question of a second start must show over the running player, full

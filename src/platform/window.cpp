@@ -69,6 +69,17 @@ tWindowRect g_rcGiven;
 tMinMaxInfo g_appliedLimits{0, 0, 0, 0};
 // The window was given a place since it was made (else it stands centred).
 bool g_bPlaced = false;
+// The window was given a client size since it was made (a stored one).
+bool g_bSizeGiven = false;
+// The frame the manager said it will put round the hidden window, asked once
+// for the size hints it has: a manager that never answers costs its wait once.
+bool g_bFrameAsked = false;
+bool g_bFrameKnown = false;
+frame_detail::tFrame g_frameAsked;
+// How much of the title bar must lie in the work area for the user to reach
+// the window and drag it back: a stored place that leaves less is not used.
+constexpr int kReachableWidth = 64;
+constexpr int kReachableHeight = 16;
 
 void OnCloseSignal(int)
 {
@@ -348,6 +359,8 @@ bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc)
     g_bFullScreen = false;
     g_appliedLimits = tMinMaxInfo{0, 0, 0, 0};
     g_bPlaced = false;
+    g_bSizeGiven = false;
+    g_bFrameAsked = false;
     SetBoxesAnsweredAtOnce(false);
     {
         std::lock_guard lock(g_mailbox.mutex);
@@ -403,6 +416,35 @@ LRESULT DefWindowProc(uint32_t nMsg, WPARAM, LPARAM)
 }
 
 namespace {
+// SDL moves a shown window again as it gives it new size limits or a sizing
+// frame, by the frame it knows: where the manager publishes none (twm) the
+// manager then takes the move for its frame's corner and the window walks.
+// A manager that draws another frame for other decorations (icewm) keeps the
+// window where it is and moves the frame's corner. The place is noted before
+// and put back after.
+struct tPlaceKept {
+    bool bPutBack = false;
+    int x = 0, y = 0;
+};
+
+tPlaceKept NotePlaceBeforeSdlMove(bool bNewDecorations)
+{
+    tPlaceKept kept;
+    if (!g_bShownOnce || g_bFullScreen || x11_detail::IsWindowGone()) return kept;
+    frame_detail::tFrame frame;
+    int nLeft, nTop;
+    GetBorders(nLeft, nTop);
+    kept.bPutBack = frame_detail::GetOuterCorner(g_pWindow, kept.x, kept.y) == frame_detail::eCorner::Known &&
+                    frame_detail::WaitForFrame(g_pWindow, frame) &&
+                    (bNewDecorations || frame.nLeft != nLeft || frame.nTop != nTop);
+    return kept;
+}
+
+void PutPlaceBack(const tPlaceKept& kept)
+{
+    if (kept.bPutBack && !x11_detail::IsWindowGone()) frame_detail::PutOuterCornerBack(g_pWindow, kept.x, kept.y);
+}
+
 // The window procedure says how small and large the window may be made; SDL
 // limits the client area, so the sizes asked and applied are client sizes.
 void ApplySizeLimits()
@@ -420,16 +462,20 @@ void ApplySizeLimits()
         info.nMaxTrackX == g_appliedLimits.nMaxTrackX && info.nMaxTrackY == g_appliedLimits.nMaxTrackY)
         return;
     g_appliedLimits = info;
-    SDL_SetWindowMinimumSize(g_pWindow, info.nMinTrackX, info.nMinTrackY);
-    SDL_SetWindowMaximumSize(g_pWindow, info.nMaxTrackX, info.nMaxTrackY);
+    g_bFrameAsked = false; // a manager may frame a window that may be sized otherwise
     // A window without a sizing frame whose largest size is free may still be
     // maximised (SDL would hold it to its size).
-    if (!(SDL_GetWindowFlags(g_pWindow) & SDL_WINDOW_RESIZABLE) && info.nMaxTrackX == kNoSizeLimit &&
-        info.nMaxTrackY == kNoSizeLimit) {
+    const bool bMaximiseOnly = !(SDL_GetWindowFlags(g_pWindow) & SDL_WINDOW_RESIZABLE) &&
+                               info.nMaxTrackX == kNoSizeLimit && info.nMaxTrackY == kNoSizeLimit;
+    const tPlaceKept kept = NotePlaceBeforeSdlMove(bMaximiseOnly);
+    SDL_SetWindowMinimumSize(g_pWindow, info.nMinTrackX, info.nMinTrackY);
+    SDL_SetWindowMaximumSize(g_pWindow, info.nMaxTrackX, info.nMaxTrackY);
+    if (bMaximiseOnly) {
         int w = 0, h = 0;
         SDL_GetWindowSize(g_pWindow, &w, &h);
         frame_detail::AllowMaximiseOnly(g_pWindow, w, h);
     }
+    PutPlaceBack(kept);
 }
 // Whether the procedure leaves the window's largest size free. One it limits
 // (DirectDraw: 640x480) is never maximised by the player, and counts as its
@@ -439,6 +485,59 @@ bool IsSizeFree()
     auto Free = [](int nMax) { return nMax == 0 || nMax >= kNoSizeLimit; }; // 0: none given
     return Free(g_appliedLimits.nMaxTrackX) && Free(g_appliedLimits.nMaxTrackY);
 }
+// The frame the hidden window will have, where the manager can tell it.
+bool FrameBeforeShowing(frame_detail::tFrame& frame)
+{
+    if (!g_bFrameAsked) {
+        g_bFrameAsked = true;
+        g_frameAsked = {};
+        g_bFrameKnown = !x11_detail::IsWindowGone() && frame_detail::AskFrameExtents(g_pWindow, g_frameAsked);
+    }
+    frame = g_frameAsked;
+    return g_bFrameKnown;
+}
+
+// The frame round the window as far as it is known (none where it is not):
+// measured once the window shows, asked of the manager before.
+frame_detail::tFrame KnownFrame()
+{
+    frame_detail::tFrame frame;
+    const bool bKnown = g_bShownOnce ? frame_detail::WaitForFrame(g_pWindow, frame) : FrameBeforeShowing(frame);
+    return bKnown ? frame : frame_detail::tFrame{};
+}
+
+// Whether the user can reach a window whose outer corner is at (x, y) to
+// drag it: 64 x 16 px of its title bar (the frame's top, or the window's top
+// 16 px where no frame is known) lie in the desktop's work area.
+bool IsReachable(int x, int y, int nOuterW, int nTitleH)
+{
+    const tWindowRect area = GetDesktopWorkArea();
+    const int64_t nAcross = std::min<int64_t>(int64_t{x} + nOuterW, int64_t{area.x} + area.nWidth) - std::max(x, area.x);
+    const int64_t nDown = std::min<int64_t>(int64_t{y} + std::max(nTitleH, kReachableHeight),
+                                            int64_t{area.y} + area.nHeight) -
+                          std::max(y, area.y);
+    return nAcross >= std::min(kReachableWidth, nOuterW) && nDown >= kReachableHeight;
+}
+
+// Whether the window's outer corner is at (x, y) now.
+bool StandsAt(int x, int y)
+{
+    int nX = 0, nY = 0;
+    if (!x11_detail::IsWindowGone() && frame_detail::GetOuterCorner(g_pWindow, nX, nY) == frame_detail::eCorner::Known)
+        return nX == x && nY == y;
+    return g_rcGiven.x == x && g_rcGiven.y == y;
+}
+
+void MoveTo(int x, int y)
+{
+    int nLeft, nTop;
+    GetBorders(nLeft, nTop);
+    SDL_SetWindowPosition(g_pWindow, x + nLeft, y + nTop);
+    g_rcGiven.x = x;
+    g_rcGiven.y = y;
+    g_bPlaced = true;
+}
+
 // The window made centred by its client area is centred by its outer size
 // where the manager can tell the frame it will have (its size limits, which
 // decide whether it may be sized, are given by now).
@@ -446,13 +545,29 @@ void CentreByOuterSize()
 {
     frame_detail::tFrame frame;
     SDL_Rect bounds;
-    if (x11_detail::IsWindowGone() || !frame_detail::AskFrameExtents(g_pWindow, frame) ||
-        SDL_GetDisplayBounds(0, &bounds) != 0)
-        return;
+    if (x11_detail::IsWindowGone() || !FrameBeforeShowing(frame) || SDL_GetDisplayBounds(0, &bounds) != 0) return;
     int w = 0, h = 0;
     SDL_GetWindowSize(g_pWindow, &w, &h);
     const int nOuterW = w + frame.nLeft + frame.nRight, nOuterH = h + frame.nTop + frame.nBottom;
-    MoveMainWindow(bounds.x + (bounds.w - nOuterW) / 2, bounds.y + (bounds.h - nOuterH) / 2);
+    MoveTo(bounds.x + (bounds.w - nOuterW) / 2, bounds.y + (bounds.h - nOuterH) / 2);
+}
+
+// A stored size the manager's frame makes too large for the work area (a
+// frame unknown before the window showed: twm) is cut by as much once the
+// frame is there.
+void CutToWorkAreaOnceFramed()
+{
+    frame_detail::tFrame frame;
+    if (!frame_detail::WaitForFrame(g_pWindow, frame)) return;
+    const tWindowRect area = GetDesktopWorkArea();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(g_pWindow, &w, &h);
+    const int nWidth = std::min(w, std::max(1, area.nWidth - frame.nLeft - frame.nRight));
+    const int nHeight = std::min(h, std::max(1, area.nHeight - frame.nTop - frame.nBottom));
+    if (nWidth == w && nHeight == h) return;
+    SDL_SetWindowSize(g_pWindow, nWidth, nHeight);
+    g_rcGiven.nWidth = nWidth;
+    g_rcGiven.nHeight = nHeight;
 }
 } // namespace
 
@@ -465,7 +580,10 @@ void ShutdownWindowSystem()
 
 void SetMainWindowTitle(const std::string& sjisTitle)
 {
-    if (g_pWindow) SDL_SetWindowTitle(g_pWindow, SjisToUtf8(sjisTitle).c_str());
+    if (!IsWindowUsable()) return;
+    const std::string strTitle = SjisToUtf8(sjisTitle);
+    SDL_SetWindowTitle(g_pWindow, strTitle.c_str());
+    x11_detail::SetTitleText(g_pWindow, strTitle.c_str());
 }
 
 bool IsMainWindowFullScreen() { return g_pWindow && g_bFullScreen; }
@@ -495,6 +613,8 @@ void ShowMainWindow(bool bMaximize, bool bFullScreen)
     if (!bFullScreen) ApplySizeLimits();
     if (!bFullScreen && !g_bShownOnce && !g_bPlaced) CentreByOuterSize();
     SDL_ShowWindow(g_pWindow);
+    if (!bFullScreen && !bMaximize && !g_bShownOnce && g_bSizeGiven && !x11_detail::IsWindowGone())
+        CutToWorkAreaOnceFramed();
     SDL_Rect display;
     // A manager without a full-screen state keeps its frame round the window:
     // the window still covers the display, the frame beyond its edges.
@@ -512,12 +632,20 @@ void ShowMainWindow(bool bMaximize, bool bFullScreen)
 void MoveMainWindow(int x, int y)
 {
     if (!IsWindowUsable()) return;
-    int nLeft, nTop;
-    GetBorders(nLeft, nTop);
-    SDL_SetWindowPosition(g_pWindow, x + nLeft, y + nTop);
-    g_rcGiven.x = x;
-    g_rcGiven.y = y;
-    g_bPlaced = true;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(g_pWindow, &w, &h);
+    // A place stored on a larger screen, or at its edge, where the window
+    // could not be reached is not used: the window stands centred as at a
+    // first start, or where it shows already. A frame only adds to what can
+    // be reached, so the manager is asked for it only where that decides.
+    if (!IsReachable(x, y, w, 0)) {
+        const frame_detail::tFrame frame = KnownFrame();
+        if (!IsReachable(x, y, w + frame.nLeft + frame.nRight, frame.nTop)) return;
+    }
+    // A manager takes a move of a window it framed by rules of its own: one
+    // standing where it is asked to stand is left alone.
+    if (g_bShownOnce && StandsAt(x, y)) return;
+    MoveTo(x, y);
 }
 
 void SetMainWindowClientSize(int nWidth, int nHeight)
@@ -526,15 +654,47 @@ void SetMainWindowClientSize(int nWidth, int nHeight)
     // A size is limited by the procedure's limits as they are now (those
     // asked before the back end was chosen were the DirectDraw window's).
     ApplySizeLimits();
+    // A size stored on a larger screen is cut to the work area, frame
+    // included (the picture is stretched over what is left), and the window
+    // then moved as little as it takes to lie in it. One that fits but for
+    // its frame is cut once the window shows, by the frame it then has.
+    const tWindowRect area = GetDesktopWorkArea();
+    const frame_detail::tFrame frame =
+        nWidth > area.nWidth || nHeight > area.nHeight ? KnownFrame() : frame_detail::tFrame{};
+    const int nMaxW = std::max(1, area.nWidth - frame.nLeft - frame.nRight);
+    const int nMaxH = std::max(1, area.nHeight - frame.nTop - frame.nBottom);
+    const bool bCut = nWidth > nMaxW || nHeight > nMaxH;
+    nWidth = std::min(nWidth, nMaxW);
+    nHeight = std::min(nHeight, nMaxH);
     SDL_SetWindowSize(g_pWindow, nWidth, nHeight);
     g_rcGiven.nWidth = nWidth;
     g_rcGiven.nHeight = nHeight;
+    g_bSizeGiven = true;
+    if (!g_bPlaced && !g_bShownOnce) {
+        // Not placed: centred by the new size, as SDL centred the window as made.
+        SDL_Rect bounds{0, 0, nWidth, nHeight};
+        SDL_GetDisplayBounds(0, &bounds);
+        SDL_SetWindowPosition(g_pWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        g_rcGiven.x = bounds.x + (bounds.w - nWidth) / 2;
+        g_rcGiven.y = bounds.y + (bounds.h - nHeight) / 2;
+        return;
+    }
+    if (!bCut) return;
+    int x = g_rcGiven.x, y = g_rcGiven.y;
+    if (g_bShownOnce && !x11_detail::IsWindowGone()) frame_detail::GetOuterCorner(g_pWindow, x, y);
+    const int nOuterW = nWidth + frame.nLeft + frame.nRight, nOuterH = nHeight + frame.nTop + frame.nBottom;
+    const int nFitX = std::max(area.x, std::min(x, area.x + area.nWidth - nOuterW));
+    const int nFitY = std::max(area.y, std::min(y, area.y + area.nHeight - nOuterH));
+    if (nFitX != x || nFitY != y) MoveTo(nFitX, nFitY);
 }
 
 void SetMainWindowResizable(bool bResizable)
 {
     if (!IsWindowUsable()) return;
+    const tPlaceKept kept = NotePlaceBeforeSdlMove(true);
     SDL_SetWindowResizable(g_pWindow, bResizable ? SDL_TRUE : SDL_FALSE);
+    PutPlaceBack(kept);
+    g_bFrameAsked = false; // a sizing frame may be another frame
     ApplySizeLimits();
 }
 

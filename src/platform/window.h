@@ -76,7 +76,12 @@ void SetMainWindowTitle(const std::string& sjisTitle);
 // does on Windows whether or not a window manager reports focus.
 void ShowMainWindow(bool bMaximize, bool bFullScreen);
 bool IsMainWindowFullScreen();
+// The outer corner to (x, y); a place where less than 64x16 px of the title
+// bar would lie in the work area is not taken (the window stays centred as
+// made, or where it shows).
 void MoveMainWindow(int x, int y);
+// A size larger than the work area, frame included, is cut to it, and the
+// window moved as little as it takes to lie in it.
 void SetMainWindowClientSize(int nWidth, int nHeight);
 void SetMainWindowResizable(bool bResizable);
 bool GetMainWindowRect(tWindowRect& rect);

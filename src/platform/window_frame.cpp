@@ -30,6 +30,9 @@ namespace {
 // centred by its client area. A close (SIGTERM) ends either wait at once.
 constexpr auto kExtentsWait = std::chrono::milliseconds(200);
 constexpr auto kFrameWait = std::chrono::seconds(2);
+// A manager takes a client's move of its window in a few milliseconds; one
+// that has not moved it by then was not going to.
+constexpr auto kMoveWait = std::chrono::milliseconds(500);
 // A manager that did not move a full-screen window off its frame once is not asked again.
 bool g_bCoverRefused = false;
 // Deeper than any manager nests its frames.
@@ -252,6 +255,63 @@ eCorner GetOuterCorner(SDL_Window* pWindow, int& x, int& y)
     return eCorner::Known;
 }
 
+bool WaitForFrame(SDL_Window* pWindow, tFrame& frame)
+{
+    tX11 x;
+    if (!GetX11(pWindow, x) || !ManagerRuns(x)) return false;
+    const auto tEnd = std::chrono::steady_clock::now() + kFrameWait;
+    for (;; std::this_thread::sleep_for(std::chrono::milliseconds(2))) {
+        if (x11_detail::IsWindowGone() || IsCloseSignalPending() || std::chrono::steady_clock::now() >= tEnd)
+            return false;
+        tPlacement p;
+        if (!GetPlacement(x, p)) continue;
+        if (ReadExtents(x, frame)) return true;
+        cErrorTrap trap(x);
+        Window top = 0;
+        XWindowAttributes outer, own;
+        if (!TopLevel(x, top) || top == x.window || !XGetWindowAttributes(x.pDisplay, top, &outer) ||
+            !XGetWindowAttributes(x.pDisplay, x.window, &own) || trap.Failed())
+            return false;
+        frame.nLeft = p.nClientX - outer.x;
+        frame.nTop = p.nClientY - outer.y;
+        frame.nRight = outer.x + outer.width + 2 * outer.border_width - (p.nClientX + own.width);
+        frame.nBottom = outer.y + outer.height + 2 * outer.border_width - (p.nClientY + own.height);
+        return true;
+    }
+}
+
+bool PutOuterCornerBack(SDL_Window* pWindow, int x, int y)
+{
+    tX11 x11;
+    tPlacement p;
+    if (!GetX11(pWindow, x11) || !ManagerRuns(x11)) return false;
+    // The requests that move it reach the manager before the moves back do.
+    XSync(x11.pDisplay, False);
+    auto WaitForMove = [&](const tPlacement before, std::chrono::milliseconds bound) {
+        const auto tEnd = std::chrono::steady_clock::now() + bound;
+        while (std::chrono::steady_clock::now() < tEnd && !x11_detail::IsWindowGone() && !IsCloseSignalPending()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (GetPlacement(x11, p) && (p.nOuterX != before.nOuterX || p.nOuterY != before.nOuterY)) return true;
+        }
+        return false;
+    };
+    tPlacement at;
+    at.nOuterX = x;
+    at.nOuterY = y;
+    if (!WaitForMove(at, kMoveWait)) return false;
+    // A framed window's move names its frame's corner (ICCCM, north-west
+    // gravity); a manager that reads it otherwise is mended by what it gave.
+    int nAskX = x, nAskY = y;
+    for (int nRound = 0; nRound < 3 && (p.nOuterX != x || p.nOuterY != y); ++nRound) {
+        XMoveWindow(x11.pDisplay, x11.window, nAskX, nAskY);
+        XFlush(x11.pDisplay);
+        if (!WaitForMove(p, std::chrono::duration_cast<std::chrono::milliseconds>(kFrameWait))) return false;
+        nAskX += x - p.nOuterX;
+        nAskY += y - p.nOuterY;
+    }
+    return p.nOuterX == x && p.nOuterY == y;
+}
+
 bool CoverDisplayWithoutFullScreenState(SDL_Window* pWindow, int x, int y)
 {
     tX11 x11;
@@ -335,6 +395,8 @@ void SetPlayerClass(SDL_Window* pWindow)
 
 bool AskFrameExtents(SDL_Window*, tFrame&) { return false; }
 eCorner GetOuterCorner(SDL_Window*, int&, int&) { return eCorner::NotX11; }
+bool WaitForFrame(SDL_Window*, tFrame&) { return false; }
+bool PutOuterCornerBack(SDL_Window*, int, int) { return false; }
 bool CoverDisplayWithoutFullScreenState(SDL_Window*, int, int) { return false; }
 void AllowMaximiseOnly(SDL_Window*, int, int) {}
 void SetPlayerClass(SDL_Window*) {}

@@ -26,6 +26,18 @@ bool AskFrameExtents(SDL_Window* pWindow, tFrame& frame);
 enum class eCorner { Known, NotYet, NotX11 };
 eCorner GetOuterCorner(SDL_Window* pWindow, int& x, int& y);
 
+// The frame round the shown window: the sizes the manager publishes, else
+// those of its frame window in the window tree. Waits, bounded (a close ends
+// the wait), for a manager that has yet to frame the window; false where
+// nothing frames it or the manager did not in time.
+bool WaitForFrame(SDL_Window* pWindow, tFrame& frame);
+
+// A shown window a manager moved by its own reading of a move it was asked
+// (SDL's of a frame it does not know) is put back with its outer corner at
+// (x, y): waits, bounded, for the manager's move, then moves the window by
+// what each move gave. False where it was not moved or cannot be put back.
+bool PutOuterCornerBack(SDL_Window* pWindow, int x, int y);
+
 // A manager that knows no full-screen state (_NET_WM_STATE_FULLSCREEN) keeps
 // its frame round a full-screen window: the frame is moved so the window's
 // corner is the display's (x, y), the frame's edges beyond the display. False

@@ -18,6 +18,7 @@
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <dlfcn.h>
 #include <xcb/xcb.h>
 #endif
@@ -168,6 +169,23 @@ void WatchWindow(SDL_Window* pWindow, bool bKept)
     ProbeWindow();
 }
 
+void SetTitleText(SDL_Window* pWindow, const char* szUtf8)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!pWindow || !SDL_GetWindowWMInfo(pWindow, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* pDisplay = info.info.x11.display;
+    // The player runs in the C locale, where Xlib still writes any character
+    // into compound text by the character sets that hold it.
+    char* aList[] = {const_cast<char*>(szUtf8)};
+    XTextProperty text{};
+    if (Xutf8TextListToTextProperty(pDisplay, aList, 1, XStdICCTextStyle, &text) < Success) return;
+    XSetWMName(pDisplay, info.info.x11.window, &text);
+    XSetWMIconName(pDisplay, info.info.x11.window, &text);
+    XFree(text.value);
+    XFlush(pDisplay);
+}
+
 void ProbeWindow()
 {
     Display* pDisplay = g_pDisplay.load();
@@ -276,6 +294,7 @@ cWaitGuard::~cWaitGuard()
 void CatchLostConnection(void (*)()) {}
 void BeginWatch() {}
 void WatchWindow(SDL_Window*, bool) {}
+void SetTitleText(SDL_Window*, const char*) {}
 void ProbeWindow() {}
 bool IsWindowGone() { return false; }
 void UnwatchWindow() {}

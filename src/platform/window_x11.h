@@ -3,9 +3,8 @@
 // the moment it is made. SDL has no event for that, and Xlib's default answer
 // to the errors that follow (BadWindow, BadDrawable on the gone window) ends
 // the program, so while the window is watched those errors only mark it gone;
-// every other error goes on to the handler there was before. Only window.cpp
-// and window_frame.cpp include this; on other window systems the window is
-// never gone.
+// every other error goes on to the handler there was before. Only the window
+// files include this; on other window systems the window is never gone.
 #pragma once
 
 struct SDL_Window;
@@ -25,6 +24,12 @@ void BeginWatch();
 // A window SDL handed over; bKept for the one the player keeps (an OpenGL
 // renderer makes the window anew under another id).
 void WatchWindow(SDL_Window* pWindow, bool bKept);
+// The title as every manager can show it: SDL puts the UTF-8 text into
+// WM_NAME labelled Latin-1, and managers that read only WM_NAME (twm) show
+// that as mojibake. WM_NAME and WM_ICON_NAME are set again as compound text
+// (plain Latin-1 where that holds it), which a manager turns into its own
+// locale's text; _NET_WM_NAME keeps SDL's UTF-8. A no-op off X11.
+void SetTitleText(SDL_Window* pWindow, const char* szUtf8);
 // Asks the server whether the window is still there (after it was unmapped).
 void ProbeWindow();
 // True once the server said the window no longer exists.

@@ -17,6 +17,9 @@
 //            PID 0 counts every top-level window of the display)
 //   describe prints "CLASS X Y WIDTH HEIGHT TITLE" of the mapped window
 //            (CLASS the class of WM_CLASS, TITLE _NET_WM_NAME, UTF-8)
+//   names    prints "WM_NAME ENCODING TEXT" and "WM_ICON_NAME ENCODING TEXT"
+//            of the mapped window, the text as a manager that reads only
+//            those (twm) turns it into UTF-8 (ENCODING "none" when unset)
 //   place    waits until the window is shown (viewable) and prints
 //            "OUTERX OUTERY OUTERW OUTERH CLIENTX CLIENTY WIDTH HEIGHT STATE
 //            LEFT TOP RIGHT BOTTOM":
@@ -299,6 +302,33 @@ int Describe(Display* pDisplay, Window w)
     std::printf("%s %d %d %d %d %s\n", hint.res_class ? hint.res_class : "", x, y, a.width, a.height, strTitle.c_str());
     if (hint.res_name) XFree(hint.res_name);
     if (hint.res_class) XFree(hint.res_class);
+    return 0;
+}
+
+// The window's name of the older conventions, as a manager in a UTF-8 locale reads it.
+void PrintTextProperty(Display* pDisplay, Window w, Atom property, const char* szLabel)
+{
+    XTextProperty text{};
+    std::string strEncoding = "none", strText;
+    if (XGetTextProperty(pDisplay, w, &text, property) && text.encoding != None) {
+        char* szEncoding = XGetAtomName(pDisplay, text.encoding);
+        strEncoding = szEncoding ? szEncoding : "?";
+        if (szEncoding) XFree(szEncoding);
+        char** pList = nullptr;
+        int nCount = 0;
+        if (Xutf8TextPropertyToTextList(pDisplay, &text, &pList, &nCount) >= Success && pList) {
+            for (int i = 0; i < nCount; ++i) strText += pList[i];
+            XFreeStringList(pList);
+        }
+    }
+    if (text.value) XFree(text.value);
+    std::printf("%s %s %s\n", szLabel, strEncoding.c_str(), strText.c_str());
+}
+
+int PrintNames(Display* pDisplay, Window w)
+{
+    PrintTextProperty(pDisplay, w, XA_WM_NAME, "WM_NAME");
+    PrintTextProperty(pDisplay, w, XA_WM_ICON_NAME, "WM_ICON_NAME");
     return 0;
 }
 
@@ -626,7 +656,7 @@ int main(int argc, char** argv)
     }
     const Window w = FindWindow(pDisplay, nPid,
                                 strCommand == "image" || strCommand == "describe" || strCommand == "click" ||
-                                    strCommand == "above" || strCommand == "class");
+                                    strCommand == "above" || strCommand == "class" || strCommand == "names");
     int nResult = 1;
     if (w && strCommand == "watch") nResult = Watch(pDisplay, w);
     else if (w && strCommand == "key") nResult = SendKey(pDisplay, w, argv[4]);
@@ -636,6 +666,7 @@ int main(int argc, char** argv)
         nResult = WriteImage(pDisplay, w, argv[4]);
     }
     else if (w && strCommand == "describe") nResult = Describe(pDisplay, w);
+    else if (w && strCommand == "names") nResult = PrintNames(pDisplay, w);
     else if (w && strCommand == "click") nResult = Click(pDisplay, w, std::atoi(argv[4]), std::atoi(argv[5]));
     else if (w && strCommand == "place") nResult = PrintPlace(pDisplay, w, nPid);
     else if (w && strCommand == "maximize")
