@@ -56,6 +56,8 @@ bool g_bHasFrame = false;
 // SIGTERM: once the window is being made, a close waiting for the pump.
 std::atomic<bool> g_bWindowBegun{false};
 std::atomic<bool> g_bCloseSignal{false};
+// A box stands in a window of its own (before the main window, the double-start question).
+std::atomic<bool> g_bBoxWindowUp{false};
 // Another program destroyed the window: its close was posted once.
 bool g_bGoneClosed = false;
 // The place the window was made with and given since, until it first shows:
@@ -71,8 +73,9 @@ bool g_bPlaced = false;
 
 void OnCloseSignal(int)
 {
-    // Before the window there is nothing to close or save: the start simply ends.
-    if (!g_bWindowBegun.load()) _exit(0);
+    // Before the window there is nothing to close or save: the start simply
+    // ends, unless a box stands, which answers it as its close does.
+    if (!g_bWindowBegun.load() && !g_bBoxWindowUp.load()) _exit(0);
     g_bCloseSignal = true;
 }
 
@@ -269,6 +272,8 @@ void CatchCloseSignal()
 }
 
 bool IsCloseSignalPending() { return g_bCloseSignal.load(); }
+
+void SetBoxWindowUp(bool bUp) { g_bBoxWindowUp = bUp; }
 
 bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc)
 {
