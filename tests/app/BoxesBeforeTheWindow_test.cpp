@@ -52,6 +52,8 @@ const char* const kCopyDefaultText = "\x83" "f\x81[\x83^\x82\xAA\x91\xB6\x8D\xDD
                                      "\x82\xDC\x82\xB7\x82\xA9\x81H\n";
 const char* const kCopyDefaultCaption =
     "\x83" "f\x83t\x83H\x83\x8B\x83g\x83" "f\x81[\x83^\x8D\xEC\x90\xAC\x82\xCC\x8Am\x94" "F"; // デフォルトデータ作成の確認
+// The error box's caption as the window's title has it (UTF-8).
+const char* const kErrorTitle = "\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC";
 
 struct tPicture {
     int nWidth = 0, nHeight = 0;
@@ -279,6 +281,127 @@ TEST(BoxesBeforeTheWindow, DrawnByThePlayerAnsweredAndGoneWithoutATrace)
         } else {
             EXPECT_NE(folder.ReportText().find("System.dat"), std::string::npos) << folder.ReportText();
         }
+    }
+}
+
+// 「%s」に書き込めません！\n%s, as the player words a file or folder it cannot write.
+std::string CannotWriteText(const std::string& strHostPath, const std::string& strReason)
+{
+    return "\x81u" + strHostPath + "\x81v\x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81I\x0A" + strReason;
+}
+
+// A folder with its owner changed all the way down (the player run as nobody must reach it).
+void ChangeOwner(const std::string& strFolder, uid_t nUid, gid_t nGid)
+{
+    ASSERT_EQ(lchown(strFolder.c_str(), nUid, nGid), 0);
+    for (const auto& e : fs::recursive_directory_iterator(strFolder))
+        ASSERT_EQ(lchown(e.path().c_str(), nUid, nGid), 0) << e.path();
+}
+
+// Where the write that fails is, and how it is made to fail.
+enum class eUnwritable { GameFolder, UserData };
+
+// A game folder the player cannot write: the start ends with the box that
+// names the file or folder and the system's reason, before the window, the
+// same text on stderr and status 1, having written nothing. The whole folder
+// read-only (a read-only bind mount in a mount namespace of the player's own
+// where one can be made, else a folder without write permission), and
+// "user_data" alone without write permission. Permissions do not bind root:
+// a suite run as root starts the player as nobody for them.
+TEST(BoxesBeforeTheWindow, AGameFolderThatCannotBeWrittenEndsTheStartWithItsBox)
+{
+    int nStatus = -1;
+    tw_test::CommandOutput("command -v Xvfb >/dev/null", &nStatus);
+    ASSERT_EQ(nStatus, 0) << "Xvfb is missing (scripts/deps installs xvfb)";
+    tw_test::cVirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    const bool bRoot = geteuid() == 0;
+    constexpr uid_t kNobody = 65534;
+    const std::vector<std::string> vAsNobody = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    // Mounts the folder read-only over itself in a namespace of its own, then runs the rest there.
+    const std::string kReadOnlyMount =
+        "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" && cd \"$0\" && exec \"$@\"";
+    bool bMountNamespace = false;
+    {
+        tw_test::cTempGameFolder probe;
+        bMountNamespace = tw_test::RunProgram({"unshare", "-m", "sh", "-c", kReadOnlyMount, probe.Path(), "sh", "-c",
+                                               "! touch probe 2>/dev/null"},
+                                              kHangLimit) == 0;
+    }
+
+    const struct {
+        const char* szCase;
+        eUnwritable where;
+    } aCases[] = {
+        {"the game folder cannot be written", eUnwritable::GameFolder},
+        {"user_data cannot be written", eUnwritable::UserData},
+    };
+    for (const auto& c : aCases) {
+        tw_test::cTempGameFolder folder;
+        const std::string strFolder = fs::canonical(folder.Path()).string();
+        std::vector<std::string> vRun;
+        std::string strNamed, strReason;
+        if (c.where == eUnwritable::GameFolder && bMountNamespace) {
+            vRun = {"unshare", "-m", "sh", "-c", kReadOnlyMount, strFolder};
+            strNamed = strFolder + "/Report_Game.txt";
+            strReason = "Read-only file system";
+        } else {
+            const bool bFolder = c.where == eUnwritable::GameFolder;
+            if (!bFolder) fs::create_directory(strFolder + "/user_data");
+            if (bRoot) {
+                ChangeOwner(strFolder, kNobody, kNobody);
+                vRun = vAsNobody;
+            }
+            fs::permissions(bFolder ? strFolder : strFolder + "/user_data",
+                            fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+            strNamed = strFolder + (bFolder ? "/Report_Game.txt" : "/user_data");
+            strReason = "Permission denied";
+        }
+        SCOPED_TRACE(std::string(c.szCase) + ": " + strNamed + ": " + strReason);
+        vRun.push_back(TARNWICK_EXE);
+        const std::string strText = CannotWriteText(strNamed, strReason);
+        const tPicture expected = ToolkitPicture(strText, kErrorCaption, platform::MB_OK);
+        ASSERT_GT(expected.nWidth, 0);
+
+        const std::string strErr = fs::temp_directory_path().string() + "/tarnwick-unwritable-" + std::to_string(getpid()) + ".txt";
+        const pid_t nPid = tw_test::SpawnProgram(
+            vRun,
+            tw_test::ChildEnvironment({"DISPLAY=" + display.Name(), "SDL_AUDIODRIVER=dummy",
+                                       "ASAN_OPTIONS=" + tw_test::PlayerOnXAsanOptions()}),
+            strFolder, "", strErr);
+        ASSERT_GT(nPid, 0);
+        const std::string strShot = fs::temp_directory_path().string() + "/tarnwick-unwritable-" + std::to_string(getpid()) + ".ppm";
+        tPicture shown;
+        const bool bDrawn = tw_test::WaitUntil([&] {
+            if (RunXWindow(display.Name(), {"image", std::to_string(nPid), strShot}) == 0) shown = ReadPpm(strShot);
+            siginfo_t info{};
+            return shown == expected ||
+                   (waitid(P_PID, static_cast<id_t>(nPid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == nPid);
+        });
+        fs::remove(strShot);
+        EXPECT_TRUE(bDrawn && shown == expected)
+            << "the box window shows " << shown.nWidth << "x" << shown.nHeight << ", the toolkit draws "
+            << expected.nWidth << "x" << expected.nHeight << "\n" << tw_test::ReadWholeFile(strErr);
+        EXPECT_EQ(tw_test::CommandOutput(std::string(TARNWICK_X_WINDOW) + " " + display.Name() + " describe " +
+                                         std::to_string(nPid)),
+                  "Tarnwick " + std::to_string((1024 - expected.nWidth) / 2) + " " +
+                      std::to_string((768 - expected.nHeight) / 2) + " " + std::to_string(expected.nWidth) + " " +
+                      std::to_string(expected.nHeight) + " " + kErrorTitle + "\n");
+        EXPECT_EQ(RunXWindow(display.Name(), {"key", std::to_string(nPid), "Return"}), 0);
+        const int nEnd = tw_test::WaitForExit(nPid, kHangLimit);
+        if (nEnd == -1) tw_test::KillAndReap(nPid);
+        const std::string strStderr = tw_test::ReadWholeFile(strErr);
+        fs::remove(strErr);
+        ASSERT_NE(nEnd, -1) << "still running after the answer\n" << strStderr;
+        EXPECT_TRUE(WIFEXITED(nEnd) && WEXITSTATUS(nEnd) == 1) << nEnd << "\n" << strStderr;
+        EXPECT_NE(strStderr.find("[" + std::string(kErrorTitle) + "] " + platform::SjisToUtf8(strText) + "\n"), std::string::npos)
+            << strStderr;
+        // Nothing was made: no lock, no save, no window left.
+        EXPECT_FALSE(fs::exists(strFolder + "/user_data/Game.lock"));
+        EXPECT_EQ(tw_test::CommandOutput(std::string(TARNWICK_X_WINDOW) + " " + display.Name() + " count 0"), "0\n");
+        fs::permissions(strFolder, fs::perms::owner_all, fs::perm_options::add);
+        if (fs::exists(strFolder + "/user_data")) fs::permissions(strFolder + "/user_data", fs::perms::owner_all, fs::perm_options::add);
     }
 }
 
