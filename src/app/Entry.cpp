@@ -9,9 +9,11 @@
 #include "platform/editorlink.h"
 #include "platform/fs.h"
 #include "platform/msgbox.h"
+#include "platform/text.h"
 #include "platform/thread.h"
 #include "platform/window.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,10 @@
 
 namespace {
 const char* const kDoubleStartCaption = "\x93\xF1\x8F""d\x8BN\x93\xAE"; // 二重起動
+const char* const kErrorCaption = "\x83G\x83\x89\x81[";                   // エラー
+// 「%s」に書き込めません！\n%s
+constexpr char kCannotWriteFormat[] =
+    "\x81u%s\x81v\x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81I\x0A%s";
 
 const char kUsage[] =
     "usage: tarnwick [STAGE_FILE]\n"
@@ -41,6 +47,24 @@ const char kUsage[] =
     "  TARNWICK_SHOWCMD=5       test play, as the editor starts a stage\n"
     "  SDL_VIDEODRIVER, SDL_AUDIODRIVER  SDL's drivers (dummy shows or plays nothing)\n";
 
+// The host path of a game path, for a box that names it.
+std::string HostPath(const char* szGamePath)
+{
+    std::string strHost;
+    return platform::ResolvePath(szGamePath, strHost) ? strHost : platform::GetGameFolder() + "/" + szGamePath;
+}
+
+// A write the start cannot do without failed (the report log, "user_data" or
+// its lock): the box names the file or folder and the system's reason, and
+// stderr has it too, as the report log may be what could not be written.
+void ShowCannotWriteBox(const std::string& strHostPath, int nError)
+{
+    char szText[2048];
+    std::snprintf(szText, sizeof szText, kCannotWriteFormat, platform::Utf8ToSjis(strHostPath).c_str(),
+                  platform::Utf8ToSjis(std::strerror(nError)).c_str());
+    platform::ShowMessageBoxAlsoOnStderr(szText, kErrorCaption, platform::MB_OK);
+}
+
 bool AsksForUsage(int argc, char** argv)
 {
     for (int i = 1; i < argc && argv[i]; ++i)
@@ -49,14 +73,16 @@ bool AsksForUsage(int argc, char** argv)
 }
 } // namespace
 
-bool CheckSingleInstance(platform::cInstanceLock& lock, const char* szLockPath)
+bool CheckSingleInstance(platform::cInstanceLock& lock, const char* szLockPath, int* pnStatus)
 {
+    if (pnStatus) *pnStatus = 0;
     switch (lock.Acquire(szLockPath)) {
     case platform::eInstanceLock::Acquired: return true;
     case platform::eInstanceLock::Failed:
-        // A folder that cannot hold the lock file must not stop the game.
-        LogReport("%s", "Instance lock unavailable");
-        return true;
+        // Without it two players could write the same saves.
+        ShowCannotWriteBox(HostPath(szLockPath), errno);
+        if (pnStatus) *pnStatus = 1;
+        return false;
     case platform::eInstanceLock::HeldByOther: break;
     }
     // A player started from a script with nobody to ask must not end the running one.
@@ -93,14 +119,25 @@ int WinMain(const char* szCmdLine, int nShowCmd)
     std::string strReport = platform::GetGameFolder() + "/Report_Game.txt";
     // Held until this start is the only player: a start that finds one running
     // must leave that player's log as it is.
-    if (!OpenReportLog(strReport.c_str(), true)) return 0;
+    if (!OpenReportLog(strReport.c_str(), true)) {
+        // A failed start is never reported as a success: it says why and ends with status 1.
+        ShowCannotWriteBox(strReport, errno);
+        return 1;
+    }
     LogReport("App : ver %s", "834");
     WriteSystemReport();
 
     bTestPlay = nShowCmd == 5 ? 1 : 0;
 
+    // Every save goes under "user_data": a folder that takes no new file
+    // would lose them all unseen.
+    if (!platform::MakeWritableFolder(kUserDataFolder)) {
+        ShowCannotWriteBox(HostPath(kUserDataFolder), errno);
+        return 1;
+    }
     platform::cInstanceLock lock;
-    if (!CheckSingleInstance(lock, kInstanceLockPath)) return 0;
+    int nEndStatus = 0;
+    if (!CheckSingleInstance(lock, kInstanceLockPath, &nEndStatus)) return nEndStatus;
     ReleaseReportLog();
     RemoveUnfinishedSaves();
 

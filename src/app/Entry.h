@@ -6,13 +6,17 @@
 #include <string>
 
 // The whole run on the main (window) thread. Returns the WM_QUIT code after
-// a normal run and 0 after every early end.
+// a normal run, 0 after an early end the user chose and 1 after a failed start.
 int WinMain(const char* szCmdLine, int nShowCmd);
 
+// The folder of every save, which the start must be able to write.
+constexpr const char* kUserDataFolder = "user_data";
 // The lock file that stands in for the mutex "ゲーム".
 constexpr const char* kInstanceLockPath = "user_data\\Game.lock";
-// The single-instance rule; false when this start must end.
-bool CheckSingleInstance(platform::cInstanceLock& lock, const char* szLockPath);
+// The single-instance rule; false when this start must end, *pnStatus then
+// its exit status: 0 after the double-start question, 1 when the lock file
+// cannot be had (its box says why).
+bool CheckSingleInstance(platform::cInstanceLock& lock, const char* szLockPath, int* pnStatus = nullptr);
 
 // The command line as the player receives it: the arguments after the
 // program's name, joined by single spaces (a stage path may hold spaces).

@@ -84,7 +84,7 @@ int OpenReportLog(const char* szHostPath, bool bHold)
     // another player's, which must keep its lines.
     FILE* fp = bHold ? platform::OpenLogFile(host, false) : nullptr;
     if (!fp) fp = platform::OpenLogFile(host, true); // none there yet (appending makes none)
-    if (!fp) return 0;
+    if (!fp) return 0; // errno says why
     std::fclose(fp);
     {
         std::lock_guard lock(g_logMutex);

@@ -187,7 +187,9 @@ int ShowDialogMessageBoxInOwnWindow(const std::string& sjisText, const std::stri
     // SIGTERM answers the box as its close does; the close it asked for follows.
     hooks.IsQuitting = [] { return IsCloseSignalPending() || g_pBox->bFailed; };
     tDialogHooks previous = ExchangeDialogHooks(std::move(hooks));
+    SetBoxWindowUp(true);
     int nAnswer = ShowDialogMessageBox(sjisText, sjisCaption, nType);
+    SetBoxWindowUp(false);
     ExchangeDialogHooks(std::move(previous));
     const bool bShown = !box.bFailed;
 

@@ -747,12 +747,20 @@ int OpenFileDescriptor(std::string_view sjisPath, int nOpenFlags)
         if (g_openTap) g_openTap(sjisPath, (nOpenFlags & O_ACCMODE) == O_RDONLY ? "rb" : "r+b");
     }
     tWalk w;
-    if (!Walk(sjisPath, true, w)) return -1;
-    if (w.bParentMissing || w.name == ".") return -1;
+    if (!Walk(sjisPath, true, w)) {
+        errno = EACCES;
+        return -1;
+    }
+    if (w.bParentMissing || w.name == ".") {
+        errno = w.bParentMissing ? ENOENT : EISDIR;
+        return -1;
+    }
     std::string strWhy;
     int fd = OpenEntryAt(w.dir.Get(), w.name, nOpenFlags, strWhy);
+    const int nErr = errno;
     if (fd >= 0 && (nOpenFlags & O_ACCMODE) != O_RDONLY) Invalidate(w.key);
     if (fd < 0 && !strWhy.empty()) ReportRefusal(sjisPath, strWhy);
+    errno = nErr;
     return fd;
 }
 
@@ -856,6 +864,28 @@ bool CreateDirectories(std::string_view sjisPath)
             (errno != EEXIST || ::fstatat(w.dir.Get(), w.name.c_str(), &st, 0) != 0 || !S_ISDIR(st.st_mode)))
             return false;
     }
+    return true;
+}
+
+bool MakeWritableFolder(std::string_view sjisPath)
+{
+    errno = 0;
+    const bool bMade = CreateDirectories(sjisPath);
+    const int nErr = errno;
+    tWalk w;
+    cFd dir;
+    if (bMade && Walk(sjisPath, true, w)) dir = OpenWalkedFolder(w);
+    if (!dir) {
+        // A name on the way that is a file, or a refused path, leaves no errno of its own.
+        errno = nErr ? nErr : ENOTDIR;
+        return false;
+    }
+    std::string strName;
+    const int fd = CreateSaveTempAt(dir.Get(), strName);
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlinkat(dir.Get(), strName.c_str(), 0);
+    Invalidate(w.EntryKey());
     return true;
 }
 

@@ -42,7 +42,8 @@ bool IsSafeRelativePath(std::string_view sjisPath);
 // file of its own, "a" and "r+" modes are refused. bReport false: refusals
 // give no report line (the report log's own appends).
 FILE* OpenFile(std::string_view sjisPath, const char* szMode, bool bReport = true);
-// The same with open(2) flags (O_NOFOLLOW and O_CLOEXEC are added); -1 on failure.
+// The same with open(2) flags (O_NOFOLLOW and O_CLOEXEC are added); -1 on
+// failure, errno the reason (EACCES for a path refused).
 int OpenFileDescriptor(std::string_view sjisPath, int nOpenFlags);
 // A log file by host path: bFresh makes it anew (emptied, as "wb"), else it is
 // appended to when it exists. Inside the game folder it is opened beneath
@@ -52,6 +53,10 @@ bool FileExists(std::string_view sjisPath);     // a file or a folder
 bool IsDirectory(std::string_view sjisPath);
 bool CreateDirectory(std::string_view sjisPath); // one level; true when it exists afterwards
 bool CreateDirectories(std::string_view sjisPath);
+// Makes a folder (and its parents) where it is missing and tries that a new
+// file can be made in it, as a save makes one (a temporary file of the
+// saves' pattern, removed at once). False with errno the system's reason.
+bool MakeWritableFolder(std::string_view sjisPath);
 bool RemoveFile(std::string_view sjisPath);
 // Renames a file or folder; false when the target exists already (nothing
 // is replaced) or the rename fails. Within the game folder a rename is atomic.

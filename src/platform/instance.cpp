@@ -54,7 +54,7 @@ eInstanceLock cInstanceLock::Acquire(const std::string& sjisPath)
     if (nSlash != std::string_view::npos) CreateDirectories(path.substr(0, nSlash));
     // Opened beneath the game folder; a lock file with other names is refused, as its id would be written there.
     m_nFd = OpenFileDescriptor(path, O_RDWR | O_CREAT);
-    if (m_nFd < 0) return eInstanceLock::Failed;
+    if (m_nFd < 0) return eInstanceLock::Failed; // errno says why, as after a failed flock below
     return AcquireWithin(0);
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace platform {
 
@@ -31,6 +32,52 @@ bool HasDisplay()
     const char* szDriver = std::getenv("SDL_VIDEODRIVER");
     if (szDriver && (std::strcmp(szDriver, "dummy") == 0 || std::strcmp(szDriver, "offscreen") == 0)) return false;
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+void WriteBox(const std::string& sjisText, const std::string& sjisCaption, const char* szNote)
+{
+    std::fprintf(stderr, "[%s] %s%s\n", SjisToUtf8(sjisCaption).c_str(), SjisToUtf8(sjisText).c_str(), szNote);
+}
+
+int ShowBox(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType, int nUnattended,
+            bool bStderr)
+{
+    // A SIGTERM not taken yet counts as the close begun.
+    if (g_bAtOnce || IsCloseSignalPending()) {
+        const int nAnswer = UnansweredBoxAnswer(nType);
+        WriteBox(sjisText, sjisCaption, (" (not shown: closing; answer " + std::to_string(nAnswer) + ")").c_str());
+        return nAnswer;
+    }
+    tMessageBoxHook hook, presenter;
+    {
+        std::lock_guard lock(g_mutex);
+        hook = g_hook;
+        presenter = g_presenter;
+    }
+    // Written before the box is up, so it is there while the box waits.
+    if (bStderr) WriteBox(sjisText, sjisCaption, "");
+    if (hook) return hook(sjisText, sjisCaption, nType);
+    // In the window once it shows, where the player always sees it: the
+    // system's box needs a helper program or fonts the desktop may lack.
+    if (presenter) {
+        int nAnswer = presenter(sjisText, sjisCaption, nType);
+        if (nAnswer >= 0) return nAnswer;
+    }
+
+    if (!HasDisplay()) {
+        if (!bStderr) WriteBox(sjisText, sjisCaption, "");
+        return nUnattended;
+    }
+    // Before the window shows: the same box, in a window of its own.
+    const int nAnswer = ShowDialogMessageBoxInOwnWindow(sjisText, sjisCaption, nType);
+    if (nAnswer >= 0) {
+        // Nobody answered it: SIGTERM did, as the box's close does.
+        if (IsCloseSignalPending())
+            WriteBox(sjisText, sjisCaption, (" (answered by the close: " + std::to_string(nAnswer) + ")").c_str());
+        return nAnswer;
+    }
+    WriteBox(sjisText, sjisCaption, " (not shown: no window could be made for it)");
+    return UnansweredBoxAnswer(nType);
 }
 } // namespace
 
@@ -66,37 +113,12 @@ int ShowMessageBox(const std::string& sjisText, const std::string& sjisCaption, 
 int ShowMessageBoxUnattended(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType,
                              int nUnattended)
 {
-    // A SIGTERM not taken yet counts as the close begun.
-    if (g_bAtOnce || IsCloseSignalPending()) {
-        const int nAnswer = UnansweredBoxAnswer(nType);
-        std::fprintf(stderr, "[%s] %s (not shown: closing; answer %d)\n", SjisToUtf8(sjisCaption).c_str(),
-                     SjisToUtf8(sjisText).c_str(), nAnswer);
-        return nAnswer;
-    }
-    tMessageBoxHook hook, presenter;
-    {
-        std::lock_guard lock(g_mutex);
-        hook = g_hook;
-        presenter = g_presenter;
-    }
-    if (hook) return hook(sjisText, sjisCaption, nType);
-    // In the window once it shows, where the player always sees it: the
-    // system's box needs a helper program or fonts the desktop may lack.
-    if (presenter) {
-        int nAnswer = presenter(sjisText, sjisCaption, nType);
-        if (nAnswer >= 0) return nAnswer;
-    }
+    return ShowBox(sjisText, sjisCaption, nType, nUnattended, false);
+}
 
-    if (!HasDisplay()) {
-        std::fprintf(stderr, "[%s] %s\n", SjisToUtf8(sjisCaption).c_str(), SjisToUtf8(sjisText).c_str());
-        return nUnattended;
-    }
-    // Before the window shows: the same box, in a window of its own.
-    const int nAnswer = ShowDialogMessageBoxInOwnWindow(sjisText, sjisCaption, nType);
-    if (nAnswer >= 0) return nAnswer;
-    std::fprintf(stderr, "[%s] %s (not shown: no window could be made for it)\n", SjisToUtf8(sjisCaption).c_str(),
-                 SjisToUtf8(sjisText).c_str());
-    return UnansweredBoxAnswer(nType);
+int ShowMessageBoxAlsoOnStderr(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType)
+{
+    return ShowBox(sjisText, sjisCaption, nType, DefaultAnswer(nType), true);
 }
 
 } // namespace platform

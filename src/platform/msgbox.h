@@ -45,5 +45,8 @@ int ShowMessageBox(const std::string& sjisText, const std::string& sjisCaption, 
 // by its default button.
 int ShowMessageBoxUnattended(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType,
                              int nUnattended);
+// The same box, its text also written to stderr once, whether or not it can
+// be shown: for a start that ends where the report log may not be written.
+int ShowMessageBoxAlsoOnStderr(const std::string& sjisText, const std::string& sjisCaption, uint32_t nType);
 
 } // namespace platform

@@ -57,6 +57,8 @@ bool g_bHasFrame = false;
 // SIGTERM: once the window is being made, a close waiting for the pump.
 std::atomic<bool> g_bWindowBegun{false};
 std::atomic<bool> g_bCloseSignal{false};
+// A box stands in a window of its own (before the main window, the double-start question).
+std::atomic<bool> g_bBoxWindowUp{false};
 // Another program destroyed the window: its close was posted once.
 bool g_bGoneClosed = false;
 // The place the window was made with and given since, until it first shows:
@@ -83,8 +85,9 @@ constexpr int kReachableHeight = 16;
 
 void OnCloseSignal(int)
 {
-    // Before the window there is nothing to close or save: the start simply ends.
-    if (!g_bWindowBegun.load()) _exit(0);
+    // Before the window there is nothing to close or save: the start simply
+    // ends, unless a box stands, which answers it as its close does.
+    if (!g_bWindowBegun.load() && !g_bBoxWindowUp.load()) _exit(0);
     g_bCloseSignal = true;
 }
 
@@ -298,6 +301,8 @@ bool IsCloseAsked()
         if (ev[i].key.keysym.sym == SDLK_ESCAPE) return true;
     return false;
 }
+
+void SetBoxWindowUp(bool bUp) { g_bBoxWindowUp = bUp; }
 
 bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc)
 {

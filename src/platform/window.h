@@ -28,8 +28,9 @@ struct tWindowRect {
 
 // SIGTERM closes the player as its window's close box does (WM_CLOSE through
 // the pump), and before the window is being made it simply ends the process
-// with status 0. Called first thing in the program; it then lets through the
-// SIGTERM the launcher (platform/launcher.cpp) held back.
+// with status 0 (but for a box standing then: SetBoxWindowUp). Called first
+// thing in the program; it then lets through the SIGTERM the launcher
+// (platform/launcher.cpp) held back.
 void CatchCloseSignal();
 // A SIGTERM the pump has not taken yet (a box before the window shows answers it).
 bool IsCloseSignalPending();
@@ -37,6 +38,9 @@ bool IsCloseSignalPending();
 // main thread also the close box or Escape waiting in SDL's queue, which is
 // looked at without taking anything from it. For waits of the start.
 bool IsCloseAsked();
+// While a box stands in a window of its own, a SIGTERM before the main window
+// is made is left to it (it answers as its close does) rather than ending the start.
+void SetBoxWindowUp(bool bUp);
 
 // Creates the hidden window (centred on the desktop) and opens the main
 // queue on the calling thread with the window procedure. False when the

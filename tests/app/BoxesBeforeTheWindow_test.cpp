@@ -1,15 +1,16 @@
 // The boxes a start raises before the player's window shows, with the real
 // player in the demo game on a virtual X server of each test's own (no window
 // manager): the double-start question (a second start while another process
-// holds the game's lock) and the box of a missing "data\System.dat". Each is
+// holds the game's lock), the question to copy "default" (no "data") and the
+// box of a missing "data\System.dat". Each is
 // the dialog toolkit's box in a window of its own: what that window shows is
 // the toolkit's drawing of the box's client area pixel for pixel (the
 // player's font, so the Japanese lines read), it is centred and titled with
 // the box's caption, of class "Tarnwick", and the player has no child
 // process while it is up. It is answered by keys, by a click, by its close
-// box and by SIGTERM (the question's close answers No, the error box's OK),
-// and afterwards nothing of the player is left on the display or in the
-// process table.
+// box and by SIGTERM, which the box's window answers itself (the question's
+// close answers No, the error box's OK), and afterwards nothing of the player
+// is left on the display or in the process table.
 #include "support/Command.h"
 #include "support/TestEnv.h"
 #include "support/VirtualDisplay.h"
@@ -17,6 +18,7 @@
 
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
+#include "platform/text.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +46,13 @@ const char* const kDoubleStartText =
 const char* const kDoubleStartCaption = "\x93\xF1\x8F""d\x8BN\x93\xAE"; // 二重起動
 const char* const kSystemDatText = "data\\System.dat \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x81""c"; // … の読み込みに失敗…
 const char* const kErrorCaption = "\x83G\x83\x89\x81[";                                                     // エラー
-// The captions as the window's title has them (UTF-8).
-const char* const kDoubleStartTitle = "\xE4\xBA\x8C\xE9\x87\x8D\xE8\xB5\xB7\xE5\x8B\x95";
+// データが存在しません！デフォルトデータを作成しますか？\n
+const char* const kCopyDefaultText = "\x83" "f\x81[\x83^\x82\xAA\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x81I"
+                                     "\x83" "f\x83t\x83H\x83\x8B\x83g\x83" "f\x81[\x83^\x82\xF0\x8D\xEC\x90\xAC\x82\xB5"
+                                     "\x82\xDC\x82\xB7\x82\xA9\x81H\n";
+const char* const kCopyDefaultCaption =
+    "\x83" "f\x83t\x83H\x83\x8B\x83g\x83" "f\x81[\x83^\x8D\xEC\x90\xAC\x82\xCC\x8Am\x94" "F"; // デフォルトデータ作成の確認
+// The error box's caption as the window's title has it (UTF-8).
 const char* const kErrorTitle = "\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC";
 
 struct tPicture {
@@ -142,7 +149,7 @@ int ProcessesIn(const std::string& strFolder)
     return n;
 }
 
-enum class eBox { DoubleStart, MissingSystemDat };
+enum class eBox { DoubleStart, CopyDefault, MissingSystemDat };
 enum class eAnswer { Keys, Click, CloseBox, Signal };
 
 TEST(BoxesBeforeTheWindow, DrawnByThePlayerAnsweredAndGoneWithoutATrace)
@@ -157,8 +164,10 @@ TEST(BoxesBeforeTheWindow, DrawnByThePlayerAnsweredAndGoneWithoutATrace)
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
 
     const tPicture question = ToolkitPicture(kDoubleStartText, kDoubleStartCaption, platform::MB_YESNO);
+    const tPicture copyQuestion = ToolkitPicture(kCopyDefaultText, kCopyDefaultCaption, platform::MB_YESNO);
     const tPicture error = ToolkitPicture(kSystemDatText, kErrorCaption, platform::MB_OK);
     ASSERT_GT(question.nWidth, 0);
+    ASSERT_GT(copyQuestion.nWidth, 0);
     ASSERT_GT(error.nWidth, 0);
 
     // Keys: Right steps from Yes to No, Return answers; the error box's OK takes Return at once.
@@ -166,12 +175,13 @@ TEST(BoxesBeforeTheWindow, DrawnByThePlayerAnsweredAndGoneWithoutATrace)
         const char* szCase;
         eBox box;
         eAnswer answer;
-        int nExit; // No ends the second start (0); a start without its system data fails (1)
+        int nExit; // No ends the second start (0); a start without its data or system data fails (1)
     } aCases[] = {
         {"the double-start question, Right and Return", eBox::DoubleStart, eAnswer::Keys, 0},
         {"the double-start question, a click on No", eBox::DoubleStart, eAnswer::Click, 0},
         {"the double-start question, its close box", eBox::DoubleStart, eAnswer::CloseBox, 0},
         {"the double-start question, SIGTERM", eBox::DoubleStart, eAnswer::Signal, 0},
+        {"the question to copy default, SIGTERM", eBox::CopyDefault, eAnswer::Signal, 1},
         {"the missing System.dat, Return", eBox::MissingSystemDat, eAnswer::Keys, 1},
         {"the missing System.dat, its close box", eBox::MissingSystemDat, eAnswer::CloseBox, 1},
         {"the missing System.dat, SIGTERM", eBox::MissingSystemDat, eAnswer::Signal, 1},
@@ -187,6 +197,8 @@ TEST(BoxesBeforeTheWindow, DrawnByThePlayerAnsweredAndGoneWithoutATrace)
                                             tw_test::ChildEnvironment({}), "", "", "");
             ASSERT_GT(nHolder, 0);
             ASSERT_TRUE(tw_test::WaitUntil([&] { return folder.Exists("holder.ready"); }));
+        } else if (c.box == eBox::CopyDefault) {
+            fs::remove_all(folder.Path() + "/data"); // the demo has its "default"
         } else {
             fs::remove(folder.Path() + "/data/System.dat");
         }
@@ -199,7 +211,11 @@ TEST(BoxesBeforeTheWindow, DrawnByThePlayerAnsweredAndGoneWithoutATrace)
         ASSERT_GT(nPid, 0);
 
         // The box window shows the toolkit's drawing once it is drawn.
-        const tPicture& expected = c.box == eBox::DoubleStart ? question : error;
+        const tPicture& expected = c.box == eBox::DoubleStart ? question : c.box == eBox::CopyDefault ? copyQuestion : error;
+        const char* const szCaption = c.box == eBox::DoubleStart   ? kDoubleStartCaption
+                                      : c.box == eBox::CopyDefault ? kCopyDefaultCaption
+                                                                   : kErrorCaption;
+        const std::string strTitle = platform::SjisToUtf8(szCaption);
         const std::string strShot = folder.Path() + "/box.ppm";
         tPicture shown;
         // (A window of the player's start may show for a moment before it: another is taken then.)
@@ -217,8 +233,7 @@ TEST(BoxesBeforeTheWindow, DrawnByThePlayerAnsweredAndGoneWithoutATrace)
             tw_test::CommandOutput(std::string(TARNWICK_X_WINDOW) + " " + display.Name() + " describe " + std::to_string(nPid));
         EXPECT_EQ(strDescribed, "Tarnwick " + std::to_string((1024 - expected.nWidth) / 2) + " " +
                                     std::to_string((768 - expected.nHeight) / 2) + " " + std::to_string(expected.nWidth) +
-                                    " " + std::to_string(expected.nHeight) + " " +
-                                    (c.box == eBox::DoubleStart ? kDoubleStartTitle : kErrorTitle) + "\n");
+                                    " " + std::to_string(expected.nHeight) + " " + strTitle + "\n");
         EXPECT_EQ(Children(nPid), "") << "the box came from another process";
 
         switch (c.answer) {
@@ -239,18 +254,154 @@ TEST(BoxesBeforeTheWindow, DrawnByThePlayerAnsweredAndGoneWithoutATrace)
         const int nEnd = tw_test::WaitForExit(nPid, kHangLimit);
         if (nEnd == -1) tw_test::KillAndReap(nPid);
         ASSERT_NE(nEnd, -1) << "still running after the answer\n" << folder.ReportText() << tw_test::ReadWholeFile(strErr);
-        EXPECT_TRUE(WIFEXITED(nEnd) && WEXITSTATUS(nEnd) == c.nExit) << nEnd << "\n" << tw_test::ReadWholeFile(strErr);
-        // A box that was shown is not also written out as one that was not.
-        EXPECT_EQ(tw_test::ReadWholeFile(strErr).find("not shown"), std::string::npos) << tw_test::ReadWholeFile(strErr);
+        const std::string strStderr = tw_test::ReadWholeFile(strErr);
+        EXPECT_TRUE(WIFEXITED(nEnd) && WEXITSTATUS(nEnd) == c.nExit) << nEnd << "\n" << strStderr;
+        // A box that was shown is not also written out as one that was not
+        // (the box that follows a question answered by SIGTERM is, at once).
+        EXPECT_EQ(strStderr.find("[" + strTitle + "] " + platform::SjisToUtf8(
+                                                              c.box == eBox::DoubleStart   ? kDoubleStartText
+                                                              : c.box == eBox::CopyDefault ? kCopyDefaultText
+                                                                                           : kSystemDatText) +
+                                 " (not shown"),
+                  std::string::npos)
+            << strStderr;
+        // SIGTERM was answered by the box's window as its close answers, not
+        // by the end of the process: the box says so.
+        const std::string strBySignal = std::string(" (answered by the close: ") +
+                                        (c.box == eBox::MissingSystemDat ? "1" : "7") + ")";
+        EXPECT_EQ(strStderr.find(strBySignal) != std::string::npos, c.answer == eAnswer::Signal) << strStderr;
         EXPECT_EQ(tw_test::CommandOutput(std::string(TARNWICK_X_WINDOW) + " " + display.Name() + " count 0"), "0\n");
         EXPECT_EQ(ProcessesIn(folder.Path()), 0);
         if (c.box == eBox::DoubleStart) {
             // No: the running player was left alone.
             EXPECT_EQ(waitpid(nHolder, nullptr, WNOHANG), 0);
             tw_test::KillAndReap(nHolder);
+        } else if (c.box == eBox::CopyDefault) {
+            EXPECT_FALSE(fs::exists(folder.Path() + "/data")); // No: nothing copied
         } else {
             EXPECT_NE(folder.ReportText().find("System.dat"), std::string::npos) << folder.ReportText();
         }
+    }
+}
+
+// 「%s」に書き込めません！\n%s, as the player words a file or folder it cannot write.
+std::string CannotWriteText(const std::string& strHostPath, const std::string& strReason)
+{
+    return "\x81u" + strHostPath + "\x81v\x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81I\x0A" + strReason;
+}
+
+// A folder with its owner changed all the way down (the player run as nobody must reach it).
+void ChangeOwner(const std::string& strFolder, uid_t nUid, gid_t nGid)
+{
+    ASSERT_EQ(lchown(strFolder.c_str(), nUid, nGid), 0);
+    for (const auto& e : fs::recursive_directory_iterator(strFolder))
+        ASSERT_EQ(lchown(e.path().c_str(), nUid, nGid), 0) << e.path();
+}
+
+// Where the write that fails is, and how it is made to fail.
+enum class eUnwritable { GameFolder, UserData };
+
+// A game folder the player cannot write: the start ends with the box that
+// names the file or folder and the system's reason, before the window, the
+// same text on stderr and status 1, having written nothing. The whole folder
+// read-only (a read-only bind mount in a mount namespace of the player's own
+// where one can be made, else a folder without write permission), and
+// "user_data" alone without write permission. Permissions do not bind root:
+// a suite run as root starts the player as nobody for them.
+TEST(BoxesBeforeTheWindow, AGameFolderThatCannotBeWrittenEndsTheStartWithItsBox)
+{
+    int nStatus = -1;
+    tw_test::CommandOutput("command -v Xvfb >/dev/null", &nStatus);
+    ASSERT_EQ(nStatus, 0) << "Xvfb is missing (scripts/deps installs xvfb)";
+    tw_test::cVirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    const bool bRoot = geteuid() == 0;
+    constexpr uid_t kNobody = 65534;
+    const std::vector<std::string> vAsNobody = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    // Mounts the folder read-only over itself in a namespace of its own, then runs the rest there.
+    const std::string kReadOnlyMount =
+        "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" && cd \"$0\" && exec \"$@\"";
+    bool bMountNamespace = false;
+    {
+        tw_test::cTempGameFolder probe;
+        bMountNamespace = tw_test::RunProgram({"unshare", "-m", "sh", "-c", kReadOnlyMount, probe.Path(), "sh", "-c",
+                                               "! touch probe 2>/dev/null"},
+                                              kHangLimit) == 0;
+    }
+
+    const struct {
+        const char* szCase;
+        eUnwritable where;
+    } aCases[] = {
+        {"the game folder cannot be written", eUnwritable::GameFolder},
+        {"user_data cannot be written", eUnwritable::UserData},
+    };
+    for (const auto& c : aCases) {
+        tw_test::cTempGameFolder folder;
+        const std::string strFolder = fs::canonical(folder.Path()).string();
+        std::vector<std::string> vRun;
+        std::string strNamed, strReason;
+        if (c.where == eUnwritable::GameFolder && bMountNamespace) {
+            vRun = {"unshare", "-m", "sh", "-c", kReadOnlyMount, strFolder};
+            strNamed = strFolder + "/Report_Game.txt";
+            strReason = "Read-only file system";
+        } else {
+            const bool bFolder = c.where == eUnwritable::GameFolder;
+            if (!bFolder) fs::create_directory(strFolder + "/user_data");
+            if (bRoot) {
+                ChangeOwner(strFolder, kNobody, kNobody);
+                vRun = vAsNobody;
+            }
+            fs::permissions(bFolder ? strFolder : strFolder + "/user_data",
+                            fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+            strNamed = strFolder + (bFolder ? "/Report_Game.txt" : "/user_data");
+            strReason = "Permission denied";
+        }
+        SCOPED_TRACE(std::string(c.szCase) + ": " + strNamed + ": " + strReason);
+        vRun.push_back(TARNWICK_EXE);
+        const std::string strText = CannotWriteText(strNamed, strReason);
+        const tPicture expected = ToolkitPicture(strText, kErrorCaption, platform::MB_OK);
+        ASSERT_GT(expected.nWidth, 0);
+
+        const std::string strErr = fs::temp_directory_path().string() + "/tarnwick-unwritable-" + std::to_string(getpid()) + ".txt";
+        const pid_t nPid = tw_test::SpawnProgram(
+            vRun,
+            tw_test::ChildEnvironment({"DISPLAY=" + display.Name(), "SDL_AUDIODRIVER=dummy",
+                                       "ASAN_OPTIONS=" + tw_test::PlayerOnXAsanOptions()}),
+            strFolder, "", strErr);
+        ASSERT_GT(nPid, 0);
+        const std::string strShot = fs::temp_directory_path().string() + "/tarnwick-unwritable-" + std::to_string(getpid()) + ".ppm";
+        tPicture shown;
+        const bool bDrawn = tw_test::WaitUntil([&] {
+            if (RunXWindow(display.Name(), {"image", std::to_string(nPid), strShot}) == 0) shown = ReadPpm(strShot);
+            siginfo_t info{};
+            return shown == expected ||
+                   (waitid(P_PID, static_cast<id_t>(nPid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == nPid);
+        });
+        fs::remove(strShot);
+        EXPECT_TRUE(bDrawn && shown == expected)
+            << "the box window shows " << shown.nWidth << "x" << shown.nHeight << ", the toolkit draws "
+            << expected.nWidth << "x" << expected.nHeight << "\n" << tw_test::ReadWholeFile(strErr);
+        EXPECT_EQ(tw_test::CommandOutput(std::string(TARNWICK_X_WINDOW) + " " + display.Name() + " describe " +
+                                         std::to_string(nPid)),
+                  "Tarnwick " + std::to_string((1024 - expected.nWidth) / 2) + " " +
+                      std::to_string((768 - expected.nHeight) / 2) + " " + std::to_string(expected.nWidth) + " " +
+                      std::to_string(expected.nHeight) + " " + kErrorTitle + "\n");
+        EXPECT_EQ(RunXWindow(display.Name(), {"key", std::to_string(nPid), "Return"}), 0);
+        const int nEnd = tw_test::WaitForExit(nPid, kHangLimit);
+        if (nEnd == -1) tw_test::KillAndReap(nPid);
+        const std::string strStderr = tw_test::ReadWholeFile(strErr);
+        fs::remove(strErr);
+        ASSERT_NE(nEnd, -1) << "still running after the answer\n" << strStderr;
+        EXPECT_TRUE(WIFEXITED(nEnd) && WEXITSTATUS(nEnd) == 1) << nEnd << "\n" << strStderr;
+        EXPECT_NE(strStderr.find("[" + std::string(kErrorTitle) + "] " + platform::SjisToUtf8(strText) + "\n"), std::string::npos)
+            << strStderr;
+        // Nothing was made: no lock, no save, no window left.
+        EXPECT_FALSE(fs::exists(strFolder + "/user_data/Game.lock"));
+        EXPECT_EQ(tw_test::CommandOutput(std::string(TARNWICK_X_WINDOW) + " " + display.Name() + " count 0"), "0\n");
+        fs::permissions(strFolder, fs::perms::owner_all, fs::perm_options::add);
+        if (fs::exists(strFolder + "/user_data")) fs::permissions(strFolder + "/user_data", fs::perms::owner_all, fs::perm_options::add);
     }
 }
 

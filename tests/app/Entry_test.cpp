@@ -89,6 +89,27 @@ TEST(SingleInstance, StaleLockOfADeadProcessIsTakenOverSilently)
     EXPECT_TRUE(tw_test::TakeBoxes().empty());
 }
 
+// A lock that cannot be had (its name taken by a folder) would let a second
+// player write the same saves: the start ends with the box that names the
+// file and the system's reason, and status 1.
+TEST(SingleInstance, ALockFileThatCannotBeMadeEndsTheStartWithItsBox)
+{
+    tw_test::cTempGameFolder folder;
+    std::filesystem::create_directories(folder.Path() + "/user_data/Game.lock");
+    tw_test::TakeBoxes();
+    platform::cInstanceLock lock;
+    int nStatus = -1;
+    EXPECT_FALSE(CheckSingleInstance(lock, kInstanceLockPath, &nStatus));
+    EXPECT_EQ(nStatus, 1);
+    EXPECT_FALSE(lock.IsOwned());
+    const auto vBoxes = tw_test::TakeBoxes();
+    ASSERT_EQ(vBoxes.size(), 1u);
+    EXPECT_EQ(vBoxes[0].strCaption, "\x83G\x83\x89\x81["); // エラー
+    // 「…/user_data/Game.lock」に書き込めません！\nIs a directory
+    EXPECT_EQ(vBoxes[0].strText, "\x81u" + folder.Path() + "/user_data/Game.lock\x81v\x82\xC9\x8F\x91\x82\xAB\x8D\x9E"
+                                 "\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81I\nIs a directory");
+}
+
 // ---- Whole runs of the entry on the dummy video driver ----
 
 struct tRun {

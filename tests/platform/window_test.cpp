@@ -1,11 +1,13 @@
 #include "platform/window.h"
 
 #include "platform/clock.h"
+#include "platform/msgbox.h"
 #include "platform/present.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <string>
 #include <thread>
 #include <vector>
@@ -98,6 +100,38 @@ TEST(Window, FrameFillsAWindowAndKeepsItsShapeInFullScreen)
             }
         EXPECT_EQ(nWrong, 0);
     }
+}
+
+// A SIGTERM caught once the window is made but not yet taken by the pump is
+// the close begun: a question raised then is answered No at once, never
+// shown, and the pump still closes the window for it.
+TEST(Window, AQuestionRaisedWhileASigtermWaitsForThePumpIsAnsweredNoUnshown)
+{
+    platform::CatchCloseSignal();
+    std::vector<uint32_t> vMsgs;
+    std::atomic<int> bActive{1};
+    ASSERT_TRUE(platform::CreateMainWindow(640, 480, [&](uint32_t nMsg, platform::WPARAM, platform::LPARAM) -> platform::LRESULT {
+        if (nMsg == platform::WM_GETMINMAXINFO || nMsg == platform::WM_PAINT) return 0;
+        vMsgs.push_back(nMsg);
+        if (nMsg == platform::WM_CLOSE) platform::PostQuitMessage(0);
+        return 0;
+    }));
+    int nShown = 0;
+    platform::SetMessageBoxHook([&](const std::string&, const std::string&, uint32_t) {
+        ++nShown;
+        return platform::IDYES;
+    });
+    std::raise(SIGTERM);
+    EXPECT_TRUE(platform::IsCloseSignalPending());
+    EXPECT_EQ(platform::ShowMessageBox("?", "?", platform::MB_YESNO), platform::IDNO);
+    EXPECT_EQ(nShown, 0);
+    platform::SetMessageBoxHook({});
+
+    EXPECT_EQ(platform::RunMessagePump(bActive), 0);
+    EXPECT_FALSE(platform::IsCloseSignalPending());
+    EXPECT_EQ(std::count(vMsgs.begin(), vMsgs.end(), platform::WM_CLOSE), 1);
+    platform::ShutdownWindowSystem();
+    std::signal(SIGTERM, SIG_DFL);
 }
 
 } // namespace

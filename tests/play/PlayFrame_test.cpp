@@ -202,7 +202,8 @@ TEST_F(cPlayTest, ItemThatClearsTheStageEndsTheFrame)
 
 // A sight group outside the 60 wake groups is ignored, and said in the report
 // log once per definition and stage, though every sub-step meets it: here two
-// members of one definition and one more definition, 200 frames of 3 sub-steps.
+// members of one definition, a second definition of the same group and one
+// more, 200 frames of 3 sub-steps.
 TEST_F(cPlayTest, SightGroupOutsideTheTableIsSaidOncePerDefinitionAndStage)
 {
     MakeStage(20, 15, 2, 2, 3);
@@ -226,24 +227,29 @@ TEST_F(cPlayTest, SightGroupOutsideTheTableIsSaidOncePerDefinitionAndStage)
     inside.m_strName = "Inside";
     inside.m_nSightGroup = 59;
     inside.m_nColumn = 15;
-    Stage.m_vChara.insert(Stage.m_vChara.end(), {far, below, inside});
+    cEdChara alsoFar = below;
+    alsoFar.m_strName = "AlsoFar";
+    alsoFar.m_nSightGroup = 75;
+    alsoFar.m_nColumn = 17;
+    Stage.m_vChara.insert(Stage.m_vChara.end(), {far, below, inside, alsoFar});
     StageSnapshot = Stage;
     cPlayScene& scene = Start();
     scene.m_nState = cPlayScene::STATE_PLAY;
     for (int i = 0; i < 200; ++i) scene.Run();
     EXPECT_EQ(scene.m_World.m_nSubStepCount, 600);
-    EXPECT_EQ(scene.m_World.m_Charas.Count(), 4u); // nothing fell or left
+    EXPECT_EQ(scene.m_World.m_Charas.Count(), 5u); // nothing fell or left
     auto Count = [this](const std::string& strLine) {
         return tw_test::CountOccurrences(m_folder.ReadFile("Report_Game.txt"), strLine);
     };
     EXPECT_EQ(Count("sight group 75 of \"Far\" lies outside the 60 groups"), 1u);
+    EXPECT_EQ(Count("sight group 75 of \"AlsoFar\" lies outside the 60 groups"), 1u);
     EXPECT_EQ(Count("sight group -1 of \"Below\" lies outside the 60 groups"), 1u);
-    EXPECT_EQ(Count("sight group"), 2u);
+    EXPECT_EQ(Count("sight group"), 3u);
 
     // A new set-up of the stage says it once more.
     scene.SetStage(0, 1);
     scene.m_nState = cPlayScene::STATE_PLAY;
     for (int i = 0; i < 20; ++i) scene.Run();
     EXPECT_EQ(Count("sight group 75 of \"Far\""), 2u);
-    EXPECT_EQ(Count("sight group"), 4u);
+    EXPECT_EQ(Count("sight group"), 6u);
 }
