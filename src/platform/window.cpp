@@ -535,6 +535,9 @@ bool StandsAt(int x, int y)
 
 void MoveTo(int x, int y)
 {
+    // Once a close is asked the window is not moved again: the close writes
+    // where it stands and waits on nobody.
+    if (IsCloseSignalPending()) return;
     int nLeft, nTop;
     GetBorders(nLeft, nTop);
     SDL_SetWindowPosition(g_pWindow, x + nLeft, y + nTop);
@@ -655,7 +658,7 @@ void MoveMainWindow(int x, int y)
 
 void SetMainWindowClientSize(int nWidth, int nHeight)
 {
-    if (!IsWindowUsable() || nWidth <= 0 || nHeight <= 0) return;
+    if (!IsWindowUsable() || nWidth <= 0 || nHeight <= 0 || IsCloseSignalPending()) return;
     // A size is limited by the procedure's limits as they are now (those
     // asked before the back end was chosen were the DirectDraw window's).
     ApplySizeLimits();
