@@ -345,13 +345,13 @@ bool StepOptions(tStartup&)
 bool StepPaletteVariant(tStartup&)
 {
     // The variant reports its own failure in a box.
-    return g_nColorDepth != 8 || LoadPaletteVariant(OptionData.m_nPalette);
+    return g_nColorDepth != 8 || LoadPaletteVariant(OptionData.PaletteInUse());
 }
 
 bool StepMusic(tStartup&)
 {
     // With the music option off no music manager runs and no tune is ever opened.
-    if (OptionData.m_bMusic && AppHooks.InitMusic) AppHooks.InitMusic();
+    if (OptionData.MusicInUse() && AppHooks.InitMusic) AppHooks.InitMusic();
     return true;
 }
 

@@ -156,7 +156,7 @@ void cPlayScene::ShowExtraLifeNotice()
 void cPlayScene::StateResult()
 {
     const int32_t bSkip = Stage.m_bNoResultPanel;
-    const int32_t nMode = OptionData.m_nRankMode;
+    const int32_t nMode = OptionData.RankModeInUse();
     const bool bAskKey = nMode == 0 || nMode == 1;
     if (!bSkip) {
         if (CheckPauseKey()) {
@@ -225,7 +225,7 @@ void cPlayScene::StateResult()
 void cPlayScene::RegisterRanking()
 {
     if (!SceneManager.m_nRanking || !m_bPlaceReached || m_bRegistered) return;
-    const int32_t nMode = OptionData.m_nRankMode;
+    const int32_t nMode = OptionData.RankModeInUse();
     std::string strName;
     if (nMode == 1 || nMode == 3) {
         strName = OptionData.m_strRankName;

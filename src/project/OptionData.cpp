@@ -25,31 +25,39 @@ void cOptionData::SetupMembers(int32_t)
 void cOptionData::SetDefaults()
 {
     Clear();
-    m_nPalette = 0;
-    m_bMusic = 1;
-    m_nVolume = 7;
-    m_nRankMode = 0;
+    m_nPalette = kPaletteDefault;
+    m_bMusic = kMusicDefault;
+    m_nVolume = kVolumeDefault;
+    m_nRankMode = kRankModeDefault;
     m_strRankName = "aaa";
 }
 
-void cOptionData::Normalize()
+int32_t OptionInUse(int32_t nValue, int32_t nTop, int32_t nDefault)
 {
-    const cOptionData def;
-    auto fix = [](int32_t& n, int32_t nTop, int32_t nDefault, const char* szWhat) {
-        if (n >= 0 && n <= nTop) return;
-        LogReport("options: %s %d out of range; %d used", szWhat, n, nDefault);
-        n = nDefault;
-    };
-    fix(m_nPalette, kPaletteTop, def.m_nPalette, "palette variant");
-    fix(m_bMusic, kMusicTop, def.m_bMusic, "music switch");
-    fix(m_nVolume, kVolumeTop, def.m_nVolume, "volume step");
-    fix(m_nRankMode, kRankModeTop, def.m_nRankMode, "ranking mode");
+    return nValue >= 0 && nValue <= nTop ? nValue : nDefault;
+}
+
+int32_t cOptionData::PaletteInUse() const { return OptionInUse(m_nPalette, kPaletteTop, kPaletteDefault); }
+int32_t cOptionData::MusicInUse() const { return OptionInUse(m_bMusic, kMusicTop, kMusicDefault); }
+int32_t cOptionData::VolumeInUse() const { return OptionInUse(m_nVolume, kVolumeTop, kVolumeDefault); }
+int32_t cOptionData::RankModeInUse() const { return OptionInUse(m_nRankMode, kRankModeTop, kRankModeDefault); }
+
+void cOptionData::ReportOutOfRange() const
+{
+    const struct {
+        const char* szWhat;
+        int32_t nValue, nInUse;
+    } aValues[] = {{"palette variant", m_nPalette, PaletteInUse()},
+                   {"music switch", m_bMusic, MusicInUse()},
+                   {"volume step", m_nVolume, VolumeInUse()},
+                   {"ranking mode", m_nRankMode, RankModeInUse()}};
+    for (const auto& v : aValues)
+        if (v.nValue != v.nInUse) LogReport("options: %s %d out of range; %d used", v.szWhat, v.nValue, v.nInUse);
 }
 
 int32_t GetVolumeOfStep(int32_t nStep)
 {
-    if (nStep < 0 || nStep > cOptionData::kVolumeTop) nStep = 7;
-    return VolumeTable[nStep];
+    return VolumeTable[OptionInUse(nStep, cOptionData::kVolumeTop, cOptionData::kVolumeDefault)];
 }
 
 int32_t StepOptionValue(int32_t nValue, int32_t nDelta, int32_t nTop)
@@ -63,13 +71,12 @@ int32_t StepOptionValue(int32_t nValue, int32_t nDelta, int32_t nTop)
 int LoadOptions(cOptionData& options)
 {
     const char* szName = GetPath(PATH_OPTION);
-    int bOk = options.LoadFile(szName);
-    options.Normalize();
+    const int bOk = options.LoadFile(szName);
+    options.ReportOutOfRange();
     return bOk;
 }
 
 int SaveOptions(cOptionData& options)
 {
-    options.Normalize();
     return options.SaveFile(GetPath(PATH_OPTION));
 }

@@ -14,6 +14,10 @@ public:
     static constexpr int32_t kMusicTop = 1;
     static constexpr int32_t kVolumeTop = 10;
     static constexpr int32_t kRankModeTop = 3;
+    static constexpr int32_t kPaletteDefault = 0;
+    static constexpr int32_t kMusicDefault = 1;
+    static constexpr int32_t kVolumeDefault = 7;
+    static constexpr int32_t kRankModeDefault = 0;
 
     cOptionData();
     cOptionData(const cOptionData& other) = default;
@@ -21,8 +25,15 @@ public:
 
     void SetupMembers(int32_t nVersion) override;
     void SetDefaults();
-    // A value outside its range (a crafted or damaged file) takes its default.
-    void Normalize();
+    // The values the player uses: one outside its range (a damaged or
+    // hand-edited file) is used as its default, while the record keeps what
+    // the file holds, so a save writes it back as it was.
+    int32_t PaletteInUse() const;
+    int32_t MusicInUse() const;
+    int32_t VolumeInUse() const;
+    int32_t RankModeInUse() const;
+    // One report line for each value outside its range.
+    void ReportOutOfRange() const;
 
     int32_t m_nPalette = 0;   // blend table "bmp\hbt\hbt%02d.dat" of 8-bit DirectDraw
     int32_t m_bMusic = 1;     // 0: the music manager is not started
@@ -37,6 +48,8 @@ extern const int32_t VolumeTable[cOptionData::kVolumeTop + 1];
 int32_t GetVolumeOfStep(int32_t nStep);
 // One step up or down within 0..nTop, wrapping at both ends (the options screen).
 int32_t StepOptionValue(int32_t nValue, int32_t nDelta, int32_t nTop);
+// nValue when it lies in 0..nTop, else nDefault.
+int32_t OptionInUse(int32_t nValue, int32_t nTop, int32_t nDefault);
 
 // Loads "user_data\Option.dat" over the defaults: 1 when it opened, read as
 // far as it goes (what a short file lacks keeps its value); 0 (the values

@@ -64,10 +64,10 @@ void cOptionScene::DrawOptionSurface()
         Fonts[1].Draw(s, 64, y, SystemData.m_OptionMenu.At(nItem).m_Caption.c_str());
         std::string strValue;
         switch (nItem) {
-        case ITEM_PALETTE: FormatNumber(strValue, OptionData.m_nPalette, 0, 0, 0); break;
-        case ITEM_MUSIC: strValue = OptionData.m_bMusic ? "ON" : "OFF"; break;
-        case ITEM_VOLUME: FormatNumber(strValue, OptionData.m_nVolume, 0, 0, 0); break;
-        case ITEM_RANK_MODE: strValue = SystemData.m_RankModeNames.At(OptionData.m_nRankMode); break;
+        case ITEM_PALETTE: FormatNumber(strValue, OptionData.PaletteInUse(), 0, 0, 0); break;
+        case ITEM_MUSIC: strValue = OptionData.MusicInUse() ? "ON" : "OFF"; break;
+        case ITEM_VOLUME: FormatNumber(strValue, OptionData.VolumeInUse(), 0, 0, 0); break;
+        case ITEM_RANK_MODE: strValue = SystemData.m_RankModeNames.At(OptionData.RankModeInUse()); break;
         case ITEM_RANK_NAME: strValue = OptionData.m_strRankName; break;
         default: break;
         }
@@ -94,7 +94,7 @@ void cOptionScene::DrawScreen()
 void cOptionScene::ApplyOption(int32_t nItem)
 {
     if (nItem == ITEM_PALETTE) {
-        LoadPaletteVariant(OptionData.m_nPalette);
+        LoadPaletteVariant(OptionData.PaletteInUse());
     } else if (nItem == ITEM_VOLUME) {
         const int32_t nLevel = GetVolumeOfStep(OptionData.m_nVolume);
         if (cCheckedVector<DSSOUNDDATA>* pSounds = DS_GetSounds())
@@ -133,15 +133,15 @@ void cOptionScene::StateMenu()
             m_nItem = m_vEntries[static_cast<size_t>(nRow)];
             static const struct {
                 int32_t* pValue;
-                int32_t nMax;
-            } kValues[4] = {{&OptionData.m_nPalette, cOptionData::kPaletteTop},
-                            {&OptionData.m_bMusic, cOptionData::kMusicTop},
-                            {&OptionData.m_nVolume, cOptionData::kVolumeTop},
-                            {&OptionData.m_nRankMode, cOptionData::kRankModeTop}};
+                int32_t nMax, nDefault;
+            } kValues[4] = {{&OptionData.m_nPalette, cOptionData::kPaletteTop, cOptionData::kPaletteDefault},
+                            {&OptionData.m_bMusic, cOptionData::kMusicTop, cOptionData::kMusicDefault},
+                            {&OptionData.m_nVolume, cOptionData::kVolumeTop, cOptionData::kVolumeDefault},
+                            {&OptionData.m_nRankMode, cOptionData::kRankModeTop, cOptionData::kRankModeDefault}};
             if (m_nItem >= ITEM_PALETTE && m_nItem <= ITEM_RANK_MODE) {
                 m_pValue = kValues[m_nItem].pValue;
-                m_nMin = 0;
                 m_nMax = kValues[m_nItem].nMax;
+                m_nDefault = kValues[m_nItem].nDefault;
                 m_nBefore = *m_pValue;
                 curMenu.Push(0);
                 m_nSubState = 2;
@@ -163,10 +163,8 @@ void cOptionScene::StateMenu()
     // ends and applied (both held: up and back down again).
     for (const auto& [wDir, nStep] : {std::pair<uint16_t, int32_t>{kDirUp, 1}, {kDirDown, -1}}) {
         if (!(in.m_wDir & wDir)) continue;
-        int32_t n = *m_pValue + nStep;
-        if (n > m_nMax) n = m_nMin;
-        else if (n < m_nMin) n = m_nMax;
-        *m_pValue = n;
+        // A value the file held out of range steps from the one in use.
+        *m_pValue = StepOptionValue(OptionInUse(*m_pValue, m_nMax, m_nDefault), nStep, m_nMax);
         ApplyOption(m_nItem);
         DrawOptionSurface();
     }
@@ -198,10 +196,10 @@ void cOptionScene::FadeOut()
     if (!StepFadeOut()) return;
     // The music switch takes effect on leaving: off stops the manager, on
     // starts it again; either way the next request plays its tune.
-    if (Music.IsInit() && !OptionData.m_bMusic) {
+    if (Music.IsInit() && !OptionData.MusicInUse()) {
         Music.Release();
         SceneManager.ForgetBgm();
-    } else if (!Music.IsInit() && OptionData.m_bMusic) {
+    } else if (!Music.IsInit() && OptionData.MusicInUse()) {
         Music.Release();
         if (AppHooks.InitMusic) AppHooks.InitMusic();
         else LogReport("options: not connected: the music manager cannot be started");

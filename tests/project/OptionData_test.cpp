@@ -49,16 +49,29 @@ TEST(OptionData, MissingShortAndWildFiles)
     EXPECT_EQ(fresh.m_nRankMode, 3);
     EXPECT_EQ(fresh.m_strRankName, "aaa");
 
-    // Values outside their ranges take their defaults.
-    folder.WriteFile("user_data/Option.dat",
-                     cByteWriter().Version(834).Count(4).I32(24).I32(-1).I32(11).I32(4).Count(1).Str("me").Data());
+    // Values outside their ranges are used as their defaults, and a save
+    // writes the file back as it was.
+    const std::string strWild =
+        cByteWriter().Version(834).Count(4).I32(24).I32(-1).I32(11).I32(4).Count(1).Str("me").Data();
+    folder.WriteFile("user_data/Option.dat", strWild);
     cOptionData wild;
     EXPECT_EQ(LoadOptions(wild), 1);
-    EXPECT_EQ(wild.m_nPalette, 0);
-    EXPECT_EQ(wild.m_bMusic, 1);
-    EXPECT_EQ(wild.m_nVolume, 7);
-    EXPECT_EQ(wild.m_nRankMode, 0);
+    EXPECT_EQ(wild.PaletteInUse(), 0);
+    EXPECT_EQ(wild.MusicInUse(), 1);
+    EXPECT_EQ(wild.VolumeInUse(), 7);
+    EXPECT_EQ(GetVolumeOfStep(wild.m_nVolume), -150);
+    EXPECT_EQ(wild.RankModeInUse(), 0);
     EXPECT_EQ(wild.m_strRankName, "me");
+    folder.WriteFile("user_data/Option.dat", "");
+    ASSERT_EQ(SaveOptions(wild), 1);
+    EXPECT_EQ(folder.ReadFile("user_data/Option.dat"), strWild);
+    // The last values of each range are in use as they stand.
+    folder.WriteFile("user_data/Option.dat", cByteWriter().Version(834).Count(4).I32(23).I32(0).I32(10).I32(3).Data());
+    ASSERT_EQ(LoadOptions(wild), 1);
+    EXPECT_EQ(wild.PaletteInUse(), 23);
+    EXPECT_EQ(wild.MusicInUse(), 0);
+    EXPECT_EQ(wild.VolumeInUse(), 10);
+    EXPECT_EQ(wild.RankModeInUse(), 3);
 }
 
 TEST(OptionData, VolumeTableAndSteps)

@@ -7,6 +7,7 @@
 // the end of a fade starts the next frame. Keys are pressed for one frame
 // and released before the next press, so key repeat never comes into it.
 #include "FrontEndRun.h"
+#include "support/ByteWriter.h"
 #include "support/TestEnv.h"
 
 #include "base/DataRec.h"
@@ -356,6 +357,20 @@ TEST_F(cFrontEndTest, OptionsAreEditedAndWrittenOnLeaving)
     EXPECT_EQ(JsonField(strName, "scene"), "0") << strName;
     ASSERT_TRUE(options.LoadFile("user_data\\Option.dat"));
     EXPECT_EQ(options.m_strRankName, "abc");
+}
+
+// A hand-edited "Option.dat" with every value out of range: the scene shows
+// and steps from the values in use (the defaults), and leaving writes back
+// only what was edited: the volume, 7 in use, one step up to 8.
+TEST_F(cFrontEndTest, OptionsOutOfRangeAreWrittenBackAsTheyWere)
+{
+    const auto Options = [](int32_t nVolume) {
+        return tw_test::cByteWriter().Version(834).Count(4).I32(99).I32(5).I32(nVolume).I32(-3).Count(1).Str("me").Data();
+    };
+    m_folder.WriteFile("user_data/Option.dat", Options(11));
+    const std::string strOut = Run("12 UP\n14 UP\n16 Z\n40 DOWN\n42 DOWN\n44 Z\n46 UP\n48 Z\n52 X\n", 80);
+    EXPECT_EQ(JsonField(strOut, "scene"), "0") << strOut;
+    EXPECT_EQ(m_folder.ReadFile("user_data/Option.dat"), Options(8));
 }
 
 } // namespace
