@@ -318,16 +318,22 @@ TEST(BoxesBeforeTheWindow, AGameFolderThatCannotBeWrittenEndsTheStartWithItsBox)
     const bool bRoot = geteuid() == 0;
     constexpr uid_t kNobody = 65534;
     const std::vector<std::string> vAsNobody = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-    // Mounts the folder read-only over itself in a namespace of its own, then runs the rest there.
-    const std::string kReadOnlyMount =
-        "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" && cd \"$0\" && exec \"$@\"";
+    // In a mount namespace of its own, mounts $1 read-only over itself, then
+    // runs the rest in the game folder $0.
+    const std::string kReadOnlyMount = "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && cd \"$0\" && "
+                                       "shift && exec \"$@\"";
     bool bMountNamespace = false;
     {
         tw_test::cTempGameFolder probe;
-        bMountNamespace = tw_test::RunProgram({"unshare", "-m", "sh", "-c", kReadOnlyMount, probe.Path(), "sh", "-c",
-                                               "! touch probe 2>/dev/null"},
+        bMountNamespace = tw_test::RunProgram({"unshare", "-m", "sh", "-c", kReadOnlyMount, probe.Path(), probe.Path(),
+                                               "sh", "-c", "! touch probe 2>/dev/null"},
                                               kHangLimit) == 0;
     }
+    // The build may lie under a folder nobody cannot enter (mktemp -d makes
+    // them 0700); "user_data" is then made read-only by a mount instead.
+    std::vector<std::string> vNobodyProbe = vAsNobody;
+    vNobodyProbe.insert(vNobodyProbe.end(), {"test", "-x", TARNWICK_EXE});
+    const bool bNobodyRuns = !bRoot || tw_test::RunProgram(vNobodyProbe, kHangLimit) == 0;
 
     const struct {
         const char* szCase;
@@ -341,12 +347,14 @@ TEST(BoxesBeforeTheWindow, AGameFolderThatCannotBeWrittenEndsTheStartWithItsBox)
         const std::string strFolder = fs::canonical(folder.Path()).string();
         std::vector<std::string> vRun;
         std::string strNamed, strReason;
-        if (c.where == eUnwritable::GameFolder && bMountNamespace) {
-            vRun = {"unshare", "-m", "sh", "-c", kReadOnlyMount, strFolder};
-            strNamed = strFolder + "/Report_Game.txt";
+        const bool bFolder = c.where == eUnwritable::GameFolder;
+        if (bMountNamespace && (bFolder || !bNobodyRuns)) {
+            if (!bFolder) fs::create_directory(strFolder + "/user_data");
+            strNamed = strFolder + (bFolder ? "/Report_Game.txt" : "/user_data");
+            vRun = {"unshare", "-m", "sh", "-c", kReadOnlyMount, strFolder, bFolder ? strFolder : strNamed};
             strReason = "Read-only file system";
         } else {
-            const bool bFolder = c.where == eUnwritable::GameFolder;
+            if (!bNobodyRuns) GTEST_SKIP() << c.szCase << ": no mount namespace, and nobody cannot run " << TARNWICK_EXE;
             if (!bFolder) fs::create_directory(strFolder + "/user_data");
             if (bRoot) {
                 ChangeOwner(strFolder, kNobody, kNobody);
@@ -380,9 +388,20 @@ TEST(BoxesBeforeTheWindow, AGameFolderThatCannotBeWrittenEndsTheStartWithItsBox)
                    (waitid(P_PID, static_cast<id_t>(nPid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == nPid);
         });
         fs::remove(strShot);
-        EXPECT_TRUE(bDrawn && shown == expected)
-            << "the box window shows " << shown.nWidth << "x" << shown.nHeight << ", the toolkit draws "
-            << expected.nWidth << "x" << expected.nHeight << "\n" << tw_test::ReadWholeFile(strErr);
+        const auto AllowWrites = [&] {
+            fs::permissions(strFolder, fs::perms::owner_all, fs::perm_options::add);
+            if (fs::exists(strFolder + "/user_data"))
+                fs::permissions(strFolder + "/user_data", fs::perms::owner_all, fs::perm_options::add);
+        };
+        if (!bDrawn || !(shown == expected)) {
+            // No box to describe or answer: each of those would wait for it in vain.
+            tw_test::KillAndReap(nPid);
+            ADD_FAILURE() << "the box window shows " << shown.nWidth << "x" << shown.nHeight << ", the toolkit draws "
+                          << expected.nWidth << "x" << expected.nHeight << "\n" << tw_test::ReadWholeFile(strErr);
+            fs::remove(strErr);
+            AllowWrites();
+            continue;
+        }
         EXPECT_EQ(tw_test::CommandOutput(std::string(TARNWICK_X_WINDOW) + " " + display.Name() + " describe " +
                                          std::to_string(nPid)),
                   "Tarnwick " + std::to_string((1024 - expected.nWidth) / 2) + " " +
@@ -400,8 +419,7 @@ TEST(BoxesBeforeTheWindow, AGameFolderThatCannotBeWrittenEndsTheStartWithItsBox)
         // Nothing was made: no lock, no save, no window left.
         EXPECT_FALSE(fs::exists(strFolder + "/user_data/Game.lock"));
         EXPECT_EQ(tw_test::CommandOutput(std::string(TARNWICK_X_WINDOW) + " " + display.Name() + " count 0"), "0\n");
-        fs::permissions(strFolder, fs::perms::owner_all, fs::perm_options::add);
-        if (fs::exists(strFolder + "/user_data")) fs::permissions(strFolder + "/user_data", fs::perms::owner_all, fs::perm_options::add);
+        AllowWrites();
     }
 }
 
