@@ -234,20 +234,12 @@ void InstallWakeHandler()
     });
 }
 
-// SDL's open, out of line: the race detector names a function of ours only
-// as the caller of another one of ours, so this is what lets the race
-// build's suppressions name OpenSdlDevice (tests/tsan.supp).
-[[gnu::noinline]] SDL_AudioDeviceID OpenSdlAudio(const SDL_AudioSpec& want, SDL_AudioSpec& have)
-{
-    return SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-}
-
 // SDL's audio is brought up here, on the opener's thread, by SDL_AudioInit:
 // SDL_InitSubSystem keeps counts that are not for two threads, and the window
 // thread keeps its own subsystems. A try that finds no device takes down what
 // it brought up, so the next one looks for a driver afresh (a sound server
 // that answers at last, where ALSA had been all there was).
-[[gnu::noinline]] tTry OpenSdlDevice()
+tTry OpenSdlDevice()
 {
     tTry t;
     const bool bUp = SDL_GetCurrentAudioDriver() != nullptr;
@@ -263,7 +255,7 @@ void InstallWakeHandler()
     want.samples = kOutputFrames;
     want.callback = SdlCallback;
     // The device picks its rate; the mixer resamples every voice to it.
-    SDL_AudioDeviceID nDevice = OpenSdlAudio(want, have);
+    SDL_AudioDeviceID nDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (nDevice != 0 && have.freq > 0) {
         t.nDevice = nDevice;
         t.nRate = have.freq;

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <array>
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -229,18 +230,21 @@ tJoySlot* FindSlot(SDL_JoystickID nInstance)
     return nullptr;
 }
 
+// Tried once: a machine without joystick support is not probed per event.
+std::atomic<bool> g_bJoyTried{false};
+
+void StartJoysticks()
+{
+    if (!g_bJoyTried.exchange(true) && !SDL_WasInit(SDL_INIT_JOYSTICK)) SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+}
+
 void OnEvent(const void* pEvent)
 {
     if (!pEvent) return;
     const SDL_Event& ev = *static_cast<const SDL_Event*>(pEvent);
-    // Started here rather than by whoever starts input, so that it runs on
-    // the main thread; the device-added events for present joysticks follow.
-    // Tried once: a machine without joystick support is not probed per event.
-    static bool s_bJoyTried = false;
-    if (!s_bJoyTried) {
-        s_bJoyTried = true;
-        if (!SDL_WasInit(SDL_INIT_JOYSTICK)) SDL_InitSubSystem(SDL_INIT_JOYSTICK);
-    }
+    // Where no main window started them (on the main thread, as here): the
+    // device-added events for present joysticks follow.
+    StartJoysticks();
     switch (ev.type) {
     case SDL_KEYDOWN: OnKey(ev.key, true); break;
     case SDL_KEYUP: OnKey(ev.key, false); break;
@@ -282,6 +286,12 @@ void InitInput()
 {
     std::lock_guard lock(g_listenerMutex);
     if (!g_nListener) g_nListener = AddEventListener(OnEvent);
+}
+
+void StartInputWithWindow()
+{
+    InitInput();
+    StartJoysticks();
 }
 
 void ShutdownInput()

@@ -13,6 +13,10 @@ namespace platform {
 // Registers the event listener; idempotent and safe from any thread. The
 // joystick subsystem is started from the listener, on the main thread.
 void InitInput();
+// The listener and the joystick subsystem, started on the main thread as the
+// main window is made: before any thread of the sound reads SDL's hints,
+// which SDL keeps in a list without a lock and starting joysticks adds to.
+void StartInputWithWindow();
 // Closes the joysticks and removes the listener (main thread, before SDL_Quit).
 void ShutdownInput();
 

@@ -2,6 +2,7 @@
 
 #include "platform/dialog.h"
 #include "platform/events.h"
+#include "platform/input.h"
 #include "platform/msgbox.h"
 #include "platform/present.h"
 #include "platform/report.h"
@@ -329,6 +330,7 @@ bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc)
     }
     g_bVideoInit = true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    StartInputWithWindow();
     // Centred as SDL centres it, on the first display.
     SDL_Rect bounds{0, 0, nClientWidth, nClientHeight};
     SDL_GetDisplayBounds(0, &bounds);
