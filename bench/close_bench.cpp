@@ -149,6 +149,27 @@ double OneClose(const std::string& strDemo, const tPlace& place, tw_test::cSound
     return bReached ? dSeconds : -1;
 }
 
+// One close an iteration (fnClose answers its seconds, negative for a close
+// that failed: the run ends there with szError), as ratios to the 400 ms.
+template <class Fn>
+void TimeCloses(benchmark::State& state, const char* szError, Fn fnClose)
+{
+    std::vector<double> vSeconds;
+    for (auto _ : state) {
+        const double d = fnClose();
+        if (d < 0) {
+            state.SkipWithError(szError);
+            break;
+        }
+        vSeconds.push_back(d);
+        state.SetIterationTime(d);
+    }
+    if (vSeconds.empty()) return;
+    std::sort(vSeconds.begin(), vSeconds.end());
+    state.counters["median_to_400ms"] = vSeconds[vSeconds.size() / 2] / kKillAfterSeconds;
+    state.counters["max_to_400ms"] = vSeconds.back() / kKillAfterSeconds;
+}
+
 void BM_Close(benchmark::State& state, const tPlace& place, bool bServer = false, bool bStopServer = false)
 {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -166,21 +187,9 @@ void BM_Close(benchmark::State& state, const tPlace& place, bool bServer = false
         state.SkipWithError("mkdemo failed");
         return;
     }
-    std::vector<double> vSeconds;
-    for (auto _ : state) {
-        const double d = OneClose(strGame, place, server ? &*server : nullptr, bStopServer);
-        if (d < 0) {
-            state.SkipWithError("the player did not start or did not reach the place");
-            break;
-        }
-        vSeconds.push_back(d);
-        state.SetIterationTime(d);
-    }
+    TimeCloses(state, "the player did not start or did not reach the place",
+               [&] { return OneClose(strGame, place, server ? &*server : nullptr, bStopServer); });
     fs::remove_all(strGame);
-    if (vSeconds.empty()) return;
-    std::sort(vSeconds.begin(), vSeconds.end());
-    state.counters["median_to_400ms"] = vSeconds[vSeconds.size() / 2] / kKillAfterSeconds;
-    state.counters["max_to_400ms"] = vSeconds.back() / kKillAfterSeconds;
 }
 BENCHMARK_CAPTURE(BM_Close, AtTheTitle, kTitle)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Close, OnTheWorldMap, kWorldMap)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -210,8 +219,7 @@ void BM_CloseAfterAStartOnAStoppedServer(benchmark::State& state)
         state.SkipWithError(strGame.empty() ? "mkdemo failed" : "pulseaudio did not start");
         return;
     }
-    std::vector<double> vSeconds;
-    for (auto _ : state) {
+    TimeCloses(state, "the player did not start", [&] {
         server.Pause();
         std::atomic<bool> bDone{false};
         std::thread watchdog([&] {
@@ -223,18 +231,9 @@ void BM_CloseAfterAStartOnAStoppedServer(benchmark::State& state)
         bDone = true;
         watchdog.join();
         server.Resume();
-        if (d < 0) {
-            state.SkipWithError("the player did not start");
-            break;
-        }
-        vSeconds.push_back(d);
-        state.SetIterationTime(d);
-    }
+        return d;
+    });
     fs::remove_all(strGame);
-    if (vSeconds.empty()) return;
-    std::sort(vSeconds.begin(), vSeconds.end());
-    state.counters["median_to_400ms"] = vSeconds[vSeconds.size() / 2] / kKillAfterSeconds;
-    state.counters["max_to_400ms"] = vSeconds.back() / kKillAfterSeconds;
 }
 BENCHMARK(BM_CloseAfterAStartOnAStoppedServer)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -240,27 +240,36 @@ double SpawnToFirstFrame(const std::vector<std::string>& vSound = {})
     return dFirst;
 }
 
+// One start an iteration (fnStart answers its seconds to the first frame,
+// negative for none: the run ends there with szError), as ratios to the goal.
+template <class Fn>
+void TimeStarts(benchmark::State& state, const char* szError, Fn fnStart)
+{
+    std::vector<double> vRuns;
+    for (auto _ : state) {
+        const double d = fnStart();
+        if (d < 0) {
+            state.SkipWithError(szError);
+            break;
+        }
+        state.SetIterationTime(d);
+        vRuns.push_back(d);
+    }
+    if (vRuns.empty()) return;
+    std::sort(vRuns.begin(), vRuns.end());
+    const double dMedian = vRuns[vRuns.size() / 2];
+    state.counters["min_ms"] = vRuns.front() * 1e3;
+    state.counters["median_ms"] = dMedian * 1e3;
+    state.counters["to_goal"] = dMedian / kGoalSeconds; // below 1 meets the goal
+}
+
 void BM_WholeStartup(benchmark::State& state)
 {
     if (!MakeWholeGame()) {
         state.SkipWithError("the demo game could not be made");
         return;
     }
-    std::vector<double> vRuns;
-    for (auto _ : state) {
-        const double d = SpawnToFirstFrame();
-        if (d < 0) {
-            state.SkipWithError("no first frame: see Report_Game.txt of the demo game");
-            return;
-        }
-        state.SetIterationTime(d);
-        vRuns.push_back(d);
-    }
-    std::sort(vRuns.begin(), vRuns.end());
-    const double dMedian = vRuns[vRuns.size() / 2];
-    state.counters["min_ms"] = vRuns.front() * 1e3;
-    state.counters["median_ms"] = dMedian * 1e3;
-    state.counters["to_goal"] = dMedian / kGoalSeconds; // below 1 meets the goal
+    TimeStarts(state, "no first frame: see Report_Game.txt of the demo game", [] { return SpawnToFirstFrame(); });
 }
 BENCHMARK(BM_WholeStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -276,23 +285,9 @@ void BM_WholeStartupOnAStoppedServer(benchmark::State& state)
         return;
     }
     server.Pause();
-    std::vector<double> vRuns;
-    for (auto _ : state) {
-        const double d = SpawnToFirstFrame(server.ClientEnvironment());
-        if (d < 0) {
-            state.SkipWithError("no first frame: the server held the start");
-            break;
-        }
-        state.SetIterationTime(d);
-        vRuns.push_back(d);
-    }
+    TimeStarts(state, "no first frame: the server held the start",
+               [&] { return SpawnToFirstFrame(server.ClientEnvironment()); });
     server.Resume();
-    if (vRuns.empty()) return;
-    std::sort(vRuns.begin(), vRuns.end());
-    const double dMedian = vRuns[vRuns.size() / 2];
-    state.counters["min_ms"] = vRuns.front() * 1e3;
-    state.counters["median_ms"] = dMedian * 1e3;
-    state.counters["to_goal"] = dMedian / kGoalSeconds; // below 1 meets the goal
 }
 BENCHMARK(BM_WholeStartupOnAStoppedServer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -126,6 +126,27 @@ int RunXWindow(const std::string& strDisplay, const std::vector<std::string>& vA
     return tw_test::RunProgram(vAll, kHangLimit);
 }
 
+// Waits until the player's box window shows the picture (each shot taken to
+// strShot, the last one read into shown) or the player has ended.
+bool WaitForPicture(const std::string& strDisplay, pid_t nPid, const std::string& strShot, const tPicture& expected,
+                    tPicture& shown)
+{
+    return tw_test::WaitUntil([&] {
+        if (RunXWindow(strDisplay, {"image", std::to_string(nPid), strShot}) == 0) shown = ReadPpm(strShot);
+        siginfo_t info{};
+        return shown == expected ||
+               (waitid(P_PID, static_cast<id_t>(nPid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == nPid);
+    });
+}
+
+// What tw_x_window describes of a box window of the picture's size, centred
+// on the 1024x768 display, titled strTitle, of the player's class.
+std::string CentredBox(const tPicture& pic, const std::string& strTitle)
+{
+    return "Tarnwick " + std::to_string((1024 - pic.nWidth) / 2) + " " + std::to_string((768 - pic.nHeight) / 2) + " " +
+           std::to_string(pic.nWidth) + " " + std::to_string(pic.nHeight) + " " + strTitle + "\n";
+}
+
 // The process's children (every thread's), as the kernel lists them.
 std::string Children(pid_t nPid)
 {
@@ -219,21 +240,14 @@ TEST(BoxesBeforeTheWindow, DrawnByThePlayerAnsweredAndGoneWithoutATrace)
         const std::string strShot = folder.Path() + "/box.ppm";
         tPicture shown;
         // (A window of the player's start may show for a moment before it: another is taken then.)
-        const bool bDrawn = tw_test::WaitUntil([&] {
-            if (RunXWindow(display.Name(), {"image", std::to_string(nPid), strShot}) == 0) shown = ReadPpm(strShot);
-            siginfo_t info{};
-            return shown == expected ||
-                   (waitid(P_PID, static_cast<id_t>(nPid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == nPid);
-        });
+        const bool bDrawn = WaitForPicture(display.Name(), nPid, strShot, expected, shown);
         EXPECT_TRUE(bDrawn && shown == expected)
             << "the box window shows " << shown.nWidth << "x" << shown.nHeight << ", the toolkit draws "
             << expected.nWidth << "x" << expected.nHeight << "\n" << folder.ReportText() << tw_test::ReadWholeFile(strErr);
         // Centred on the 1024x768 display, the caption its title, the player's class.
         const std::string strDescribed =
             tw_test::CommandOutput(std::string(TARNWICK_X_WINDOW) + " " + display.Name() + " describe " + std::to_string(nPid));
-        EXPECT_EQ(strDescribed, "Tarnwick " + std::to_string((1024 - expected.nWidth) / 2) + " " +
-                                    std::to_string((768 - expected.nHeight) / 2) + " " + std::to_string(expected.nWidth) +
-                                    " " + std::to_string(expected.nHeight) + " " + strTitle + "\n");
+        EXPECT_EQ(strDescribed, CentredBox(expected, strTitle));
         EXPECT_EQ(Children(nPid), "") << "the box came from another process";
 
         switch (c.answer) {
@@ -381,12 +395,7 @@ TEST(BoxesBeforeTheWindow, AGameFolderThatCannotBeWrittenEndsTheStartWithItsBox)
         ASSERT_GT(nPid, 0);
         const std::string strShot = fs::temp_directory_path().string() + "/tarnwick-unwritable-" + std::to_string(getpid()) + ".ppm";
         tPicture shown;
-        const bool bDrawn = tw_test::WaitUntil([&] {
-            if (RunXWindow(display.Name(), {"image", std::to_string(nPid), strShot}) == 0) shown = ReadPpm(strShot);
-            siginfo_t info{};
-            return shown == expected ||
-                   (waitid(P_PID, static_cast<id_t>(nPid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == nPid);
-        });
+        const bool bDrawn = WaitForPicture(display.Name(), nPid, strShot, expected, shown);
         fs::remove(strShot);
         const auto AllowWrites = [&] {
             fs::permissions(strFolder, fs::perms::owner_all, fs::perm_options::add);
@@ -404,9 +413,7 @@ TEST(BoxesBeforeTheWindow, AGameFolderThatCannotBeWrittenEndsTheStartWithItsBox)
         }
         EXPECT_EQ(tw_test::CommandOutput(std::string(TARNWICK_X_WINDOW) + " " + display.Name() + " describe " +
                                          std::to_string(nPid)),
-                  "Tarnwick " + std::to_string((1024 - expected.nWidth) / 2) + " " +
-                      std::to_string((768 - expected.nHeight) / 2) + " " + std::to_string(expected.nWidth) + " " +
-                      std::to_string(expected.nHeight) + " " + kErrorTitle + "\n");
+                  CentredBox(expected, kErrorTitle));
         EXPECT_EQ(RunXWindow(display.Name(), {"key", std::to_string(nPid), "Return"}), 0);
         const int nEnd = tw_test::WaitForExit(nPid, kHangLimit);
         if (nEnd == -1) tw_test::KillAndReap(nPid);

@@ -1,7 +1,9 @@
 // The real player (TARNWICK_EXE) in a copy of the demo game, started on a
-// display for the live tests: its report, its end and its window.
+// display for the live tests: its report, its end and its window; and the
+// suite that makes the demo game once for its tests.
 #pragma once
 
+#include "support/Command.h"
 #include "support/TestEnv.h"
 #include "support/VirtualDisplay.h"
 #include "support/Wait.h"
@@ -105,6 +107,48 @@ private:
     pid_t m_nPid = -1;
     int m_nStatus = 0;
     bool m_bEnded = false;
+};
+
+// A suite of live tests: the demo game made once for all of them (each
+// player copies it), and the programs they start looked for once, so a
+// missing one fails every test with its name. Xvfb unless a suite's own
+// SetUpTestSuite names others.
+class cLivePlayerTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { MakeDemo({"Xvfb"}); }
+    static void TearDownTestSuite()
+    {
+        delete s_pDemo;
+        s_pDemo = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_strMissing.empty()) << s_strMissing << " missing (scripts/deps installs them)";
+        ASSERT_TRUE(s_pDemo->Exists("data/System.dat")) << s_strMade;
+    }
+    static void MakeDemo(const std::vector<std::string>& vTools)
+    {
+        s_strMissing.clear();
+        for (const std::string& strTool : vTools) {
+            int nStatus = -1;
+            CommandOutput("command -v " + strTool + " >/dev/null", &nStatus);
+            if (nStatus != 0) s_strMissing += (s_strMissing.empty() ? "" : ", ") + strTool;
+        }
+        s_pDemo = new cTempGameFolder;
+        s_strMade = CommandOutput(std::string(TARNWICK_MKDEMO) + " " + s_pDemo->Path() + " 2>&1");
+    }
+    static const std::string& Demo() { return s_pDemo->Path(); }
+    // Closes the player by SIGTERM (as its close box does); its wait status.
+    static int Close(cLivePlayer& player)
+    {
+        player.Signal(SIGTERM);
+        return player.WaitForEnd();
+    }
+
+private:
+    static inline cTempGameFolder* s_pDemo = nullptr;
+    static inline std::string s_strMade;
+    static inline std::string s_strMissing;
 };
 
 } // namespace tw_test

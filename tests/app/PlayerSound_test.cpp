@@ -99,27 +99,13 @@ private:
     int m_nFd = -1;
 };
 
-class PlayerSound : public testing::Test {
+class PlayerSound : public tw_test::cLivePlayerTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        int nStatus = -1;
-        tw_test::CommandOutput("command -v Xvfb >/dev/null && command -v pulseaudio >/dev/null && "
-                               "command -v parec >/dev/null",
-                               &nStatus);
-        s_bHasTools = nStatus == 0;
-        s_pDemo = new tw_test::cTempGameFolder;
-        s_strMade = tw_test::CommandOutput(std::string(TARNWICK_MKDEMO) + " " + s_pDemo->Path() + " 2>&1", &nStatus);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_pDemo;
-        s_pDemo = nullptr;
-    }
+    static void SetUpTestSuite() { MakeDemo({"Xvfb", "pulseaudio", "parec"}); }
     void SetUp() override
     {
-        ASSERT_TRUE(s_bHasTools) << "Xvfb, pulseaudio or parec is missing (scripts/deps installs them)";
-        ASSERT_TRUE(s_pDemo->Exists("data/System.dat")) << s_strMade;
+        cLivePlayerTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(m_server.Running()) << "the private sound server did not start: "
                                         << tw_test::ReadWholeFile(m_server.Folder() + "/server.log");
         ASSERT_FALSE(m_display.Name().empty()) << "Xvfb did not start";
@@ -132,14 +118,10 @@ protected:
         ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
         ASSERT_TRUE(WaitForSound(rec)) << "the title tune never reached the sound server\n" << player.Trace();
     }
-    static const std::string& Demo() { return s_pDemo->Path(); }
     std::string SocketPath() const { return m_server.Folder() + "/native"; }
 
     tw_test::cSoundServer m_server;
     tw_test::cVirtualDisplay m_display;
-    static inline tw_test::cTempGameFolder* s_pDemo = nullptr;
-    static inline std::string s_strMade;
-    static inline bool s_bHasTools = false;
 };
 
 TEST_F(PlayerSound, ClosesAtTheWindowsFirstShowing)

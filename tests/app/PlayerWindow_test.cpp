@@ -151,32 +151,7 @@ std::string WindowRecord(int32_t x, int32_t y, int32_t nWidth, int32_t nHeight, 
     return tw_test::cByteWriter().Version(834).Count(5).I32(x).I32(y).I32(nWidth).I32(nHeight).I32(bMaximised).Count(0).Data();
 }
 
-class PlayerWindow : public testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        int nStatus = -1;
-        tw_test::CommandOutput("command -v Xvfb >/dev/null", &nStatus);
-        s_bHasXvfb = nStatus == 0;
-        s_pDemo = new tw_test::cTempGameFolder;
-        s_strMade = tw_test::CommandOutput(std::string(TARNWICK_MKDEMO) + " " + s_pDemo->Path() + " 2>&1", &nStatus);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_pDemo;
-        s_pDemo = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(s_bHasXvfb) << "Xvfb is missing (scripts/deps installs xvfb)";
-        ASSERT_TRUE(s_pDemo->Exists("data/System.dat")) << s_strMade;
-    }
-    static const std::string& Demo() { return s_pDemo->Path(); }
-
-    static inline tw_test::cTempGameFolder* s_pDemo = nullptr;
-    static inline std::string s_strMade;
-    static inline bool s_bHasXvfb = false;
-};
+class PlayerWindow : public tw_test::cLivePlayerTest {};
 
 // A display number no X server listens on.
 std::string UnopenableDisplay()
@@ -865,13 +840,6 @@ struct tManager {
 
 class PlayerUnderAManager : public PlayerWindow {
 protected:
-    // Closes the player by SIGTERM (as its close box does); its wait status.
-    static int Close(cPlayer& player)
-    {
-        kill(player.Pid(), SIGTERM);
-        return player.WaitForEnd();
-    }
-
     void RunCases(const tManager& m);
     void RunPlaceCases(const tManager& m, bool bMaximisesAnyWindow, int nFullScreenStarts);
 };

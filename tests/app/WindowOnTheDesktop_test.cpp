@@ -87,37 +87,7 @@ const tManager kManagers[] = {{"openbox", {"openbox", "--sm-disable"}, true}, {"
 // window's own corner kept), as the window's do once the back end is chosen.
 const tManager kIcewm = {"icewm", {"icewm"}, true};
 
-class WindowOnTheDesktop : public testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        int nStatus = -1;
-        tw_test::CommandOutput("command -v Xvfb >/dev/null", &nStatus);
-        s_bHasXvfb = nStatus == 0;
-        s_pDemo = new tw_test::cTempGameFolder;
-        s_strMade = tw_test::CommandOutput(std::string(TARNWICK_MKDEMO) + " " + s_pDemo->Path() + " 2>&1", &nStatus);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_pDemo;
-        s_pDemo = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(s_bHasXvfb) << "Xvfb is missing (scripts/deps installs xvfb)";
-        ASSERT_TRUE(s_pDemo->Exists("data/System.dat")) << s_strMade;
-    }
-    static const std::string& Demo() { return s_pDemo->Path(); }
-    static int Close(tw_test::cLivePlayer& player)
-    {
-        player.Signal(SIGTERM);
-        return player.WaitForEnd();
-    }
-
-    static inline tw_test::cTempGameFolder* s_pDemo = nullptr;
-    static inline std::string s_strMade;
-    static inline bool s_bHasXvfb = false;
-};
+class WindowOnTheDesktop : public tw_test::cLivePlayerTest {};
 
 // On an 800x600 screen (the work area: neither manager keeps a panel), a
 // stored place is used whenever at least 64x16 px of the window's title bar

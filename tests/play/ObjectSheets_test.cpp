@@ -45,6 +45,17 @@ void CreateFixed(eMode m, int32_t n, const char* szFile)
 
 void Clear() { DDBoxFill(&BackBuffer, 0, 0, 640, 480, 6); }
 
+// An item of def in t's world at (100, 100), laid out on the screen for a draw.
+cItem& ItemOnScreen(cObjTestWorld& t, cEdItem& def)
+{
+    cItem& item = t.world.m_Items.Emplace(t.world);
+    item.Setup(0, def, 0);
+    item.m_dX = 100;
+    item.m_dY = 100;
+    item.UpdateScreenRect();
+    return item;
+}
+
 } // namespace
 
 // An item shows its graphic g of any sheet kind: blocks at ((g / 15) x 32,
@@ -89,11 +100,7 @@ TEST(ObjectSheets, ItemsDrawFromEverySheetKind)
             def.m_nGraphicKind = static_cast<int8_t>(k.nKind);
             def.m_nGraphic = static_cast<int16_t>(k.g);
             def.m_nGraphicSub = static_cast<int16_t>(k.nBaseCell);
-            cItem& item = t.world.m_Items.Emplace(t.world);
-            item.Setup(0, def, 0);
-            item.m_dX = 100;
-            item.m_dY = 100;
-            item.UpdateScreenRect();
+            cItem& item = ItemOnScreen(t, def);
             for (int32_t i = 0; i < k.nTicks; ++i) item.Draw(nullptr, 0);
             Clear();
             item.Draw(&BackBuffer, 1);
@@ -152,11 +159,7 @@ TEST(ObjectSheets, ItemOverlayIconsAndScaledItems)
             def.m_bMarkShown = 1;
             def.m_nMarkIcon = static_cast<int16_t>(k.nIcon);
             def.m_bHidden = static_cast<int8_t>(k.bHidden);
-            cItem& item = t.world.m_Items.Emplace(t.world);
-            item.Setup(0, def, 0);
-            item.m_dX = 100;
-            item.m_dY = 100;
-            item.UpdateScreenRect();
+            cItem& item = ItemOnScreen(t, def);
             Clear();
             item.Draw(&BackBuffer, 1);
             const int x = item.m_rcDraw.left, y = item.m_rcDraw.top, s = 32 * k.nScale, h = 16 * k.nScale;
