@@ -5,7 +5,6 @@
 #include <SDL2/SDL.h>
 
 #include <array>
-#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -230,21 +229,10 @@ tJoySlot* FindSlot(SDL_JoystickID nInstance)
     return nullptr;
 }
 
-// Tried once: a machine without joystick support is not probed per event.
-std::atomic<bool> g_bJoyTried{false};
-
-void StartJoysticks()
-{
-    if (!g_bJoyTried.exchange(true) && !SDL_WasInit(SDL_INIT_JOYSTICK)) SDL_InitSubSystem(SDL_INIT_JOYSTICK);
-}
-
 void OnEvent(const void* pEvent)
 {
     if (!pEvent) return;
     const SDL_Event& ev = *static_cast<const SDL_Event*>(pEvent);
-    // Where no main window started them (on the main thread, as here): the
-    // device-added events for present joysticks follow.
-    StartJoysticks();
     switch (ev.type) {
     case SDL_KEYDOWN: OnKey(ev.key, true); break;
     case SDL_KEYUP: OnKey(ev.key, false); break;
@@ -291,7 +279,8 @@ void InitInput()
 void StartInputWithWindow()
 {
     InitInput();
-    StartJoysticks();
+    // The device-added events for present joysticks follow, to the listener.
+    if (!SDL_WasInit(SDL_INIT_JOYSTICK)) SDL_InitSubSystem(SDL_INIT_JOYSTICK);
 }
 
 void ShutdownInput()

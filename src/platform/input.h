@@ -10,8 +10,7 @@
 
 namespace platform {
 
-// Registers the event listener; idempotent and safe from any thread. The
-// joystick subsystem is started from the listener, on the main thread.
+// Registers the event listener; idempotent and safe from any thread.
 void InitInput();
 // The listener and the joystick subsystem, started on the main thread as the
 // main window is made: before any thread of the sound reads SDL's hints,
