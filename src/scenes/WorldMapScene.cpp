@@ -315,6 +315,9 @@ void cWorldMapScene::StateCursor()
     const bool bStepped = MoveToken();
     DS_PlayMoveSound(in.m_wDir, 3, 0);
     if (IsStage()) {
+        // Any arrival counts, a step or a put-back (the menu of a stage it may
+        // not pass left, a play left for the map): the stage under the token
+        // becomes the current one, with its best score and ranking.
         const CURSORLEVEL& cur = *curMenu.m_pCur;
         if (cur.nCol != m_LevelShown.nCol || cur.nRow != m_LevelShown.nRow) {
             ShowStageInfo();
@@ -372,7 +375,6 @@ void cWorldMapScene::StateEntry()
             SaveData.m_nMapY = m_LevelBefore.nRow;
             FindEntryAtCursor();
             FollowToken();
-            m_LevelShown = *curMenu.m_pCur;
         }
         m_nSubState = 0;
         m_nState = STATE_CURSOR;
@@ -419,7 +421,6 @@ void cWorldMapScene::FadeIn()
                 SaveData.m_nMapY = SaveData.m_nMenuRow;
                 FindEntryAtCursor();
                 FollowToken();
-                m_LevelShown = *curMenu.m_pCur;
             }
         } else if (SceneManager.m_nPrevType != SCENE_SAVESLOT && !IsPassable()) {
             if (!StartStagePlay(m_pEntry->m_StageFile.c_str(), 1, &StageSnapshot, &HeroDef)) {

@@ -10,9 +10,13 @@
 #include "FrontEndRun.h"
 
 #include "project/PathTable.h"
+#include "project/RankFile.h"
+#include "project/SaveData.h"
+#include "project/WorldMap.h"
 #include "project/SystemData.h"
 
 #include <filesystem>
+#include <utility>
 #include <string>
 
 namespace {
@@ -152,6 +156,75 @@ TEST_F(cStoryRoadTest, TheTokenPutBackOnAStageThatStartedAtOnceCanLeaveIt)
         EXPECT_EQ(JsonField(strOut, "scene"), c.szScene) << strOut;
         EXPECT_EQ(JsonField(strOut, "front_state"), c.szFrontState);
         EXPECT_EQ(JsonField(strOut, "map"), c.szMap);
+    }
+}
+
+// A free-pass stage A on the road's cell before "Green Meadow", (12, 7),
+// named after "Windy Hills"'s file, with best scores and rankings of its
+// own and of Meadow's: A 700 and a first result of 4000, Meadow 300 and
+// 2000. Every arrival of the token on a stage's cell shows that stage
+// (current stage, best score, ranking), whatever brought it there: a step
+// onto A, a step onto Meadow (its menu opens at once), button 2 on that
+// menu (the token back on A, frame 62), and the continue menu's "map"
+// after a miss in Meadow (the token put back on A as the map's fade-in
+// ends, 610; keys from 611). The story is continued from the home cell so
+// the frames are those of a new story.
+TEST_F(cStoryRoadTest, EveryArrivalOnAStageShowsIt)
+{
+    ASSERT_TRUE(WorldMap.LoadFile(GetPath(PATH_WORLD_MAP)));
+    cMapNode a;
+    a.m_X = 12;
+    a.m_Y = 7;
+    cMapEntry& stage = a.m_Entries.At(0);
+    stage.m_Kind = cMapEntry::KIND_STAGE;
+    stage.m_FreePass = 1;
+    stage.m_ClearFlag = 9;
+    stage.m_Caption = "A";
+    stage.m_StageFile = "data\\stg4\\Hills.stg4";
+    WorldMap.m_Nodes.push_back(a);
+    ASSERT_TRUE(WorldMap.SaveFile(GetPath(PATH_WORLD_MAP)));
+
+    cSaveData save;
+    save.ResetForNewGame();
+    save.m_nMapX = save.m_nMenuCol = 9;
+    save.m_nMapY = save.m_nMenuRow = 7;
+    save.m_nSlot = 0;
+    save.m_nLives = save.m_nLivesShown = cSaveData::kUnlimitedLives;
+    save.UpdateBestScore("data\\stg4\\Hills.", "data\\stg4\\Hills.", 0, 0, 0, 700);
+    save.UpdateBestScore("data\\stg4\\Meadow.", "data\\stg4\\Meadow.", 0, 0, 0, 300);
+    ASSERT_TRUE(save.SaveFile("user_data\\story\\Story01.dat"));
+    for (const auto& [szStage, nFirst] : {std::pair{"data\\stg4\\Hills.", 4000}, {"data\\stg4\\Meadow.", 2000}}) {
+        cRankFile rank;
+        rank.Reset();
+        cRankEntry& e = rank.m_vLists.At(0).m_vEntries.At(0);
+        e.m_bUsed = 1;
+        e.m_strName = "abc";
+        e.m_nValue = nFirst;
+        ASSERT_TRUE(SaveRanking(rank, 0, szStage, 0, 0, 0)) << szStage;
+    }
+
+    const std::string strToMeadow = "12 DOWN\n15 Z\n20 Z\n50 RIGHT\n52 RIGHT\n54 RIGHT\n56 RIGHT\n";
+    struct tCase {
+        const char* szWhat;
+        std::string strKeys;
+        int nFrames;
+        const char *szMap, *szStage, *szBest, *szRank;
+    };
+    const tCase kCases[] = {
+        {"a step onto A", strToMeadow, 55, "[12,7]", "\"data\\\\stg4\\\\Hills.\"", "700", "4000"},
+        {"a step onto Meadow", strToMeadow, 60, "[13,7]", "\"data\\\\stg4\\\\Meadow.\"", "300", "2000"},
+        {"Meadow's menu left", strToMeadow + "60 X\n", 64, "[12,7]", "\"data\\\\stg4\\\\Hills.\"", "700", "4000"},
+        {"a play left for the map", strToMeadow + "60 UP\n64 Z\n" + IntoThePit(0) + "586 DOWN\n590 Z\n", 614,
+         "[12,7]", "\"data\\\\stg4\\\\Hills.\"", "700", "4000"},
+    };
+    for (const tCase& c : kCases) {
+        SCOPED_TRACE(c.szWhat);
+        const std::string strOut = Run(c.strKeys, c.nFrames);
+        EXPECT_EQ(JsonField(strOut, "scene"), "1") << strOut;
+        EXPECT_EQ(JsonField(strOut, "map"), c.szMap);
+        EXPECT_EQ(JsonField(strOut, "stage"), c.szStage);
+        EXPECT_EQ(JsonField(strOut, "map_best"), c.szBest);
+        EXPECT_EQ(JsonField(strOut, "rank_first"), c.szRank);
     }
 }
 

@@ -69,6 +69,7 @@
 #include "play/PlayScene.h"
 #include "play/Replay.h"
 #include "scenes/FrontScene.h"
+#include "scenes/WorldMapScene.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/fs.h"
@@ -85,6 +86,7 @@
 #include "project/Globals.h"
 #include "project/OptionData.h"
 #include "project/PathTable.h"
+#include "project/RankFile.h"
 #include "project/SaveData.h"
 #include "project/StepTables.h"
 #include "project/SystemData.h"
@@ -443,6 +445,15 @@ void PrintOutcome(const char* szEnd, const std::string& strError)
     // The ranking panel of the map and the challenge list: shown or not, and its genre.
     std::printf("\"rank_shown\":%d,\"rank_genre\":%d,", static_cast<int>(SaveData.m_bRankShown),
                 static_cast<int>(SaveData.m_nRankGenre));
+    // The best score of the stage the map shows (-1 off the map) and the ranking read last: the
+    // first result of its genre 0 (-1 when none).
+    const cWorldMapScene* pMap = dynamic_cast<const cWorldMapScene*>(pFront);
+    int32_t nRankFirst = -1;
+    if (!RankFile.m_vLists.empty() && !RankFile.m_vLists[0].m_vEntries.empty() &&
+        RankFile.m_vLists[0].m_vEntries[0].m_bUsed)
+        nRankFirst = RankFile.m_vLists[0].m_vEntries[0].m_nValue;
+    std::printf("\"map_best\":%d,\"rank_first\":%d,", pMap ? static_cast<int>(pMap->m_nBest) : -1,
+                static_cast<int>(nRankFirst));
     // The stage running and its number within its numbered course.
     std::printf("\"stage_seq\":%d,\"stage_name\":%s,", static_cast<int>(SaveData.m_nStageSeq),
                 JsonString(Stage.m_strName).c_str());
