@@ -266,20 +266,22 @@ void cInputState::RepeatDirections()
     step(kDirUp | kDirDown, m_nRepeatV);
 }
 
-void cInputState::OneShotButtons(int32_t nMask)
+void cInputState::OneShotButtons(int32_t nMask) { OneShotButtons(nMask, m_bOneShotLatch); }
+
+void cInputState::OneShotButtons(int32_t nMask, int32_t& bLatch)
 {
     const uint16_t wMask = nMask == 0 ? 0xFF : uint16_t(nMask & 0xFF);
     const uint16_t wHeldAtEntry = m_wButton;
     for (int i = 0; i < 8; ++i) {
         const uint16_t wBit = uint16_t(1u << i);
         if (!(wMask & wBit)) continue;
-        if (m_bOneShotLatch == 1 && (m_wButton & wBit)) m_wButton &= uint16_t(~wBit);
-        if ((m_wButton & wBit) && m_bOneShotLatch == 0) {
-            m_bOneShotLatch = 1;
+        if (bLatch == 1 && (m_wButton & wBit)) m_wButton &= uint16_t(~wBit);
+        if ((m_wButton & wBit) && bLatch == 0) {
+            bLatch = 1;
             return; // a new press: the whole word passes
         }
     }
-    if (!(wHeldAtEntry & wMask)) m_bOneShotLatch = 0;
+    if (!(wHeldAtEntry & wMask)) bLatch = 0;
     else m_wButton &= uint16_t(~wMask);
 }
 

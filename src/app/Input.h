@@ -61,6 +61,9 @@ public:
     static void FeedCommandBuffer(cCheckedVector<INPUTRUN>& vBuffer, uint16_t wWord, uint16_t wKey, int32_t bMasked);
     void RepeatDirections();
     void OneShotButtons(int32_t nMask);
+    // The same filter on a latch of the caller's: buttons that latch apart
+    // from the others, so that a held one neither holds nor is held by them.
+    void OneShotButtons(int32_t nMask, int32_t& bLatch);
 
     uint16_t m_wDir = 0;
     uint16_t m_wButton = 0;
@@ -77,6 +80,8 @@ public:
     int32_t m_nRepeatDelay = 0;
     int32_t m_nRepeatInterval = 0;
     int32_t m_bOneShotLatch = 0;
+    // The front-end menus' buttons 3 and 4 (the ranking panel, its genre).
+    int32_t m_bRankButtonLatch = 0;
     uint16_t m_awJoyButtonMask[8] = {};
     // One poll flag and retry countdown per joystick, so that an absent
     // joystick does not keep the others from being polled.

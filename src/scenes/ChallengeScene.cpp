@@ -32,7 +32,7 @@ bool ChallengeRankingOn() { return SystemData.m_RankRules.At(kChallenge).m_On !=
 } // namespace
 
 // Buttons 3 and 4 (the ranking panel, its genre) act once per press, as 1 and 2.
-cChallengeScene::cChallengeScene() : cFrontScene(SCENE_CHALLENGE, 15) {}
+cChallengeScene::cChallengeScene() : cFrontScene(SCENE_CHALLENGE, true) {}
 
 void cChallengeScene::RunState()
 {

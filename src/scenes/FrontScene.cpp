@@ -19,7 +19,7 @@
 #include "project/SystemData.h"
 #include "platform/messages.h"
 
-cFrontScene::cFrontScene(int32_t nType, int32_t nOneShotMask) : m_nType(nType), m_nOneShotMask(nOneShotMask) {}
+cFrontScene::cFrontScene(int32_t nType, bool bRankButtons) : m_nType(nType), m_bRankButtons(bRankButtons) {}
 
 cFrontScene::~cFrontScene()
 {
@@ -32,7 +32,8 @@ void cFrontScene::Run()
 {
     cInputState& in = Controller();
     in.RepeatDirections();
-    in.OneShotButtons(m_nOneShotMask);
+    in.OneShotButtons(3);
+    if (m_bRankButtons) in.OneShotButtons(12, in.m_bRankButtonLatch);
     if (m_nState == -1) {
         try {
             Init();

@@ -18,8 +18,10 @@ class cInputState;
 
 class cFrontScene : public cScene {
 public:
-    // nOneShotMask: the buttons that act once per press (1 and 2 by default).
-    explicit cFrontScene(int32_t nType, int32_t nOneShotMask = 3);
+    // Buttons 1 and 2 act once per press. bRankButtons: so do 3 and 4 (the
+    // ranking panel and its genre), on a latch of their own, so that one
+    // held does not swallow a press of the others.
+    explicit cFrontScene(int32_t nType, bool bRankButtons = false);
     ~cFrontScene() override;
     cFrontScene(const cFrontScene&) = delete;
     cFrontScene& operator=(const cFrontScene&) = delete;
@@ -64,7 +66,7 @@ private:
     int32_t StepFade(int32_t bIn);
 
     int32_t m_nType;
-    int32_t m_nOneShotMask;
+    bool m_bRankButtons;
     std::vector<int32_t> m_vFixed;
     double m_dFadeAngle = 0.0;
 };

@@ -70,7 +70,7 @@ bool StoryRankingOn() { return SystemData.m_RankRules.At(kStory).m_On != 0; }
 
 // Buttons 3 and 4 toggle the ranking panel and step its genre: once per press
 // too, or a press would flip the panel on every frame it is held.
-cWorldMapScene::cWorldMapScene() : cFrontScene(SCENE_WORLDMAP, 15) {}
+cWorldMapScene::cWorldMapScene() : cFrontScene(SCENE_WORLDMAP, true) {}
 
 void cWorldMapScene::RunState()
 {

@@ -294,6 +294,28 @@ TEST_F(InputTest, OneShotLatch)
     EXPECT_EQ(ctl.m_wButton, 0);
 }
 
+// Buttons 1-2 and 3-4 on latches of their own, as the front-end menus read
+// them: a press of either pair passes while the other pair is held.
+TEST_F(InputTest, TwoOneShotLatches)
+{
+    struct tFrame {
+        uint16_t wHeld, wPassed;
+    };
+    const tFrame frames[] = {
+        {0x4, 0x4}, {0x4, 0x0}, {0x5, 0x1}, {0x5, 0x0}, // button 1 while 3 is held
+        {0x1, 0x0}, {0x9, 0x8}, {0x9, 0x0}, {0xB, 0x0}, // button 4 while 1 is held; 2 waits for 1
+        {0x0, 0x0}, {0xC, 0xC}, {0xE, 0x2}, {0xA, 0x0}, // 3 and 4 at once; 2 while both are held
+    };
+    int nFrame = 0;
+    for (const auto& f : frames) {
+        ctl.m_wButton = f.wHeld;
+        ctl.OneShotButtons(3);
+        ctl.OneShotButtons(12, ctl.m_bRankButtonLatch);
+        EXPECT_EQ(ctl.m_wButton, f.wPassed) << "frame " << nFrame;
+        ++nFrame;
+    }
+}
+
 TEST_F(InputTest, Histories)
 {
     // Direction 4 for 3 frames, then 8 for 5 frames.

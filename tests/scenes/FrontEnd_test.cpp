@@ -253,6 +253,26 @@ TEST_F(cFrontEndTest, RankingButtonsActOncePerPress)
     }
 }
 
+// Buttons 3 and 4 latch apart from 1 and 2: while C is held (the panel
+// flipped once), Z still decides, on the map's stage menu ("ステージに挑む")
+// and on the challenge list (course 1): the play starts.
+TEST_F(cFrontEndTest, AHeldRankingButtonLeavesTheDecideButtonFree)
+{
+    const struct {
+        const char* szWhere;
+        const char* szKeys;
+    } places[] = {
+        {"the map's stage menu", "15 Z\n20 Z\n50 RIGHT\n52 RIGHT\n54 RIGHT\n56 RIGHT\n60 UP\n66-90 C\n70 Z\n"},
+        {"the challenge list", "12 DOWN\n14 DOWN\n16 Z\n72-90 C\n76 Z\n"}, // the list from 70
+    };
+    for (const auto& place : places) {
+        const std::string strOut = Run(place.szKeys, 120);
+        EXPECT_EQ(JsonField(strOut, "scene"), "4") << place.szWhere << "\n" << strOut;
+        EXPECT_EQ(JsonField(strOut, "rank_shown"), "1") << place.szWhere;
+        EXPECT_EQ(CountSounds(strOut, 6, 66), 1) << place.szWhere;
+    }
+}
+
 // A stage that cannot be read, on the map and on the challenge list: its box
 // names the file, the scene stays and nothing starts. On the map the stage's
 // menu still opens; its first line then only leaves it, and the token steps
