@@ -56,6 +56,7 @@ TEST_F(cFrontEndTest, NewStoryWalksToTheFirstStageAndPlaysIt)
     const std::string strMap = Run(strKeys, 62);
     EXPECT_EQ(JsonField(strMap, "scene"), "1") << strMap;
     EXPECT_EQ(JsonField(strMap, "map"), "[13,7]");
+    EXPECT_EQ(JsonField(strMap, "front_state"), "2"); // opened by the step, no key pressed
     EXPECT_FALSE(m_folder.Exists("user_data/story/Story01.dat"));
 
     // Button 2 on the stage's menu steps the token back off the uncleared stage.
@@ -74,6 +75,39 @@ TEST_F(cFrontEndTest, TheTokenKeepsToTheRoad)
     EXPECT_EQ(JsonField(strBlocked, "map"), "[9,7]");
     const std::string strRoad = Run("15 Z\n20 Z\n50 RIGHT\n52 RIGHT\n54 UP\n", 60);
     EXPECT_EQ(JsonField(strRoad, "map"), "[11,7]");
+}
+
+// The token never leaves the grid (40 x 17 cells): a story continued with
+// it on each edge, on a cell made road (outside the grid the map reads the
+// edge's own chip), a step outwards keeps it there. The top is bounded as
+// the other three sides: above row 0 it would stand on no cell at all.
+TEST_F(cFrontEndTest, TheTokenStaysOnTheGrid)
+{
+    const struct {
+        int32_t x, y;
+        const char *szKey, *szMap;
+    } kEdges[] = {
+        {13, 0, "UP", "[13,0]"},
+        {0, 7, "LEFT", "[0,7]"},
+        {39, 7, "RIGHT", "[39,7]"},
+        {13, 16, "DOWN", "[13,16]"},
+    };
+    ASSERT_TRUE(WorldMap.LoadFile(GetPath(PATH_WORLD_MAP)));
+    ASSERT_EQ(WorldMap.m_Width, 40);
+    ASSERT_EQ(WorldMap.m_Height, 17);
+    int32_t nRoad = -1;
+    for (size_t i = 0; i < WorldMap.m_Chips.size() && nRoad < 0; ++i)
+        if (!WorldMap.m_Chips[i].m_Blocks) nRoad = static_cast<int32_t>(i);
+    ASSERT_GE(nRoad, 0);
+    for (const auto& e : kEdges) WorldMap.m_Grid.At(e.x + (e.y << WorldMap.m_PitchShift)) = nRoad;
+    ASSERT_TRUE(WorldMap.SaveFile(GetPath(PATH_WORLD_MAP)));
+    for (const auto& e : kEdges) {
+        SCOPED_TRACE(e.szKey);
+        SaveStory(e.x, e.y, e.x, e.y, false);
+        const std::string strOut = Run(std::string("12 DOWN\n15 Z\n20 Z\n45 ") + e.szKey + "\n", 48);
+        EXPECT_EQ(JsonField(strOut, "scene"), "1") << strOut;
+        EXPECT_EQ(JsonField(strOut, "map"), e.szMap);
+    }
 }
 
 // The second stage stands behind a gate (a wall entry) until the first is
