@@ -100,17 +100,17 @@ void cAnimSet::BringToBaseAnims() { m_vAnim.resize(kBaseAnims); }
 int cAnimSet::Load(cDataFile* pFile)
 {
     const int32_t nVersion = nFileVersion;
-    if (!cDataRec::Load(pFile)) return 0;
-    if (!LoadRecordList(pFile, m_vAnim)) return 0;
+    int bOk = cDataRec::Load(pFile);
+    bOk = bOk && LoadRecordList(pFile, m_vAnim);
     // Older sets always had exactly the four base animations; the flying pair
-    // got its names at 128.
+    // got its names at 128. A set the file ends inside is brought there too.
     if (nVersion < 119) BringToBaseAnims();
     if (nVersion < 128) {
         BringToBaseAnims();
         m_vAnim.At(2).m_strName = AnimSetBaseNames[2];
         m_vAnim.At(3).m_strName = AnimSetBaseNames[3];
     }
-    return 1;
+    return bOk && !pFile->Failed() ? 1 : 0;
 }
 
 int cAnimSet::Save(cDataFile* pFile)

@@ -75,9 +75,14 @@ int cCond::LoadOldBlock(cDataFile* pFile)
 
 int cCond::Load(cDataFile* pFile)
 {
-    if (!(nFileVersion < 110 ? LoadOldBlock(pFile) : cDataRec::Load(pFile))) return 0;
-    if (nFileVersion >= 834) return 1;
+    // A condition the file ends inside is converted as far as it was read.
+    const int bOk = nFileVersion < 110 ? LoadOldBlock(pFile) : cDataRec::Load(pFile);
+    if (nFileVersion < 834) ConvertOldVersion();
+    return bOk && !pFile->Failed() ? 1 : 0;
+}
 
+void cCond::ConvertOldVersion()
+{
     if (nFileVersion < 160 && m_nKind >= 5) m_nKind = static_cast<int8_t>(m_nKind + 2);
     if (nFileVersion < 161 && m_nKind == 6 && m_nItem == 2) m_nOperator = static_cast<int8_t>(m_nOperator ^ 1);
     // Statuses were inserted at 168 (after index 9) and at 203 (after index 4).
@@ -100,7 +105,6 @@ int cCond::Load(cDataFile* pFile)
         if (m_nSubject >= 2) m_nSubject = static_cast<int8_t>(m_nSubject + 3);
         if (m_nRightSubject >= 2) m_nRightSubject = static_cast<int8_t>(m_nRightSubject + 3);
     }
-    return 1;
 }
 
 int cCond::Save(cDataFile* pFile) { return cDataRec::Save(pFile); }

@@ -35,6 +35,8 @@ public:
 
 private:
     int LoadOldBlock(cDataFile* pFile);
+    // The steps that bring a condition of an older file to the current meaning.
+    void ConvertOldVersion();
 };
 
 class cCondList : public cDataRec {

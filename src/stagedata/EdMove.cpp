@@ -59,8 +59,8 @@ void cEdMove::SetupMembers(int32_t nVersion)
 
 int cEdMove::Load(cDataFile* pFile)
 {
-    if (!cDataRec::Load(pFile)) return 0;
-    if (nFileVersion >= 834) return 1;
+    // A part the file ends inside is converted as far as it was read.
+    const int bOk = cDataRec::Load(pFile);
     if (nFileVersion < 158) m_bMirrorAngle = 0;
     if (nFileVersion < 159) m_nDistanceUnit = 0;
     if (nFileVersion < 162) {
@@ -69,7 +69,7 @@ int cEdMove::Load(cDataFile* pFile)
     }
     // The standing animation entered the list as 1 at version 830.
     if (nFileVersion < 830 && m_nAnimKind == 1) m_nAnimKind = 2;
-    return 1;
+    return bOk && !pFile->Failed() ? 1 : 0;
 }
 
 int cEdMove::Save(cDataFile* pFile) { return cDataRec::Save(pFile); }

@@ -103,7 +103,8 @@ void cEdShot::SetupMembers(int32_t nVersion)
 
 int cEdShot::Load(cDataFile* pFile)
 {
-    if (!cDataRec::Load(pFile)) return 0;
+    // A part the file ends inside is converted and normalised as far as it was read.
+    const int bOk = cDataRec::Load(pFile);
     if (nFileVersion < 834) {
         if (nFileVersion < 158) m_bMirrorAngle = 0;
         if (nFileVersion < 197) m_nSetting136 = m_nSetting135;
@@ -117,7 +118,7 @@ int cEdShot::Load(cDataFile* pFile)
         if (nFileVersion < 671) m_nAim = 0;
     }
     Normalize();
-    return 1;
+    return bOk && !pFile->Failed() ? 1 : 0;
 }
 
 int cEdShot::Save(cDataFile* pFile)

@@ -42,10 +42,13 @@ void cFlowSub::SetupMembers(int32_t /*nVersion*/)
 int cFlowSub::Load(cDataFile* pFile)
 {
     if (!cDataRec::Load(pFile)) return 0;
+    // The key states as far as the file holds them.
     int32_t n = 0;
-    if (!pFile->ReadCount(n, 1)) return 0;
+    int32_t nAnnounced = 0;
+    if (!pFile->ReadCountAsFar(n, nAnnounced, 1)) return 0;
     m_vKeyState.resize(static_cast<size_t>(n));
-    return pFile->Read(m_vKeyState.data(), static_cast<size_t>(n)) ? 1 : 0;
+    if (!pFile->Read(m_vKeyState.data(), static_cast<size_t>(n))) return 0;
+    return pFile->EndOfCutList(n, nAnnounced) ? 1 : 0;
 }
 
 int cFlowSub::Save(cDataFile* pFile)
@@ -110,10 +113,12 @@ void cFlow::SetupMembers(int32_t nVersion)
 
 int cFlow::Load(cDataFile* pFile)
 {
-    if (!cDataRec::Load(pFile)) return 0;
-    if (!LoadCondList(pFile, m_vCond)) return 0;
-    if (!LoadFlowSubList(pFile, m_vKeyStep)) return 0;
-    if (!LoadFlowCmdList(pFile, m_vCmd)) return 0;
+    // A flow the file ends inside keeps what was read and goes through the
+    // steps after reading all the same.
+    int bOk = cDataRec::Load(pFile);
+    bOk = bOk && LoadCondList(pFile, m_vCond);
+    bOk = bOk && LoadFlowSubList(pFile, m_vKeyStep);
+    bOk = bOk && LoadFlowCmdList(pFile, m_vCmd);
 
     if (nFileVersion < 834) {
         // Triggers were inserted at 132 (after 10), 164 (after 4) and 762 (after 17).
@@ -123,11 +128,8 @@ int cFlow::Load(cDataFile* pFile)
         if (nFileVersion < 762 && m_nTrigger >= 18) m_nTrigger = static_cast<int8_t>(m_nTrigger + 3);
     }
     m_strName.clear();
-    if (!Validate()) {
-        pFile->Fail("flow command kind outside its numbering");
-        return 0;
-    }
-    return 1;
+    if (!Validate()) pFile->Fail("flow command kind outside its numbering");
+    return bOk && !pFile->Failed() ? 1 : 0;
 }
 
 int cFlow::Save(cDataFile* pFile)

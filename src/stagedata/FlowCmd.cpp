@@ -148,6 +148,21 @@ bool cFlowCmd::IsKindInTable() const
 
 int cFlowCmd::Load(cDataFile* pFile)
 {
+    // A command the file ends inside keeps what was read and is converted and
+    // checked all the same, so play never meets one its kind cannot use.
+    const int bOk = ReadParts(pFile);
+    if (nFileVersion < 834 && !ConvertOldVersion()) pFile->Fail("flow command parameters too few for their kind");
+    if (ShouldRemoveTestPlayFlows()) RemoveTestPlayFlows(m_vFlow);
+    if (!Validate()) {
+        std::string strWhy;
+        FormatStr(strWhy, "flow command kind %d outside numbering %d", m_nKind, m_nNumbering);
+        pFile->Fail(strWhy.c_str());
+    }
+    return bOk && !pFile->Failed() ? 1 : 0;
+}
+
+int cFlowCmd::ReadParts(cDataFile* pFile)
+{
     if (!cDataRec::Load(pFile)) return 0;
 
     // Each part follows its flag; any non-zero flag means the part is there.
@@ -174,24 +189,14 @@ int cFlowCmd::Load(cDataFile* pFile)
     }
     if (!LoadFlowList(pFile, m_vFlow)) return 0;
 
+    // The parameters as far as the file holds them.
     int32_t n = 0;
-    if (!pFile->ReadCount(n, sizeof(int32_t))) return 0;
+    int32_t nAnnounced = 0;
+    if (!pFile->ReadCountAsFar(n, nAnnounced, sizeof(int32_t))) return 0;
     m_vParam.resize(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i)
         if (!pFile->Read(&m_vParam.At(i), sizeof(int32_t))) return 0;
-
-    if (nFileVersion < 834 && !ConvertOldVersion()) {
-        pFile->Fail("flow command parameters too few for their kind");
-        return 0;
-    }
-    if (ShouldRemoveTestPlayFlows()) RemoveTestPlayFlows(m_vFlow);
-    if (!Validate()) {
-        std::string strWhy;
-        FormatStr(strWhy, "flow command kind %d outside numbering %d", m_nKind, m_nNumbering);
-        pFile->Fail(strWhy.c_str());
-        return 0;
-    }
-    return 1;
+    return pFile->EndOfCutList(n, nAnnounced) ? 1 : 0;
 }
 
 int cFlowCmd::ConvertOldVersion()

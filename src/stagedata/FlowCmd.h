@@ -61,6 +61,8 @@ public:
     cCheckedVector<cFlow> m_vFlow;
 
 private:
+    // The block and the parts that follow it, as far as the file holds them.
+    int ReadParts(cDataFile* pFile);
     // 0 when a conversion row needs a parameter the list does not hold.
     int ConvertOldVersion();
 };

@@ -102,6 +102,41 @@ TEST(AnimSet, OldSetsHoldExactlyTheFourBaseAnimations)
     }
 }
 
+// A set the file ends inside is read as far as it goes and then brought to the
+// four base animations as a whole one is.
+TEST(AnimSet, OldSetsCutShortAreStillBroughtToTheFourBaseAnimations)
+{
+    struct {
+        int32_t nVersion;
+        size_t nLoaded;
+        bool bRenamed;
+    } const cases[] = {{118, 4, true}, {127, 4, true}, {128, 3, false}};
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.nVersion);
+        const std::string bytes = AnimSetBytes(tc.nVersion, 3);
+        cAnimSet set;
+        // Cut inside the last frame of the third animation.
+        EXPECT_EQ(LoadBytes(set, bytes.substr(0, bytes.size() - 3)), 0);
+        ASSERT_EQ(set.m_vAnim.size(), tc.nLoaded);
+        EXPECT_EQ(set.m_vAnim[0].m_strName, "a0");
+        EXPECT_EQ(set.m_vAnim[1].m_strName, "a1");
+        EXPECT_EQ(set.m_vAnim[2].m_strName, tc.bRenamed ? kFly : "a2");
+        if (tc.bRenamed) {
+            EXPECT_EQ(set.m_vAnim[3].m_strName, kFlyMove);
+            EXPECT_EQ(set.m_vAnim[3].m_vFrame.size(), 1u);
+        }
+    }
+    // Cut right after the set's own block: no animation read, four defaults.
+    cByteWriter w;
+    w.Version(118).Count(2).I32(1).I32(2).Count(1).Str("set");
+    cAnimSet set;
+    EXPECT_EQ(LoadBytes(set, w.Data()), 0);
+    ASSERT_EQ(set.m_vAnim.size(), 4u);
+    EXPECT_EQ(set.m_vAnim[0].m_strName, "");
+    EXPECT_EQ(set.m_vAnim[2].m_strName, kFly);
+    EXPECT_EQ(set.m_vAnim[3].m_strName, kFlyMove);
+}
+
 TEST(AnimSet, DefaultSetAndRoundTrip)
 {
     cAnimSet set;

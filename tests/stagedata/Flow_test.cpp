@@ -697,6 +697,93 @@ TEST(Flow, CorruptInputFailsCleanly)
     }
 }
 
+// A record the file ends inside keeps what was read and then goes through the
+// steps after reading (conversions, checks) as a whole one does; the load
+// still says the file was not whole. Each file is cut 2 bytes short.
+TEST(Flow, RecordsCutShortAreConvertedAndCheckedAsFarAsRead)
+{
+    auto Cut = [](const cByteWriter& w) { return w.Data().substr(0, w.Size() - 2); };
+    {
+        SCOPED_TRACE("834 message cut inside its 18th parameter: 17 read, brought to 18");
+        cByteWriter w;
+        w.Version(834);
+        PlainCmd(w, 834, Cmd(0, 19, Seq(1, 18)));
+        cFlowCmd cmd;
+        EXPECT_EQ(LoadBytes(cmd, Cut(w)), 0);
+        std::vector<int32_t> vOut = Seq(1, 17);
+        vOut.push_back(0);
+        EXPECT_EQ(std::vector<int32_t>(cmd.m_vParam.begin(), cmd.m_vParam.end()), vOut);
+    }
+    {
+        // Nine of ten read; rows 545 (to 18, p10 1), 546 (p0 7: p10 1), 547
+        // (p11-13 0, p14 1, p15 0), 556 (p16 1), 723 (p17 0).
+        SCOPED_TRACE("540 message cut inside its 10th parameter");
+        cByteWriter w;
+        w.Version(540);
+        PlainCmd(w, 540, Cmd(0, 19, {7, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+        cFlowCmd cmd;
+        EXPECT_EQ(LoadBytes(cmd, Cut(w)), 0);
+        EXPECT_EQ(std::vector<int32_t>(cmd.m_vParam.begin(), cmd.m_vParam.end()),
+                  (std::vector<int32_t>{7, 1, 2, 3, 4, 5, 6, 7, 8, 0, 1, 0, 0, 0, 1, 0, 1, 0}));
+    }
+    {
+        // Trigger 18 of 761 is 21 now; the name is dropped whatever the file held.
+        SCOPED_TRACE("761 flow cut inside its command list");
+        tFlow f;
+        f.strName = "abc";
+        f.nTrigger = 18;
+        cByteWriter w;
+        w.Version(761);
+        FlowBlock(w, 761, f);
+        w.Count(0).Count(0).Count(1);
+        PlainCmd(w, 761, Cmd(0, 19, Filled(18, 9)));
+        cFlow flow;
+        EXPECT_EQ(LoadBytes(flow, Cut(w)), 0);
+        EXPECT_EQ(flow.m_nTrigger, 21);
+        EXPECT_EQ(flow.m_strName, "");
+        ASSERT_EQ(flow.m_vCmd.size(), 1u);
+        EXPECT_EQ(flow.m_vCmd[0].m_vParam.size(), 18u);
+    }
+    {
+        // Kinds 5 and above moved up by 2 at 160.
+        SCOPED_TRACE("159 condition cut in its string count");
+        tCond c;
+        c.nKind = 5;
+        cByteWriter w;
+        w.Version(159);
+        Cond(w, 159, c);
+        cCond cond;
+        EXPECT_EQ(LoadBytes(cond, Cut(w)), 0);
+        EXPECT_EQ(cond.m_nKind, 7);
+    }
+    {
+        // The standing animation entered the list as 1 at 830: 1 became 2.
+        SCOPED_TRACE("829 movement part cut in its string count");
+        tMove m;
+        m.nAnimKind = 1;
+        cByteWriter w;
+        w.Version(829);
+        Move(w, 829, m);
+        cEdMove move;
+        EXPECT_EQ(LoadBytes(move, Cut(w)), 0);
+        EXPECT_EQ(move.m_nAnimKind, 2);
+    }
+    {
+        // A file below 671 holds no aim: it becomes 0; size 0 is brought to 1.
+        SCOPED_TRACE("670 shot part cut in its string count");
+        tShot sh;
+        sh.nSize = 0;
+        cByteWriter w;
+        w.Version(670);
+        Shot(w, 670, sh);
+        cEdShot shot;
+        shot.m_nAim = 3;
+        EXPECT_EQ(LoadBytes(shot, Cut(w)), 0);
+        EXPECT_EQ(shot.m_nAim, 0);
+        EXPECT_EQ(shot.m_nSize, 1);
+    }
+}
+
 TEST(Flow, EveryTruncationFailsWithoutHarm)
 {
     // Cut the rich flow at every byte: each load fails, none reads past the end.

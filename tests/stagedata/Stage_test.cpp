@@ -472,13 +472,20 @@ TEST_F(cStageEnv, SpeedLevelsAndTheirDerivedValues)
     }
 }
 
-TEST_F(cStageEnv, MusicBeyondTheDatabaseBecomesZero)
+TEST_F(cStageEnv, MusicOutsideTheDatabaseBecomesZero)
 {
     tw_test_db::cScopedDb db;
     db.m_nCount[DB_BGM] = 100;
-    tStage s = SampleStage(); // music 124
-    ASSERT_EQ(rec_bytes::LoadBytes(m_stage, StageFile(834, s)), 1);
-    EXPECT_EQ(m_stage.m_nBgm, 0);
+    // A negative index would reach outside the music list as one past its end does.
+    const struct {
+        int32_t nStored, nLoaded;
+    } kCases[] = {{124, 0}, {100, 0}, {99, 99}, {0, 0}, {-3, 0}};
+    for (const auto& c : kCases) {
+        tStage s = SampleStage();
+        s.mMember[24] = c.nStored;
+        ASSERT_EQ(rec_bytes::LoadBytes(m_stage, StageFile(834, s)), 1) << c.nStored;
+        EXPECT_EQ(m_stage.m_nBgm, c.nLoaded) << c.nStored;
+    }
 }
 
 TEST_F(cStageEnv, ATruncatedFileFailsAndLeavesAUsableRecord)
@@ -722,6 +729,27 @@ TEST_F(cStageLoad, EndMarkIsCheckedFromVersion174)
     s.bEndMark = true;
     Write("bad.stg4_834", StageFile(834, s));
     EXPECT_EQ(CheckStageFileEnd("bad.stg4_834"), 0);
+}
+
+// A stage older than the end mark that the file ends inside is not played: the
+// lists it lacks would be played as if the stage were whole.
+TEST_F(cStageLoad, AnOldStageCutShortIsRefused)
+{
+    const std::string bytes = StageFile(173, SampleStage());
+    Write("cut.stg4_173", bytes.substr(0, bytes.size() - 3));
+    EXPECT_EQ(CheckStageFileEnd("cut.stg4_173"), 1); // no end mark to look for
+    EXPECT_EQ(StartStagePlay("cut.stg4_173", 0, nullptr, nullptr), 0);
+    EXPECT_EQ(m_stage.m_bLoaded, 0);
+    auto boxes = tw_test::TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    // "ステージファイル cut.stg4_173 の読み込みに失敗しました！"
+    EXPECT_EQ(boxes[0].strText, "\x83\x58\x83\x65\x81\x5B\x83\x57\x83\x74\x83\x40\x83\x43\x83\x8B cut.stg4_173 "
+                                "\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC"
+                                "\x82\xB5\x82\xBD\x81\x49");
+    // The same file whole plays.
+    Write("whole.stg4_173", bytes);
+    EXPECT_EQ(StartStagePlay("whole.stg4_173", 0, nullptr, nullptr), 1);
+    EXPECT_TRUE(tw_test::TakeBoxes().empty());
 }
 
 TEST_F(cStageLoad, AStageWithoutAHeroIsRefused)
