@@ -27,17 +27,24 @@ SYSTEMTIME LocalTimeNow()
     return st;
 }
 
-// Reads a progress file into a fresh record, as far as the file goes, and
-// hands it to the caller's record: what the file does not reach is a new
-// game's, never the game held before. 0 (the record unchanged) when the file
-// cannot be opened or is newer.
+// Reads a progress file. A file read whole loads over the caller's record, as
+// any record loads: what an older version does not hold keeps its value. One
+// that ends early is read into a fresh record instead, so what it does not
+// reach is a new game's, never the game held before. 0 (the record
+// unchanged) when the file cannot be opened or is newer.
 int LoadProgress(cSaveData& rec, const char* szName)
 {
     cSaveData scratch;
-    if (!scratch.LoadFile(szName)) {
+    bool bWhole = false;
+    if (!scratch.LoadFile(szName, &bWhole)) {
         // A first challenge has no file yet: say so, not that it is unreadable.
         LogReport(platform::FileExists(szName) ? "%s cannot be read" : "%s is missing", szName);
         return 0;
+    }
+    if (bWhole) {
+        cSaveData over = rec;
+        bool bAgain = false;
+        if (over.LoadFile(szName, &bAgain) && bAgain) scratch = over;
     }
     rec = scratch;
     return 1;

@@ -196,6 +196,36 @@ TEST_F(SaveSlotsTest, ACutSlotLoadsAsFarAsItGoes)
     EXPECT_NE(m_folder.ReadFile("user_data/story/Story01.dat"), file.substr(0, file.size() - 8));
 }
 
+// A whole file of an older version loads over the game held, as any record
+// does: what its version lacks keeps its value. Only a file cut short starts
+// from a new game.
+TEST_F(SaveSlotsTest, AWholeOlderSlotKeepsWhatItsVersionLacks)
+{
+    tSave s;
+    s.strStage = "Forest.";
+    s.nScore = 77;
+    s.bNextPos = 1, s.nNextX = 5, s.nNextY = 6; // 678 has no facing yet
+    for (const int32_t v : {678, 700}) {
+        const std::string file = SaveFile(v, s);
+        m_folder.WriteFile("user_data/story/Story01.dat", file);
+        m_folder.WriteFile("user_data/challenge/Challenge.dat", file);
+        for (const int nMode : {0, 1}) {
+            cSaveData rec;
+            rec.m_strRankKey = "before.";
+            rec.m_bCourse = 1, rec.m_nCourse = 77, rec.m_nCoursePart = 78;
+            rec.m_nNextDir = 1;
+            ASSERT_EQ(nMode == 0 ? rec.LoadFromSlot(0) : rec.LoadChallenge(), 1);
+            EXPECT_EQ(rec.m_strStage, "Forest.") << v << " " << nMode;
+            EXPECT_EQ(rec.m_nScore, 77) << v << " " << nMode;
+            EXPECT_EQ(rec.m_nNextY, 6) << v << " " << nMode;
+            EXPECT_EQ(rec.m_strRankKey, "before.") << v << " " << nMode;
+            EXPECT_EQ(rec.m_nCourse, 77) << v << " " << nMode;
+            EXPECT_EQ(rec.m_nCoursePart, 78) << v << " " << nMode;
+            EXPECT_EQ(rec.m_nNextDir, v == 678 ? 1 : 0) << v << " " << nMode;
+        }
+    }
+}
+
 TEST_F(SaveSlotsTest, LivesRuleAfterLoading)
 {
     struct {
