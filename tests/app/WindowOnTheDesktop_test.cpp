@@ -157,6 +157,42 @@ TEST_F(WindowOnTheDesktop, AStoredPlaceOffTheScreenOrASizeLargerThanItIsMended)
     }
 }
 
+// On a 640x480 screen under openbox the window and its frame do not fit.
+// Centred (a first start, or a place stored off the screen), the frame's
+// corner stays in the work area (the whole screen: openbox keeps no panel),
+// so the whole title bar is on the screen and the rest falls off right and
+// bottom. The close writes that place.
+TEST_F(WindowOnTheDesktop, OnAScreenSmallerThanTheWindowTheTitleBarStaysOnIt)
+{
+    tw_test::cManagedDisplay display(kManagers[0].vCommand, kManagers[0].bEwmh, "640x480x24");
+    ASSERT_EQ(display.Failure(), "");
+    const struct {
+        const char* szCase;
+        const char* szDirect3D;
+        bool bStored;
+    } aCases[] = {
+        {"a first start, Direct3D", "1", false},
+        {"stored at (1200, 900), DirectDraw", "0", true},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.szCase);
+        tw_test::cLivePlayer player(Demo());
+        player.SetIni("Direct3D", c.szDirect3D);
+        if (c.bStored) player.Folder().WriteFile("user_data/Window.dat", WindowRecord(1200, 900, 640, 480, 0));
+        player.Start("600 LEFT\n", {"DISPLAY=" + display.Name()});
+        ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
+        tPlace place;
+        ASSERT_TRUE(ReadPlace(display.Name(), player.Pid(), place)) << player.Trace();
+        EXPECT_GT(place.nOuterW, 640) << place.strLine;
+        EXPECT_GT(place.nOuterH, 480) << place.strLine;
+        EXPECT_EQ(place.nOuterX, 0) << place.strLine;
+        EXPECT_EQ(place.nOuterY, 0) << place.strLine;
+        const int nStatus = Close(player);
+        EXPECT_EQ(WaitStatusCode(nStatus), 0) << player.Trace();
+        EXPECT_EQ(player.Folder().ReadFile("user_data/Window.dat"), WindowRecord(0, 0, 640, 480, 0));
+    }
+}
+
 // "Direct3D=2" without "user_data\Boot.dat": the start-up dialog is drawn in
 // the main window, which shows for it. From that first showing the window
 // stands at its stored place and carries the game's title (here a Japanese
