@@ -626,6 +626,9 @@ void ShowMainWindow(bool bMaximize, bool bFullScreen)
     }
     if (!bFullScreen) ApplySizeLimits();
     if (!bFullScreen && !g_bShownOnce && !g_bPlaced) CentreByOuterSize();
+    // A close asked before the first showing may have kept the window from
+    // its stored place: it never shows, and the close writes no place.
+    if (!g_bShownOnce && IsCloseSignalPending()) return;
     SDL_ShowWindow(g_pWindow);
     if (!bFullScreen && !bMaximize && !g_bShownOnce && g_bSizeGiven && !x11_detail::IsWindowGone())
         CutToWorkAreaOnceFramed();
