@@ -38,7 +38,10 @@ struct tMessageBoxRequest {
 
 void SaveWindowPlace()
 {
-    if (SystemIni.WindowMode == 0 || !bRunning || platform::IsMainWindowMinimized()) return;
+    // Only a place the window had on the screen: one closed before it showed
+    // (at its stored or centred place) leaves the stored place as it was.
+    if (SystemIni.WindowMode == 0 || !bRunning || !platform::IsMainWindowShown() || platform::IsMainWindowMinimized())
+        return;
     platform::tWindowRect rect;
     if (!platform::GetMainWindowRect(rect)) return;
     WindowData.Set(rect.x, rect.y, rect.nWidth, rect.nHeight, platform::IsMainWindowMaximized() ? 1 : 0);

@@ -559,7 +559,11 @@ void CentreByOuterSize()
     int w = 0, h = 0;
     SDL_GetWindowSize(g_pWindow, &w, &h);
     const int nOuterW = w + frame.nLeft + frame.nRight, nOuterH = h + frame.nTop + frame.nBottom;
-    MoveTo(bounds.x + (bounds.w - nOuterW) / 2, bounds.y + (bounds.h - nOuterH) / 2);
+    // One larger than the work area keeps its frame's corner in it: the whole
+    // title bar stays on the screen, the rest falls off right and bottom.
+    const tWindowRect area = GetDesktopWorkArea();
+    MoveTo(std::max(area.x, bounds.x + (bounds.w - nOuterW) / 2),
+           std::max(area.y, bounds.y + (bounds.h - nOuterH) / 2));
 }
 
 // A stored size the manager's frame makes too large for the work area (a
@@ -622,6 +626,9 @@ void ShowMainWindow(bool bMaximize, bool bFullScreen)
     }
     if (!bFullScreen) ApplySizeLimits();
     if (!bFullScreen && !g_bShownOnce && !g_bPlaced) CentreByOuterSize();
+    // A close asked before the first showing may have kept the window from
+    // its stored place: it never shows, and the close writes no place.
+    if (!g_bShownOnce && IsCloseSignalPending()) return;
     SDL_ShowWindow(g_pWindow);
     if (!bFullScreen && !bMaximize && !g_bShownOnce && g_bSizeGiven && !x11_detail::IsWindowGone())
         CutToWorkAreaOnceFramed();

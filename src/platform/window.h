@@ -77,7 +77,8 @@ void ShutdownWindowSystem();
 void SetMainWindowTitle(const std::string& sjisTitle);
 // Shows the window; bFullScreen takes the whole desktop (letterboxed 4:3).
 // The first showing activates the application (WM_ACTIVATEAPP 1), as it
-// does on Windows whether or not a window manager reports focus.
+// does on Windows whether or not a window manager reports focus. With a
+// close asked before it, the first showing does not happen.
 void ShowMainWindow(bool bMaximize, bool bFullScreen);
 bool IsMainWindowFullScreen();
 // The outer corner to (x, y); a place where less than 64x16 px of the title

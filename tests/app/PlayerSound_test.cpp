@@ -129,6 +129,10 @@ TEST_F(PlayerSound, ClosesAtTheWindowsFirstShowing)
     cSoundPlayer player(Demo());
     StartOn(player, m_server, m_display.Name());
     ASSERT_TRUE(player.WaitForWindow()) << player.Trace();
+    // Once it shows (tw_x_window place waits for that): a window closed
+    // before it showed writes no place.
+    tw_test::CommandOutput(std::string(TARNWICK_X_WINDOW) + " " + m_display.Name() + " place " +
+                           std::to_string(player.Pid()));
     player.Signal(SIGTERM);
     const int nStatus = player.WaitForEnd();
     ASSERT_NE(nStatus, -1) << "SIGTERM did not end the player\n" << player.Trace();

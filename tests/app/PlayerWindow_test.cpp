@@ -502,8 +502,8 @@ std::string StartUnderAttack(std::unique_ptr<cPlayer>& pPlayer, const std::strin
 // window it hit and that it was not shown yet. In a window and in full screen
 // under either back end the player ends as a close ends it: status 0,
 // nothing on the terminal, the report line, the game's lock free for the
-// next start, and in a window the place it was made with, centred as in the
-// test above (it never showed, so it never moved). A dialog asked for once
+// next start, and no window place written (the window never had one on the
+// screen). A dialog asked for once
 // the window is gone (the start-up dialog of "Direct3D=2") ends at once as
 // cancelled, and the start with it.
 TEST_F(PlayerWindow, AWindowDestroyedWhileThePlayerStartsClosesIt)
@@ -545,8 +545,7 @@ TEST_F(PlayerWindow, AWindowDestroyedWhileThePlayerStartsClosesIt)
             EXPECT_NE(player.Report().find(kGone), std::string::npos) << player.Trace();
             EXPECT_EQ(player.Report().find(kFirstFrame), std::string::npos) << player.Trace();
             EXPECT_TRUE(LockIsFree(player.Path("user_data/Game.lock")));
-            if (mode.bFullScreen) EXPECT_FALSE(player.Folder().Exists("user_data/Window.dat"));
-            else EXPECT_EQ(player.Folder().ReadFile("user_data/Window.dat"), WindowRecord(192, 144, 640, 480, 0));
+            EXPECT_FALSE(player.Folder().Exists("user_data/Window.dat"));
         }
     }
 

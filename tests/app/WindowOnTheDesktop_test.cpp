@@ -18,6 +18,8 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -157,6 +159,42 @@ TEST_F(WindowOnTheDesktop, AStoredPlaceOffTheScreenOrASizeLargerThanItIsMended)
     }
 }
 
+// On a 640x480 screen under openbox the window and its frame do not fit.
+// Centred (a first start, or a place stored off the screen), the frame's
+// corner stays in the work area (the whole screen: openbox keeps no panel),
+// so the whole title bar is on the screen and the rest falls off right and
+// bottom. The close writes that place.
+TEST_F(WindowOnTheDesktop, OnAScreenSmallerThanTheWindowTheTitleBarStaysOnIt)
+{
+    tw_test::cManagedDisplay display(kManagers[0].vCommand, kManagers[0].bEwmh, "640x480x24");
+    ASSERT_EQ(display.Failure(), "");
+    const struct {
+        const char* szCase;
+        const char* szDirect3D;
+        bool bStored;
+    } aCases[] = {
+        {"a first start, Direct3D", "1", false},
+        {"stored at (1200, 900), DirectDraw", "0", true},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.szCase);
+        tw_test::cLivePlayer player(Demo());
+        player.SetIni("Direct3D", c.szDirect3D);
+        if (c.bStored) player.Folder().WriteFile("user_data/Window.dat", WindowRecord(1200, 900, 640, 480, 0));
+        player.Start("600 LEFT\n", {"DISPLAY=" + display.Name()});
+        ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
+        tPlace place;
+        ASSERT_TRUE(ReadPlace(display.Name(), player.Pid(), place)) << player.Trace();
+        EXPECT_GT(place.nOuterW, 640) << place.strLine;
+        EXPECT_GT(place.nOuterH, 480) << place.strLine;
+        EXPECT_EQ(place.nOuterX, 0) << place.strLine;
+        EXPECT_EQ(place.nOuterY, 0) << place.strLine;
+        const int nStatus = Close(player);
+        EXPECT_EQ(WaitStatusCode(nStatus), 0) << player.Trace();
+        EXPECT_EQ(player.Folder().ReadFile("user_data/Window.dat"), WindowRecord(0, 0, 640, 480, 0));
+    }
+}
+
 // "Direct3D=2" without "user_data\Boot.dat": the start-up dialog is drawn in
 // the main window, which shows for it. From that first showing the window
 // stands at its stored place and carries the game's title (here a Japanese
@@ -211,6 +249,105 @@ TEST_F(WindowOnTheDesktop, TheStartUpDialogShowsTheWindowTitledWhereItWasStored)
                   std::string("WM_NAME COMPOUND_TEXT ") + kDefaultDataCaption + "\nWM_ICON_NAME COMPOUND_TEXT " +
                       kDefaultDataCaption + "\n");
         EXPECT_NE(Close(player), -1) << player.Trace();
+    }
+}
+
+// Whether a SIGTERM sent to the process waits for it to take it.
+bool SigtermPending(pid_t nPid)
+{
+    std::ifstream in("/proc/" + std::to_string(nPid) + "/status");
+    for (std::string strLine; std::getline(in, strLine);)
+        if (strLine.rfind("ShdPnd:", 0) == 0 || strLine.rfind("SigPnd:", 0) == 0)
+            if ((std::stoull(strLine.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1) return true;
+    return false;
+}
+
+// A close while the player starts under openbox on 1024x768, with (300, 200)
+// stored: SIGTERM, or another program destroying the window (as `xdotool
+// windowclose` does). Before the window exists (the double-start question
+// stands), as the window is made, and as openbox puts it in its frame before
+// showing it at its place, with the whole server held by tw_x_window while
+// the close is sent; and once it shows. Each start ends with status 0 and
+// leaves Window.dat's bytes as they were: only a place the window had on the
+// screen is written, which once it shows is the stored one.
+TEST_F(WindowOnTheDesktop, ACloseAtAnyMomentOfTheStartKeepsTheStoredPlace)
+{
+    tw_test::cManagedDisplay display(kManagers[0].vCommand, kManagers[0].bEwmh);
+    ASSERT_EQ(display.Failure(), "");
+    const std::string strStored = WindowRecord(300, 200, 640, 480, 0);
+    enum class eWhen { BeforeTheWindow, Made, Framed, Shown };
+    const struct {
+        const char* szCase;
+        eWhen when;
+        bool bDestroy; // else SIGTERM
+    } aCases[] = {
+        {"SIGTERM before the window exists", eWhen::BeforeTheWindow, false},
+        {"SIGTERM as the window is made", eWhen::Made, false},
+        {"destroyed as it is made", eWhen::Made, true},
+        {"SIGTERM as openbox frames it, before it shows", eWhen::Framed, false},
+        {"destroyed as openbox frames it", eWhen::Framed, true},
+        {"SIGTERM once it shows", eWhen::Shown, false},
+        {"destroyed once it shows", eWhen::Shown, true},
+    };
+    // The double-start question's caption, 二重起動, as the box's title.
+    const std::string strQuestion = "\xE4\xBA\x8C\xE9\x87\x8D\xE8\xB5\xB7\xE5\x8B\x95";
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.szCase);
+        std::unique_ptr<tw_test::cLivePlayer> pPlayer;
+        if (c.when == eWhen::Made || c.when == eWhen::Framed) {
+            // The held window may have shown before the hold took (a busy
+            // machine): that start is closed and another one tried.
+            std::string strHeld;
+            for (int nTry = 0; nTry < 10 && strHeld != "held 3 640x480 unmapped"; ++nTry) {
+                if (pPlayer) Close(*pPlayer);
+                pPlayer = std::make_unique<tw_test::cLivePlayer>(Demo());
+                pPlayer->Folder().WriteFile("user_data/Window.dat", strStored);
+                tw_test::cChildProcess hold;
+                std::vector<std::string> vArgs = {TARNWICK_X_WINDOW, display.Name(), "hold", "framed"};
+                if (c.when == eWhen::Made) vArgs = {TARNWICK_X_WINDOW, display.Name(), "hold", "made", "3"};
+                std::string strLine;
+                ASSERT_TRUE(hold.Start(vArgs) && hold.ReadLine(strLine) && strLine == "ready") << strLine;
+                pPlayer->Start("600 LEFT\n", {"DISPLAY=" + display.Name()});
+                ASSERT_TRUE(hold.ReadLine(strHeld)) << pPlayer->Trace();
+                if (strHeld.rfind("held", 0) != 0) continue;
+                const pid_t nPid = pPlayer->Pid();
+                if (strHeld == "held 3 640x480 unmapped" && !c.bDestroy) {
+                    kill(nPid, SIGTERM);
+                    ASSERT_TRUE(tw_test::WaitUntil([&] { return !SigtermPending(nPid); }));
+                }
+                ASSERT_TRUE(hold.WriteLine(strHeld == "held 3 640x480 unmapped" && c.bDestroy ? "destroy" : "go"));
+                ASSERT_TRUE(hold.ReadLine(strLine) && strLine == "released") << strLine;
+            }
+            ASSERT_EQ(strHeld, "held 3 640x480 unmapped");
+        } else {
+            pPlayer = std::make_unique<tw_test::cLivePlayer>(Demo());
+            pPlayer->Folder().WriteFile("user_data/Window.dat", strStored);
+        }
+        tw_test::cLivePlayer& player = *pPlayer;
+        // A running player (another process holding the game's lock, its window marked).
+        tw_test::cChildProcess holder;
+        if (c.when == eWhen::BeforeTheWindow) {
+            ASSERT_TRUE(holder.Start({TARNWICK_INSTANCE_HOLDER, player.Folder().Path(), "window"}));
+            ASSERT_TRUE(tw_test::WaitUntil([&] { return player.Folder().Exists("holder.ready"); }));
+            player.Start("600 LEFT\n", {"DISPLAY=" + display.Name()});
+            const std::string strBox = XWindow(display.Name(), "describe", player.Pid());
+            ASSERT_NE(strBox.find(strQuestion), std::string::npos) << strBox << player.Trace();
+            player.Signal(SIGTERM);
+        }
+        if (c.when == eWhen::Shown) {
+            player.Start("600 LEFT\n", {"DISPLAY=" + display.Name()});
+            ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
+            tPlace place;
+            ASSERT_TRUE(ReadPlace(display.Name(), player.Pid(), place)) << player.Trace();
+            EXPECT_EQ(place.nOuterX, 300) << place.strLine;
+            EXPECT_EQ(place.nOuterY, 200) << place.strLine;
+            if (c.bDestroy) EXPECT_EQ(XWindow(display.Name(), "destroy", player.Pid()), "");
+            else player.Signal(SIGTERM);
+        }
+        const int nStatus = player.WaitForEnd();
+        ASSERT_NE(nStatus, -1) << "still running\n" << player.Trace();
+        EXPECT_EQ(WaitStatusCode(nStatus), 0) << player.Trace();
+        EXPECT_EQ(player.Folder().ReadFile("user_data/Window.dat"), strStored) << player.Trace();
     }
 }
 

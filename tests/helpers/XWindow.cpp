@@ -48,6 +48,14 @@
 // (N: the window's place among those made, STATE: "unmapped" or "mapped" as
 // the server had it the moment before), "missed" when the player dropped the
 // K-th window first, or "none" after two minutes.
+// Or, beside a window manager, it holds the whole server (the player and the
+// manager stand still) at a moment of the start: tw_x_window DISPLAY hold WHEN
+//   made K   as the K-th window made from now on is made
+//   framed   as the manager puts a window made from now on in its frame
+// and prints "held N WIDTHxHEIGHT STATE" (STATE "unmapped", or "mapped" when
+// the manager had shown it before the hold took), "missed" or "none" as
+// above. Then it waits for a line: "go" lets the server run on, "destroy"
+// destroys the window first; it prints "released" and ends.
 // And as a stand-in window manager, started before the player, that grants
 // every move and size and prints "ready" once it manages the screen:
 // tw_x_window DISPLAY manage KIND
@@ -516,6 +524,67 @@ int DestroyAtStart(Display* pDisplay, const std::string& strWhen, size_t nWhich)
     return 1;
 }
 
+// The hold's end: a line from the test, read with the server held.
+int ReleaseHold(Display* pDisplay, Window w)
+{
+    std::string strLine;
+    char c = 0;
+    while (read(0, &c, 1) == 1 && c != '\n') strLine += c;
+    if (strLine == "destroy") XDestroyWindow(pDisplay, w);
+    XUngrabServer(pDisplay);
+    XSync(pDisplay, False);
+    std::printf("released\n");
+    std::fflush(stdout);
+    return strLine == "go" || strLine == "destroy" ? 0 : 2;
+}
+
+int HoldAtStart(Display* pDisplay, const std::string& strWhen, size_t nWhich)
+{
+    const bool bFramed = strWhen == "framed";
+    if (!bFramed && (strWhen != "made" || nWhich == 0)) return 2;
+    XSetErrorHandler(IgnoreError);
+    const Window root = DefaultRootWindow(pDisplay);
+    XSelectInput(pDisplay, root, SubstructureNotifyMask);
+    XSync(pDisplay, False);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    std::vector<Window> vMade;
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < tEnd) {
+        if (!XPending(pDisplay)) {
+            pollfd p{ConnectionNumber(pDisplay), POLLIN, 0};
+            poll(&p, 1, 100);
+            continue;
+        }
+        XEvent ev;
+        XNextEvent(pDisplay, &ev);
+        Window w = 0;
+        if (ev.type == CreateNotify) {
+            vMade.push_back(ev.xcreatewindow.window);
+            if (!bFramed && vMade.size() == nWhich) w = vMade.back();
+        } else if (bFramed && ev.type == ReparentNotify && ev.xreparent.parent != root) {
+            for (Window made : vMade)
+                if (made == ev.xreparent.window) w = made;
+        }
+        if (!w) continue;
+        XGrabServer(pDisplay);
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(pDisplay, w, &a)) {
+            XUngrabServer(pDisplay);
+            std::printf("missed\n"); // the player dropped it first
+            return 1;
+        }
+        size_t nPlace = 0;
+        for (size_t i = 0; i < vMade.size(); ++i)
+            if (vMade[i] == w) nPlace = i + 1;
+        std::printf("held %zu %dx%d %s\n", nPlace, a.width, a.height, a.map_state == IsUnmapped ? "unmapped" : "mapped");
+        std::fflush(stdout);
+        return ReleaseHold(pDisplay, w);
+    }
+    std::printf("none\n");
+    return 1;
+}
+
 Atom AtomOf(Display* pDisplay, const char* szName) { return XInternAtom(pDisplay, szName, False); }
 
 // _NET_SUPPORTING_WM_CHECK and _NET_SUPPORTED as a manager of the desktop
@@ -630,6 +699,13 @@ int main(int argc, char** argv)
         Display* pDisplay = XOpenDisplay(argv[1]);
         if (!pDisplay) return 2;
         const int nResult = StandInManager(pDisplay, argv[3]);
+        XCloseDisplay(pDisplay);
+        return nResult;
+    }
+    if (argc >= 4 && std::strcmp(argv[2], "hold") == 0) {
+        Display* pDisplay = XOpenDisplay(argv[1]);
+        if (!pDisplay) return 2;
+        const int nResult = HoldAtStart(pDisplay, argv[3], argc >= 5 ? std::strtoul(argv[4], nullptr, 10) : 0);
         XCloseDisplay(pDisplay);
         return nResult;
     }
