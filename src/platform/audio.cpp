@@ -80,7 +80,8 @@ struct tTry {
     std::string strError; // "no audio driver (...)" or "no audio device (...)"
 };
 
-// The first open, as the start waits for it.
+// The first open, as the start waits for it: opened, found no device (the
+// keeper tries again as after a loss), or still waiting when the start went on.
 enum class eFirst { Waiting, Opened, Failed, Late };
 
 struct tOutput {
@@ -100,6 +101,7 @@ struct tOutput {
     bool bTried = false;
     tTry tried;
     eFirst first = eFirst::Waiting;
+    std::string strFirstError; // why the first try found no device
 };
 std::mutex g_outMutex;
 tOutput g_out;
@@ -303,8 +305,10 @@ void OpenerThread()
 // device's pace, so music and sounds go on from where they are, and asks the
 // opener for the device now and then until it comes. Once SDL says the device
 // is gone (the server ended, the stream failed) the keeper says so once and
-// closes it. The first try is the start's (OpenAudioOutput); one that comes
-// only after the start went on is taken as a try after a loss.
+// closes it. The first try is the start's (OpenAudioOutput); one that finds no
+// device, or ends only after the start went on, is followed by the tries after
+// a loss: a sound server may come up after the game (a desktop starting its
+// own), or answer again once its queue of callers is taken.
 void KeeperThread()
 {
     using tClock = std::chrono::steady_clock;
@@ -347,15 +351,13 @@ void KeeperThread()
                 continue;
             }
             if (g_out.first == eFirst::Waiting) {
-                // The start plays on the null sink, and says why.
-                g_out.tried = std::move(t);
+                // The start says why, once; the tries say nothing until they end.
+                g_out.strFirstError = std::move(t.strError);
                 g_out.first = eFirst::Failed;
                 g_out.cvChange.notify_all();
-                return;
             }
             if (bFirst) {
-                // The first try ended only after the start went on: the tries
-                // after a loss follow.
+                // The tries after a loss follow the start's.
                 nTries = 0;
                 retry = kFirstReopen;
             } else {
@@ -382,7 +384,7 @@ void KeeperThread()
 
 namespace {
 
-// Ends the keeper and the opener, both idle: the first try failed at once.
+// Ends the keeper and the opener before the first try: one of them could not start.
 void StopIdleSdlThreads(std::unique_lock<std::mutex>& lock)
 {
     g_out.bStop = true;
@@ -398,13 +400,14 @@ void StopIdleSdlThreads(std::unique_lock<std::mutex>& lock)
 
 // The first open is the keeper's first try, on the opener's thread. The start
 // waits for it at most kFirstOpenWait, and not at all once a close is asked:
-// past that it goes on silent, the keeper pulls the mixer at the device's
-// pace, and the sound starts when the server answers.
+// past that, or when the try found no device, it goes on silent, the keeper
+// pulls the mixer at the device's pace, and the sound starts when a device opens.
 bool StartSdlOutput(std::unique_lock<std::mutex>& lock)
 {
     g_out.bTryAsked = true;
     g_out.bTried = false;
     g_out.first = eFirst::Waiting;
+    g_out.strFirstError.clear();
     try {
         // The keeper first: a keeper that cannot start leaves no try asked of a running opener.
         g_out.keeper = std::thread(KeeperThread);
@@ -425,14 +428,11 @@ bool StartSdlOutput(std::unique_lock<std::mutex>& lock)
         if (bCloseAsked) break;
         g_out.cvChange.wait_for(lock, std::chrono::milliseconds(5), [] { return g_out.first != eFirst::Waiting; });
     }
-    if (g_out.first == eFirst::Failed) {
-        const std::string strError = g_out.tried.strError;
-        StopIdleSdlThreads(lock);
-        ReportLine(strError + ": sound is silent");
-        return false;
-    }
     g_out.bSdl = true;
-    if (g_out.first == eFirst::Waiting) {
+    if (g_out.first == eFirst::Failed) {
+        g_nOutRate = kOutputRate;
+        ReportLine(g_out.strFirstError + ": sound is silent until one opens");
+    } else if (g_out.first == eFirst::Waiting) {
         g_out.first = eFirst::Late;
         g_nOutRate = kOutputRate;
         if (!bCloseAsked) ReportLine("the sound server does not answer: sound starts when it does");
@@ -545,7 +545,7 @@ int GetAudioOutputRate() { return g_nOutRate.load(); }
 bool IsAudioNullSink()
 {
     std::lock_guard lock(g_outMutex);
-    return g_out.bNull;
+    return g_out.bNull || (g_out.bSdl && g_out.nDevice == 0);
 }
 
 void SetAudioOffline(bool bOffline) { g_bOffline = bOffline; }

@@ -9,9 +9,11 @@
 //
 // When no audio device opens, a null sink pulls the mixer at the same pace and
 // drops the samples, so sounds and music still run their course and start-up
-// never fails for lack of a sound card. A sound server that takes the
-// connection but does not answer holds the open on a thread of its own: the
-// output plays silent at the device's pace until the server answers.
+// never fails for lack of a sound card; the device is tried again as after a
+// loss, so the sound starts when a sound server comes up after the game. A
+// sound server that takes the connection but does not answer holds the open
+// on a thread of its own: the output plays silent at the device's pace until
+// the server answers.
 #pragma once
 #include "platform/messages.h"
 #include "platform/wave.h"
@@ -98,7 +100,7 @@ double VolumeToGain(int32_t nVolume);
 void OpenAudioOutput();
 void CloseAudioOutput();
 int GetAudioOutputRate(); // 0 while closed
-bool IsAudioNullSink();   // the open output is the null sink
+bool IsAudioNullSink();   // the open output has no device: the mixer's samples are dropped
 
 // Tests: with offline set, the output opens nothing and the mixer runs only
 // through RenderAudio; with fail set, DirectSoundCreate returns null.

@@ -41,6 +41,7 @@ const char* const kLost = "the sound device was lost";
 const char* const kLeftBehind = "the sound server does not answer: the sound device is left to close by itself";
 const char* const kNoAnswerAtStart = "the sound server does not answer: sound starts when it does";
 const char* const kGaveUp = "the sound device did not open again";
+const char* const kNoDeviceAtStart = ": sound is silent until one opens";
 // Holds the title (LEFT moves nothing there) until the test closes the player.
 const char* const kStayAtTheTitle = "99999 LEFT\n";
 
@@ -184,6 +185,37 @@ TEST_F(PlayerSound, TheServerHoldsTheLatencyAskedFor)
     EXPECT_GE(nMostUsec, 40000) << strLast;
     player.Signal(SIGTERM);
     EXPECT_NE(player.WaitForEnd(), -1) << player.Trace();
+}
+
+// The game started before the sound server, as on a desktop that starts its
+// own (the client's autospawn off): the start finds no device and goes on
+// with one line, or, on a busy machine, goes on before its try ends, as on a
+// server that does not answer. The tries that follow are those after a loss,
+// so the sound starts once the server is up 2 s later, without a restart, and
+// the tries before it write nothing.
+TEST_F(PlayerSound, SoundStartsWhenTheServerComesUpAfterTheStart)
+{
+    m_server.Stop();
+    cSoundPlayer player(Demo());
+    const auto started = std::chrono::steady_clock::now();
+    StartOn(player, m_server, m_display.Name());
+    ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
+    std::this_thread::sleep_until(started + std::chrono::seconds(2));
+    ASSERT_TRUE(m_server.Start());
+    {
+        tw_test::cMonitorRecording rec(m_server, m_server.Folder() + "/late.raw");
+        EXPECT_TRUE(WaitForSound(rec)) << "no sound once the server was up\n" << player.Trace();
+    }
+    player.Signal(SIGTERM);
+    const int nStatus = player.WaitForEnd();
+    ASSERT_NE(nStatus, -1) << player.Trace();
+    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << player.Trace();
+    const std::string strReport = player.Report();
+    const size_t nNoDevice = tw_test::CountOccurrences(strReport, "no audio ");
+    EXPECT_EQ(nNoDevice + tw_test::CountOccurrences(strReport, kNoAnswerAtStart), 1u) << player.Trace();
+    EXPECT_EQ(tw_test::CountOccurrences(strReport, kNoDeviceAtStart), nNoDevice) << player.Trace();
+    for (const char* sz : {kLost, kGaveUp, kLeftBehind})
+        EXPECT_EQ(strReport.find(sz), std::string::npos) << sz << "\n" << player.Trace();
 }
 
 // The server down for a moment (back before the player's first try), for a
