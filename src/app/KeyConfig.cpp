@@ -1,6 +1,5 @@
 #include "app/KeyConfig.h"
 
-#include "base/Log.h"
 #include "platform/fs.h"
 
 #include <cstdio>
@@ -51,11 +50,10 @@ int ReadKeyConfig(const char* szName, KEYCONFIG& config)
     FILE* fp = platform::OpenFile(szName, "rb");
     if (!fp) return 0;
     uint8_t aImage[kKeyConfigSize];
+    // A short file leaves the fields it lacks 0, without a word: the key
+    // configuration is the user's own file, never one of the game's.
     size_t nRead = std::fread(aImage, 1, kKeyConfigSize, fp);
     std::fclose(fp);
-    if (nRead < kKeyConfigSize)
-        LogReport("%s : %u of %u bytes; the missing fields read as 0", szName, unsigned(nRead),
-                  unsigned(kKeyConfigSize));
     ParseKeyConfig(aImage, nRead, config);
     return 1;
 }

@@ -34,8 +34,12 @@ void DDSetWorkPalette() { DDSetPaletteEntries(0, 256, WorkPalette); }
 
 bool DDLoadPaletteFromFile(PALETTEENTRY pal[256], const char* szFile, int32_t)
 {
+    // Its failures go to the debug log only; the caller decides what the user sees.
     platform::tImage img;
-    if (!platform::LoadImageFile(szFile ? szFile : "", img, false)) return false;
+    if (!platform::LoadImageFile(szFile ? szFile : "", img, false, true)) {
+        LogDebugF("DDLoadPaletteFromFile %s", szFile ? szFile : "");
+        return false;
+    }
     // The colours sit in a 16 x 16 block from row 8; a smaller picture cannot hold them.
     if (img.nWidth < 16 || img.nHeight < 24)
         platform::ReportLine("palette picture \"" + std::string(szFile) + "\" is smaller than 16 x 24; its block is incomplete");
@@ -274,12 +278,11 @@ bool DDLoadBlendTable(uint8_t table[65536], const char* szFile)
     FILE* fp = platform::OpenFile(szFile ? szFile : "", "rb");
     if (!fp) return false;
     // As many bytes as the file has, up to the table's size; a shorter file
-    // leaves the rest of the table as it was.
-    size_t nRead = std::fread(table, 1, kBlendTableSize, fp);
+    // leaves the rest of the table as it was. That is no failure, and even
+    // the palette's failures go to the debug log only: nothing is reported.
+    const size_t nRead = std::fread(table, 1, kBlendTableSize, fp);
     std::fclose(fp);
-    if (nRead < kBlendTableSize)
-        platform::ReportLine("blend table \"" + std::string(szFile) + "\" has " + std::to_string(nRead) +
-                             " of 65536 bytes; the rest of the table is kept");
+    if (nRead < kBlendTableSize) LogDebugF("blend table %s: %u of 65536 bytes", szFile, unsigned(nRead));
     return true;
 }
 

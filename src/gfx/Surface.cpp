@@ -340,8 +340,9 @@ int32_t DDCreateSurfaceFromFile(DDSURFACEDATA* lpSD, const char* szFile, int32_t
         return CreateFromFileD3D(lpSD, szFile, bTrans, nBpp, nMemoryType, nDTMemoryType, lpLinked, bIndexImage,
                                  nMirrorWidth, nMirrorHeight, bRestore);
     if (!lpDDCon || !lpDD) return LOADIMAGE_ERR;
+    // A picture that cannot be loaded goes to the debug log only under DirectDraw.
     platform::tImage img;
-    if (!platform::LoadImageFile(szFile ? szFile : "", img, false, !szFile || !*szFile)) {
+    if (!platform::LoadImageFile(szFile ? szFile : "", img, false, true)) {
         LogDebug(szFile ? szFile : "");
         return LOADIMAGE_ERR;
     }
@@ -387,7 +388,7 @@ bool CopyBitmap(DDSURFACEDATA* lpSD, const char* szFile, int32_t nBpp, int32_t b
     if (lpDTCon || !szFile || !*szFile) return true;
     if (!lpDDCon || !lpSD || !lpSD->lpDDData) return false;
     platform::tImage img;
-    if (!platform::LoadImageFile(szFile, img, false)) return false;
+    if (!platform::LoadImageFile(szFile, img, false, true)) return false;
     int32_t W = img.nWidth, H = img.nHeight;
     auto mapCol = [&](int32_t x) { return nMirrorWidth > 0 ? nMirrorWidth * (x / nMirrorWidth + 1) - x % nMirrorWidth - 1 : x; };
     auto mapRow = [&](int32_t y) { return nMirrorHeight > 0 ? nMirrorHeight * (y / nMirrorHeight + 1) - y % nMirrorHeight - 1 : y; };
@@ -613,7 +614,7 @@ bool DDCheckBitmapSize(int* pTooBig, const char* szFile, int32_t nMaxWidth, int3
 {
     if (lpDTCon) return true;
     platform::tImage img;
-    if (!platform::LoadImageFile(szFile ? szFile : "", img, false)) {
+    if (!platform::LoadImageFile(szFile ? szFile : "", img, false, true)) {
         if (pTooBig) *pTooBig = 0;
         return false;
     }

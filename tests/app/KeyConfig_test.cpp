@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -105,12 +106,23 @@ TEST_F(KeyConfigTest, ShortFileLeavesMissingFieldsZero)
     EXPECT_EQ(config.nEntryCount, 12);
     EXPECT_EQ(config.nJoyCount, 2); // low half 2, high half missing
     EXPECT_EQ(config.bUseConfig, 0); // so the fixed layout applies
-    EXPECT_NE(Log().find("102 of 108 bytes"), std::string::npos) << Log();
 
     folder.WriteFile("user_data/KeyConfig.dat", "");
     ASSERT_EQ(ReadKeyConfig("user_data\\KeyConfig.dat", config), 1);
     EXPECT_EQ(config.bUseConfig, 0);
     EXPECT_EQ(config.aEntry[0].nDevice, 0);
+    // Nothing is reported for a short file.
+    EXPECT_EQ(Log(), "");
+}
+
+// A folder in the file's place cannot be read: the defaults follow, and the
+// only line is the path layer's refusal of what is not a regular file.
+TEST_F(KeyConfigTest, AFolderInItsPlaceIsUnreadable)
+{
+    std::filesystem::create_directories(folder.Path() + "/user_data/KeyConfig.dat");
+    EXPECT_EQ(ReadKeyConfig("user_data\\KeyConfig.dat", config), 0);
+    EXPECT_NE(Log().find("not a regular file"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("KeyConfig.dat :"), std::string::npos) << Log();
 }
 
 TEST_F(KeyConfigTest, OddEntriesAreKeptAndNeverReadAsPressed)

@@ -223,6 +223,39 @@ TEST(GfxPalette, SmallPalettePictureIsReported)
     EXPECT_EQ(pal[64].peRed, 0);   // row 12 onwards is not
 }
 
+// A picture cut short cannot be loaded. Under DirectDraw that failure goes to
+// the debug log only (the loader, the size check and the palette loader say
+// nothing in the report log); under Direct3D the loader reports "LoadImage Err".
+TEST(GfxSurfaces, APictureCutShortIsReportedOnlyWhereTheLoaderSaysSo)
+{
+    struct {
+        eMode mode;
+        bool bReported;
+    } const kCases[] = {{eMode::DD32, false}, {eMode::DD8, false}, {eMode::D3D32, true}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.bReported ? "Direct3D" : "DirectDraw");
+        cModeEnv env(c.mode);
+        ASSERT_TRUE(env.Ok());
+        const std::string bmp = WriteBmp(16, 24, 24, {}, std::vector<uint32_t>(16 * 24, 0x102030));
+        env.Folder().WriteFile("bmp/Cut.bmp", bmp.substr(0, bmp.size() - 10));
+        env.Folder().OpenReport();
+        DDSURFACEDATA sd;
+        EXPECT_EQ(DDCreateSurfaceFromFile(&sd, "bmp\\Cut.bmp", 0, DDMode.nBpp, 1, 1, nullptr, 0, 0, 0, 0),
+                  LOADIMAGE_ERR);
+        DDReleaseSurface(&sd);
+        if (!c.bReported) {
+            int nTooBig = 7;
+            EXPECT_FALSE(DDCheckBitmapSize(&nTooBig, "bmp\\Cut.bmp", 640, 480));
+            EXPECT_EQ(nTooBig, 0);
+            PALETTEENTRY pal[256] = {};
+            EXPECT_FALSE(DDLoadPaletteFromFile(pal, "bmp\\Cut.bmp", 1));
+        }
+        const std::string report = env.Folder().ReportText();
+        if (c.bReported) EXPECT_NE(report.find("LoadImage Err bmp\\Cut.bmp\n"), std::string::npos) << report;
+        else EXPECT_EQ(report.find("Cut.bmp"), std::string::npos) << report;
+    }
+}
+
 TEST(GfxModes, SixteenBitKeyLookalikeMovesOneBlueStep)
 {
     cModeEnv env(eMode::DD16);
@@ -552,8 +585,13 @@ TEST(GfxPalette, BlendTableTransmitRgbAndFade)
         std::memset(BlendTable, 0, sizeof BlendTable);
         EXPECT_TRUE(DDLoadBlendTable(BlendTable, "bmp\\hbt\\hbt00.dat"));
         EXPECT_EQ(BlendTable[3 * 256 + 5], uint8_t((3 * 256 + 5) * 7));
-        // A short file loads what it has and keeps the rest of the table.
+        // A short file loads what it has and keeps the rest of the table; that
+        // is no failure, and nothing is reported.
+        std::vector<std::string> lines;
+        platform::SetReportSink([&](const std::string& str) { lines.push_back(str); });
         EXPECT_TRUE(DDLoadBlendTable(BlendTable, "bmp\\hbt\\hbt01.dat"));
+        platform::SetReportSink(nullptr);
+        EXPECT_TRUE(lines.empty()) << lines.front();
         EXPECT_EQ(BlendTable[999], 'x');
         EXPECT_EQ(BlendTable[1000], uint8_t(1000 * 7));
         EXPECT_EQ(BlendTable[65535], uint8_t(65535 * 7));

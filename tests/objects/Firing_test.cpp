@@ -450,6 +450,36 @@ TEST(Firing, HostileCountsAndValuesStayBounded)
     }
 }
 
+// One firing makes at most 65,536 objects, whatever its counts: a thunder of
+// 127 lines of 1,000 summoned items stops after 65 whole lines and 536 of the
+// 66th; 60 lines of 1,000 (60,000) are all made; the bound is per firing, so
+// the next summon makes its own 65,536.
+TEST(Firing, OneFiringMakesAtMost65536Objects)
+{
+    cShotTestWorld w(1);
+    cSpawnRecorder rec;
+    w.world.m_pServices = &rec;
+    w.t.stage.m_vItemPalette = {cEdItem{}};
+    struct {
+        int8_t nLines;
+        int16_t nPerLine;
+        size_t nMade;
+    } const kCases[] = {{60, 1000, 60000}, {127, 1000, 65536}, {127, 32767, 65536}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(::testing::Message() << int(c.nLines) << " x " << c.nPerLine);
+        rec.vCalls.clear();
+        cEdShot def = Formation(3, c.nLines, 7, 0);
+        def.m_nAim = 1; // the lines fall on the player's hero
+        def.m_nKindParam[1] = c.nPerLine;
+        def.m_nSummonPalette = 1;
+        SummonItem(*w.pShooter, def);
+        EXPECT_EQ(rec.vCalls.size(), c.nMade);
+        SummonItem(*w.pShooter, def);
+        EXPECT_EQ(rec.vCalls.size(), 2 * c.nMade);
+    }
+    w.world.m_pServices = &NullPlayServices();
+}
+
 // Summons: the pattern once at speed 1 with objects of 32 x scale; a
 // character only when its definition is computer-controlled; nothing for an
 // index outside the palette. Straight A to the right, two characters: x = 512,

@@ -188,6 +188,49 @@ TEST(ReplayStreams, RecordingKeepsRunsOfEqualWordsPerStream)
     }
 }
 
+// A run holds at most INT32_MAX frames (its field is an int32): the frame after
+// a full run starts a new run of the same word, which plays back the same.
+TEST(ReplayStreams, ARunFullToInt32MaxStartsANewRun)
+{
+    struct tCase {
+        int32_t nRunBefore;
+        std::vector<int32_t> vRunAfter; // after two more frames of the same keys
+    };
+    const tCase kCases[] = {
+        {INT32_MAX - 2, {INT32_MAX}},
+        {INT32_MAX - 1, {INT32_MAX, 1}},
+        {INT32_MAX, {INT32_MAX, 2}},
+    };
+    for (const tCase& c : kCases) {
+        SCOPED_TRACE(c.nRunBefore);
+        cReplay r;
+        r.m_vDirValue = {5};
+        r.m_vDirRun = {c.nRunBefore};
+        r.m_vButtonValue = {1};
+        r.m_vButtonRun = {c.nRunBefore};
+        r.RecordFrame(5, 1);
+        r.RecordFrame(5, 1);
+        EXPECT_EQ(std::vector<int32_t>(r.m_vDirRun.begin(), r.m_vDirRun.end()), c.vRunAfter);
+        EXPECT_EQ(std::vector<int32_t>(r.m_vButtonRun.begin(), r.m_vButtonRun.end()), c.vRunAfter);
+        EXPECT_EQ(std::vector<int16_t>(r.m_vDirValue.begin(), r.m_vDirValue.end()),
+                  std::vector<int16_t>(c.vRunAfter.size(), 5));
+    }
+    // Played back across the seam: the same word, and the end where the frames end.
+    cReplay r;
+    r.m_vDirValue = {5, 5};
+    r.m_vDirRun = {INT32_MAX, 2};
+    r.m_vButtonValue = {1, 1};
+    r.m_vButtonRun = {INT32_MAX, 2};
+    r.m_nDirUsed = r.m_nButtonUsed = INT32_MAX - 1; // the full run's last frame is next
+    uint16_t wDir = 0, wButton = 0;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(r.PlayFrame(wDir, wButton), 0) << i;
+        EXPECT_EQ(wDir, 5);
+        EXPECT_EQ(wButton, 1);
+    }
+    EXPECT_EQ(r.PlayFrame(wDir, wButton), 1);
+}
+
 TEST(ReplayStreams, PlaybackEndsWhenEitherStreamRunsOutAndWritesNothingThen)
 {
     cReplay r;

@@ -404,4 +404,34 @@ TEST_F(cDefsEnv, CommonPaletteLoadsWithEmptyEntryZeroAndClearedFlags)
     SetCommonPalette(&m_common);
 }
 
+// The common palette loads as far as it goes: a character's flow command
+// that the file ends inside is converted as a whole one is. A stored kind 24
+// of a version-733 file is 25 ("item get") now.
+TEST_F(cDefsEnv, ACommonPaletteCutInsideAnOldCommandConvertsIt)
+{
+    const int32_t v = 733;
+    cByteWriter chara;
+    Chara(chara, v, tChara());
+    std::string bytes = CommonPaletteFile(v, {}, {tChara()}, {});
+    // The palette above ends with the characters' list and the empty item list;
+    // a second character follows whose one flow holds one command.
+    bytes.resize(bytes.size() - 8 - chara.Size());
+    cByteWriter w;
+    w.Count(2).Bytes(chara.Data());
+    w.Bytes(chara.Data().substr(0, chara.Size() - 4)).Count(1);
+    rec_bytes::tFlow flow;
+    rec_bytes::FlowBlock(w, v, flow);
+    w.Count(0).Count(0).Count(1);
+    rec_bytes::tCmd cmd;
+    cmd.nKind = 24;
+    cmd.vParam = {0, 5};
+    rec_bytes::PlainCmd(w, v, cmd);
+    bytes += w.Data().substr(0, w.Size() - 2); // cut inside the second parameter
+    EXPECT_EQ(rec_bytes::LoadBytes(m_common, bytes), 0);
+    ASSERT_EQ(m_common.m_vChara.size(), 2u);
+    ASSERT_EQ(m_common.m_vChara[1].m_vFlow.size(), 1u);
+    ASSERT_EQ(m_common.m_vChara[1].m_vFlow[0].m_vCmd.size(), 1u);
+    EXPECT_EQ(m_common.m_vChara[1].m_vFlow[0].m_vCmd[0].m_nKind, 25);
+}
+
 } // namespace
