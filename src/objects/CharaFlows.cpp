@@ -498,12 +498,12 @@ void cCharaBase::FireTrigger(int32_t n) { FireTriggerEx(n, nullptr, 0); }
 void cCharaBase::FireTriggerEx(int32_t n, cCharaBase* pPartner, int32_t nFlowId)
 {
     cPlayWorld& world = World();
-    // No flow of this trigger: outside any run that leaves no trace (the
-    // count of nested runs starts anew with the next outermost run), and the
-    // contacts fire such triggers for every touching pair.
-    if (world.m_nFlowDepth == 0 && std::none_of(m_FlowRuns.begin(), m_FlowRuns.end(), [n](const cFlowRun& run) {
-            return run.m_pFlow && run.m_pFlow->m_nTrigger == n;
-        }))
+    // No flow of this trigger: nothing can start, so nothing is counted
+    // against the nesting caps (a command may fire a trigger on every
+    // character of a large stage), and the contacts fire such triggers for
+    // every touching pair.
+    if (std::none_of(m_FlowRuns.begin(), m_FlowRuns.end(),
+                     [n](const cFlowRun& run) { return run.m_pFlow && run.m_pFlow->m_nTrigger == n; }))
         return;
     cFlowNest nest(world);
     if (!nest.Ok()) return;

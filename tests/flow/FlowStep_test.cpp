@@ -311,6 +311,26 @@ TEST_F(FlowStep, FlowsStartingThemselvesAtOnceStopAtTheNestingCap)
     EXPECT_EQ(tw.world.m_pCurObj, nullptr);
 }
 
+TEST_F(FlowStep, ATriggerNoFlowAnswersSpendsNothingOfTheRunsCap)
+{
+    // One command fires trigger 5 on 1,100 characters whose flows answer
+    // other triggers, then on one with a flow of trigger 5: nothing ran
+    // before it, so its flow starts.
+    cChara& a = tw.AddChara({MakeFlow(22, {MakeCmd(22, 1, 0, 1)})}, 1);
+    std::vector<cChara*> vOthers;
+    for (int32_t i = 0; i < 1100; ++i) vOthers.push_back(&tw.AddChara({MakeFlow(6, {MakeCmd(1, 9)})}, i + 2));
+    cChara& last = tw.AddChara({MakeFlow(5, {MakeCmd(1, 7)})}, 2000);
+    tw.engine.Table().SetCmdHandler(22, [&](cCharaBase& c, cFlowCmd&) {
+        for (cChara* p : vOthers) p->FireTriggerEx(5, &c, 0);
+        last.FireTriggerEx(5, &c, 0);
+    });
+    Start(a, 0);
+    tw.engine.FlowPass(a, 0);
+    EXPECT_TRUE(last.m_FlowRuns[0].m_bRunning);
+    for (const cChara* p : vOthers) EXPECT_FALSE(p->m_FlowRuns[0].m_bRunning);
+    EXPECT_EQ(tw.world.m_nFlowDepth, 0);
+}
+
 TEST_F(FlowStep, NestedRunsGiveTheOuterRunItsContextBack)
 {
     // A's command fires B's trigger and runs B's flows pass (as a death
