@@ -423,6 +423,14 @@ TEST(BoxesBeforeTheWindow, AGameFolderThatCannotBeWrittenEndsTheStartWithItsBox)
         EXPECT_TRUE(WIFEXITED(nEnd) && WEXITSTATUS(nEnd) == 1) << nEnd << "\n" << strStderr;
         EXPECT_NE(strStderr.find("[" + std::string(kErrorTitle) + "] " + platform::SjisToUtf8(strText) + "\n"), std::string::npos)
             << strStderr;
+        // The report log, where it can be written, ends with the same text.
+        if (!bFolder) {
+            const std::string strReport = tw_test::ReadWholeFile(strFolder + "/Report_Game.txt");
+            const std::string strLine = platform::SjisToUtf8(strText) + "\n";
+            EXPECT_TRUE(strReport.size() >= strLine.size() &&
+                        strReport.compare(strReport.size() - strLine.size(), strLine.size(), strLine) == 0)
+                << strReport;
+        }
         // Nothing was made: no lock, no save, no window left.
         EXPECT_FALSE(fs::exists(strFolder + "/user_data/Game.lock"));
         EXPECT_EQ(tw_test::CommandOutput(std::string(TARNWICK_X_WINDOW) + " " + display.Name() + " count 0"), "0\n");

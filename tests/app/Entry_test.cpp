@@ -12,6 +12,7 @@
 #include "platform/fs.h"
 #include "platform/instance.h"
 #include "platform/msgbox.h"
+#include "platform/text.h"
 #include "platform/thread.h"
 #include "platform/window.h"
 #include "support/TestEnv.h"
@@ -258,6 +259,39 @@ TEST(Entry, AMissingPalettePictureEndsWithItsBoxAndAFailedStatus)
     EXPECT_EQ(vBoxes[0].strText, "bmp\\plt\\Palette.bmp \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x81I"); // の読み込みに失敗！
     EXPECT_NE(folder.ReadFile("Report_Game.txt").find("bmp\\plt\\Palette.bmp : the palette cannot be read"),
               std::string::npos);
+}
+
+// "user_data" or its lock that cannot be written ends the start with the box
+// naming it; the report log, which can be written, is this start's and ends
+// with the box's text, not an earlier run's log left as it was.
+TEST(Entry, AUserDataThatCannotBeWrittenEndsTheReportLogWithTheBoxText)
+{
+    const struct {
+        const char* szCase;
+        const char* szFolder; // made in the place of the name
+        const char* szFile;
+    } aCases[] = {
+        {"a file in the place of user_data", nullptr, "user_data"},
+        {"a folder in the place of its lock", "user_data/Game.lock", nullptr},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.szCase);
+        tw_test::cTempGameFolder folder;
+        folder.WriteFile("Report_Game.txt", "App : ver 834\nan earlier run's line\n");
+        if (c.szFolder) std::filesystem::create_directories(folder.Path() + "/" + c.szFolder);
+        if (c.szFile) folder.WriteFile(c.szFile, "");
+        tw_test::TakeBoxes();
+        EXPECT_EQ(WinMain("", 1), 1);
+        const auto vBoxes = tw_test::TakeBoxes();
+        ASSERT_EQ(vBoxes.size(), 1u);
+        const std::string strText = platform::SjisToUtf8(vBoxes[0].strText);
+        EXPECT_NE(strText.find("に書き込めません！\n"), std::string::npos) << strText;
+        const std::string strReport = folder.ReadFile("Report_Game.txt");
+        EXPECT_EQ(strReport.rfind("App : ver 834\n", 0), 0u) << strReport;
+        EXPECT_EQ(strReport.find("an earlier run's line"), std::string::npos) << strReport;
+        ASSERT_GE(strReport.size(), strText.size() + 1) << strReport;
+        EXPECT_EQ(strReport.substr(strReport.size() - strText.size() - 1), strText + "\n") << strReport;
+    }
 }
 
 TEST(Entry, StartRemovesSavesAnEarlierRunNeverFinished)
