@@ -609,17 +609,26 @@ void ShowMainWindow(bool bMaximize, bool bFullScreen)
     // the meantime never sends.
     std::optional<x11_detail::cWaitGuard> guard;
     if (!(SDL_GetWindowFlags(g_pWindow) & SDL_WINDOW_SHOWN)) guard.emplace();
+    // A manager with a full-screen state sizes the window itself.
+    const bool bStateManager = bFullScreen && frame_detail::ManagerHasFullScreenState(g_pWindow);
+    const bool bToFullScreen = bFullScreen && !g_bFullScreen;
     if (bFullScreen != g_bFullScreen) {
         SDL_Rect r;
         if (bFullScreen && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(g_pWindow), &r) == 0) {
-            // Cover the display first: without a window manager the full-screen
-            // request alone leaves the X window at its old size. The procedure's
-            // limits (a window shown before, as for the start-up dialog, took
-            // them) are the window's, not the display's.
+            // The procedure's limits (a window shown before, as for the
+            // start-up dialog, took them) are the window's, not the display's.
             SDL_SetWindowMaximumSize(g_pWindow, kNoSizeLimit, kNoSizeLimit);
             g_appliedLimits = tMinMaxInfo{0, 0, 0, 0};
-            SDL_SetWindowPosition(g_pWindow, r.x, r.y);
-            SDL_SetWindowSize(g_pWindow, r.w, r.h);
+            // Without a window manager the full-screen request alone leaves
+            // the X window at its old size: it covers the display first. Not
+            // under a manager with the state: a frame standing on the
+            // display's corner round a window as large is one fluxbox takes
+            // to full screen without moving the window up over the place of
+            // its title bar (unless the window's focus comes after).
+            if (!bStateManager) {
+                SDL_SetWindowPosition(g_pWindow, r.x, r.y);
+                SDL_SetWindowSize(g_pWindow, r.w, r.h);
+            }
         }
         SDL_SetWindowFullscreen(g_pWindow, bFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         g_bFullScreen = bFullScreen;
@@ -638,6 +647,9 @@ void ShowMainWindow(bool bMaximize, bool bFullScreen)
     if (bFullScreen && !x11_detail::IsWindowGone() &&
         SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(g_pWindow), &display) == 0)
         frame_detail::CoverDisplayWithoutFullScreenState(g_pWindow, display.x, display.y);
+    if (bToFullScreen && bStateManager && !x11_detail::IsWindowGone() &&
+        SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(g_pWindow), &display) == 0)
+        frame_detail::WaitForFullScreenCover(g_pWindow, display.x, display.y, display.w, display.h);
     if (bMaximize && !bFullScreen && IsSizeFree()) SDL_MaximizeWindow(g_pWindow);
     SDL_RaiseWindow(g_pWindow);
     if (!g_bShownOnce && !x11_detail::IsWindowGone()) {

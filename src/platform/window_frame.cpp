@@ -355,6 +355,64 @@ bool CoverDisplayWithoutFullScreenState(SDL_Window* pWindow, int x, int y)
     return true;
 }
 
+bool ManagerHasFullScreenState(SDL_Window* pWindow)
+{
+    tX11 x;
+    return GetX11(pWindow, x) && ManagerRuns(x) && ManagerSupports(x, "_NET_WM_STATE_FULLSCREEN");
+}
+
+namespace {
+bool CoversDisplay(const tX11& x, int nX, int nY, int nWidth, int nHeight)
+{
+    cErrorTrap trap(x);
+    XWindowAttributes a;
+    int nRootX = 0, nRootY = 0;
+    Window child = 0;
+    return XGetWindowAttributes(x.pDisplay, x.window, &a) &&
+           XTranslateCoordinates(x.pDisplay, x.window, x.root, 0, 0, &nRootX, &nRootY, &child) && !trap.Failed() &&
+           a.map_state == IsViewable && nRootX == nX && nRootY == nY && a.width == nWidth && a.height == nHeight;
+}
+
+bool WaitUntilCovered(const tX11& x, int nX, int nY, int nWidth, int nHeight)
+{
+    const auto tEnd = std::chrono::steady_clock::now() + kFrameWait;
+    for (;;) {
+        if (CoversDisplay(x, nX, nY, nWidth, nHeight)) return true;
+        if (std::chrono::steady_clock::now() >= tEnd || x11_detail::IsWindowGone() || IsCloseSignalPending())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+void AskFullScreenState(const tX11& x, long nAction)
+{
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = x.window;
+    ev.xclient.message_type = XInternAtom(x.pDisplay, "_NET_WM_STATE", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = nAction;
+    ev.xclient.data.l[1] = static_cast<long>(XInternAtom(x.pDisplay, "_NET_WM_STATE_FULLSCREEN", False));
+    ev.xclient.data.l[3] = 1; // a normal application
+    XSendEvent(x.pDisplay, x.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+}
+} // namespace
+
+bool WaitForFullScreenCover(SDL_Window* pWindow, int nX, int nY, int nWidth, int nHeight)
+{
+    tX11 x;
+    if (!GetX11(pWindow, x)) return false;
+    if (WaitUntilCovered(x, nX, nY, nWidth, nHeight)) return true;
+    if (x11_detail::IsWindowGone() || IsCloseSignalPending()) return false;
+    // A manager already in the state takes a second "add" for nothing: the
+    // state is left and taken again, which lays the frame out anew.
+    constexpr long kRemove = 0, kAdd = 1;
+    AskFullScreenState(x, kRemove);
+    AskFullScreenState(x, kAdd);
+    XFlush(x.pDisplay);
+    return WaitUntilCovered(x, nX, nY, nWidth, nHeight);
+}
+
 void AllowMaximiseOnly(SDL_Window* pWindow, int nWidth, int nHeight)
 {
     tX11 x;
@@ -398,6 +456,8 @@ eCorner GetOuterCorner(SDL_Window*, int&, int&) { return eCorner::NotX11; }
 bool WaitForFrame(SDL_Window*, tFrame&) { return false; }
 bool PutOuterCornerBack(SDL_Window*, int, int) { return false; }
 bool CoverDisplayWithoutFullScreenState(SDL_Window*, int, int) { return false; }
+bool ManagerHasFullScreenState(SDL_Window*) { return false; }
+bool WaitForFullScreenCover(SDL_Window*, int, int, int, int) { return false; }
 void AllowMaximiseOnly(SDL_Window*, int, int) {}
 void SetPlayerClass(SDL_Window*) {}
 

@@ -45,6 +45,16 @@ bool PutOuterCornerBack(SDL_Window* pWindow, int x, int y);
 // itself) or it cannot be done.
 bool CoverDisplayWithoutFullScreenState(SDL_Window* pWindow, int x, int y);
 
+// Whether a manager runs that knows the full-screen state and sizes a
+// full-screen window itself.
+bool ManagerHasFullScreenState(SDL_Window* pWindow);
+
+// After the full-screen request to such a manager: waits, bounded (a close
+// ends the wait), for the window to cover the display (x, y, w, h); where it
+// does not, the state is asked for again once and waited for as long. False
+// where the window does not cover the display in the end.
+bool WaitForFullScreenCover(SDL_Window* pWindow, int x, int y, int nWidth, int nHeight);
+
 // Size hints that let the manager maximise a window that is not to be sized
 // by hand: the smallest size is the window's, the largest is free, and the
 // manager is asked (Motif decorations) for no sizing border. X has no

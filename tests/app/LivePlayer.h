@@ -77,6 +77,7 @@ public:
     int WaitForEnd()
     {
         WaitUntil([this] { return Ended(); });
+        if (!m_bEnded) TakeStacks();
         return m_bEnded ? m_nStatus : -1;
     }
     // Waits for a line of the report log; false when the player ended first or the limit passed.
@@ -87,6 +88,7 @@ public:
             bFound = m_folder.ReportText().find(strLine) != std::string::npos;
             return bFound || Ended();
         });
+        if (!bFound && !m_bEnded) TakeStacks();
         return bFound;
     }
     // The window exists once the lock file holds the player's id.
@@ -100,10 +102,24 @@ public:
     }
     std::string Report() const { return m_folder.ReportText(); }
     std::string Err() const { return ReadWholeFile(Path("stderr.txt")); }
-    std::string Trace() const { return "--- report\n" + Report() + "--- stderr\n" + Err(); }
+    std::string Trace() const
+    {
+        return "--- report\n" + Report() + "--- stderr\n" + Err() +
+               (m_strStacks.empty() ? "" : "--- stacks of a player still running\n" + m_strStacks);
+    }
 
 private:
+    // A player that hangs tells where: every thread's stack, where gdb is there to take them.
+    void TakeStacks()
+    {
+        int nStatus = -1;
+        CommandOutput("command -v gdb >/dev/null", &nStatus);
+        if (nStatus != 0) return;
+        m_strStacks = CommandOutput("gdb -p " + std::to_string(m_nPid) + " -batch -ex 'thread apply all bt' 2>&1");
+    }
+
     cTempGameFolder m_folder;
+    std::string m_strStacks;
     pid_t m_nPid = -1;
     int m_nStatus = 0;
     bool m_bEnded = false;
