@@ -453,6 +453,30 @@ int AskToClose(Display* pDisplay, Window w)
 }
 
 
+// How long a watch of the player's start waits for the window it is after.
+constexpr auto kStartWatch = std::chrono::seconds(120);
+
+// The next event, read before tEnd; false once tEnd has passed.
+bool NextEventBefore(Display* pDisplay, std::chrono::steady_clock::time_point tEnd, XEvent& ev)
+{
+    while (!XPending(pDisplay)) {
+        if (std::chrono::steady_clock::now() >= tEnd) return false;
+        pollfd p{ConnectionNumber(pDisplay), POLLIN, 0};
+        poll(&p, 1, 100);
+    }
+    if (std::chrono::steady_clock::now() >= tEnd) return false;
+    XNextEvent(pDisplay, &ev);
+    return true;
+}
+
+// Which of the windows made, counted from 1, w is; 0 for none of them.
+size_t PlaceMade(const std::vector<Window>& vMade, Window w)
+{
+    for (size_t i = 0; i < vMade.size(); ++i)
+        if (vMade[i] == w) return i + 1;
+    return 0;
+}
+
 // Destroys the window with the server held, so the map state read is the one
 // it had; false when it was already gone.
 bool DestroyNow(Display* pDisplay, Window w, size_t nPlace)
@@ -481,20 +505,9 @@ int DestroyAtStart(Display* pDisplay, const std::string& strWhen, size_t nWhich)
     std::printf("ready\n");
     std::fflush(stdout);
     std::vector<Window> vMade;
-    auto Place = [&vMade](Window w) {
-        for (size_t i = 0; i < vMade.size(); ++i)
-            if (vMade[i] == w) return i + 1;
-        return size_t(0);
-    };
-    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (std::chrono::steady_clock::now() < tEnd) {
-        if (!XPending(pDisplay)) {
-            pollfd p{ConnectionNumber(pDisplay), POLLIN, 0};
-            poll(&p, 1, 100);
-            continue;
-        }
-        XEvent ev;
-        XNextEvent(pDisplay, &ev);
+    const auto tEnd = std::chrono::steady_clock::now() + kStartWatch;
+    XEvent ev;
+    while (NextEventBefore(pDisplay, tEnd, ev)) {
         switch (ev.type) {
         case CreateNotify:
             vMade.push_back(ev.xcreatewindow.window);
@@ -515,7 +528,7 @@ int DestroyAtStart(Display* pDisplay, const std::string& strWhen, size_t nWhich)
             else XLowerWindow(pDisplay, ev.xcirculaterequest.window);
             break;
         case MapRequest:
-            if (DestroyNow(pDisplay, ev.xmaprequest.window, Place(ev.xmaprequest.window))) return 0;
+            if (DestroyNow(pDisplay, ev.xmaprequest.window, PlaceMade(vMade, ev.xmaprequest.window))) return 0;
             break;
         default: break;
         }
@@ -549,22 +562,16 @@ int HoldAtStart(Display* pDisplay, const std::string& strWhen, size_t nWhich)
     std::printf("ready\n");
     std::fflush(stdout);
     std::vector<Window> vMade;
-    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (std::chrono::steady_clock::now() < tEnd) {
-        if (!XPending(pDisplay)) {
-            pollfd p{ConnectionNumber(pDisplay), POLLIN, 0};
-            poll(&p, 1, 100);
-            continue;
-        }
-        XEvent ev;
-        XNextEvent(pDisplay, &ev);
+    const auto tEnd = std::chrono::steady_clock::now() + kStartWatch;
+    XEvent ev;
+    while (NextEventBefore(pDisplay, tEnd, ev)) {
         Window w = 0;
         if (ev.type == CreateNotify) {
             vMade.push_back(ev.xcreatewindow.window);
             if (!bFramed && vMade.size() == nWhich) w = vMade.back();
-        } else if (bFramed && ev.type == ReparentNotify && ev.xreparent.parent != root) {
-            for (Window made : vMade)
-                if (made == ev.xreparent.window) w = made;
+        } else if (bFramed && ev.type == ReparentNotify && ev.xreparent.parent != root &&
+                   PlaceMade(vMade, ev.xreparent.window)) {
+            w = ev.xreparent.window;
         }
         if (!w) continue;
         XGrabServer(pDisplay);
@@ -574,10 +581,7 @@ int HoldAtStart(Display* pDisplay, const std::string& strWhen, size_t nWhich)
             std::printf("missed\n"); // the player dropped it first
             return 1;
         }
-        size_t nPlace = 0;
-        for (size_t i = 0; i < vMade.size(); ++i)
-            if (vMade[i] == w) nPlace = i + 1;
-        std::printf("held %zu %dx%d %s\n", nPlace, a.width, a.height, a.map_state == IsUnmapped ? "unmapped" : "mapped");
+        std::printf("held %zu %dx%d %s\n", PlaceMade(vMade, w), a.width, a.height, a.map_state == IsUnmapped ? "unmapped" : "mapped");
         std::fflush(stdout);
         return ReleaseHold(pDisplay, w);
     }
