@@ -58,14 +58,17 @@ std::string HostPath(const char* szGamePath)
 // its lock): the box names the file or folder and the system's reason, and
 // stderr has it too, as the report log may be what could not be written.
 // Where the log can be written, this start's lines, kept back until now, end
-// with the same text, before the box waits for its answer.
+// with the same text, before the box waits for its answer; not where a
+// running player holds the lock, whose log it is.
 void ShowCannotWriteBox(const std::string& strHostPath, int nError)
 {
     char szText[2048];
     std::snprintf(szText, sizeof szText, kCannotWriteFormat, platform::Utf8ToSjis(strHostPath).c_str(),
                   platform::Utf8ToSjis(std::strerror(nError)).c_str());
-    ReleaseReportLog();
-    LogReportText(szText);
+    if (!platform::IsInstanceLockHeldByOther(kInstanceLockPath)) {
+        ReleaseReportLog();
+        LogReportText(szText);
+    }
     platform::ShowMessageBoxAlsoOnStderr(szText, kErrorCaption, platform::MB_OK);
 }
 

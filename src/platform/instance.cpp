@@ -96,6 +96,19 @@ void cInstanceLock::Release()
     m_bOwned = false;
 }
 
+bool IsInstanceLockHeldByOther(const std::string& sjisPath)
+{
+    // Asked as a start fails: no refusal line of the path layer is added to
+    // the failure's own. Nothing is read or written through the file.
+    std::string strHost;
+    if (!ResolvePath(sjisPath, strHost)) return false;
+    const int fd = open(strHost.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool bHeld = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd); // and with it any lock this took
+    return bHeld;
+}
+
 void SetSignalSender(tSignalSender sender) { g_signalSender = std::move(sender); }
 
 eTerminate TerminateProcessById(int32_t nPid, uint32_t nWaitMs)

@@ -42,6 +42,10 @@ private:
     int32_t m_nOwnerPid = 0;
 };
 
+// Whether another process holds the lock at sjisPath now. The file is only
+// opened for reading, so this answers in a folder that takes no writes.
+bool IsInstanceLockHeldByOther(const std::string& sjisPath);
+
 enum class eTerminate {
     Ended,    // the process is gone (or was never there)
     NoAccess, // it may not be signalled (it cannot be "opened")

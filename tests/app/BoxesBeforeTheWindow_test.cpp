@@ -25,9 +25,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -313,7 +317,7 @@ void ChangeOwner(const std::string& strFolder, uid_t nUid, gid_t nGid)
 }
 
 // Where the write that fails is, and how it is made to fail.
-enum class eUnwritable { GameFolder, UserData };
+enum class eUnwritable { GameFolder, UserData, UserDataBesideAPlayer };
 
 // A game folder the player cannot write: the start ends with the box that
 // names the file or folder and the system's reason, before the window, the
@@ -321,7 +325,8 @@ enum class eUnwritable { GameFolder, UserData };
 // read-only (a read-only bind mount in a mount namespace of the player's own
 // where one can be made, else a folder without write permission), and
 // "user_data" alone without write permission. Permissions do not bind root:
-// a suite run as root starts the player as nobody for them.
+// a suite run as root starts the player as nobody for them. Where a player
+// that runs holds the lock, its report log is left as it is.
 TEST(BoxesBeforeTheWindow, AGameFolderThatCannotBeWrittenEndsTheStartWithItsBox)
 {
     int nStatus = -1;
@@ -355,6 +360,7 @@ TEST(BoxesBeforeTheWindow, AGameFolderThatCannotBeWrittenEndsTheStartWithItsBox)
     } aCases[] = {
         {"the game folder cannot be written", eUnwritable::GameFolder},
         {"user_data cannot be written", eUnwritable::UserData},
+        {"user_data cannot be written beside a running player", eUnwritable::UserDataBesideAPlayer},
     };
     for (const auto& c : aCases) {
         tw_test::cTempGameFolder folder;
@@ -362,6 +368,13 @@ TEST(BoxesBeforeTheWindow, AGameFolderThatCannotBeWrittenEndsTheStartWithItsBox)
         std::vector<std::string> vRun;
         std::string strNamed, strReason;
         const bool bFolder = c.where == eUnwritable::GameFolder;
+        const bool bBeside = c.where == eUnwritable::UserDataBesideAPlayer;
+        const std::string kRunningLog = "App : ver 834\nthe running player's line\n";
+        if (bBeside) {
+            fs::create_directory(strFolder + "/user_data");
+            folder.WriteFile("user_data/Game.lock", "");
+            folder.WriteFile("Report_Game.txt", kRunningLog);
+        }
         if (bMountNamespace && (bFolder || !bNobodyRuns)) {
             if (!bFolder) fs::create_directory(strFolder + "/user_data");
             strNamed = strFolder + (bFolder ? "/Report_Game.txt" : "/user_data");
@@ -382,6 +395,15 @@ TEST(BoxesBeforeTheWindow, AGameFolderThatCannotBeWrittenEndsTheStartWithItsBox)
         }
         SCOPED_TRACE(std::string(c.szCase) + ": " + strNamed + ": " + strReason);
         vRun.push_back(TARNWICK_EXE);
+        // The running player's hold on the lock, as its flock(2) is.
+        struct cHeldLock {
+            int nFd = -1;
+            ~cHeldLock() { if (nFd >= 0) close(nFd); }
+        } held;
+        if (bBeside) {
+            held.nFd = open((strFolder + "/user_data/Game.lock").c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_EQ(flock(held.nFd, LOCK_EX | LOCK_NB), 0) << std::strerror(errno);
+        }
         const std::string strText = CannotWriteText(strNamed, strReason);
         const tPicture expected = ToolkitPicture(strText, kErrorCaption, platform::MB_OK);
         ASSERT_GT(expected.nWidth, 0);
@@ -423,16 +445,19 @@ TEST(BoxesBeforeTheWindow, AGameFolderThatCannotBeWrittenEndsTheStartWithItsBox)
         EXPECT_TRUE(WIFEXITED(nEnd) && WEXITSTATUS(nEnd) == 1) << nEnd << "\n" << strStderr;
         EXPECT_NE(strStderr.find("[" + std::string(kErrorTitle) + "] " + platform::SjisToUtf8(strText) + "\n"), std::string::npos)
             << strStderr;
-        // The report log, where it can be written, ends with the same text.
-        if (!bFolder) {
+        // The report log, where it can be written, ends with the same text;
+        // a running player's is left as it was.
+        if (bBeside) {
+            EXPECT_EQ(tw_test::ReadWholeFile(strFolder + "/Report_Game.txt"), kRunningLog);
+        } else if (!bFolder) {
             const std::string strReport = tw_test::ReadWholeFile(strFolder + "/Report_Game.txt");
             const std::string strLine = platform::SjisToUtf8(strText) + "\n";
             EXPECT_TRUE(strReport.size() >= strLine.size() &&
                         strReport.compare(strReport.size() - strLine.size(), strLine.size(), strLine) == 0)
                 << strReport;
         }
-        // Nothing was made: no lock, no save, no window left.
-        EXPECT_FALSE(fs::exists(strFolder + "/user_data/Game.lock"));
+        // Nothing was made: no lock (the running player's as it was), no save, no window left.
+        EXPECT_EQ(fs::exists(strFolder + "/user_data/Game.lock"), bBeside);
         EXPECT_EQ(tw_test::CommandOutput(std::string(TARNWICK_X_WINDOW) + " " + display.Name() + " count 0"), "0\n");
         AllowWrites();
     }
