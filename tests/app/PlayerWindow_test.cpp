@@ -1227,4 +1227,33 @@ TEST_F(PlayerUnderAManager, Metacity)
 }
 TEST_F(PlayerUnderAManager, Fluxbox) { RunPlaceCases({"fluxbox", {"fluxbox"}, true}, true, 10); }
 
+// A manager with the full-screen state that misses the request for it
+// (tw_x_window manage late): the full-screen window, not covering the display
+// after its wait, asks for the state again, leaving it and taking it anew, and
+// then covers the display.
+TEST_F(PlayerWindow, AFullScreenRequestTheManagerMissedIsAskedAgain)
+{
+    tw_test::cVirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    tw_test::cChildProcess manager;
+    ASSERT_TRUE(manager.Start({TARNWICK_X_WINDOW, display.Name(), "manage", "late"}));
+    std::string strLine;
+    ASSERT_TRUE(manager.ReadLine(strLine) && strLine == "ready") << strLine;
+    cPlayer player(Demo());
+    player.SetIni("WindowMode", "0");
+    player.Start("600 LEFT\n", {"DISPLAY=" + display.Name()});
+    ASSERT_TRUE(manager.ReadLine(strLine) && strLine == "add missed") << strLine << "\n" << player.Trace();
+    std::string strAsked;
+    while (strLine != "add covered" && manager.ReadLine(strLine)) strAsked += strLine + "\n";
+    EXPECT_EQ(strAsked, "remove\nadd covered\n") << player.Trace();
+    ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
+    tPlace place;
+    EXPECT_TRUE(tw_test::WaitUntil([&] {
+        return ReadPlace(display.Name(), player.Pid(), place) && place.nClientX == 0 && place.nClientY == 0 &&
+               place.nWidth == 1024 && place.nHeight == 768;
+    })) << place.strLine;
+    const int nStatus = Close(player);
+    EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
+}
+
 } // namespace

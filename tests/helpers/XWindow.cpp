@@ -68,6 +68,11 @@
 //             "answer" comes on its input it publishes the extents 5, 5, 25, 5
 //             on that window and prints "answered", and from then on prints
 //             "move X Y" for every move asked of any window
+//   late      has the full-screen state (_NET_WM_STATE_FULLSCREEN), shows
+//             each window as it is and misses the first request to add the
+//             state: prints "add missed"; it takes the state only when asked
+//             to add it after a request to remove it, sizing the window over
+//             the screen ("remove", then "add covered")
 // It ends when the display closes or after two minutes.
 // Exit status 0 when done, 1 when the window never appeared, 2 on a wrong call.
 #include <X11/Xatom.h>
@@ -614,8 +619,65 @@ int EndWithTheDisplay(Display*)
     std::_Exit(0);
 }
 
+// A manager that misses the first request for the full-screen state (tw_x_window manage late).
+int LateFullScreenManager(Display* pDisplay)
+{
+    XSetErrorHandler(IgnoreError);
+    XSetIOErrorHandler(EndWithTheDisplay);
+    const Window root = DefaultRootWindow(pDisplay);
+    XSelectInput(pDisplay, root, SubstructureRedirectMask | SubstructureNotifyMask);
+    AnnounceManager(pDisplay, {"_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN"});
+    XSync(pDisplay, False);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    const Atom state = AtomOf(pDisplay, "_NET_WM_STATE"), fullScreen = AtomOf(pDisplay, "_NET_WM_STATE_FULLSCREEN");
+    constexpr long kRemove = 0, kAdd = 1;
+    bool bMissed = false, bRemoved = false;
+    const auto tEnd = std::chrono::steady_clock::now() + kStartWatch;
+    XEvent ev;
+    while (NextEventBefore(pDisplay, tEnd, ev)) {
+        switch (ev.type) {
+        case ClientMessage: {
+            const XClientMessageEvent& m = ev.xclient;
+            if (m.message_type != state ||
+                (static_cast<Atom>(m.data.l[1]) != fullScreen && static_cast<Atom>(m.data.l[2]) != fullScreen))
+                break;
+            if (m.data.l[0] == kRemove) {
+                XDeleteProperty(pDisplay, m.window, state);
+                bRemoved = bMissed;
+                std::printf("remove\n");
+            } else if (m.data.l[0] == kAdd && !bMissed) {
+                bMissed = true;
+                std::printf("add missed\n");
+            } else if (m.data.l[0] == kAdd && bRemoved) {
+                XMoveResizeWindow(pDisplay, m.window, 0, 0, static_cast<unsigned>(DisplayWidth(pDisplay, 0)),
+                                  static_cast<unsigned>(DisplayHeight(pDisplay, 0)));
+                XChangeProperty(pDisplay, m.window, state, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(&fullScreen), 1);
+                XSync(pDisplay, False);
+                std::printf("add covered\n");
+            } else {
+                std::printf("add\n");
+            }
+            break;
+        }
+        case ConfigureRequest: {
+            const XConfigureRequestEvent& r = ev.xconfigurerequest;
+            XWindowChanges c{r.x, r.y, r.width, r.height, r.border_width, r.above, r.detail};
+            XConfigureWindow(pDisplay, r.window, static_cast<unsigned>(r.value_mask), &c);
+            break;
+        }
+        case MapRequest: XMapWindow(pDisplay, ev.xmaprequest.window); break;
+        default: break;
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 int StandInManager(Display* pDisplay, const std::string& strKind)
 {
+    if (strKind == "late") return LateFullScreenManager(pDisplay);
     const bool bUnframed = strKind == "unframed";
     if (!bUnframed && strKind != "mute") return 2;
     XSetErrorHandler(IgnoreError);
