@@ -482,6 +482,13 @@ size_t PlaceMade(const std::vector<Window>& vMade, Window w)
     return 0;
 }
 
+// A window manager's answer to a move, size or restacking it is asked for: all of it.
+void Grant(Display* pDisplay, const XConfigureRequestEvent& r)
+{
+    XWindowChanges c{r.x, r.y, r.width, r.height, r.border_width, r.above, r.detail};
+    XConfigureWindow(pDisplay, r.window, static_cast<unsigned>(r.value_mask), &c);
+}
+
 // Destroys the window with the server held, so the map state read is the one
 // it had; false when it was already gone.
 bool DestroyNow(Display* pDisplay, Window w, size_t nPlace)
@@ -522,12 +529,7 @@ int DestroyAtStart(Display* pDisplay, const std::string& strWhen, size_t nWhich)
                 return 1;
             }
             break;
-        case ConfigureRequest: {
-            const XConfigureRequestEvent& r = ev.xconfigurerequest;
-            XWindowChanges c{r.x, r.y, r.width, r.height, r.border_width, r.above, r.detail};
-            XConfigureWindow(pDisplay, r.window, static_cast<unsigned>(r.value_mask), &c);
-            break;
-        }
+        case ConfigureRequest: Grant(pDisplay, ev.xconfigurerequest); break;
         case CirculateRequest:
             if (ev.xcirculaterequest.place == PlaceOnTop) XRaiseWindow(pDisplay, ev.xcirculaterequest.window);
             else XLowerWindow(pDisplay, ev.xcirculaterequest.window);
@@ -661,12 +663,7 @@ int LateFullScreenManager(Display* pDisplay)
             }
             break;
         }
-        case ConfigureRequest: {
-            const XConfigureRequestEvent& r = ev.xconfigurerequest;
-            XWindowChanges c{r.x, r.y, r.width, r.height, r.border_width, r.above, r.detail};
-            XConfigureWindow(pDisplay, r.window, static_cast<unsigned>(r.value_mask), &c);
-            break;
-        }
+        case ConfigureRequest: Grant(pDisplay, ev.xconfigurerequest); break;
         case MapRequest: XMapWindow(pDisplay, ev.xmaprequest.window); break;
         default: break;
         }
@@ -731,8 +728,7 @@ int StandInManager(Display* pDisplay, const std::string& strKind)
         case ConfigureRequest: {
             const XConfigureRequestEvent& r = ev.xconfigurerequest;
             if (bAnswered && (r.value_mask & (CWX | CWY))) std::printf("move %d %d\n", r.x, r.y);
-            XWindowChanges c{r.x, r.y, r.width, r.height, r.border_width, r.above, r.detail};
-            XConfigureWindow(pDisplay, r.window, static_cast<unsigned>(r.value_mask), &c);
+            Grant(pDisplay, r);
             break;
         }
         case MapRequest: {
