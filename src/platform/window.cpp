@@ -97,6 +97,11 @@ bool IsWindowUsable() { return g_pWindow && !x11_detail::IsWindowGone(); }
 
 void RenderTexture()
 {
+    // Asked before every frame, as the system's software GL takes a window
+    // gone meanwhile for one of an undefined size (it leaves the failure of
+    // its geometry request unchecked) and may clear gigabytes for it: a
+    // window another program destroyed is not drawn to once more.
+    x11_detail::ProbeWindow();
     if (x11_detail::IsWindowGone()) return;
     // The whole output, as it is now: SDL learns of a new size only from the
     // event that follows it.

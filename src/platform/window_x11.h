@@ -30,7 +30,8 @@ void WatchWindow(SDL_Window* pWindow, bool bKept);
 // (plain Latin-1 where that holds it), which a manager turns into its own
 // locale's text; _NET_WM_NAME keeps SDL's UTF-8. A no-op off X11.
 void SetTitleText(SDL_Window* pWindow, const char* szUtf8);
-// Asks the server whether the window is still there (after it was unmapped).
+// Asks the server whether the window is still there (after it was unmapped,
+// and before each frame is drawn).
 void ProbeWindow();
 // True once the server said the window no longer exists.
 bool IsWindowGone();
