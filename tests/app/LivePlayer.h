@@ -109,13 +109,16 @@ public:
     }
 
 private:
-    // A player that hangs tells where: every thread's stack, where gdb is there to take them.
+    // A player that hangs tells where: every thread's stack, where gdb is there
+    // to take them, and the active flag, as an inactive window holds the game
+    // thread's frames without a wait of its own.
     void TakeStacks()
     {
         int nStatus = -1;
         CommandOutput("command -v gdb >/dev/null", &nStatus);
         if (nStatus != 0) return;
-        m_strStacks = CommandOutput("gdb -p " + std::to_string(m_nPid) + " -batch -ex 'thread apply all bt' 2>&1");
+        m_strStacks = CommandOutput("gdb -p " + std::to_string(m_nPid) +
+                                    " -batch -ex 'thread apply all bt' -ex 'print bActive' 2>&1");
     }
 
     cTempGameFolder m_folder;
