@@ -474,6 +474,20 @@ bool NextEventBefore(Display* pDisplay, std::chrono::steady_clock::time_point tE
     return true;
 }
 
+// A start watch hears every window made on the root (and with
+// SubstructureRedirectMask in nMoreMask answers as a manager); "ready" tells
+// the test it does. The root.
+Window BeginStartWatch(Display* pDisplay, long nMoreMask)
+{
+    XSetErrorHandler(IgnoreError);
+    const Window root = DefaultRootWindow(pDisplay);
+    XSelectInput(pDisplay, root, SubstructureNotifyMask | nMoreMask);
+    XSync(pDisplay, False);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return root;
+}
+
 // Which of the windows made, counted from 1, w is; 0 for none of them.
 size_t PlaceMade(const std::vector<Window>& vMade, Window w)
 {
@@ -510,12 +524,7 @@ int DestroyAtStart(Display* pDisplay, const std::string& strWhen, size_t nWhich)
 {
     const bool bAtShow = strWhen == "show";
     if (!bAtShow && (strWhen != "made" || nWhich == 0)) return 2;
-    XSetErrorHandler(IgnoreError);
-    const Window root = DefaultRootWindow(pDisplay);
-    XSelectInput(pDisplay, root, SubstructureNotifyMask | (bAtShow ? SubstructureRedirectMask : 0));
-    XSync(pDisplay, False);
-    std::printf("ready\n");
-    std::fflush(stdout);
+    BeginStartWatch(pDisplay, bAtShow ? SubstructureRedirectMask : 0);
     std::vector<Window> vMade;
     const auto tEnd = std::chrono::steady_clock::now() + kStartWatch;
     XEvent ev;
@@ -562,12 +571,7 @@ int HoldAtStart(Display* pDisplay, const std::string& strWhen, size_t nWhich)
 {
     const bool bFramed = strWhen == "framed";
     if (!bFramed && (strWhen != "made" || nWhich == 0)) return 2;
-    XSetErrorHandler(IgnoreError);
-    const Window root = DefaultRootWindow(pDisplay);
-    XSelectInput(pDisplay, root, SubstructureNotifyMask);
-    XSync(pDisplay, False);
-    std::printf("ready\n");
-    std::fflush(stdout);
+    const Window root = BeginStartWatch(pDisplay, 0);
     std::vector<Window> vMade;
     const auto tEnd = std::chrono::steady_clock::now() + kStartWatch;
     XEvent ev;
