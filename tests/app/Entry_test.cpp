@@ -403,18 +403,20 @@ TEST(Entry, TheCloseTracesTheStopOfTheGameThread)
 
 // Once the close has begun a box is answered at once (No to a question) and
 // never drawn; a request the thread sends on its way out keeps the window
-// thread 300 ms, which the close's wait (100 ms here) does not count: the
-// thread ends and is not left behind.
+// thread 1.5 s, longer than the whole of the close's wait (its usual 1 s),
+// which does not count it: the thread ends and is not left behind. The rest
+// of the way out has the second left: a shorter wait failed on a machine at
+// load 116 (8 cores), where the thread waited that long to be run.
 TEST(Entry, TheGameThreadsWayOutIsNotCountedAgainstItsStop)
 {
     tw_test::cTempGameFolder folder;
     folder.WriteFile("System.ini", "WindowMode=1\nExit\n");
-    platform::SetThreadExitTimeout(100);
+    platform::SetThreadExitTimeout(1000);
     std::atomic<int> nAnswer{0};
     std::atomic<int> nServed{0};
     tw_test::TakeBoxes();
     AppHooks.PlaySound = [&](platform::WPARAM) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         ++nServed;
     };
     const int nExitCode = RunPlayerClosingAt3([&] {
