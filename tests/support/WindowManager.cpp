@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +65,16 @@ cManagedDisplay::cManagedDisplay(const std::vector<std::string>& vManager, bool 
     }
     m_strHome = aHome;
     const std::string strErr = m_strHome + "/stderr.txt";
+    // fluxbox in a new home sets its style's wallpaper through fbsetbg, which
+    // finds no setter here and shows its complaint in a box a second or so
+    // later; mapped over a starting player, the box takes the focus and the
+    // game waits, inactive, for it to come back. Its style leaves the
+    // background alone instead.
+    if (strName == "fluxbox") {
+        std::error_code ec;
+        std::filesystem::create_directories(m_strHome + "/.fluxbox", ec);
+        std::ofstream(m_strHome + "/.fluxbox/overlay") << "background: unset\n";
+    }
     // The C locale: twm warns of every font set a locale lacks. No
     // accessibility bus or settings service is started (metacity's toolkit
     // would ask the session bus for them), and the manager leads a group of
