@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/editorlink.h"
 #include "platform/fs.h"
+#include "platform/input.h"
 #include "platform/instance.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
@@ -431,6 +432,38 @@ TEST(Entry, TheGameThreadsWayOutIsNotCountedAgainstItsStop)
     EXPECT_EQ(folder.ReadFile("Report_Game.txt").find("left behind"), std::string::npos);
     EXPECT_EQ(SceneManager.m_pTitle, nullptr); // shutdown ran
     EndRun();
+}
+
+// While another window has the focus the application is inactive and no
+// frame begins (a manager that gives a box the focus at the player's first
+// showing holds it there); with the focus back the frames go on.
+TEST(Entry, NoFrameBeginsWhileAnotherWindowHasTheFocus)
+{
+    tw_test::cTempGameFolder folder;
+    folder.WriteFile("System.ini", "WindowMode=1\nExit\n");
+    WriteGame();
+    g_nFrames = 0;
+    std::atomic<int> nFramesWhileAway{-1};
+    std::thread other;
+    AppHooks.UpdateControllerInput = [&] {
+        const int nFrame = ++g_nFrames;
+        if (nFrame == 3) {
+            platform::test_input::PushFocusLost();
+            for (int i = 0; i < 10000 && bActive; ++i) platform::Sleep(1); // the pump has taken it
+            other = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                nFramesWhileAway = g_nFrames.load();
+                platform::PostMainWindowMessage(platform::WM_ACTIVATEAPP, 1);
+            });
+        }
+        if (nFrame == 5) platform::PostMainWindowMessage(platform::WM_CLOSE);
+    };
+    SetSceneFactory([](int32_t nType) -> cScene* { return new cPlaceholderScene(nType); });
+    EXPECT_EQ(WinMain("", 1), 0);
+    if (other.joinable()) other.join();
+    EndRun();
+    EXPECT_EQ(nFramesWhileAway.load(), 3);
+    EXPECT_EQ(g_nFrames.load(), 5);
 }
 
 // A thread that does not stop within its wait is left behind, and what it
