@@ -76,6 +76,7 @@ bool MakeWindow(tBoxWindow& box)
                                          box.rc.nWidth, box.rc.nHeight);
     if (!box.pTexture) return false;
     // Only now: SDL may make the window anew for its renderer.
+    x11_detail::KnowDisplay(box.pWindow);
     SetWindowClass(box.pWindow);
     x11_detail::SetTitleText(box.pWindow, box.strCaption.c_str());
     SDL_ShowWindow(box.pWindow);
@@ -175,6 +176,8 @@ int ShowDialogMessageBoxInOwnWindow(const std::string& sjisText, const std::stri
         if (bOwnVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return -1;
     }
+    // A video of its own has X errors of its own (the main window's watch stands otherwise).
+    if (bOwnVideo) x11_detail::CatchXErrors();
 
     tBoxWindow box;
     box.strCaption = SjisToUtf8(sjisCaption);
@@ -198,6 +201,7 @@ int ShowDialogMessageBoxInOwnWindow(const std::string& sjisText, const std::stri
     if (box.pWindow) SDL_DestroyWindow(box.pWindow);
     g_pBox = nullptr;
     if (bOwnVideo) {
+        x11_detail::ReleaseXErrors();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     } else {
         // The box's last events (the release of the key that answered it) go

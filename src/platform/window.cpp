@@ -257,8 +257,9 @@ void GetBorders(int& nLeft, int& nTop)
 }
 } // namespace
 
-// An exit while the window system stands did not come through shutdown: the
-// display connection broke and Xlib ended the program from inside the pump.
+// An exit while the window system stands did not come through shutdown: Xlib
+// ended the program from inside the pump, for an X error it was handed (which
+// the report line names) or, otherwise, for a display connection that broke.
 // The game and audio threads still run, so the program leaves at once rather
 // than have the static destructors pull their globals away under them.
 [[noreturn]] static void LeaveForLostDisplay()
@@ -270,7 +271,9 @@ void GetBorders(int& nLeft, int& nTop)
 
 static void LeaveWithoutDestructors()
 {
-    if (g_bVideoInit) LeaveForLostDisplay();
+    if (!g_bVideoInit) return;
+    x11_detail::LeaveIfEndedByError();
+    LeaveForLostDisplay();
 }
 
 void CatchCloseSignal()

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -18,6 +19,7 @@
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
 #include <xcb/xcb.h>
@@ -58,12 +60,17 @@ namespace platform::x11_detail {
 namespace {
 // Xlib calls the handler from inside whichever call reads the error (on the
 // main thread); the handler and the wait guards' helpers only read and set these.
-bool g_bWatching = false; // main thread
+bool g_bCatching = false; // main thread: the handler stands for SDL's video
+bool g_bWatching = false; // main thread: the main window is watched
 std::atomic<Display*> g_pDisplay{nullptr};
 std::atomic<unsigned long> g_nWindowId{0}; // 0 until the window is kept
 std::atomic<bool> g_bGone{false};
 std::atomic<int> g_nGlxFirstError{-1};
 XErrorHandler g_fnPrevious = nullptr;
+bool g_bFocusRefusalSaid = false; // main thread
+// What an error handed on to the handler there was, which ends the program,
+// was (main thread; "" while none is).
+std::string g_strEnding;
 
 // How often a wait guard's helper asks after the window while SDL waits.
 constexpr auto kWaitTick = std::chrono::milliseconds(20);
@@ -89,12 +96,34 @@ bool IsAfterGoneError(const XErrorEvent& e)
     return e.error_code == BadGC || (nGlxFirst >= 0 && e.error_code == nGlxFirst);
 }
 
+// SDL gives its own window the focus itself as it shows it when it found no
+// window manager as its video started (and as it changes a shown window's
+// decorations). A manager starting meanwhile may hold the window unmapped,
+// or mapped in a frame it has not mapped yet, and the server refuses the
+// focus for a window that is not viewable: the request does nothing, and the
+// manager gives the focus as it shows the window.
+bool IsFocusRefused(const XErrorEvent& e) { return e.request_code == X_SetInputFocus && e.error_code == BadMatch; }
+
+// "BadMatch (invalid parameter attributes) on X_SetInputFocus": the error and
+// the request as Xlib's own message names them.
+std::string DescribeError(Display* pDisplay, const XErrorEvent& e)
+{
+    char aError[160] = {};
+    XGetErrorText(pDisplay, e.error_code, aError, sizeof aError);
+    const std::string strMajor = std::to_string(e.request_code);
+    char aRequest[160] = {};
+    XGetErrorDatabaseText(pDisplay, "XRequest", strMajor.c_str(), "", aRequest, sizeof aRequest);
+    const std::string strRequest =
+        aRequest[0] ? aRequest : "request " + strMajor + ", minor " + std::to_string(e.minor_code);
+    return std::string(aError) + " on " + strRequest;
+}
+
 int OnXError(Display* pDisplay, XErrorEvent* pError)
 {
     // The handler is the process's: a connection of another (a system box's) is not ours to judge.
     const Display* pOurs = g_pDisplay.load();
     const bool bOurs = !pOurs || pDisplay == pOurs;
-    if (bOurs && IsGoneWindowError(*pError)) {
+    if (bOurs && g_bWatching && IsGoneWindowError(*pError)) {
         const unsigned long nWindow = g_nWindowId.load();
         // Until the window is kept, the windows SDL works on are the start's,
         // and losing any of them is losing the window. Once ours is gone, the
@@ -106,8 +135,20 @@ int OnXError(Display* pDisplay, XErrorEvent* pError)
             return 0;
         }
     }
-    if (bOurs && g_bGone && IsAfterGoneError(*pError)) return 0;
-    return g_fnPrevious ? g_fnPrevious(pDisplay, pError) : 0;
+    if (bOurs && g_bWatching && g_bGone && IsAfterGoneError(*pError)) return 0;
+    if (bOurs && IsFocusRefused(*pError)) {
+        if (!g_bFocusRefusalSaid) {
+            g_bFocusRefusalSaid = true;
+            ReportLine("window: the window system refused the focus for the window before it showed (" +
+                       DescribeError(pDisplay, *pError) + "); the window manager gives it as it shows it");
+        }
+        return 0;
+    }
+    // The handler there was (SDL's, then Xlib's) ends the program: its exit says why.
+    g_strEnding = DescribeError(pDisplay, *pError);
+    const int nResult = g_fnPrevious ? g_fnPrevious(pDisplay, pError) : 0;
+    g_strEnding.clear(); // it let the program go on
+    return nResult;
 }
 
 // A round trip: false when the window no longer exists.
@@ -133,13 +174,59 @@ void CatchLostConnection(void (*fnLeave)())
     XSetIOErrorHandler(OnLostConnection);
 }
 
-void BeginWatch()
+void LeaveIfEndedByError()
+{
+    if (g_strEnding.empty()) return;
+    ReportLine("the window system ended the program (" + g_strEnding + ")");
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+void CatchXErrors()
 {
     const char* szDriver = SDL_GetCurrentVideoDriver();
-    if (g_bWatching || !szDriver || std::strcmp(szDriver, "x11") != 0) return;
+    if (g_bCatching || !szDriver || std::strcmp(szDriver, "x11") != 0) return;
+    // Xlib's handler ends the program by exit(): without the main window
+    // nothing else would write the line.
+    static std::once_flag s_guard;
+    std::call_once(s_guard, [] { std::atexit(LeaveIfEndedByError); });
+    g_bFocusRefusalSaid = false;
+    g_fnPrevious = XSetErrorHandler(OnXError);
+    g_bCatching = true;
+}
+
+void KnowDisplay(SDL_Window* pWindow)
+{
+    if (!g_bCatching || g_pDisplay.load()) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!pWindow || !SDL_GetWindowWMInfo(pWindow, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* pDisplay = info.info.x11.display;
+    int nOpcode = 0, nEvent = 0, nError = 0;
+    g_nGlxFirstError = XQueryExtension(pDisplay, "GLX", &nOpcode, &nEvent, &nError) ? nError : -1;
+    g_pDisplay = pDisplay;
+}
+
+void ReleaseXErrors()
+{
+    if (!g_bCatching) return;
+    // The errors of requests still on their way (SDL's own clean-up of a gone
+    // window, a focus refused) are taken while the handler stands: SDL's
+    // closing of the display would hand them to Xlib's.
+    if (Display* pDisplay = g_pDisplay.load()) XSync(pDisplay, False);
+    XSetErrorHandler(g_fnPrevious);
+    g_bCatching = false;
+    g_pDisplay = nullptr;
+    g_nGlxFirstError = -1;
+    g_fnPrevious = nullptr;
+}
+
+void BeginWatch()
+{
+    CatchXErrors();
+    if (!g_bCatching || g_bWatching) return;
     g_bGone = false;
     g_nWindowId = 0;
-    g_fnPrevious = XSetErrorHandler(OnXError);
     g_bWatching = true;
 }
 
@@ -149,13 +236,9 @@ void WatchWindow(SDL_Window* pWindow, bool bKept)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!pWindow || !SDL_GetWindowWMInfo(pWindow, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    Display* pDisplay = info.info.x11.display;
-    if (!g_pDisplay.load()) {
-        int nOpcode = 0, nEvent = 0, nError = 0;
-        g_nGlxFirstError = XQueryExtension(pDisplay, "GLX", &nOpcode, &nEvent, &nError) ? nError : -1;
-        g_pDisplay = pDisplay;
-    }
+    KnowDisplay(pWindow);
     if (!bKept) return;
+    Display* pDisplay = info.info.x11.display;
     // A round trip: the start's errors still on their way are taken as the
     // start's. The root's mask gains OwnerGrabButton, which makes no events
     // of its own: a wait guard's answers come to this connection under it,
@@ -199,15 +282,9 @@ bool IsWindowGone() { return g_bGone; }
 void UnwatchWindow()
 {
     if (!g_bWatching) return;
-    // The errors of SDL's own clean-up of a gone window are still on their way
-    // (a window that stood gets none: the usual close waits for no answer).
-    if (Display* pDisplay = g_pDisplay.load(); pDisplay && g_bGone) XSync(pDisplay, False);
-    XSetErrorHandler(g_fnPrevious);
+    ReleaseXErrors(); // its last errors are taken while the window is still watched
     g_bWatching = false;
     g_nWindowId = 0;
-    g_pDisplay = nullptr;
-    g_nGlxFirstError = -1;
-    g_fnPrevious = nullptr;
 }
 
 struct cWaitGuard::tState {
@@ -292,6 +369,10 @@ cWaitGuard::~cWaitGuard()
 #else
 
 void CatchLostConnection(void (*)()) {}
+void LeaveIfEndedByError() {}
+void CatchXErrors() {}
+void KnowDisplay(SDL_Window*) {}
+void ReleaseXErrors() {}
 void BeginWatch() {}
 void WatchWindow(SDL_Window*, bool) {}
 void SetTitleText(SDL_Window*, const char*) {}

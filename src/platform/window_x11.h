@@ -1,10 +1,14 @@
 // What the X window system says of the player's window beyond SDL's events:
 // another program (xdotool windowclose, XDestroyWindow) may destroy it, from
-// the moment it is made. SDL has no event for that, and Xlib's default answer
-// to the errors that follow (BadWindow, BadDrawable on the gone window) ends
-// the program, so while the window is watched those errors only mark it gone;
-// every other error goes on to the handler there was before. Only the window
-// files include this; on other window systems the window is never gone.
+// the moment it is made, and a window manager starting beside the player may
+// hold it unshown when SDL asks the focus for it. SDL has no event for either,
+// and Xlib's default answer to the errors that follow (BadWindow, BadDrawable
+// on the gone window; BadMatch on the focus) ends the program, so while SDL's
+// video runs on X those errors only mark the window gone, or are said once in
+// the report log; every other error goes on to the handler there was, which
+// ends the program, and the report log says which error and request it was.
+// Only the window files include this; on other window systems the window is
+// never gone.
 #pragma once
 
 struct SDL_Window;
@@ -17,9 +21,21 @@ namespace platform::x11_detail {
 // Xlib's own answer would end it. The handler is the process's, for every
 // connection. A no-op without X11.
 void CatchLostConnection(void (*fnLeave)());
-// Before SDL makes the window: on its way it makes and drops others (a first
-// window, one to ask OpenGL about), so until the window is kept a gone
-// window's errors on any of them mark it gone. A no-op unless SDL runs on X11.
+// Where an X error is ending the program (Xlib's handler calls exit()): the
+// report line naming the error and its request, and the end, at once, with
+// status 1. Returns when no X error is ending it.
+void LeaveIfEndedByError();
+// Once SDL's video has started, until it ends: the handler above stands
+// (nothing unless SDL runs on X11). KnowDisplay names SDL's connection from a
+// window of its own, so errors of another are left to the handler there was;
+// ReleaseXErrors first takes the errors of requests still on their way.
+void CatchXErrors();
+void KnowDisplay(SDL_Window* pWindow);
+void ReleaseXErrors();
+// Before SDL makes the window (CatchXErrors included): on its way it makes
+// and drops others (a first window, one to ask OpenGL about), so until the
+// window is kept a gone window's errors on any of them mark it gone. A no-op
+// unless SDL runs on X11.
 void BeginWatch();
 // A window SDL handed over; bKept for the one the player keeps (an OpenGL
 // renderer makes the window anew under another id).
@@ -35,7 +51,8 @@ void SetTitleText(SDL_Window* pWindow, const char* szUtf8);
 void ProbeWindow();
 // True once the server said the window no longer exists.
 bool IsWindowGone();
-// After SDL destroyed the window: its last errors are taken, the handler restored.
+// After SDL destroyed the window: its last errors are taken, the handler
+// restored (ReleaseXErrors).
 void UnwatchWindow();
 
 // Around an SDL call that may wait for the window's map without a bound

@@ -1,16 +1,31 @@
 #include "platform/window.h"
 
 #include "platform/clock.h"
+#include "platform/dialog.h"
 #include "platform/msgbox.h"
 #include "platform/present.h"
+#include "support/TestEnv.h"
+#include "support/VirtualDisplay.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
+
+// After the player's own headers: Xlib's macros (None, Status, True) must not meet them.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -132,6 +147,95 @@ TEST(Window, AQuestionRaisedWhileASigtermWaitsForThePumpIsAnsweredNoUnshown)
     EXPECT_EQ(std::count(vMsgs.begin(), vMsgs.end(), platform::WM_CLOSE), 1);
     platform::ShutdownWindowSystem();
     std::signal(SIGTERM, SIG_DFL);
+}
+
+// X errors of the player's own requests on its windows. SDL asks the focus
+// for a window as it shows it where it found no window manager as its video
+// started, and a manager starting beside the player may hold the window
+// unshown then: the server refuses the focus (BadMatch), which leaves the
+// player running and is said once in the report log (here on stderr, where
+// report lines go without a log), for the main window as for a box shown
+// before it on a video of its own. Any other error ends the player as Xlib's
+// handler does, with status 1, and the report line names the error and the
+// request, not a lost connection. In a child of this test, as the player on
+// a virtual X server without a manager: the box, unmapped as it stands, and
+// the main window, never shown, refuse the focus, twice each; then an error
+// that ends it.
+TEST(Window, AFocusRefusedLeavesThePlayerRunningAndOtherXErrorsAreNamed)
+{
+    if (std::getenv("TW_X_ERRORS")) {
+        auto RefuseFocusTwice = [](SDL_Window* pWindow, bool bUnmap) {
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            ASSERT_TRUE(SDL_GetWindowWMInfo(pWindow, &info));
+            ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+            if (bUnmap) XUnmapWindow(info.info.x11.display, info.info.x11.window);
+            XSetInputFocus(info.info.x11.display, info.info.x11.window, RevertToNone, CurrentTime);
+            XSetInputFocus(info.info.x11.display, info.info.x11.window, RevertToNone, CurrentTime);
+            XSync(info.info.x11.display, False);
+        };
+        auto FindWindow = [] {
+            SDL_Window* pWindow = nullptr;
+            for (uint32_t nId = 1; nId < 64 && !pWindow; ++nId) pWindow = SDL_GetWindowFromID(nId);
+            return pWindow;
+        };
+        platform::SetMessageBoxHook({});
+        platform::SetDialogScript([&](platform::HDLG h, int) {
+            if (SDL_Window* pBox = SDL_WasInit(SDL_INIT_VIDEO) ? FindWindow() : nullptr) {
+                RefuseFocusTwice(pBox, true);
+                platform::EndDialog(h, platform::IDOK);
+            }
+        });
+        EXPECT_EQ(platform::ShowMessageBox("?", "?", platform::MB_OK), platform::IDOK);
+        platform::SetDialogScript({});
+        std::fprintf(stderr, "box answered\n");
+        auto Proc = [](uint32_t, platform::WPARAM, platform::LPARAM) -> platform::LRESULT { return 0; };
+        ASSERT_TRUE(platform::CreateMainWindow(640, 480, Proc));
+        SDL_Window* pWindow = FindWindow();
+        ASSERT_NE(pWindow, nullptr);
+        RefuseFocusTwice(pWindow, false);
+        std::fprintf(stderr, "still running\n");
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(pWindow, &info));
+        // An atom the server never made.
+        const unsigned char c = 'x';
+        XChangeProperty(info.info.x11.display, info.info.x11.window, static_cast<Atom>(0x0FFFFFF0), XA_STRING, 8,
+                        PropModeReplace, &c, 1);
+        XSync(info.info.x11.display, False);
+        platform::ShutdownWindowSystem();
+        return;
+    }
+    tw_test::cVirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    tw_test::cTempGameFolder folder;
+    const std::string strErr = folder.Path() + "/stderr.txt";
+    const pid_t nPid = tw_test::SpawnProgram(
+        {"/proc/" + std::to_string(getpid()) + "/exe",
+         "--gtest_filter=Window.AFocusRefusedLeavesThePlayerRunningAndOtherXErrorsAreNamed"},
+        tw_test::ChildEnvironment({"DISPLAY=" + display.Name(), "SDL_VIDEODRIVER=x11", "TW_X_ERRORS=1",
+                                   "ASAN_OPTIONS=" + tw_test::PlayerOnXAsanOptions()}),
+        "", "", strErr);
+    ASSERT_GT(nPid, 0);
+    const int nStatus = tw_test::WaitForExit(nPid, std::chrono::seconds(tw_test::kHangSeconds));
+    if (nStatus == -1) tw_test::KillAndReap(nPid);
+    const std::string strSaid = tw_test::ReadWholeFile(strErr);
+    ASSERT_TRUE(WIFEXITED(nStatus)) << strSaid;
+    EXPECT_EQ(WEXITSTATUS(nStatus), 1) << strSaid;
+    const std::string strRefused = "window: the window system refused the focus for the window before it showed "
+                                   "(BadMatch (invalid parameter attributes) on X_SetInputFocus); the window manager "
+                                   "gives it as it shows it\n";
+    const std::string strEnded =
+        "the window system ended the program (BadAtom (invalid Atom parameter) on X_ChangeProperty)\n";
+    // Once for the box, once for the window, each followed by what came next.
+    const size_t nBox = strSaid.find(strRefused + "box answered\n");
+    const size_t nWindow = strSaid.find(strRefused + "still running\n");
+    ASSERT_NE(nBox, std::string::npos) << strSaid;
+    ASSERT_NE(nWindow, std::string::npos) << strSaid;
+    EXPECT_EQ(strSaid.find(strRefused, nBox + 1), nWindow) << strSaid;
+    EXPECT_EQ(strSaid.find(strRefused, nWindow + 1), std::string::npos) << strSaid;
+    EXPECT_NE(strSaid.find(strEnded, nWindow), std::string::npos) << strSaid;
+    EXPECT_EQ(strSaid.find("the display connection was lost"), std::string::npos) << strSaid;
 }
 
 } // namespace
