@@ -2,8 +2,9 @@
 // the demo game on a virtual X server under a window manager that publishes
 // its frame (openbox) and one that does not (twm): a stored place or size
 // the screen cannot hold (a smaller monitor, a monitor gone), the start-up
-// dialog's showing of the window, and the captions a manager that reads only
-// the older name properties (twm) shows.
+// dialog's showing of the window, the captions a manager that reads only
+// the older name properties (twm) shows, and a start beside a manager that
+// is starting too (fluxbox).
 #include "app/LivePlayer.h"
 #include "support/ByteWriter.h"
 #include "support/ChildProcess.h"
@@ -16,7 +17,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <thread>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -348,6 +351,46 @@ TEST_F(WindowOnTheDesktop, ACloseAtAnyMomentOfTheStartKeepsTheStoredPlace)
         ASSERT_NE(nStatus, -1) << "still running\n" << player.Trace();
         EXPECT_EQ(WaitStatusCode(nStatus), 0) << player.Trace();
         EXPECT_EQ(player.Folder().ReadFile("user_data/Window.dat"), strStored) << player.Trace();
+    }
+}
+
+// A desktop that starts the game from its own start-up file starts it beside
+// its window manager, which takes the display over while the player starts:
+// SDL, having found no manager as its video started, asks the focus for its
+// window itself once the window is mapped, and fluxbox maps it in a frame it
+// has not mapped yet. fluxbox started 0, 0.2 and 0.4 s before the player,
+// and 0.3 s after it, each time on a new server: every start comes up (its
+// first frame presented) and closes with status 0.
+TEST_F(WindowOnTheDesktop, AStartBesideAStartingManagerComesUpAndCloses)
+{
+    const struct {
+        const char* szCase;
+        int nManagerAheadMs; // negative: the player first
+        int nStarts;
+    } aCases[] = {
+        {"fluxbox and the player at once", 0, 1},
+        {"fluxbox 0.2 s before the player", 200, 2},
+        {"fluxbox 0.4 s before the player", 400, 1},
+        {"the player 0.3 s before fluxbox", -300, 3},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.szCase);
+        for (int nStart = 0; nStart < c.nStarts; ++nStart) {
+            SCOPED_TRACE("start " + std::to_string(nStart + 1));
+            tw_test::cManagedDisplay display({"fluxbox"}, true, "1024x768x24", tw_test::cManagedDisplay::eStart::Later);
+            ASSERT_EQ(display.Failure(), "");
+            tw_test::cLivePlayer player(Demo());
+            const auto ahead = std::chrono::milliseconds(std::abs(c.nManagerAheadMs));
+            if (c.nManagerAheadMs >= 0) display.StartManager();
+            else player.Start("600 LEFT\n", {"DISPLAY=" + display.Name()});
+            std::this_thread::sleep_for(ahead);
+            if (c.nManagerAheadMs >= 0) player.Start("600 LEFT\n", {"DISPLAY=" + display.Name()});
+            else display.StartManager();
+            ASSERT_TRUE(display.WaitForManager()) << display.Failure();
+            ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
+            const int nStatus = Close(player);
+            EXPECT_EQ(WaitStatusCode(nStatus), 0) << player.Trace();
+        }
     }
 }
 

@@ -50,21 +50,30 @@ std::string StatusText(int nStatus)
 }
 } // namespace
 
-cManagedDisplay::cManagedDisplay(const std::vector<std::string>& vManager, bool bEwmh, const std::string& strScreen)
-    : m_pServer(std::make_unique<cVirtualDisplay>(strScreen))
+cManagedDisplay::cManagedDisplay(const std::vector<std::string>& vManager, bool bEwmh, const std::string& strScreen,
+                                 eStart start)
+    : m_pServer(std::make_unique<cVirtualDisplay>(strScreen)), m_vManager(vManager), m_bEwmh(bEwmh)
 {
-    const std::string strName = vManager.empty() ? "" : vManager[0];
     if (Name().empty()) {
         m_strFailure = "Xvfb did not start";
         return;
     }
+    if (start == eStart::AndWait) {
+        StartManager();
+        WaitForManager();
+    }
+}
+
+void cManagedDisplay::StartManager()
+{
+    const std::string strName = m_vManager.empty() ? "" : m_vManager[0];
+    if (!m_strFailure.empty() || m_nManager > 0) return;
     char aHome[] = "/tmp/tw_wm_XXXXXX";
     if (!mkdtemp(aHome)) {
         m_strFailure = "no home folder for " + strName;
         return;
     }
     m_strHome = aHome;
-    const std::string strErr = m_strHome + "/stderr.txt";
     // fluxbox in a new home sets its style's wallpaper through fbsetbg, which
     // finds no setter here and shows its complaint in a box a second or so
     // later; mapped over a starting player, the box takes the focus and the
@@ -79,25 +88,33 @@ cManagedDisplay::cManagedDisplay(const std::vector<std::string>& vManager, bool 
     // accessibility bus or settings service is started (metacity's toolkit
     // would ask the session bus for them), and the manager leads a group of
     // its own: a session bus it runs under ends with it.
-    m_nManager = SpawnProgram(vManager,
+    m_nManager = SpawnProgram(m_vManager,
                               ChildEnvironment({"DISPLAY=" + Name(), "HOME=" + m_strHome, "LC_ALL=C", "NO_AT_BRIDGE=1",
                                                 "GSETTINGS_BACKEND=memory"}),
-                              m_strHome, "", strErr, true);
+                              m_strHome, "", m_strHome + "/stderr.txt", true);
+    if (m_nManager <= 0) m_strFailure = strName + " could not be started (scripts/deps installs it)";
+}
+
+bool cManagedDisplay::WaitForManager()
+{
+    const std::string strName = m_vManager.empty() ? "" : m_vManager[0];
+    if (!m_strFailure.empty()) return false;
     if (m_nManager <= 0) {
-        m_strFailure = strName + " could not be started (scripts/deps installs it)";
-        return;
+        m_strFailure = strName + " was not started";
+        return false;
     }
     Display* pDisplay = XOpenDisplay(Name().c_str());
     if (!pDisplay) {
         m_strFailure = "the display " + Name() + " cannot be opened";
-        return;
+        return false;
     }
+    const std::string strErr = m_strHome + "/stderr.txt";
     XErrorHandler fnPrevious = XSetErrorHandler(IgnoreError);
     int nStatus = 0;
     bool bEnded = false;
     const bool bManages = WaitUntil([&] {
         if (waitpid(m_nManager, &nStatus, WNOHANG) == m_nManager) bEnded = true;
-        return bEnded || Manages(pDisplay, bEwmh);
+        return bEnded || Manages(pDisplay, m_bEwmh);
     });
     XSetErrorHandler(fnPrevious);
     XCloseDisplay(pDisplay);
@@ -107,6 +124,7 @@ cManagedDisplay::cManagedDisplay(const std::vector<std::string>& vManager, bool 
     } else if (!bManages) {
         m_strFailure = strName + " never took the screen: " + ReadWholeFile(strErr);
     }
+    return m_strFailure.empty();
 }
 
 cManagedDisplay::~cManagedDisplay()

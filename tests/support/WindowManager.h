@@ -18,7 +18,12 @@ public:
     // bounded, until it manages the screen: it redirects the root's
     // requests, and with bEwmh it has also published the window that says it
     // follows the desktop conventions.
-    cManagedDisplay(const std::vector<std::string>& vManager, bool bEwmh, const std::string& strScreen = "1024x768x24");
+    // With eStart::Later only the server starts: StartManager starts the
+    // manager and returns at once, as a desktop's start-up file does, and
+    // WaitForManager waits for it as the constructor would.
+    enum class eStart { AndWait, Later };
+    cManagedDisplay(const std::vector<std::string>& vManager, bool bEwmh, const std::string& strScreen = "1024x768x24",
+                    eStart start = eStart::AndWait);
     ~cManagedDisplay();
     cManagedDisplay(const cManagedDisplay&) = delete;
     cManagedDisplay& operator=(const cManagedDisplay&) = delete;
@@ -30,8 +35,13 @@ public:
     // what it wrote).
     const std::string& Failure() const { return m_strFailure; }
 
+    void StartManager();
+    bool WaitForManager();
+
 private:
     std::unique_ptr<cVirtualDisplay> m_pServer;
+    std::vector<std::string> m_vManager;
+    bool m_bEwmh = false;
     pid_t m_nManager = -1;
     std::string m_strHome;
     std::string m_strFailure;
