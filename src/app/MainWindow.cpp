@@ -45,8 +45,8 @@ void SaveWindowPlace()
     platform::tWindowRect rect;
     if (!platform::GetMainWindowRect(rect)) return;
     WindowData.Set(rect.x, rect.y, rect.nWidth, rect.nHeight, platform::IsMainWindowMaximized() ? 1 : 0);
-    // Not waited onto the disk: a second start waits for this close, and a
-    // power cut that loses the window's place loses nothing that matters.
+    // Not waited onto the disk: the close is kept quick, and a power cut
+    // that loses the window's place loses nothing that matters.
     platform::cUnsyncedSaves unsynced;
     WindowData.SaveFile(PathTable[PATH_WINDOW]); // a failed save is not reported
 }
