@@ -143,12 +143,16 @@ void RunDialogRequest(uint32_t nMsg, platform::WPARAM wParam)
     SuspendWorkers();
     if (AppHooks.RunRequestDialog) nChosen = AppHooks.RunRequestDialog(nMsg, pText);
     else ReportMissing("the dialogs of the requests");
+    if (nChosen < 0) {
+        // No dialog could be made: the request ends at once. The box asks for
+        // the close, whose stop of each worker lets it go again.
+        OutOfMemoryBox();
+        if (nMsg != UM_NAME_ENTRY) nFileDialogResult = 0;
+        done = 1;
+        return;
+    }
     if (AppHooks.SetDialogMode) AppHooks.SetDialogMode(0);
     ResumeWorkers();
-    if (nChosen < 0) {
-        OutOfMemoryBox();
-        nChosen = 0;
-    }
     if (nMsg == UM_NAME_ENTRY) {
         nNameEntryDone = 1;
         return;

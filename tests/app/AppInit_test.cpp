@@ -569,6 +569,36 @@ void RunRequestCases()
     EXPECT_FALSE(ClosePosted());
 }
 
+// A request's dialog that cannot be made: the box, and the request ends at
+// once (result 0, done), leaving the modal frame as it stands (dialog mode on,
+// the workers held) for the close the box asks for.
+TEST_F(Startup, ADialogThatCannotBeMadeEndsItsRequestAtOnce)
+{
+    WriteGame();
+    EXPECT_TRUE(Start("", [&] {
+        std::vector<int> vModes;
+        AppHooks.SetDialogMode = [&](int bOn) { vModes.push_back(bOn); };
+        AppHooks.RunRequestDialog = [](uint32_t, std::string*) { return -1; };
+        for (uint32_t nMsg : {UM_NAME_ENTRY, UM_LOAD_STAGE}) {
+            SCOPED_TRACE(nMsg);
+            vModes.clear();
+            nNameEntryDone = 0;
+            nFileDialogDone = 0;
+            nFileDialogResult = 7;
+            EXPECT_EQ(MainWndProc(nMsg, 0, 0), 0);
+            EXPECT_EQ(vModes, std::vector<int>{1});
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"メモリが不足しています！"});
+            EXPECT_TRUE(ClosePosted());
+            if (nMsg == UM_NAME_ENTRY) {
+                EXPECT_EQ(nNameEntryDone.load(), 1);
+            } else {
+                EXPECT_EQ(nFileDialogDone.load(), 1);
+                EXPECT_EQ(nFileDialogResult.load(), 0);
+            }
+        }
+    }));
+}
+
 TEST_F(Startup, NameEntryEditsTheOptionsNameOrThePlaysName)
 {
     std::string strPlayName = "old";
