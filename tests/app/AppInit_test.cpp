@@ -367,6 +367,23 @@ TEST_F(Startup, SoundTableHoldsTheSystemSoundsThenTheUserSounds)
     }
 }
 
+// A Sound database with no record gives n + 16 = 16 entries, one short of the
+// 17 system sounds: the last one is a checked access out of range (the "err V"
+// line, and the player closes).
+TEST_F(Startup, ASoundDatabaseWithNoRecordHasNoEntryForTheLastSystemSound)
+{
+    WriteGame();
+    cDatabase db;
+    db.m_vSound.clear();
+    ASSERT_TRUE(db.SaveListFile(cDatabase::LIST_SOUND, cDatabase::FileName(cDatabase::LIST_SOUND)));
+    bool bClose = false;
+    EXPECT_TRUE(Start("", [&] { bClose = ClosePosted(); }));
+    EXPECT_EQ(SoundDescs.size(), 16u);
+    EXPECT_EQ(SoundTable.size(), 16u);
+    EXPECT_NE(Report().find("err V[16] ( 16 , "), std::string::npos) << Report();
+    EXPECT_TRUE(bClose);
+}
+
 TEST_F(Startup, MusicOptionOffOpensNoTune)
 {
     for (int32_t bMusic : {0, 1}) {
