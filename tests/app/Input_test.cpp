@@ -1,6 +1,7 @@
 #include "app/Input.h"
 #include "app/KeyConfig.h"
 #include "platform/input.h"
+#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -405,6 +406,13 @@ TEST_F(InputTest, CommandBuffers)
     cInputState::FeedCommandBuffer(buf, wSame, 1, 0);
     cInputState::FeedCommandBuffer(buf, wSame, 1, 0);
     EXPECT_EQ(buf.At(0).nFrames, INT32_MAX);
+
+    // A buffer without runs has no newest run: the checked access reports it (and the player closes).
+    tw_test::cTempGameFolder folder;
+    folder.OpenReport();
+    cCheckedVector<INPUTRUN> none;
+    cInputState::FeedCommandBuffer(none, 1, 1, 0);
+    EXPECT_EQ(folder.ReportText().rfind("err V[0] ( 0 , ", 0), 0u) << folder.ReportText();
 }
 
 TEST_F(InputTest, ModalCopyIsIndependent)
