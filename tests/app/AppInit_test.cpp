@@ -35,6 +35,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -614,6 +615,33 @@ TEST_F(Startup, ADialogThatCannotBeMadeEndsItsRequestAtOnce)
             }
         }
     }));
+}
+
+// A close asked while start-up runs (here SIGTERM at step 20) ends start-up
+// once the window has shown (step 23): the steps after it do not run, and the
+// close follows.
+TEST_F(Startup, ACloseAskedDuringStartUpEndsItOnceTheWindowShows)
+{
+    WriteGame();
+    platform::CatchCloseSignal();
+    int nDisplayReports = 0;
+    AppHooks.InitGraphics = [](int) {
+        std::raise(SIGTERM);
+        return 1;
+    };
+    AppHooks.WriteDisplayReport = [&] { ++nDisplayReports; }; // step 24
+    bool bCut = false;
+    int32_t nStep = 0;
+    EXPECT_TRUE(Start("", [&] {
+        bCut = IsStartupCut();
+        nStep = GetStartupStep();
+        platform::PumpWindowOnce(); // the signal taken: the close is posted
+        EXPECT_TRUE(ClosePosted());
+    }));
+    std::signal(SIGTERM, SIG_DFL);
+    EXPECT_TRUE(bCut);
+    EXPECT_EQ(nStep, kShowWindowStep);
+    EXPECT_EQ(nDisplayReports, 0);
 }
 
 TEST_F(Startup, NameEntryEditsTheOptionsNameOrThePlaysName)
