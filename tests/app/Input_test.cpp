@@ -211,6 +211,16 @@ TEST_F(InputTest, ConfiguredLayout)
     KeyConfig.bUseConfig = 0;
     EXPECT_EQ(ctl.UpdateConfigured(1, 60), 0);
     EXPECT_EQ(ctl.m_wButton, 0x1);
+
+    // Joystick counts from the file beyond the numbers a joystick can have:
+    // the polls stay within those numbers, and no joystick above them answers.
+    KeyConfig.bUseConfig = 1;
+    KeyConfig.aEntry[4] = {900, 0xFFFF, 0};
+    for (int32_t nCount : {1000, -5}) {
+        KeyConfig.nJoyCount = nCount;
+        EXPECT_EQ(ctl.UpdateConfigured(1, 60), 1) << nCount;
+        EXPECT_EQ(ctl.m_wButton, 0) << nCount;
+    }
 }
 
 TEST_F(InputTest, JoyAxisPressedAndDirNumber)
