@@ -211,6 +211,23 @@ TEST(CharaDraw, DyingDisplay)
     EXPECT_EQ(nFrames, 60); // the 61st counted frame exceeds the rate
 }
 
+// The player's character without a death effect ends its display once the
+// counted frames exceed the stage's own frame rate, whatever the rate: 30
+// frames go by at 30, and at 0 (or below) the first counted frame ends it.
+TEST(CharaDraw, DyingDisplayFollowsTheStagesFrameRate)
+{
+    for (int32_t nRate : {30, 0, -5}) {
+        SCOPED_TRACE(nRate);
+        cObjTestWorld t;
+        t.stage.m_nFrameRate = nRate;
+        cHero h(t.world);
+        h.m_nControl = 0;
+        int32_t nFrames = 0;
+        while (!h.DrawDying(nullptr, 0) && nFrames < 1000) ++nFrames;
+        EXPECT_EQ(nFrames, nRate > 0 ? nRate : 0);
+    }
+}
+
 TEST(CharaDraw, GaugeChangeShrinksForSixtyFramesThenVanishes)
 {
     cObjTestWorld t;
