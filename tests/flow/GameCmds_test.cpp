@@ -404,6 +404,24 @@ TEST_F(GameCmdsTest, NoMessageOnceTheWindowClosed)
     EXPECT_TRUE(sounds.m_vPlayed.empty());
 }
 
+// A held message of a display mode outside 0..2 sets no wait and plays no
+// sound: the hold waits for what the last one left.
+TEST_F(GameCmdsTest, HeldMessageOfAnUnknownModeKeepsTheLastWait)
+{
+    for (int32_t nMode : {3, -1}) {
+        cCmdTestWorld world(2);
+        cSoundRecorder sounds;
+        cChara& c = world.AddChara({Flow({Message({{6, nMode}, {8, 1}})})});
+        world.world.m_Wait.Set(4, 0, 7, 0);
+        world.Pass(c);
+        const auto& holds = world.services.m_vHolds;
+        ASSERT_EQ(holds.size(), 1u) << nMode;
+        EXPECT_EQ(holds[0].m_Wait.m_nKind, 4) << nMode;
+        EXPECT_EQ(holds[0].m_Wait.m_nFrames, 7) << nMode;
+        EXPECT_TRUE(sounds.m_vPlayed.empty()) << nMode;
+    }
+}
+
 // The hold's drawing may remove the very character whose flow holds: the
 // handler touches neither it nor its command afterwards, and the flow ends
 // with it (ASan checks that nothing reads the destroyed character).
