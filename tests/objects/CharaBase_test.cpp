@@ -472,6 +472,17 @@ TEST_F(CharaBaseTest, DeathWhileTheStageIsClearedKeepsLinks)
     EXPECT_EQ(c.m_Effect.m_nDuration, 7);
 }
 
+// A world without a hero (stage set-up never plays one) gives the carried
+// item to no one; the death goes on.
+TEST_F(CharaBaseTest, DeathWithoutAHeroGivesTheItemToNoOne)
+{
+    cChara& c = Make();
+    c.m_Def.m_nDeathEffect = 1;
+    EXPECT_EQ(c.Die(), 0);
+    EXPECT_EQ(services.nItems, 0);
+    EXPECT_EQ(c.m_bDying, 1);
+}
+
 TEST_F(CharaBaseTest, CopyStateRelinksFlowRunsAndLinks)
 {
     cHero& hero = t.world.m_Heroes.Emplace(t.world);
