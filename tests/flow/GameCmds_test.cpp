@@ -139,6 +139,24 @@ TEST_F(GameCmdsTest, FlowRunAtOnceWhoseObjectGoesDuringAHold)
     EXPECT_EQ(m_nRec, 1);
 }
 
+// A trigger starts a flow of trigger 21, which runs at once and holds the
+// game; the hold's drawing takes the character away: the trigger offers
+// nothing more of it (its second flow would count).
+TEST_F(GameCmdsTest, TriggerWhoseFlowLosesItsCharacterDuringAHold)
+{
+    cChara& c = w.AddChara({Flow({Cmd(18, {{0, 1}}, 0, 1)}, 21), Flow({Cmd(kRec, {}, 0, 1)}, 21)}, 500, 400, 0, 1,
+                           false);
+    cChara* p = &c;
+    w.services.m_fnHold = [this, p] {
+        w.world.m_Layers.At(1).remove(p);
+        w.world.m_Charas.Remove(p);
+    };
+    c.FireTrigger(21);
+    EXPECT_EQ(w.services.m_vHolds.size(), 1u);
+    EXPECT_EQ(w.world.m_Charas.Count(), 0u);
+    EXPECT_EQ(m_nRec, 0);
+}
+
 // Flow IDs are bytes: an ID of 200 is found by scope 2 with p2 = 200.
 TEST_F(GameCmdsTest, FlowIdsAboveOneHundredTwentySeven)
 {

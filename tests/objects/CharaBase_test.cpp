@@ -447,6 +447,18 @@ TEST_F(CharaBaseTest, UnlinkClearsBothWays)
     EXPECT_EQ(holder.Target(3), nullptr);
 }
 
+// A character set up again first undoes its links both ways: no holder
+// keeps a pointer to it that no reverse link would clear.
+TEST_F(CharaBaseTest, SettingUpAgainUndoesTheLinks)
+{
+    cChara& x = Make(1);
+    cChara& holder = Make(2);
+    holder.SetTargetSlot(2, &x, 1);
+    x.Setup(nullptr, 0, 0, 0);
+    EXPECT_EQ(holder.Target(2), nullptr);
+    EXPECT_TRUE(x.BackLinks().empty());
+}
+
 TEST_F(CharaBaseTest, DeathWhileTheStageIsClearedKeepsLinks)
 {
     t.world.m_Heroes.Emplace(t.world);

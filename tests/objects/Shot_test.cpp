@@ -208,6 +208,15 @@ TEST(ShotMotion, HomingVariants)
     w.PlaceOnScreen(a, 1400, 392);
     ASSERT_TRUE(w.Step(t) == false);
     EXPECT_EQ(t.m_dOwnVy, 5.0); // a dying target is not followed
+
+    // Nobody in the layer searched: no homing step, the shot flies on.
+    cEdShot none = ShotDef(5, 50);
+    none.m_nMoveParam[1] = 20;
+    none.m_nMoveParam[2] = 5;
+    cShot& z = w.Add(none, cShotTestWorld::Volley(400, 400, 5.0, 0.0, 5.0));
+    ASSERT_TRUE(w.Steps(z, 2));
+    EXPECT_EQ(z.m_dOwnVx, 5.0);
+    EXPECT_EQ(z.m_dOwnVy, 0.0);
 }
 
 // An accelerating homing shot takes the homing velocity at its first homing
