@@ -145,6 +145,11 @@ TEST(BlendBlits, AlphaArithmetic)
         q.Set(0xFF00FF00, 0xFF0000FF);
         DDBltAlpha(&q.dst, 0, 0, 1, 1, &q.src, 0, 0, 0, BlendTable, 255);
         EXPECT_EQ(q.Got(), 0xFF0000FFu) << "level 255: nothing shows";
+        // Past 255 the alpha byte takes 255 - 300 = -45 as a byte, 211: green (255 x 211 + 127) / 255 = 211
+        // over blue (255 x 44 + 127) / 255 = 44.
+        q.Set(0xFF00FF00, 0xFF0000FF);
+        DDBltAlpha(&q.dst, 0, 0, 1, 1, &q.src, 0, 0, 0, BlendTable, 300);
+        EXPECT_EQ(q.Got() & 0xFFFFFF, uint32_t(211 << 8 | 44)) << "level 300";
         EXPECT_EQ(lpDevice->Stage().nAlphaOp, platform::TOP_SELECTARG1);
         // Every pixel form mixes half and half whatever the level.
         tOnePixel p(DTMEMORYTYPE_SYSTEM);
