@@ -108,7 +108,7 @@ bool DS_CreateSound(DSSOUNDDATA& sound, const char* szFileName, int32_t nCopies,
     if (!g_lpDS) return true;
     std::memset(&sound, 0, sizeof sound);
     // Start-up asks for one copy; a count below 1 would leave no room for the loaded buffer.
-    nCopies = std::clamp(nCopies, int32_t(1), kMaxSoundCopies);
+    nCopies = std::max(nCopies, int32_t(1));
     sound.buffers = static_cast<platform::cSoundBuffer**>(std::calloc(size_t(nCopies), sizeof(platform::cSoundBuffer*)));
     if (!sound.buffers) {
         LogDebugF(kAllocFailedText, szFileName);
