@@ -418,6 +418,21 @@ TEST_F(FontTest, PaletteEntryIsPutBackAfterAnAddedCharacter)
     f.Release();
 }
 
+// A colour number from project data outside 0..255 is held at the palette's ends.
+TEST_F(FontTest, ColourNumbersOutsideThePaletteTakeItsEnds)
+{
+    cModeEnv env(eMode::D3D32);
+    ASSERT_TRUE(env.Ok());
+    for (auto [nColor, nEntry] : {std::pair{300, 255}, std::pair{-4, 0}}) {
+        Font f;
+        f.Create("face", 0, 16, 16, 16, nColor, nullptr, 1, 2, nullptr, 0);
+        DDFillSurface(&BackBuffer, 6);
+        f.Draw(&BackBuffer, 100, 50, "A");
+        EXPECT_EQ(RgbAt(&BackBuffer, 102, 50), TestPaletteRgb(nEntry)) << nColor;
+        f.Release();
+    }
+}
+
 // The text opens a batch of its own: what a caller had queued in an open batch is dropped.
 TEST_F(FontTest, TextInsideACallersBatchDropsWhatItQueued)
 {
