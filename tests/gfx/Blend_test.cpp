@@ -204,6 +204,30 @@ TEST(BlendBlits, AlphaArithmetic)
     }
 }
 
+// A mirror view read by the pixel form shows its cell flipped, as the blit core reads it: the
+// mirror step gives sx 2 and width -2 for cell 0 of 2 dots, read from column 1 back to 0,
+// not on from column 2 into the next cell.
+TEST(BlendBlits, MirrorViewInThePixelFormIsReadBackwards)
+{
+    cModeEnv env(eMode::D3D32);
+    ASSERT_TRUE(env.Ok());
+    // Red, green, blue, white.
+    env.Folder().WriteFile("bmp/Cells.bmp", WriteBmp(4, 1, 24, {}, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}));
+    DDSURFACEDATA sheet, view, dst;
+    ASSERT_EQ(DDCreateSurfaceFromFile(&sheet, "bmp\\cells.bmp", 0, 32, 1, DTMEMORYTYPE_SYSTEM, nullptr, 0, 0, 0, 0), 0);
+    ASSERT_EQ(DDCreateSurfaceFromFile(&view, "bmp\\cells.bmp", 0, 32, 1, DTMEMORYTYPE_SYSTEM, &sheet, 0, 2, 0, 0), 0);
+    ASSERT_TRUE(DDCreateSurface(&dst, 2, 1, 0, 1, DTMEMORYTYPE_SYSTEM, nullptr, 0));
+    PixelsOf(&dst)->Put(0, 0, 0xFF000000);
+    PixelsOf(&dst)->Put(1, 0, 0xFF000000);
+    // Half and half over black: each channel 255 >> 1 = 127.
+    DDBltAlpha(&dst, 0, 0, 2, 1, &view, 0, 0, 0, BlendTable, 128);
+    EXPECT_EQ(PixelsOf(&dst)->Get(0, 0), 0xFF007F00u); // green, column 1
+    EXPECT_EQ(PixelsOf(&dst)->Get(1, 0), 0xFF7F0000u); // red, column 0
+    DDReleaseSurface(&dst);
+    DDReleaseSurface(&view);
+    DDReleaseSurface(&sheet);
+}
+
 // Places and sizes from broken data touch nothing outside the surfaces.
 TEST(BlendBlits, OutsideSurfaces)
 {
