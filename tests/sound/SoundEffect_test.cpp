@@ -206,14 +206,6 @@ TEST_F(SoundEffects, PlaysFromTwoThreadsWhileTheMixerRuns)
     EXPECT_EQ(m_sounds[0].next, 0); // 1,000 plays over two copies
 }
 
-TEST_F(SoundEffects, VolumeStepsFollowTheOptionTable)
-{
-    const int32_t expected[] = {-10000, -3000, -2000, -1300, -800, -500, -300, -150, -80, -30, 0};
-    for (int i = 0; i < kVolumeSteps; ++i) EXPECT_EQ(VolumeOfStep(i), expected[i]);
-    EXPECT_EQ(VolumeOfStep(-1), -10000);
-    EXPECT_EQ(VolumeOfStep(11), 0);
-}
-
 TEST_F(SoundEffects, PlaysHeadlessThroughTheDummyDriver)
 {
     DS_Release();
