@@ -8,6 +8,7 @@
 
 #include "flow/CmdTable.h"
 #include "flow/FlowTestWorld.h"
+#include "objects/Hero.h"
 
 namespace {
 
@@ -29,17 +30,30 @@ struct FlowStep : ::testing::Test {
     }
 
     // Sets the passes each command of flow i lasts.
-    static void SetPasses(cChara& chara, size_t i, std::initializer_list<int32_t> passes)
+    static void SetPasses(cCharaBase& chara, size_t i, std::initializer_list<int32_t> passes)
     {
         size_t k = 0;
         for (int32_t n : passes) chara.m_FlowRuns[i].m_vCmdRuns[k++].m_nTotalFrames = n;
     }
 
-    void Start(cChara& chara, size_t i)
+    void Start(cCharaBase& chara, size_t i)
     {
         tw.world.m_pCurObj = &chara;
         tw.engine.StartFlow(chara.m_FlowRuns[i]);
         tw.world.m_pCurObj = nullptr;
+    }
+
+    // The player's hero with these flows installed.
+    cHero& AddHero(std::initializer_list<cFlow> flows)
+    {
+        cEdChara def;
+        def.m_nMaxHP = 10;
+        def.m_vFlow.clear();
+        for (const cFlow& flow : flows) def.m_vFlow.push_back(flow);
+        cHero& hero = tw.world.m_Heroes.Emplace(tw.world);
+        hero.Setup(&def, 0, 0, 0);
+        hero.SetFlows(hero.m_Def.m_vFlow, 0, -1);
+        return hero;
     }
 
     // One pass of flow i, as the flows pass makes it.
@@ -234,6 +248,46 @@ TEST_F(FlowStep, RunningCommandsSeeTheirContextAndUnknownKindsDoNothing)
 
 // ---------------------------------------------------------------------------
 // Handlers that change what is being stepped
+
+TEST_F(FlowStep, ARunMovedByItsHandlerIsSteppedOnceAndStoppedWhereItIs)
+{
+    // Runs [A, R, C] on a character and on the hero. R's first command (no-wait,
+    // 1 pass) changes the runs before it: inserting three flows moves R on
+    // (its waiting command runs once, not again where R now is); removing A
+    // moves R back (R ends in this pass and is the run stopped; C, after it, is
+    // stepped in this pass and keeps running).
+    for (const bool bHero : {false, true}) {
+        for (const bool bInsert : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (bHero ? "hero" : "character") << (bInsert ? ", insert" : ", remove"));
+            log.clear();
+            nPass = 1;
+            const std::initializer_list<cFlow> flows = {
+                MakeFlow(22, {MakeCmd(1, 4, 0, 1)}),
+                bInsert ? MakeFlow(22, {MakeCmd(2, 1, 1), MakeCmd(1, 2, 0, 1)}) : MakeFlow(22, {MakeCmd(2, 1, 1)}),
+                MakeFlow(22, {MakeCmd(1, 3, 0, 1)}),
+            };
+            cCharaBase& c = bHero ? static_cast<cCharaBase&>(AddHero(flows)) : tw.AddChara(flows, bInsert ? 1 : 2);
+            const int32_t nRunId = c.m_FlowRuns[1].m_nRunId;
+            if (bInsert) SetPasses(c, 1, {1, 6});
+            else SetPasses(c, 1, {1});
+            cCheckedVector<cFlow> vMore(3, MakeFlow(22, {MakeCmd(1, 9)}));
+            tw.engine.Table().SetRunHandler(2, [&](cCharaBase& owner, cFlowCmdRun& run) {
+                log.emplace_back(nPass, run.m_pCmd->m_vParam[0]);
+                if (bInsert) owner.SetFlows(vMore, 1, 0);
+                else owner.RemoveFlow(0);
+            });
+            for (size_t i = 0; i < 3; ++i) Start(c, i);
+            EXPECT_EQ(c.ProcessFlows(0), 0);
+            EXPECT_EQ(log, bInsert ? (tLog{{1, 4}, {1, 1}, {1, 2}, {1, 3}}) : (tLog{{1, 4}, {1, 1}, {1, 3}}));
+            ASSERT_EQ(c.m_FlowRuns.size(), bInsert ? 6u : 2u);
+            const cFlowRun& r = c.m_FlowRuns[bInsert ? 4 : 0];
+            EXPECT_EQ(r.m_nRunId, nRunId);
+            EXPECT_EQ(r.m_bRunning, bInsert ? 1 : 0);
+            EXPECT_TRUE(c.m_FlowRuns.back().m_bRunning);
+            if (bHero) tw.world.m_Heroes.Remove(static_cast<cHero*>(&c));
+        }
+    }
+}
 
 TEST_F(FlowStep, HandlerRemovingItsOwnFlowEndsThePass)
 {
