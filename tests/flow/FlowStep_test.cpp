@@ -84,7 +84,7 @@ TEST_F(FlowStep, WaitingCommandsRunOneAfterAnother)
     // Through the flows pass: the ended flow is stopped.
     cChara& other = tw.AddChara({MakeFlow(22, {MakeCmd(1, 7)})}, 2);
     Start(other, 0);
-    EXPECT_EQ(tw.engine.FlowPass(other, 0), 0);
+    EXPECT_EQ(other.ProcessFlows(0), 0);
     EXPECT_FALSE(other.m_FlowRuns[0].m_bRunning);
     EXPECT_EQ(tw.world.m_pCurObj, nullptr);
     EXPECT_EQ(tw.world.m_pCurFlowRun, nullptr);
@@ -131,9 +131,9 @@ TEST_F(FlowStep, CommandOfNoTimeRunsOnceAndTheFlowEndsWithItsLastCommand)
     cChara& other = tw.AddChara({MakeFlow(22, {MakeCmd(2, 4, 1), MakeCmd(2, 5, 1)})}, 2);
     SetPasses(other, 0, {10, 0});
     Start(other, 0);
-    tw.engine.FlowPass(other, 0);
+    other.ProcessFlows(0);
     EXPECT_FALSE(other.m_FlowRuns[0].m_bRunning);
-    tw.engine.FlowPass(other, 0);
+    other.ProcessFlows(0);
     EXPECT_EQ(log, (tLog{{3, 4}, {3, 5}}));
 }
 
@@ -289,22 +289,24 @@ TEST_F(FlowStep, ARunMovedByItsHandlerIsSteppedOnceAndStoppedWhereItIs)
     }
 }
 
-TEST_F(FlowStep, HandlerRemovingItsOwnFlowEndsThePass)
+TEST_F(FlowStep, HandlerRemovingItsOwnFlowLeavesTheNextOneItsStep)
 {
     cChara& chara = tw.AddChara({MakeFlow(22, {MakeCmd(2, 1, 1), MakeCmd(1, 2)}), MakeFlow(22, {MakeCmd(1, 3)})});
     SetPasses(chara, 0, {3, 3});
+    SetPasses(chara, 1, {3});
     tw.engine.Table().SetRunHandler(2, [&](cCharaBase& c, cFlowCmdRun&) { c.RemoveFlow(0); });
     Start(chara, 0);
     Start(chara, 1);
-    EXPECT_EQ(tw.engine.FlowPass(chara, 0), 0);
+    EXPECT_EQ(chara.ProcessFlows(0), 0);
     ASSERT_EQ(chara.m_FlowRuns.size(), 1u);
     EXPECT_EQ(chara.m_Def.m_vFlow.size(), 1u);
     EXPECT_EQ(chara.m_FlowRuns[0].m_pFlow, &chara.m_Def.m_vFlow[0]);
     EXPECT_TRUE(chara.m_FlowRuns[0].m_bRunning);
-    // The flow after it moved up and runs from the next pass.
+    // The flow after it moved up into its place and is stepped in the same
+    // pass, as in every pass after it.
     ++nPass;
-    tw.engine.FlowPass(chara, 0);
-    EXPECT_EQ(log, (tLog{{1, 3}}));
+    chara.ProcessFlows(0);
+    EXPECT_EQ(log, (tLog{{0, 3}, {1, 3}}));
 }
 
 TEST_F(FlowStep, HandlerInstallingFlowsBeforeItsOwnKeepsStepping)
@@ -322,7 +324,7 @@ TEST_F(FlowStep, HandlerInstallingFlowsBeforeItsOwnKeepsStepping)
     const int32_t nRunId = chara.m_FlowRuns[0].m_nRunId;
     Start(chara, 0);
     ++nPass;
-    EXPECT_EQ(tw.engine.FlowPass(chara, 0), 0);
+    EXPECT_EQ(chara.ProcessFlows(0), 0);
     EXPECT_EQ(log, (tLog{{1, 1}, {1, 2}}));
     ASSERT_EQ(chara.m_FlowRuns.size(), 41u);
     const cFlowRun& moved = chara.m_FlowRuns[40];
@@ -340,7 +342,8 @@ TEST_F(FlowStep, HandlerRemovingItsCharacterLeavesThePassAlone)
     });
     Start(chara, 0);
     Start(chara, 1);
-    EXPECT_EQ(tw.engine.FlowPass(chara, 0), 0);
+    // The pass ends (1: the character is not to be kept); the caller finds it gone.
+    EXPECT_EQ(chara.ProcessFlows(0), 1);
     EXPECT_TRUE(tw.world.m_Charas.Empty());
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(tw.world.m_pCurObj, nullptr);
@@ -367,19 +370,22 @@ TEST_F(FlowStep, FlowsStartingThemselvesAtOnceStopAtTheNestingCap)
 
 TEST_F(FlowStep, ATriggerNoFlowAnswersSpendsNothingOfTheRunsCap)
 {
-    // One command fires trigger 5 on 1,100 characters whose flows answer
-    // other triggers, then on one with a flow of trigger 5: nothing ran
-    // before it, so its flow starts.
-    cChara& a = tw.AddChara({MakeFlow(22, {MakeCmd(22, 1, 0, 1)})}, 1);
+    // A's pass restarts A's flow before stage start, which runs at once, one
+    // run deep; its command fires trigger 5 on 1,100 characters whose flows
+    // answer other triggers, then on one with a flow of trigger 5: nothing
+    // ran before it, so its flow starts.
+    cChara& a = tw.AddChara({MakeFlow(22, {MakeCmd(22, 1, 0, 1)}), MakeFlow(21, {MakeCmd(23, 2, 1)})}, 1);
     std::vector<cChara*> vOthers;
     for (int32_t i = 0; i < 1100; ++i) vOthers.push_back(&tw.AddChara({MakeFlow(6, {MakeCmd(1, 9)})}, i + 2));
     cChara& last = tw.AddChara({MakeFlow(5, {MakeCmd(1, 7)})}, 2000);
-    tw.engine.Table().SetCmdHandler(22, [&](cCharaBase& c, cFlowCmd&) {
+    tw.engine.Table().SetCmdHandler(22, [&](cCharaBase&, cFlowCmd&) { tw.engine.StartFlow(a.m_FlowRuns[1]); });
+    tw.engine.Table().SetCmdHandler(23, [&](cCharaBase& c, cFlowCmd&) {
+        EXPECT_EQ(tw.world.m_nFlowDepth, 1);
         for (cChara* p : vOthers) p->FireTriggerEx(5, &c, 0);
         last.FireTriggerEx(5, &c, 0);
     });
     Start(a, 0);
-    tw.engine.FlowPass(a, 0);
+    a.ProcessFlows(0);
     EXPECT_TRUE(last.m_FlowRuns[0].m_bRunning);
     for (const cChara* p : vOthers) EXPECT_FALSE(p->m_FlowRuns[0].m_bRunning);
     EXPECT_EQ(tw.world.m_nFlowDepth, 0);
@@ -387,8 +393,8 @@ TEST_F(FlowStep, ATriggerNoFlowAnswersSpendsNothingOfTheRunsCap)
 
 TEST_F(FlowStep, NestedRunsGiveTheOuterRunItsContextBack)
 {
-    // A's command fires B's trigger and runs B's flows pass (as a death
-    // does); A's command run sees its own context again afterwards.
+    // A's command fires B's trigger; A's command run sees its own context
+    // again afterwards.
     cChara& a = tw.AddChara({MakeFlow(22, {MakeCmd(22, 1, 0, 1)})}, 1);
     cChara& b = tw.AddChara({MakeFlow(1, {MakeCmd(1, 2)})}, 2);
     tw.engine.Table().SetCmdHandler(22, [&](cCharaBase& c, cFlowCmd&) {
@@ -396,14 +402,13 @@ TEST_F(FlowStep, NestedRunsGiveTheOuterRunItsContextBack)
         cFlowCmdRun* pCmdRun = tw.world.m_pCurCmdRun;
         b.FireTriggerEx(1, &c, 0);
         EXPECT_TRUE(b.m_FlowRuns[0].m_bRunning);
-        tw.engine.FlowPass(b, 1);
         EXPECT_EQ(tw.world.m_pCurObj, &c);
         EXPECT_EQ(tw.world.m_pCurFlowRun, pRun);
         EXPECT_EQ(tw.world.m_pCurCmdRun, pCmdRun);
         log.emplace_back(nPass, 1);
     });
     Start(a, 0);
-    tw.engine.FlowPass(a, 0);
+    a.ProcessFlows(0);
     EXPECT_EQ(log, (tLog{{0, 1}}));
     EXPECT_EQ(tw.world.m_pCurObj, nullptr);
 }
@@ -427,7 +432,7 @@ TEST_F(FlowStep, AFlowBeforeStageStartRunInsideACommandGivesTheContextBack)
         log.emplace_back(nPass, 1);
     });
     Start(a, 0);
-    tw.engine.FlowPass(a, 0);
+    a.ProcessFlows(0);
     EXPECT_EQ(log, (tLog{{0, 1}}));
 }
 
@@ -437,14 +442,15 @@ TEST_F(FlowStep, PassEndsForAVanishedCharacterAndAfterTheHitPointsRunOut)
     tw.engine.Table().SetRunHandler(2, [&](cCharaBase& c, cFlowCmdRun&) { c.m_bVanished = 1; });
     Start(chara, 0);
     Start(chara, 1);
-    EXPECT_EQ(tw.engine.FlowPass(chara, 0), 1);
+    EXPECT_EQ(chara.ProcessFlows(0), 1);
     EXPECT_TRUE(log.empty());
     chara.m_bVanished = 0;
     tw.engine.Table().SetRunHandler(2, [&](cCharaBase& c, cFlowCmdRun&) { c.m_nHp = 0; });
-    EXPECT_EQ(tw.engine.FlowPass(chara, 0), 1);
+    EXPECT_EQ(chara.ProcessFlows(0), 1);
     EXPECT_TRUE(log.empty());
-    // While dying only the death flows run.
-    EXPECT_EQ(tw.engine.FlowPass(chara, 1), 0);
+    // While dying only the death flows run; with no hit points left the pass
+    // still answers 1.
+    EXPECT_EQ(chara.ProcessFlows(1), 1);
     EXPECT_TRUE(log.empty());
 }
 
@@ -457,7 +463,7 @@ TEST_F(FlowStep, DeleteRequestsAndGroupStopsAreAppliedAfterThePass)
     EXPECT_TRUE(chara.m_GroupRunning[3]);
     chara.m_FlowRuns[1].m_bDeleteRequest = 1;
     chara.m_bDeletePending = 1;
-    tw.engine.FlowPass(chara, 0);
+    chara.ProcessFlows(0);
     // The grouped flow ended: its group stays marked running until the end of the pass.
     EXPECT_EQ(chara.m_FlowRuns.size(), 1u);
     EXPECT_FALSE(chara.m_GroupRunning[3]);
