@@ -16,16 +16,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <csignal>
-#include <thread>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -355,23 +355,29 @@ TEST_F(WindowOnTheDesktop, ACloseAtAnyMomentOfTheStartKeepsTheStoredPlace)
 }
 
 // A desktop that starts the game from its own start-up file starts it beside
-// its window manager, which takes the display over while the player starts:
-// SDL, having found no manager as its video started, asks the focus for its
-// window itself once the window is mapped, and fluxbox maps it in a frame it
-// has not mapped yet. fluxbox started 0, 0.2 and 0.4 s before the player,
-// and 0.3 s after it, each time on a new server: every start comes up (its
-// first frame presented) and closes with status 0.
+// its window manager, which takes the display over while the player starts.
+// SDL decides as its video starts whether a manager runs; where it found none
+// it asks the focus for its window itself once the window is mapped, and
+// fluxbox maps it in a frame it has not mapped yet. fluxbox started 0, 0.2
+// and 0.4 s before the player, and 0.3 s after it, each time on a new
+// server; and, to meet that moment whatever the machine's load, fluxbox
+// stopped as it takes the screen (before it names itself) until the player's
+// window exists, the player then stopped until fluxbox runs, and let go half
+// a second later. Every start comes up (its first frame presented) and
+// closes with status 0.
 TEST_F(WindowOnTheDesktop, AStartBesideAStartingManagerComesUpAndCloses)
 {
+    constexpr int kHeld = INT_MIN;
     const struct {
         const char* szCase;
         int nManagerAheadMs; // negative: the player first
         int nStarts;
     } aCases[] = {
         {"fluxbox and the player at once", 0, 1},
-        {"fluxbox 0.2 s before the player", 200, 2},
+        {"fluxbox 0.2 s before the player", 200, 1},
         {"fluxbox 0.4 s before the player", 400, 1},
-        {"the player 0.3 s before fluxbox", -300, 3},
+        {"the player 0.3 s before fluxbox", -300, 1},
+        {"the player's video started as fluxbox takes the screen, its window shown once fluxbox runs", kHeld, 3},
     };
     for (const auto& c : aCases) {
         SCOPED_TRACE(c.szCase);
@@ -380,12 +386,27 @@ TEST_F(WindowOnTheDesktop, AStartBesideAStartingManagerComesUpAndCloses)
             tw_test::cManagedDisplay display({"fluxbox"}, true, "1024x768x24", tw_test::cManagedDisplay::eStart::Later);
             ASSERT_EQ(display.Failure(), "");
             tw_test::cLivePlayer player(Demo());
-            const auto ahead = std::chrono::milliseconds(std::abs(c.nManagerAheadMs));
-            if (c.nManagerAheadMs >= 0) display.StartManager();
-            else player.Start("600 LEFT\n", {"DISPLAY=" + display.Name()});
-            std::this_thread::sleep_for(ahead);
-            if (c.nManagerAheadMs >= 0) player.Start("600 LEFT\n", {"DISPLAY=" + display.Name()});
-            else display.StartManager();
+            const std::string strDisplay = "DISPLAY=" + display.Name();
+            if (c.nManagerAheadMs == kHeld) {
+                display.StartManager();
+                EXPECT_TRUE(display.HoldAsItTakesTheScreen());
+                player.Start("600 LEFT\n", {strDisplay});
+                ASSERT_TRUE(player.WaitForWindow()) << player.Trace();
+                player.Signal(SIGSTOP);
+                display.Continue();
+                const bool bRuns = display.WaitForManager();
+                std::this_thread::sleep_for(std::chrono::milliseconds(500)); // its start-up done
+                player.Signal(SIGCONT);
+                ASSERT_TRUE(bRuns) << display.Failure();
+            } else if (c.nManagerAheadMs >= 0) {
+                display.StartManager();
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.nManagerAheadMs));
+                player.Start("600 LEFT\n", {strDisplay});
+            } else {
+                player.Start("600 LEFT\n", {strDisplay});
+                std::this_thread::sleep_for(std::chrono::milliseconds(-c.nManagerAheadMs));
+                display.StartManager();
+            }
             ASSERT_TRUE(display.WaitForManager()) << display.Failure();
             ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
             const int nStatus = Close(player);

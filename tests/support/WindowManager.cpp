@@ -17,13 +17,18 @@ namespace tw_test {
 namespace {
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
+bool Redirects(Display* pDisplay)
+{
+    XWindowAttributes a;
+    return XGetWindowAttributes(pDisplay, DefaultRootWindow(pDisplay), &a) && (a.all_event_masks & SubstructureRedirectMask);
+}
+
 // Whether a client redirects the root's requests (a manager of any kind) and,
 // with bEwmh, a check window stands that names itself.
 bool Manages(Display* pDisplay, bool bEwmh)
 {
     const Window root = DefaultRootWindow(pDisplay);
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(pDisplay, root, &a) || !(a.all_event_masks & SubstructureRedirectMask)) return false;
+    if (!Redirects(pDisplay)) return false;
     if (!bEwmh) return true;
     const Atom check = XInternAtom(pDisplay, "_NET_SUPPORTING_WM_CHECK", False);
     auto ReadWindow = [&](Window w) {
@@ -127,8 +132,37 @@ bool cManagedDisplay::WaitForManager()
     return m_strFailure.empty();
 }
 
+bool cManagedDisplay::HoldAsItTakesTheScreen()
+{
+    Display* pDisplay = m_nManager > 0 ? XOpenDisplay(Name().c_str()) : nullptr;
+    if (!pDisplay) return false;
+    XErrorHandler fnPrevious = XSetErrorHandler(IgnoreError);
+    // Asked every millisecond: the manager names itself a few hundred
+    // milliseconds after it takes the screen.
+    auto Ended = [this] {
+        siginfo_t info{};
+        return waitid(P_PID, static_cast<id_t>(m_nManager), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+    };
+    WaitUntil([&] { return Redirects(pDisplay) || Ended(); });
+    if (Redirects(pDisplay)) {
+        kill(-m_nManager, SIGSTOP);
+        m_bHeld = true;
+    }
+    const bool bNamed = Manages(pDisplay, true);
+    XSetErrorHandler(fnPrevious);
+    XCloseDisplay(pDisplay);
+    return m_bHeld && !bNamed;
+}
+
+void cManagedDisplay::Continue()
+{
+    if (m_bHeld) kill(-m_nManager, SIGCONT);
+    m_bHeld = false;
+}
+
 cManagedDisplay::~cManagedDisplay()
 {
+    Continue();
     if (m_nManager > 0) {
         kill(-m_nManager, SIGTERM);
         if (WaitForExit(m_nManager, std::chrono::seconds(kHangSeconds)) == -1) KillAndReap(m_nManager);

@@ -37,12 +37,18 @@ public:
 
     void StartManager();
     bool WaitForManager();
+    // Stops the manager (SIGSTOP) the moment it redirects the root's
+    // requests, as it takes the screen; true when that came before it named
+    // itself as following the desktop conventions. Continue lets it go on.
+    bool HoldAsItTakesTheScreen();
+    void Continue();
 
 private:
     std::unique_ptr<cVirtualDisplay> m_pServer;
     std::vector<std::string> m_vManager;
     bool m_bEwmh = false;
     pid_t m_nManager = -1;
+    bool m_bHeld = false;
     std::string m_strHome;
     std::string m_strFailure;
 };
