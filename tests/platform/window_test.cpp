@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -208,6 +209,10 @@ TEST(Window, AFocusRefusedLeavesThePlayerRunningAndOtherXErrorsAreNamed)
     }
     tw_test::cVirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    // Xvfb starts afresh when its last client leaves, refusing connections
+    // meanwhile: the box's video ending would leave none for the window's.
+    std::unique_ptr<Display, int (*)(Display*)> pKeeper(XOpenDisplay(display.Name().c_str()), XCloseDisplay);
+    ASSERT_NE(pKeeper, nullptr);
     tw_test::cTempGameFolder folder;
     const std::string strErr = folder.Path() + "/stderr.txt";
     const pid_t nPid = tw_test::SpawnProgram(
