@@ -363,8 +363,8 @@ TEST_F(WindowOnTheDesktop, ACloseAtAnyMomentOfTheStartKeepsTheStoredPlace)
 // server; and, to meet that moment whatever the machine's load, fluxbox
 // stopped as it takes the screen (before it names itself) until the player's
 // window exists, the player then stopped until fluxbox runs, and let go half
-// a second later. Every start comes up (its first frame presented) and
-// closes with status 0.
+// a second later. Every start comes up (its first frame presented, once the
+// window has the focus) and closes with status 0.
 TEST_F(WindowOnTheDesktop, AStartBesideAStartingManagerComesUpAndCloses)
 {
     constexpr int kHeld = INT_MIN;
@@ -408,6 +408,15 @@ TEST_F(WindowOnTheDesktop, AStartBesideAStartingManagerComesUpAndCloses)
                 display.StartManager();
             }
             ASSERT_TRUE(display.WaitForManager()) << display.Failure();
+            // fluxbox may leave a window it took over while it started
+            // without the focus, and the game stands still until it has it:
+            // as a user clicks a window that shows nothing, the focus is
+            // asked for it when no frame has come within 10 s.
+            const bool bCameUp = tw_test::WaitUntil(
+                [&] { return player.Report().find(kFirstFrame) != std::string::npos || player.Ended(); }, 10);
+            if (!bCameUp) {
+                EXPECT_EQ(XWindow(display.Name(), "activate", player.Pid()), "");
+            }
             ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
             const int nStatus = Close(player);
             EXPECT_EQ(WaitStatusCode(nStatus), 0) << player.Trace();

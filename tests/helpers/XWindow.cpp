@@ -38,6 +38,8 @@
 //   class    prints "NAME CLASS", the window's WM_CLASS
 //   wmclose  asks the window manager to close it (_NET_CLOSE_WINDOW): the
 //            manager asks the window as its close box does
+//   activate asks the window manager to give it the focus, as a pager does
+//            and as a click on it does (_NET_ACTIVE_WINDOW)
 // Of several windows of PID (a box's over a hidden one) the mapped one is taken.
 // And, started before the player (its windows have no PID then), on the
 // top-level windows it makes as it starts: tw_x_window DISPLAY start WHEN
@@ -251,6 +253,21 @@ int AskManager(Display* pDisplay, Window w, const char* szMessage, long nFirst, 
     } else {
         ev.xclient.data.l[1] = 2;
     }
+    XSendEvent(pDisplay, DefaultRootWindow(pDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XSync(pDisplay, False);
+    return 0;
+}
+
+// The source 2, a pager (the user's own request), at no time in particular.
+int Activate(Display* pDisplay, Window w)
+{
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(pDisplay, "_NET_ACTIVE_WINDOW", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = 2;
+    ev.xclient.data.l[1] = CurrentTime;
     XSendEvent(pDisplay, DefaultRootWindow(pDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
     XSync(pDisplay, False);
     return 0;
@@ -818,6 +835,7 @@ int main(int argc, char** argv)
     else if (w && strCommand == "above") nResult = PrintAbove(pDisplay, w, std::atol(argv[4]));
     else if (w && strCommand == "class") nResult = PrintClass(pDisplay, w);
     else if (w && strCommand == "wmclose") nResult = AskManager(pDisplay, w, "_NET_CLOSE_WINDOW", 0, nullptr, nullptr);
+    else if (w && strCommand == "activate") nResult = Activate(pDisplay, w);
     else if (w && strCommand == "destroy") {
         XDestroyWindow(pDisplay, w);
         XSync(pDisplay, False);
