@@ -113,15 +113,16 @@ void WarpCmd(cCharaBase& chara, cFlowCmd& cmd)
         const int32_t nDir = ResolveDirCode(chara, move.m_nDirection, 1, 0, WarpDiagonals(chara));
         WarpStep(chara, nDir, d, true);
     } else if (nMode >= 1 && nMode <= 4) {
-        cCharaBase* pTarget = chara.Target(nMode - 1);
-        if (!pTarget) return;
-        const int32_t nDir = ResolveDirCode(*pTarget, move.m_nDirection, 1, 0, WarpDiagonals(*pTarget));
-        // Box centre on the target's box centre.
-        chara.m_dX = pTarget->m_dX + (pTarget->m_nBoxW / 2) - (chara.m_nBoxW / 2);
-        chara.m_dY = pTarget->m_dY + (pTarget->m_nBoxH / 2) - (chara.m_nBoxH / 2);
-        WarpStep(chara, nDir, d, false);
-        chara.ClampX();
-        chara.ClampY();
+        // An empty slot moves nothing, but the warp still ends below (a walker stops falling).
+        if (cCharaBase* pTarget = chara.Target(nMode - 1)) {
+            const int32_t nDir = ResolveDirCode(*pTarget, move.m_nDirection, 1, 0, WarpDiagonals(*pTarget));
+            // Box centre on the target's box centre.
+            chara.m_dX = pTarget->m_dX + (pTarget->m_nBoxW / 2) - (chara.m_nBoxW / 2);
+            chara.m_dY = pTarget->m_dY + (pTarget->m_nBoxH / 2) - (chara.m_nBoxH / 2);
+            WarpStep(chara, nDir, d, false);
+            chara.ClampX();
+            chara.ClampY();
+        }
     } else if (nMode == 5) {
         int32_t X = WrapInt32(int64_t{move.m_nTargetXBlocks} * 32 + move.m_nTargetXDots);
         int32_t Y = WrapInt32(int64_t{move.m_nTargetYBlocks} * 32 + move.m_nTargetYDots);
@@ -169,9 +170,8 @@ void WarpCmd(cCharaBase& chara, cFlowCmd& cmd)
             break;
         default: break; // other modes leave the position
         }
-    } else {
-        return;
     }
+    // Any other warp mode moves nothing either, and ends the same way.
 
     chara.cStageObj::UpdateScreenRect();
     if (!chara.IsInsideStage(0) || world.Services().IsPositionBlocked(chara)) {

@@ -127,6 +127,23 @@ TEST_F(RelationTest, WarpNextToTheTarget)
     EXPECT_EQ(c.m_dX, 632.0);
 }
 
+// A warp that moves nothing (a mode outside 0..5, an empty target slot, a
+// coordinate mode outside 0..2) still ends as every warp does: a walker in
+// the clear stops falling (vertical speed 0; without a warp its flows keep it).
+TEST_F(RelationTest, AWarpThatMovesNothingStillStopsAWalkersFall)
+{
+    cChara& c = w.AddChara({});
+    c.m_bFlying = 0;
+    const cFlowCmd warps[] = {Warp(6, 0, 2), Warp(-1, 0, 2), Warp(2, 0, 2), Warp(5, 0, 0, 3, 4)};
+    for (const cFlowCmd& warp : warps) {
+        c.m_dVy = 2.5;
+        Run(c, warp);
+        EXPECT_EQ(c.m_dX, 400.0);
+        EXPECT_EQ(c.m_dY, 400.0);
+        EXPECT_EQ(c.m_dVy, 0.0);
+    }
+}
+
 // By screen coordinates (3 blocks 4 dots, 2 blocks = (100, 64)) with the view
 // at (400, 320): a flyer's box is centred on the cell there,
 // x = 100 + 400 - 16 + 16.5 = 500.5, y = 64 + 320 - 16 + 16.5 = 384.5; its
