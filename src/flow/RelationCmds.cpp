@@ -324,7 +324,7 @@ void ItemGetCmd(cCharaBase& chara, cFlowCmd& cmd)
     cPlayWorld& world = chara.World();
     const int32_t nPalette = cmd.m_vParam.At(0);
     const int32_t nItem = cmd.m_vParam.At(1);
-    const cCheckedVector<cEdItem>* pPalette = nullptr;
+    cCheckedVector<cEdItem>* pPalette = nullptr;
     if (nPalette == 0) pPalette = &CommonPalette.m_vItem;
     else if (nPalette == 1) pPalette = &world.Stage().m_vItemPalette;
     // Another palette value takes no item, and play goes on as it was.
@@ -334,9 +334,9 @@ void ItemGetCmd(cCharaBase& chara, cFlowCmd& cmd)
         ReportFlowOnce("flows: an item get without a hero does nothing");
         return;
     }
-    // A copy: the definitions are never changed by play (an arrange command
-    // of the list changes the command after it), and the list may hold.
-    cCheckedVector<cFlowCmd> vCmds = pPalette->At(nItem).m_vCmd;
+    // The definition's own list: an arrange command in it changes the
+    // definition's command after it, for every later get of the item.
+    cCheckedVector<cFlowCmd>& vCmds = pPalette->At(nItem).m_vCmd;
     // An item whose list gets items that get it back ends here.
     cFlowNest nest(world);
     if (!nest.Ok()) return;
