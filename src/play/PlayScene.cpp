@@ -91,7 +91,7 @@ void InstallPlayHooks()
 // ---------------------------------------------------------------------------
 
 cPlayScene::cPlayScene()
-    : m_RankPlaces(5, -1), m_RankScores(5, 0)
+    : m_World(&BlockMap), m_RankPlaces(5, -1), m_RankScores(5, 0)
 {
     m_aHandlers[STATE_FADEIN] = &cPlayScene::FadeIn;
     m_aHandlers[STATE_READY] = &cPlayScene::StateReady;
