@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -573,6 +576,26 @@ TEST(DataRec, AListCutShortHoldsWhatTheFileHolds)
     rec.m_vList.assign(7, cSample());
     EXPECT_EQ(LoadFromMemory(rec, head + "\x02\x00"), 0);
     EXPECT_EQ(rec.m_vList.size(), 7u);
+}
+
+// Only a regular file is a data file: a folder or a pipe in its place is a
+// file that cannot be opened (the record unchanged), and the report names it.
+TEST(DataRec, AFolderOrAPipeInPlaceOfADataFileCannotBeOpened)
+{
+    tw_test::cTempGameFolder folder;
+    folder.OpenReport();
+    std::filesystem::create_directory(folder.Path() + "/Folder.dat");
+    ASSERT_EQ(::mkfifo((folder.Path() + "/Pipe.dat").c_str(), 0644), 0);
+    for (const char* szName : {"Folder.dat", "Pipe.dat"}) {
+        SCOPED_TRACE(szName);
+        cSample rec;
+        rec.m_nA = 5;
+        EXPECT_EQ(rec.LoadFile(szName), 0);
+        EXPECT_EQ(rec.m_nA, 5);
+        EXPECT_EQ(tw_test::CountOccurrences(folder.ReportText(),
+                                            std::string("refused path \"") + szName + "\": not a regular file"),
+                  1u);
+    }
 }
 
 // A file that was not read whole (cut short, broken or newer) is never
