@@ -72,6 +72,20 @@ TEST(StageSetupContacts, ContactSubStepsSpreadOverTheFrame)
     }
 }
 
+// A stage's contact count below 0 (the editor never writes one) counts as 0:
+// every sub-step tests shots against characters. The count of passes spread
+// over the frame has no end for it: each step goes down, and every position
+// it reaches is below N.
+TEST_F(cPlayTest, ANegativeContactCountTestsShotsInEverySubStep)
+{
+    MakeStage(20, 15, 2, 2, 3);
+    Stage.m_nContactSteps = -2;
+    StageSnapshot = Stage;
+    const cPlayScene& scene = Start();
+    EXPECT_EQ(std::vector<int32_t>(scene.m_World.m_ContactSteps.begin(), scene.m_World.m_ContactSteps.end()),
+              (std::vector<int32_t>{1, 1, 1}));
+}
+
 TEST_F(cPlayTest, TimeLimitAndCountersStartFresh)
 {
     MakeStage(20, 15);
