@@ -12,7 +12,9 @@
 
 #include "base/DataRec.h"
 #include "project/OptionData.h"
+#include "project/PathTable.h"
 #include "project/SaveData.h"
+#include "project/SystemData.h"
 
 #include <gtest/gtest.h>
 
@@ -441,6 +443,23 @@ TEST_F(cFrontEndTest, OptionsAreEditedAndWrittenOnLeaving)
     EXPECT_EQ(JsonField(strName, "scene"), "0") << strName;
     ASSERT_TRUE(options.LoadFile("user_data\\Option.dat"));
     EXPECT_EQ(options.m_strRankName, "abc");
+}
+
+// A project whose options menu holds eight enabled items lists all eight:
+// up from the first row is the eighth, which has no option (decide does
+// nothing); up three times is the sixth, "back to the title".
+TEST_F(cFrontEndTest, AnOptionsMenuOfEightItemsListsThemAll)
+{
+    cSystemData sys;
+    ASSERT_TRUE(sys.LoadFile(GetPath(PATH_SYSTEM)));
+    sys.m_OptionMenu.resize(8);
+    for (cCmd& item : sys.m_OptionMenu) item.m_Enabled = 1;
+    ASSERT_TRUE(sys.SaveFile(GetPath(PATH_SYSTEM)));
+    const std::string strToOptions = "12 UP\n14 UP\n16 Z\n";
+    const std::string strEighth = Run(strToOptions + "40 UP\n42 Z\n", 70);
+    EXPECT_EQ(JsonField(strEighth, "scene"), "5") << strEighth;
+    const std::string strSixth = Run(strToOptions + "40 UP\n42 UP\n44 UP\n46 Z\n", 70);
+    EXPECT_EQ(JsonField(strSixth, "scene"), "0") << strSixth;
 }
 
 // A hand-edited "Option.dat" with every value out of range: the scene shows
