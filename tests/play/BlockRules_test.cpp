@@ -244,3 +244,20 @@ TEST_F(cPlayTest, BlockQueriesStopAtTheStagesBoundNotAtTheMap)
         }
     }
 }
+
+// A rider whose platform is gone (removed between two sub-steps by its
+// timed removal or its death) finds nothing under the ridden id: riding
+// gives it no speed.
+TEST_F(cPlayTest, RidingAPlatformThatIsGoneDoesNothing)
+{
+    MakeStage(20, 15);
+    cPlayScene& scene = Start();
+    cHero& hero = *scene.m_World.PlayerHero();
+    hero.m_bRiding = 1;
+    hero.m_nRideAux2 = 12345;
+    hero.m_dVx = 0.5;
+    hero.m_dVy = 0.25;
+    scene.Ride(hero);
+    EXPECT_EQ(hero.m_dVx, 0.5);
+    EXPECT_EQ(hero.m_dVy, 0.25);
+}
