@@ -198,6 +198,9 @@ TEST_F(cOptionSceneTest, ASlotWhoseFileWentSinceItWasListedIsNotContinued)
 {
     SaveStoryOnMeadow();
     m_folder.OpenReport();
+    // The title's cursor starts on the last choice: a fresh start's, new story
+    // (an earlier test in this process may have left another).
+    SceneManager.m_nTitleChoice = 0;
     ASSERT_TRUE(Start("12 DOWN\n15 Z\n30 Z\n")); // continue: the slot list from 16; slot 1 chosen at 30
     RunTo(25);
     ASSERT_EQ(SceneManager.m_nCurrentType, SCENE_TITLE);
