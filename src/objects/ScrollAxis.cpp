@@ -1,6 +1,7 @@
 #include "objects/ScrollAxis.h"
 
 #include "base/StateHash.h"
+#include "base/Trunc.h"
 
 void cScrollAxis::Clamp()
 {
@@ -8,7 +9,7 @@ void cScrollAxis::Clamp()
         m_dPos = m_nFirst;
         m_bAtLimit = 1;
     } else if (m_dPos + m_nViewSize >= m_nLast) {
-        m_dPos = static_cast<double>(int64_t{m_nLast} - m_nViewSize);
+        m_dPos = WrapInt32(int64_t{m_nLast} - m_nViewSize);
         if (m_dPos < m_nFirst) m_dPos = m_nFirst;
         m_bAtLimit = 1;
     } else {
@@ -35,16 +36,11 @@ void cScrollAxis::SetAutoScroll(int32_t bOn, int32_t nSpeed, int32_t nSubSteps)
 
 void cScrollAxis::SetLimits(int32_t nFirst, int32_t nLast, int32_t bUseFirst, int32_t bUseLast)
 {
-    // Cell numbers come from the stage file: computed wide so that a huge one
-    // cannot overflow (it is kept within int32 instead).
-    auto Dots = [](int64_t n) {
-        if (n > INT32_MAX) return INT32_MAX;
-        if (n < INT32_MIN) return INT32_MIN;
-        return static_cast<int32_t>(n);
-    };
-    m_nFirst = bUseFirst ? Dots(m_nBaseFirst + int64_t{nFirst} * 32) : m_nBaseFirst;
+    // Cell numbers come from the stage file: a huge one wraps as the
+    // original's 32-bit sums and products do.
+    m_nFirst = bUseFirst ? WrapInt32(m_nBaseFirst + int64_t{nFirst} * 32) : m_nBaseFirst;
     if (bUseLast) {
-        m_nLast = Dots(m_nBaseFirst + (int64_t{nLast} + 1) * 32);
+        m_nLast = WrapInt32(m_nBaseFirst + (int64_t{nLast} + 1) * 32);
         if (m_nLast < m_nFirst) m_nLast = m_nFirst;
     } else {
         m_nLast = m_nBaseLast;

@@ -17,22 +17,18 @@
 
 namespace {
 
-// The map's extent in dots along an axis: the stage's bound, but never past
-// the cells that exist (the bound comes from the stage file).
-int32_t AxisLimit(const cScrollAxis& axis)
-{
-    const int64_t nCells = int64_t{axis.m_nExtent} * 32;
-    int64_t n = axis.m_nOuterBound;
-    if (n > nCells) n = nCells;
-    return n < 1 ? 1 : static_cast<int32_t>(n);
-}
+// The last dot of an axis that the block queries look at: the stage's bound
+// less one, in the original's 32 bits. A bound past the map's cells is the
+// stage file's; the cells it reaches beyond the map are the checked access's
+// to report.
+int32_t LastDot(const cScrollAxis& axis) { return WrapInt32(int64_t{axis.m_nOuterBound} - 1); }
 
+// Into 0 .. bound - 1: below 0 first, then at or past the bound.
 int32_t ClampDot(double d, const cScrollAxis& axis)
 {
     int32_t n = TruncToInt(d);
-    if (n == INT32_MIN || n < 0) return 0;
-    const int32_t nLimit = AxisLimit(axis);
-    return n >= nLimit ? nLimit - 1 : n;
+    if (n < 0) n = 0;
+    return n >= axis.m_nOuterBound ? LastDot(axis) : n;
 }
 
 bool IsFlyingMode(const cCharaBase& obj, int32_t nMode) { return obj.m_bFlying && obj.m_nFlyBlockMode == nMode; }
@@ -186,7 +182,7 @@ int32_t StrongestCellOnEdge(cPlayWorld& world, const cCharaBase& obj, double x1,
     if (nX1 == nX2) {
         // Down the vertical line, one sample per unscaled height.
         const int64_t nStep = int64_t{obj.m_nBaseBoxH} - 1;
-        const int32_t nLimit = AxisLimit(world.m_ScrollY) - 1;
+        const int32_t nLimit = LastDot(world.m_ScrollY);
         for (int32_t i = 1; i <= nScale; ++i) {
             int64_t y = nY1 + nStep * i;
             if (y > nLimit) y = nLimit;
@@ -202,7 +198,7 @@ int32_t StrongestCellOnEdge(cPlayWorld& world, const cCharaBase& obj, double x1,
     }
     // Along the horizontal line; among equals the cell nearest the middle.
     const int64_t nStep = int64_t{obj.m_nBaseBoxW} - 1;
-    const int32_t nLimit = AxisLimit(world.m_ScrollX) - 1;
+    const int32_t nLimit = LastDot(world.m_ScrollX);
     const double dMiddle = (static_cast<double>(nX1) + nX2) / 2;
     double dBestDist = std::fabs(nX1 - dMiddle);
     for (int32_t i = 1; i <= nScale; ++i) {

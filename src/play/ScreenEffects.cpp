@@ -110,14 +110,10 @@ private:
         Begin(pWork);
         if (m_bPixels) DDBlt(&BackBuffer, e.m_nWork[0], e.m_nWork[1], kScreenW, kScreenH, pWork, 0, 0, 0);
         End();
-        if (p[0] != 0) {
-            e.m_nWork[0] = TruncToInt((static_cast<double>(p[3]) - p[1]) / p[0] * e.m_dValue + p[1]);
-            e.m_nWork[1] = TruncToInt((static_cast<double>(p[4]) - p[2]) / p[0] * e.m_dValue + p[2]);
-        } else {
-            // No running time (never written by the editor): straight to the end position.
-            e.m_nWork[0] = p[3];
-            e.m_nWork[1] = p[4];
-        }
+        // In floating point, as the step: a running time of 0 (never written
+        // by the editor) gives no number, which truncates to INT32_MIN.
+        e.m_nWork[0] = TruncToInt((static_cast<double>(p[3]) - p[1]) / p[0] * e.m_dValue + p[1]);
+        e.m_nWork[1] = TruncToInt((static_cast<double>(p[4]) - p[2]) / p[0] * e.m_dValue + p[2]);
         return StepTo(0, p[0]);
     }
 

@@ -42,7 +42,7 @@ void cOptionScene::Init()
     RequestSceneBgm(3);
     LoadPictures({FIX_ACCESSORY, FIX_WINDOW});
     curMenu.Reset();
-    m_vEntries = EnabledEntries(SystemData.m_OptionMenu, 6);
+    m_vEntries = EnabledEntries(SystemData.m_OptionMenu, SystemData.m_OptionMenu.size());
     m_nEntries = static_cast<int32_t>(m_vEntries.size());
     CreateOwnSurfaces({{640, 480}}, 0);
     DrawOptionSurface();

@@ -11,6 +11,7 @@
 #include "app/SystemIni.h"
 #include "base/Log.h"
 #include "base/Text.h"
+#include "base/Trunc.h"
 #include "gfx/Batch.h"
 #include "gfx/Blit.h"
 #include "gfx/Fill.h"
@@ -393,11 +394,10 @@ void cWorldMapScene::PrepareStagePlay()
     SaveData.m_nStageNo = m_pEntry->m_ClearFlag;
     SaveData.m_nStageSeq = 1;
     const bool bUnlimited = FlagOf(SystemData.m_InfiniteLives, kStory) != 0;
-    // The lives left come from a slot file and may be any number: the count shown stops at the largest.
+    // The lives left come from a slot file and may be any number: the life in
+    // play is added as the original's 32-bit sum, wrapping past the largest.
     if (SystemData.m_StoryKeepLives)
-        SaveData.m_nLivesShown = bUnlimited                      ? cSaveData::kUnlimitedLives
-                                 : SaveData.m_nLives < INT32_MAX ? SaveData.m_nLives + 1
-                                                                 : INT32_MAX;
+        SaveData.m_nLivesShown = bUnlimited ? cSaveData::kUnlimitedLives : WrapInt32(int64_t{SaveData.m_nLives} + 1);
     else
         SaveData.m_nLivesShown = bUnlimited ? cSaveData::kUnlimitedLives : FlagOf(SystemData.m_StartLives, kStory);
 }

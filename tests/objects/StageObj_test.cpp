@@ -518,3 +518,36 @@ TEST(StageObj, HostileSizesStayDefined)
     // INT32_MIN, and at 1 sub-step the time is INT32_MIN / 1 / 6 + 1.
     EXPECT_EQ(hero.JumpTimeForHbl(-128), INT32_MIN / 6 + 1);
 }
+
+// The scroll limits are the stage's cells from the base in dots, worked out
+// in 32 bits as the original's sums and products are: a huge cell number
+// from the stage file wraps, and so does the view's last position, last - 640.
+TEST(StageObj, ScrollLimitsWrapAsThirtyTwoBitSums)
+{
+    const struct {
+        int32_t nFirst, nLast, bUseFirst, bUseLast;
+        int32_t nFirstDots, nLastDots;
+        double dPos; // after clamping a view at 100
+    } cases[] = {
+        {2, 30, 1, 1, 384, 1312, 384},
+        // 320 + 67,108,864 x 32 = 320 + 2^31: below every other position.
+        {67108864, 0, 1, 0, -2147483328, 1000, 100},
+        // 320 + 67,108,863 x 32 wraps below the first: raised to it.
+        {0, 67108862, 1, 1, 320, 320, 320},
+        // Both wrapped: last - 640 wraps once more, to the top of the range.
+        {67108864, 67108862, 1, 1, -2147483328, -2147483328, 2147483328.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nFirst << ", " << c.nLast);
+        cScrollAxis ax;
+        ax.m_nViewSize = 640;
+        ax.m_nBaseFirst = 320;
+        ax.m_nBaseLast = 1000;
+        ax.SetLimits(c.nFirst, c.nLast, c.bUseFirst, c.bUseLast);
+        EXPECT_EQ(ax.m_nFirst, c.nFirstDots);
+        EXPECT_EQ(ax.m_nLast, c.nLastDots);
+        ax.m_dPos = 100;
+        ax.Clamp();
+        EXPECT_EQ(ax.m_dPos, c.dPos);
+    }
+}

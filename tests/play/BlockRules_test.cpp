@@ -7,6 +7,7 @@
 #include "PlayTestEnv.h"
 
 #include "play/BlockRules.h"
+#include "platform/messages.h"
 
 using namespace play_test;
 
@@ -191,4 +192,72 @@ TEST_F(BlockRulesTest, BlockModeZeroPassesThrough)
     MoveBox(o, 400, 400);
     EXPECT_EQ(MoveAgainstMap(w, o), 0);
     EXPECT_EQ(o.m_dX, 400.0);
+}
+
+// The block queries clamp dots into 0 .. the stage's bound - 1 and nothing
+// more. A bound past the map (here 2,000 x 1,200 dots over a map of 30
+// columns in rows of 32 cells and 25 rows) reads a column past the map as the
+// map's layout gives it: the row's unused cells (31), then the next row's
+// (33 of row 12 is cell 1 of row 13); a row past the map is reported by the
+// checked access, which closes the player and hands out cell 0.
+TEST_F(cPlayTest, BlockQueriesStopAtTheStagesBoundNotAtTheMap)
+{
+    MakeStage(10, 5);             // row stride 32 (10 + 19 = 29 has 5 bits); 25 rows
+    Stage.m_nBoundX = 2000 - 640; // the axes' bounds are these plus 640
+    Stage.m_nBoundY = 1200 - 640;
+    PlaceBlock(19, 2);            // map cell (29, 12): the last column
+    PlaceBlock(-9, 3);            // map cell (1, 13)
+    StageSnapshot = Stage;
+    cPlayWorld& w = Start().m_World;
+    ASSERT_EQ(w.m_BlockMap.size(), 800u);
+    platform::TakeRecordedMessages();
+    const struct {
+        double x, y;
+        int32_t nCell, nHitType;
+        const char* szReport; // the line's start, "" for none
+    } cases[] = {
+        {933, 389, 29 + 12 * 32, 1, ""},           // column 29
+        {997, 389, 31 + 12 * 32, 0, ""},           // column 31: past the map, inside the row
+        {1061, 389, 1 + 13 * 32, 1, ""},           // column 33: the next row's column 1
+        {2500, 389, 62 + 12 * 32, 0, ""},          // clamped to 1,999: column 62
+        {100, 965, 3 + 30 * 32, 1, "err V[963] ( 800 , "},  // row 30: past the map
+        {100, 1500, 3 + 37 * 32, 1, "err V[1187] ( 800 , "}, // clamped to 1,199: row 37
+    };
+    // Cell 0 stands in for a cell past the map: made solid to tell it apart.
+    w.m_BlockMap[0].m_nGraphic = 1;
+    w.m_BlockMap[0].m_nHitType = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "dot " << c.x << ", " << c.y);
+        m_folder.OpenReport();
+        const int32_t nCell = CellAt(w, c.x, c.y);
+        EXPECT_EQ(nCell, c.nCell);
+        EXPECT_EQ(CellHitType(w, nCell, 0), c.nHitType);
+        const std::string strReport = m_folder.ReportText();
+        size_t nCloses = 0;
+        for (const auto& m : platform::TakeRecordedMessages()) nCloses += m.nMsg == platform::WM_CLOSE;
+        if (*c.szReport) {
+            EXPECT_EQ(strReport.rfind(c.szReport, 0), 0u) << strReport;
+            EXPECT_EQ(nCloses, 1u);
+        } else {
+            EXPECT_EQ(strReport, "");
+            EXPECT_EQ(nCloses, 0u);
+        }
+    }
+}
+
+// A rider whose platform is gone (removed between two sub-steps by its
+// timed removal or its death) finds nothing under the ridden id: riding
+// gives it no speed.
+TEST_F(cPlayTest, RidingAPlatformThatIsGoneDoesNothing)
+{
+    MakeStage(20, 15);
+    cPlayScene& scene = Start();
+    cHero& hero = *scene.m_World.PlayerHero();
+    hero.m_bRiding = 1;
+    hero.m_nRideAux2 = 12345;
+    hero.m_dVx = 0.5;
+    hero.m_dVy = 0.25;
+    scene.Ride(hero);
+    EXPECT_EQ(hero.m_dVx, 0.5);
+    EXPECT_EQ(hero.m_dVy, 0.25);
 }

@@ -394,3 +394,17 @@ TEST_F(cEffectsTest, HitEffectIsCentredAndJittered)
     EXPECT_EQ(apart.m_dX, 0 + (1 >> 1) - 8 + (-4 + 7));
     EXPECT_EQ(apart.m_dY, 0 + (1 >> 1) - 8 + (-4 + 4));
 }
+
+// A move of no running time (the editor never writes one) divides by it in
+// floating point as the step does: its place after a frame is no number,
+// truncated to INT32_MIN on both axes (the screen is drawn off the screen).
+TEST_F(cEffectsTest, AMoveOfNoRunningTimeHasNoPlace)
+{
+    ScrDefs({Def<cScrEffectDef>(1, {0, -40, 20, 640, 100})});
+    cObjTestWorld t;
+    cPlayEffects fx;
+    fx.m_Screen.Start(1, 0, 0);
+    fx.RunScreenEffect(t.world, 0, 0, nullptr);
+    EXPECT_EQ(fx.m_Screen.m_nWork[0], INT32_MIN);
+    EXPECT_EQ(fx.m_Screen.m_nWork[1], INT32_MIN);
+}

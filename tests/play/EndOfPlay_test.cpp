@@ -660,3 +660,21 @@ TEST_F(EndOfPlayTest, SkippedResultScreenLeavesOnItsOwn)
 }
 
 } // namespace
+
+// The result screen's counter grows by 4 a frame while it waits for the
+// decide button; it stops at 1,000,000, far past every threshold, instead
+// of growing into the sign bit after 2^31 / 4 frames (about 103 days).
+TEST_F(EndOfPlayTest, TheResultCounterStopsFarPastItsThresholds)
+{
+    cResultScene& scene = *m_pResult;
+    Stage.m_bClearPicture = 1;
+    Stage.m_bNoResultPanel = 0;
+    scene.m_nState = cPlayScene::STATE_RESULT;
+    scene.m_nSubState = 1;
+    scene.m_nReadyCount = 999998;
+    for (int32_t nWant : {1000000, 1000000}) {
+        Frame();
+        ASSERT_EQ(scene.m_nState, cPlayScene::STATE_RESULT);
+        EXPECT_EQ(scene.m_nReadyCount, nWant);
+    }
+}

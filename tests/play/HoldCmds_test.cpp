@@ -228,3 +228,27 @@ TEST_F(HoldCmdsTest, KeyWaitMessageOpensWaitsForTheKeyAndResumes)
     c.ProcessFlows(0);
     EXPECT_EQ(m_nRec, 1);
 }
+
+// A dying character whose death flow holds the game (a game wait of 0.1 s)
+// is drawn by the hold's frames, and its dying display ends at once (no
+// death effect). It stays while its own hold runs (the flow that holds lives
+// in it), so its flow goes on in its next pass; the first drawing after the
+// hold removes it.
+TEST_F(HoldCmdsTest, ADyingCharacterStaysWhileItsOwnHoldRuns)
+{
+    cPlayScene& scene = *m_pMsgScene;
+    cPlayWorld& w = scene.m_World;
+    cChara& c = Actor({Command(18, {{0, 1}}), Command(kRec)});
+    c.m_Def.m_vFlow[0].m_nTrigger = 3; // runs while dying
+    ASSERT_EQ(c.m_FlowRuns[0].m_pFlow, &c.m_Def.m_vFlow[0]);
+    w.m_Layers.At(DefFaction(c.m_Def)).push_back(&c);
+    c.m_nControl = 1;
+    c.m_bDying = 1;
+    c.ProcessFlows(1);
+    EXPECT_EQ(m_nPresents, 6);
+    ASSERT_EQ(w.m_Charas.Count(), 1u);
+    c.ProcessFlows(1);
+    EXPECT_EQ(m_nRec, 1);
+    scene.DrawPlayScreen(1, 0, 1, 1);
+    EXPECT_EQ(w.m_Charas.Count(), 0u);
+}

@@ -3,6 +3,8 @@
 #include "PlayTestEnv.h"
 
 #include "app/FrameTimer.h"
+#include "objects/Shot.h"
+#include "objects/ShotList.h"
 
 using namespace play_test;
 
@@ -252,4 +254,39 @@ TEST_F(cPlayTest, SightGroupOutsideTheTableIsSaidOncePerDefinitionAndStage)
     for (int i = 0; i < 20; ++i) scene.Run();
     EXPECT_EQ(Count("sight group 75 of \"Far\""), 2u);
     EXPECT_EQ(Count("sight group"), 6u);
+}
+
+// Shots that leave the view are removed by the removal rule of their side:
+// rule 3 for shots of side 0 (the player's), rule 4 for the others. Rule 3
+// keeps nothing past the view's right edge (960 here), rule 4 ten blocks
+// more (up to 1,280): at x 1,060 the player's shot goes and the other stays.
+TEST_F(cPlayTest, ShotsOffTheViewGoByTheRemovalRuleOfTheirSide)
+{
+    MakeStage(40, 20); // the view stays at x 320, its right edge at 960
+    cPlayScene& scene = Start();
+    scene.m_nState = cPlayScene::STATE_PLAY;
+    cPlayWorld& w = scene.m_World;
+    ASSERT_EQ(Stage.m_Rule[3].m_nRightMargin, 0);
+    ASSERT_EQ(Stage.m_Rule[4].m_nRightMargin, 10);
+    auto AddShot = [&](int32_t nControl) -> cShot& {
+        auto p = std::make_unique<cShot>(w);
+        cShot& s = *p;
+        s.m_nControl = nControl;
+        s.m_bIsShot = 1;
+        s.m_bFlying = 1;
+        s.m_Def.m_nSetting72 = 1; // the removal switch
+        s.m_nLifeFrames = INT32_MAX;
+        s.m_nBoxW = s.m_nBoxH = 16;
+        s.m_dX = 1060;
+        s.m_dY = 400;
+        s.m_dRight = 1075;
+        s.m_dBottom = 415;
+        return cShotList::Add(w, std::move(p));
+    };
+    AddShot(0);
+    const cShot& other = AddShot(1);
+    scene.Run();
+    ASSERT_EQ(w.m_ScrollX.m_dPos, 320.0);
+    ASSERT_EQ(w.m_Shots.Count(), 1u);
+    EXPECT_EQ(w.m_Shots[0], &other);
 }

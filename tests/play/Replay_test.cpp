@@ -447,6 +447,12 @@ TEST_F(cReplayTest, TheProposedNameIsTheStemCourseAndTimeNumberedWhileTaken)
     m_folder.WriteFile("user_data/rpl4/Castle__2026__01_02__03_04 (2).rpl4_834", "x");
     MakeReplayFileName(strName, "data\\stg4\\Castle.stg4_834");
     EXPECT_EQ(strName, Full("user_data\\rpl4\\Castle__2026__01_02__03_04 (3).rpl4_834"));
+    // A stem too long for the 260-byte path is cut so that the folder, the
+    // time, the extension, a " (999)" and the end fit: 260 - 15 - 21 - 8 - 6
+    // - 1 = 209 bytes of it stay. Too long to be made absolute below the
+    // game folder, the name is offered as it is.
+    MakeReplayFileName(strName, "data\\stg4\\" + std::string(230, 'A') + ".stg4_834");
+    EXPECT_EQ(strName, "user_data\\rpl4\\" + std::string(209, 'A') + "__2026__01_02__03_04.rpl4_834");
     platform::SetLocalTimeOverride(nullptr);
 }
 

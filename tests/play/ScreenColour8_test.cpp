@@ -1,6 +1,7 @@
 // The screen colour in 8-bit DirectDraw, where it is made by the palette: the
 // weight table, hand-worked palette entries at a known level, the base
-// palette back after a return and after a flash, and a reviewed picture.
+// palette back after a return and after a flash, and a reviewed picture;
+// and a level below 0 in both back ends.
 #include "gfx/GfxTestEnv.h"
 #include "play/PlayTestEnv.h"
 
@@ -115,6 +116,40 @@ TEST_F(cScreenColour8, ThePaletteGoesTowardTheColourAndBack)
     }
     EXPECT_EQ(nFrames, 14); // two runs of 7 frames (6 counting up, 1 at no colour)
     EXPECT_TRUE(PaletteIsBase());
+}
+
+// A strength above 100 (the record's range is 0..100; a command may hold
+// more) gives a level below 0: red at strength 118 at once is
+// trunc(255 - 118 x 2.55) = trunc(-45.9) = -45. The screen takes the colour
+// at its whole strength, as at level 0, in both back ends: under Direct3D the
+// white screen keeps only its red channel; at 8 bits the white palette entry
+// becomes (255, 0, 0). A level of -45 used as it stands would give alpha
+// (255 + 45) mod 256 = 44 and a weight of -45: (255, 211, 211) in both.
+TEST_F(cScreenColour8, AStrengthAbove100ShowsTheWholeColour)
+{
+    for (eMode mode : {eMode::D3D32, eMode::DD8}) {
+        SCOPED_TRACE(ModeName(mode));
+        cModeEnv env(mode);
+        ASSERT_TRUE(env.Ok());
+        play_test::MakeStage(10, 10);
+        cPlayScene& scene = Start();
+        SetPlayPixels(true);
+        if (mode == eMode::DD8) DDBoxFill(&BackBuffer, 0, 0, 640, 480, 5); // white
+        else DDFillSurfaceARGB(&BackBuffer, 0xFFFFFFFFu);
+        const int32_t aRed[8] = {255, 0, 0, 118, 0, 0, 0, 0};
+        scene.StartScreenColor(aRed);
+        scene.StepScreenColor(0);
+        EXPECT_EQ(scene.m_ScreenColor.m_nLevel, -45);
+        if (mode == eMode::DD8) {
+            const platform::tDDPaletteEntry& e = lpDD->Palette()[5];
+            EXPECT_EQ(e.r, 255);
+            EXPECT_EQ(e.g, 0);
+            EXPECT_EQ(e.b, 0);
+        } else {
+            EXPECT_EQ(RgbAt(&BackBuffer, 320, 240), 0xFF0000u);
+        }
+        m_pScene.reset(); // before its graphics go
+    }
 }
 
 } // namespace

@@ -72,6 +72,45 @@ TEST(StageSetupContacts, ContactSubStepsSpreadOverTheFrame)
     }
 }
 
+// A stage's contact count below 0 (the editor never writes one) counts as 0:
+// every sub-step tests shots against characters. The count of passes spread
+// over the frame has no end for it: each step goes down, and every position
+// it reaches is below N.
+TEST_F(cPlayTest, ANegativeContactCountTestsShotsInEverySubStep)
+{
+    MakeStage(20, 15, 2, 2, 3);
+    Stage.m_nContactSteps = -2;
+    StageSnapshot = Stage;
+    const cPlayScene& scene = Start();
+    EXPECT_EQ(std::vector<int32_t>(scene.m_World.m_ContactSteps.begin(), scene.m_World.m_ContactSteps.end()),
+              (std::vector<int32_t>{1, 1, 1}));
+}
+
+// A width or height below 0 (the editor never writes one) counts as 0: the
+// map of a stage of no cells, its margins only (a row stride of 32, 20 rows),
+// and no box. The bit length of a width of -20 or less, and a negative row
+// count, would have no answer.
+TEST_F(cPlayTest, ANegativeStageSizeCountsAsZero)
+{
+    MakeStage(20, 15);
+    Stage.m_nWidth = -5;
+    Stage.m_nHeight = -30;
+    Stage.m_vChara[0].m_nColumn = -3; // the hero in the margin
+    Stage.m_vChara[0].m_nRow = -3;
+    StageSnapshot = Stage;
+    HeroDef = Stage.m_vChara[0];
+    tw_test::TakeBoxes();
+    const cPlayScene& scene = Start();
+    EXPECT_TRUE(tw_test::TakeBoxes().empty());
+    const cPlayWorld& w = scene.m_World;
+    EXPECT_EQ(w.m_ScrollX.m_nStride, 32);
+    EXPECT_EQ(w.m_ScrollX.m_nExtent, 20);
+    EXPECT_EQ(w.m_ScrollX.m_nBaseLast, 320);
+    EXPECT_EQ(w.m_ScrollY.m_nExtent, 20);
+    EXPECT_EQ(w.m_ScrollY.m_nBaseLast, 320);
+    EXPECT_EQ(w.m_BlockMap.size(), 640u);
+}
+
 TEST_F(cPlayTest, TimeLimitAndCountersStartFresh)
 {
     MakeStage(20, 15);

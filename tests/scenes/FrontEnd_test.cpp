@@ -14,7 +14,9 @@
 #include "base/DataRec.h"
 #include "project/Globals.h"
 #include "project/OptionData.h"
+#include "project/PathTable.h"
 #include "project/SaveData.h"
+#include "project/SystemData.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +199,36 @@ TEST_F(cFrontEndTest, SaveMenuWritesTheChosenSlotAndLeavesForTheTitle)
     // "タイトルへ" (the fourth entry), confirmed on its first choice.
     const std::string strTitle = Run(strKeys + "100 UP\n104 Z\n108 UP\n112 Z\n", 140);
     EXPECT_EQ(JsonField(strTitle, "scene"), "0") << strTitle;
+}
+
+// A slot or the options that cannot be written (a folder stands in the
+// file's place) are reported; the front end goes on as after the write.
+TEST_F(cFrontEndTest, WritesThatCannotBeMadeAreReported)
+{
+    const struct {
+        const char* szBlocked; // made a folder
+        std::string strKeys;
+        int nFrames;
+        const char* szLine;
+    } kCases[] = {
+        // The save menu's slot 3 (the keys of the test above).
+        {"user_data/story/Story03.dat", "15 Z\n20 Z\n45 X\n70 Z\n74 DOWN\n76 DOWN\n78 Z\n82 UP\n84 Z\n", 90,
+         "save slots: slot 3 cannot be written"},
+        // A new story in slot 1 onto "Green Meadow", into its first pit, the
+        // continue menu's "map": the map, entered from play, auto-saves.
+        {"user_data/story/Story01.dat",
+         "15 Z\n20 Z\n50 RIGHT\n52 RIGHT\n54 RIGHT\n56 RIGHT\n60 UP\n64 Z\n170-475 RIGHT\n225 Z\n586 DOWN\n590 Z\n",
+         610, "world map: the auto-save to slot 1 failed"},
+        // The options, left at once.
+        {"user_data/Option.dat", "12 UP\n14 UP\n16 Z\n40 X\n", 60, "options: user_data\\Option.dat cannot be written"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.szLine);
+        std::filesystem::create_directories(m_folder.Path() + "/" + c.szBlocked);
+        const std::string strOut = Run(c.strKeys, c.nFrames);
+        EXPECT_NE(m_folder.ReadFile("Report_Game.txt").find(c.szLine), std::string::npos) << strOut;
+        std::filesystem::remove_all(m_folder.Path() + "/" + c.szBlocked);
+    }
 }
 
 // Auto-save cannot be switched before the story has a slot: a new story
@@ -450,6 +482,23 @@ TEST_F(cFrontEndTest, OptionsAreEditedAndWrittenOnLeaving)
     EXPECT_EQ(JsonField(strName, "scene"), "0") << strName;
     ASSERT_TRUE(options.LoadFile("user_data\\Option.dat"));
     EXPECT_EQ(options.m_strRankName, "abc");
+}
+
+// A project whose options menu holds eight enabled items lists all eight:
+// up from the first row is the eighth, which has no option (decide does
+// nothing); up three times is the sixth, "back to the title".
+TEST_F(cFrontEndTest, AnOptionsMenuOfEightItemsListsThemAll)
+{
+    cSystemData sys;
+    ASSERT_TRUE(sys.LoadFile(GetPath(PATH_SYSTEM)));
+    sys.m_OptionMenu.resize(8);
+    for (cCmd& item : sys.m_OptionMenu) item.m_Enabled = 1;
+    ASSERT_TRUE(sys.SaveFile(GetPath(PATH_SYSTEM)));
+    const std::string strToOptions = "12 UP\n14 UP\n16 Z\n";
+    const std::string strEighth = Run(strToOptions + "40 UP\n42 Z\n", 70);
+    EXPECT_EQ(JsonField(strEighth, "scene"), "5") << strEighth;
+    const std::string strSixth = Run(strToOptions + "40 UP\n42 UP\n44 UP\n46 Z\n", 70);
+    EXPECT_EQ(JsonField(strSixth, "scene"), "0") << strSixth;
 }
 
 // A hand-edited "Option.dat" with every value out of range: the scene shows

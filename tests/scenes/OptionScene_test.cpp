@@ -2,7 +2,8 @@
 // this process over the demo game (sound effects on an offline sound device,
 // the real music manager, no graphics), its frames driven from the test with
 // keys, and what the options scene changes is read from the sound layer: the
-// music manager's state and tune, and the volume of the sound effects.
+// music manager's state and tune, and the volume of the sound effects; and
+// the title's continue when a slot's file goes while its list is shown.
 //
 // Frames as in the front-end tests: the title takes keys from frame 12; a
 // scene's fade takes 10 frames, the next scene starts the frame after.
@@ -187,3 +188,24 @@ TEST_F(cOptionPaletteTest, AVariantWithoutItsBlendTableShowsTheBoxThatNamesIt)
 }
 
 } // namespace
+
+// The same player in this process, on the title's continue: slot 1 is listed
+// (its file opened when the list was made) and the file goes before it is
+// chosen. The choice is refused as an empty slot's is (the report names the
+// slot) and the title stays: the map never opens on progress that is not
+// the slot's.
+TEST_F(cOptionSceneTest, ASlotWhoseFileWentSinceItWasListedIsNotContinued)
+{
+    SaveStoryOnMeadow();
+    m_folder.OpenReport();
+    // The title's cursor starts on the last choice: a fresh start's, new story
+    // (an earlier test in this process may have left another).
+    SceneManager.m_nTitleChoice = 0;
+    ASSERT_TRUE(Start("12 DOWN\n15 Z\n30 Z\n")); // continue: the slot list from 16; slot 1 chosen at 30
+    RunTo(25);
+    ASSERT_EQ(SceneManager.m_nCurrentType, SCENE_TITLE);
+    ASSERT_TRUE(std::filesystem::remove(m_folder.Path() + "/user_data/story/Story01.dat"));
+    RunTo(60);
+    EXPECT_EQ(SceneManager.m_nCurrentType, SCENE_TITLE);
+    EXPECT_NE(m_folder.ReportText().find("title: save slot 1 cannot be read"), std::string::npos);
+}

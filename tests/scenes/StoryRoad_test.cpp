@@ -108,6 +108,22 @@ TEST_F(cStoryRoadTest, LivesCarryFromOneStageToTheNext)
     }
 }
 
+// A story saved with the largest number of lives left (a hand-edited slot),
+// continued with the lives kept: the stage the map starts at once shows
+// them plus the life in play as a 32-bit sum does, wrapping to the smallest.
+TEST_F(cStoryRoadTest, LivesLeftAtTheLargestNumberWrapWhenTheLifeInPlayIsAdded)
+{
+    SetStoryLives(1, 0);
+    SaveStory(13, 7, 12, 7, false);
+    cSaveData save;
+    ASSERT_TRUE(save.LoadFile("user_data\\story\\Story01.dat"));
+    save.m_nLives = save.m_nLivesShown = INT32_MAX;
+    ASSERT_TRUE(save.SaveFile("user_data\\story\\Story01.dat"));
+    const std::string strOut = Run("12 DOWN\n15 Z\n20 Z\n", 60);
+    EXPECT_EQ(JsonField(strOut, "scene"), "4") << strOut;
+    EXPECT_EQ(JsonField(strOut, "lives_shown"), "-2147483648");
+}
+
 // A miss in "Green Meadow" (2 left in play, 1 after it), the continue
 // menu's "map" (the token goes back to the cell it came from, (12, 7)),
 // then the stage entered again: shown 1 + 1 = 2, and 1 left in play.
