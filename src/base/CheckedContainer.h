@@ -13,6 +13,15 @@ namespace checked_detail {
 void ReportBadIndex(char cKind, int32_t nIndex, size_t nCount, size_t nElemSize);
 } // namespace checked_detail
 
+// The size of one element that the bad-index line gives. The line reads the
+// same as the original player's: element types whose size there is known
+// (the sound entry, 284 bytes; the two-integer record, 44) specialise this
+// beside their definition; every other type gives its own size.
+template <class T>
+struct tCheckedElemSize {
+    static constexpr size_t value = sizeof(T);
+};
+
 template <class T>
 class cCheckedVector : public std::vector<T> {
 public:
@@ -21,7 +30,7 @@ public:
     T& At(int32_t nIndex)
     {
         if (nIndex >= 0 && static_cast<size_t>(nIndex) < this->size()) return (*this)[static_cast<size_t>(nIndex)];
-        checked_detail::ReportBadIndex('V', nIndex, this->size(), sizeof(T));
+        checked_detail::ReportBadIndex('V', nIndex, this->size(), tCheckedElemSize<T>::value);
         if (!this->empty()) return this->front();
         // No element 0 to fall back on: a default element, fresh for every bad access.
         T& spare = Spare();
@@ -69,7 +78,7 @@ public:
             std::advance(it, nIndex);
             return *it;
         }
-        checked_detail::ReportBadIndex('L', nIndex, this->size(), sizeof(T));
+        checked_detail::ReportBadIndex('L', nIndex, this->size(), tCheckedElemSize<T>::value);
         return Spare();
     }
 
