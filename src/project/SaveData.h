@@ -86,7 +86,6 @@ public:
     static constexpr int32_t kCommonVars = 1001; // a new game's: variables 0..1000, every number a text may name
     static constexpr int32_t kOldCommonVars = 1000; // what files before 754 are brought to
     static constexpr int32_t kMaxChallenge = 999; // stages a challenge course can hold here
-    static constexpr int32_t kMaxHeroes = 64;     // carry records a play may store
     static constexpr int32_t kUnlimitedLives = 999999;
     static constexpr int32_t kRankGenres = 5;
 

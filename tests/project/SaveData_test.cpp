@@ -250,7 +250,9 @@ TEST_F(SaveDataTest, OldVersionsClearWhatTheyLack)
 }
 
 // Lists keep the length the file gives them, and are written back so; the
-// numbers that index lists and the map are kept inside them in memory.
+// genre, the slot and the map cell are kept inside their ranges in memory.
+// The stage number stays as the file holds it: a list read past its end is
+// reported where it is read.
 TEST_F(SaveDataTest, ShortListsStayAsTheFileHoldsThem)
 {
     SystemData.m_ChallengeCount = 5;
@@ -276,7 +278,7 @@ TEST_F(SaveDataTest, ShortListsStayAsTheFileHoldsThem)
     EXPECT_EQ(rec.m_vCommonVar[1], -5);
     EXPECT_EQ(rec.m_nRankGenre, 0);
     EXPECT_EQ(rec.m_nSlot, -1);
-    EXPECT_EQ(rec.m_nStageNo, 0);
+    EXPECT_EQ(rec.m_nStageNo, 1000);
     EXPECT_EQ(rec.m_nMapX, 9); // the map's start
     EXPECT_EQ(rec.m_nMapY, 7);
     EXPECT_EQ(rec.m_vChallenge.size(), 5u);
@@ -284,7 +286,7 @@ TEST_F(SaveDataTest, ShortListsStayAsTheFileHoldsThem)
     // Written back: the lists as they were; the numbers as they stand in memory.
     tSave want = s;
     want.nMapNode = 0;
-    want.nRankGenre = 0, want.nSlot = -1, want.nStageNo = 0, want.nMapX = 9, want.nMapY = 7, want.nChallengeOpen = 5;
+    want.nRankGenre = 0, want.nSlot = -1, want.nMapX = 9, want.nMapY = 7, want.nChallengeOpen = 5;
     EXPECT_EQ(rec_io::SaveBytes(rec), SaveFile(834, want));
 }
 
@@ -463,10 +465,12 @@ TEST_F(SaveDataTest, StepRankGenre)
         rec.StepRankGenre(1, c.nSteps);
         EXPECT_EQ(rec.m_nRankGenre, c.nResult) << c.nGenre << " by " << c.nSteps;
     }
+    // No such mode: the checked access reports it and mode 0's rule stands in.
+    SystemData.m_RankRules[0].m_Genres.assign({0, 0, 0, 0, 1});
     cSaveData rec;
     rec.m_nRankGenre = 2;
-    rec.StepRankGenre(9, 1); // no such mode
-    EXPECT_EQ(rec.m_nRankGenre, 2);
+    rec.StepRankGenre(9, 1);
+    EXPECT_EQ(rec.m_nRankGenre, 4);
 }
 
 TEST_F(SaveDataTest, CopiesAreWhole)
