@@ -39,18 +39,6 @@ public:
     }
     const T& At(int32_t nIndex) const { return const_cast<cCheckedVector*>(this)->At(nIndex); }
 
-    // Element nIndex, or a default element outside the list: for the project's
-    // optional lists, which older files leave short on purpose (no report).
-    // gcc 12 at -O2 reports the copy of an element past the end on the path
-    // the index check has already turned away (a false -Warray-bounds).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-    T EntryOr(int32_t nIndex) const
-    {
-        return nIndex >= 0 && static_cast<size_t>(nIndex) < this->size() ? (*this)[static_cast<size_t>(nIndex)] : T{};
-    }
-#pragma GCC diagnostic pop
-
     unsigned int Size() const { return static_cast<unsigned int>(this->size()); }
 
     void SetAll(const T& value)
