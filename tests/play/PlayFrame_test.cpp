@@ -236,6 +236,7 @@ TEST_F(cPlayTest, SightGroupOutsideTheTableIsReportedAtEveryRead)
     StageSnapshot = Stage;
     cPlayScene& scene = Start();
     scene.m_nState = cPlayScene::STATE_PLAY;
+    m_folder.OpenReport(); // the set-up's own appearance passes met them as well
     platform::TakeRecordedMessages();
     scene.Run();
     EXPECT_EQ(scene.m_World.m_nSubStepCount, 3);
@@ -244,7 +245,7 @@ TEST_F(cPlayTest, SightGroupOutsideTheTableIsReportedAtEveryRead)
     const std::string strReport = m_folder.ReadFile("Report_Game.txt");
     EXPECT_EQ(tw_test::CountOccurrences(strReport, "err V[75] ( 60 , 1 )\n"), 9u);
     EXPECT_EQ(tw_test::CountOccurrences(strReport, "err V[-1] ( 60 , 1 )\n"), 3u);
-    EXPECT_EQ(tw_test::CountOccurrences(strReport, "err V["), 12u);
+    EXPECT_EQ(tw_test::CountOccurrences(strReport, "err V["), 12u) << strReport;
     size_t nCloses = 0;
     for (const auto& m : platform::TakeRecordedMessages())
         if (m.nMsg == platform::WM_CLOSE) ++nCloses;

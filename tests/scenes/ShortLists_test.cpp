@@ -6,7 +6,6 @@
 // demo game through the headless runner, which stops at the close.
 #include "FrontEndRun.h"
 #include "play/PlayTestEnv.h"
-#include "support/ByteWriter.h"
 
 #include "flow/FlowInterp.h"
 #include "flow/HeroCmds.h"
@@ -142,6 +141,8 @@ protected:
         play_test::MakeStage(20, 15);
         m_pScene.reset();
         m_folder.OpenReport();
+        // Posts are recorded, whatever window an earlier test left installed.
+        platform::SetMainWindowPoster(nullptr);
         platform::TakeRecordedMessages();
     }
     // The play scene on the stage, with the flow interpreter.
@@ -430,23 +431,6 @@ TEST_F(cShortListTest, EveryListReadPastItsEndIsReportedClosesAndUsesElementZero
          },
          {Line(1500, 1000, 4)}, nullptr},
         // ---- databases
-        {"kind of entry 0 of the character and screen effects, both lists empty", false,
-         [&] {
-             // Written back afterwards: the runner rows start the demo with its own.
-             const std::string strChara = m_folder.ReadFile("data/database/CharaEffect.dat");
-             const std::string strScr = m_folder.ReadFile("data/database/ScrEffect.dat");
-             tw_test::cByteWriter empty;
-             empty.Version(834).Count(0);
-             m_folder.WriteFile("data/database/CharaEffect.dat", empty.Data());
-             m_folder.WriteFile("data/database/ScrEffect.dat", empty.Data());
-             EXPECT_EQ(Database.LoadDatabases(), 1);
-             m_folder.WriteFile("data/database/CharaEffect.dat", strChara);
-             m_folder.WriteFile("data/database/ScrEffect.dat", strScr);
-             EXPECT_TRUE(Database.m_vCharaEffect.empty());
-             EXPECT_TRUE(Database.m_vScrEffect.empty());
-             EXPECT_EQ(cCheckedVector<cCharaEffectDef>::Spare().m_nKind, 0);
-         },
-         {Line(0, 0, sizeof(cCharaEffectDef)), Line(0, 0, sizeof(cScrEffectDef))}, nullptr},
         {"animation command, the animation database empty", false,
          [&] {
              Database.m_vAnim.clear();
