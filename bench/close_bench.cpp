@@ -1,6 +1,6 @@
-// The close of the player: from SIGTERM (what a second start's Yes sends) to
-// the end of the process, over many closes, as ratios to the 400 ms after
-// which the second start sends SIGKILL. The real player runs in a fresh copy
+// The close of the player: from SIGTERM (the close a desktop's log-out or a
+// script asks for) to the end of the process, over many closes, as ratios to
+// the 400 ms goal. The real player runs in a fresh copy
 // of the demo game that tools/mkdemo writes, at the title, on the world map,
 // on the save-slot screen, in a stage and in the free-stage file chooser
 // (reached by a key script, and closed only once the report log says it got
@@ -39,7 +39,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using tClock = std::chrono::steady_clock;
-constexpr double kKillAfterSeconds = 0.4;
+constexpr double kCloseGoalSeconds = 0.4;
 
 // Where the player is closed: its key script from the title (frames counted
 // from the first), the report line that says the place is up (the key
@@ -166,8 +166,8 @@ void TimeCloses(benchmark::State& state, const char* szError, Fn fnClose)
     }
     if (vSeconds.empty()) return;
     std::sort(vSeconds.begin(), vSeconds.end());
-    state.counters["median_to_400ms"] = vSeconds[vSeconds.size() / 2] / kKillAfterSeconds;
-    state.counters["max_to_400ms"] = vSeconds.back() / kKillAfterSeconds;
+    state.counters["median_to_400ms"] = vSeconds[vSeconds.size() / 2] / kCloseGoalSeconds;
+    state.counters["max_to_400ms"] = vSeconds.back() / kCloseGoalSeconds;
 }
 
 void BM_Close(benchmark::State& state, const tPlace& place, bool bServer = false, bool bStopServer = false)

@@ -26,7 +26,6 @@
 #include "platform/video.h"
 #include "platform/window.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -357,14 +356,17 @@ bool StepMusic(tStartup&)
 
 bool StepSoundTable(tStartup&)
 {
-    // n + 16 entries, and never fewer than the 17 system sounds (a sound
-    // database may hold no record at all).
+    // n + 16 entries. A Sound database with no record leaves no room for the
+    // last system sound: that entry is the checked access's (reported, the
+    // player closes).
     const size_t nRecords = Database.m_vSound.size();
-    const size_t nEntries = std::max(nRecords + kUserSoundBase, size_t(kSystemSoundCount));
+    const size_t nEntries = nRecords + kUserSoundBase;
     SoundTable.assign(nEntries, DSSOUNDDATA{});
     SoundDescs.assign(nEntries, DSSOUNDINFO{});
-    for (int32_t i = 0; i < kSystemSoundCount; ++i)
-        std::snprintf(SoundDescs[size_t(i)].file, sizeof SoundDescs[0].file, "%s", SystemData.m_SystemSounds.At(i).c_str());
+    for (int32_t i = 0; i < kSystemSoundCount; ++i) {
+        DSSOUNDINFO& info = SoundDescs.At(i);
+        std::snprintf(info.file, sizeof info.file, "%s", SystemData.m_SystemSounds.At(i).c_str());
+    }
     // Record 0 is no sound: user sound 0 plays nothing.
     for (size_t k = 1; k < nRecords; ++k)
         std::snprintf(SoundDescs[k + kUserSoundBase].file, sizeof SoundDescs[0].file, "%s", Database.m_vSound[k].m_strFile.c_str());

@@ -335,11 +335,11 @@ static void InstallDialogs()
         platform::ShowMainWindow(false, platform::IsMainWindowFullScreen());
         ReportScriptedDialog();
     };
-    // Once another program destroyed the window no answer can come, and once
-    // the player's close has begun none is waited for: every dialog open or
-    // asked for ends as its close ends it (cancelled), the ones under a box
-    // too, so one close ends every modal level and then the player.
-    hooks.IsQuitting = [] { return platform::IsMainWindowGone() || platform::AreBoxesAnsweredAtOnce(); };
+    // Once the player's close has begun no answer is waited for (a window
+    // another program destroyed begins it too): every dialog open or asked
+    // for ends as its close ends it (cancelled), the ones under a box too, so
+    // one close ends every modal level and then the player.
+    hooks.IsQuitting = [] { return platform::AreBoxesAnsweredAtOnce(); };
     platform::SetDialogHooks(std::move(hooks));
     // Boxes are drawn in the window once it shows; those of other threads
     // are shown by the window thread while their thread waits.

@@ -229,7 +229,6 @@ uint16_t cInputState::GetHistory(int32_t nWhich, int32_t nFramesBack) const
 void cInputState::FeedCommandBuffer(cCheckedVector<INPUTRUN>& vBuffer, uint16_t wWord, uint16_t wKey, int32_t bMasked)
 {
     int32_t bOn = bMasked ? (wWord & wKey) != 0 : wWord == wKey;
-    if (vBuffer.empty()) vBuffer.assign(kCommandRuns, INPUTRUN{0, 0});
     INPUTRUN& newest = vBuffer.At(0);
     if (bOn != newest.bOn) {
         vBuffer.insert(vBuffer.begin(), INPUTRUN{bOn, 1});

@@ -45,8 +45,8 @@ void SaveWindowPlace()
     platform::tWindowRect rect;
     if (!platform::GetMainWindowRect(rect)) return;
     WindowData.Set(rect.x, rect.y, rect.nWidth, rect.nHeight, platform::IsMainWindowMaximized() ? 1 : 0);
-    // Not waited onto the disk: a second start waits for this close, and a
-    // power cut that loses the window's place loses nothing that matters.
+    // Not waited onto the disk: the close is kept quick, and a power cut
+    // that loses the window's place loses nothing that matters.
     platform::cUnsyncedSaves unsynced;
     WindowData.SaveFile(PathTable[PATH_WINDOW]); // a failed save is not reported
 }
@@ -143,12 +143,16 @@ void RunDialogRequest(uint32_t nMsg, platform::WPARAM wParam)
     SuspendWorkers();
     if (AppHooks.RunRequestDialog) nChosen = AppHooks.RunRequestDialog(nMsg, pText);
     else ReportMissing("the dialogs of the requests");
+    if (nChosen < 0) {
+        // No dialog could be made: the request ends at once. The box asks for
+        // the close, whose stop of each worker lets it go again.
+        OutOfMemoryBox();
+        if (nMsg != UM_NAME_ENTRY) nFileDialogResult = 0;
+        done = 1;
+        return;
+    }
     if (AppHooks.SetDialogMode) AppHooks.SetDialogMode(0);
     ResumeWorkers();
-    if (nChosen < 0) {
-        OutOfMemoryBox();
-        nChosen = 0;
-    }
     if (nMsg == UM_NAME_ENTRY) {
         nNameEntryDone = 1;
         return;

@@ -13,7 +13,6 @@
 #include "platform/messages.h"
 
 #include <algorithm>
-#include <cmath>
 #include <new>
 #include <vector>
 
@@ -270,9 +269,9 @@ int32_t StepSceneFade(int32_t bIn, bool bPixels, double& dAngle)
     if (bPixels)
         return bIn ? DDFadeIn(WorkPalette, 0, 255, 0, 0, 0, dStep, MainPalette, 0)
                    : DDFadeOut(WorkPalette, 0, 255, 0, 0, 0, dStep, MainPalette, 0);
-    const double dPerFrame = dStep > 0.0 && std::isfinite(dStep) ? dStep : 90.0;
+    // Without pixels the angle moves as the fades move it: by the step as given.
     if (dAngle < 90.0) {
-        dAngle = std::min(dAngle + dPerFrame, 90.0);
+        dAngle = std::min(dAngle + dStep, 90.0);
         return 0;
     }
     dAngle = 0.0;

@@ -1,6 +1,5 @@
 #include "base/Log.h"
 
-#include "base/Text.h"
 #include "platform/fs.h"
 #include "platform/messages.h"
 #include "platform/msgbox.h"
@@ -30,24 +29,22 @@ std::string g_strDebugPath;
 bool g_bDebugWritten = false;
 
 constexpr size_t kBoxTextMax = 1023;
+constexpr size_t kNoCut = static_cast<size_t>(-1);
 constexpr int64_t kDiskFreeMax = 2147483647;
 
+// The printf-formatted text, cut to nMax bytes (a box's 1,023 may end inside
+// a two-byte character, as the original's buffer ends it).
 std::string FormatV(const char* szFormat, va_list args, size_t nMax)
 {
-    char buf[kFormatMax + 1];
-    int n = std::vsnprintf(buf, sizeof buf, szFormat ? szFormat : "", args);
+    if (!szFormat) szFormat = "";
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(nullptr, 0, szFormat, copy);
+    va_end(copy);
     if (n < 0) return std::string();
-    std::string s(buf, std::min<size_t>(static_cast<size_t>(n), sizeof buf - 1));
-    if (s.size() > nMax) {
-        // Cut between characters: never leave half of a two-byte character.
-        size_t nCut = 0;
-        while (nCut < nMax) {
-            size_t nStep = IsDoubleByteChar(s.c_str() + nCut) ? 2 : 1;
-            if (nCut + nStep > nMax) break;
-            nCut += nStep;
-        }
-        s.resize(nCut);
-    }
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    std::vsnprintf(s.data(), s.size(), szFormat, args);
+    s.resize(std::min(static_cast<size_t>(n), nMax));
     return s;
 }
 
@@ -121,7 +118,7 @@ int LogReport(const char* szFormat, ...)
 {
     va_list args;
     va_start(args, szFormat);
-    std::string line = FormatV(szFormat, args, kFormatMax);
+    std::string line = FormatV(szFormat, args, kNoCut);
     va_end(args);
     return AppendReport(line);
 }
@@ -186,7 +183,7 @@ void LogDebugF(const char* szFormat, ...)
     if (!g_bDebugLog) return;
     va_list args;
     va_start(args, szFormat);
-    std::string line = FormatV(szFormat, args, kFormatMax);
+    std::string line = FormatV(szFormat, args, kNoCut);
     va_end(args);
     LogDebug(line.c_str());
 }
@@ -196,7 +193,7 @@ void LogFatal(const char* szFormat, ...)
     if (g_bDebugLog) {
         va_list args;
         va_start(args, szFormat);
-        std::string line = FormatV(szFormat, args, kFormatMax);
+        std::string line = FormatV(szFormat, args, kNoCut);
         va_end(args);
         LogDebug(line.c_str());
     }

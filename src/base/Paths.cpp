@@ -223,7 +223,6 @@ int FindNewestVersionFile(char* szDst, const char* szPath, const char* szExt)
     char base[kMaxPath];
     // Without a dot the path is used unchanged; a base too long for a path finds nothing.
     if (!ChangeExtension(base, szPath, szExt) && std::strchr(szPath, '.')) return 0;
-    if (!platform::IsSafeRelativePath(base)) return 0; // each of the 1,000 names would be refused alike
     char name[kMaxPath + 16];
     for (int d1 = 9; d1 >= 0; --d1)
         for (int d2 = 9; d2 >= 0; --d2)

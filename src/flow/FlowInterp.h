@@ -1,7 +1,8 @@
 // The flow interpreter: starting, stopping, pausing and stepping the flows of
-// a character, one pass per sub-step, and the flow part of a character's
-// flows pass. One interpreter serves one world; InstallFlowEngine makes it the
-// world's engine (objects/FlowEngine.h), through which the characters reach it.
+// a character, one pass per sub-step (a character's flows pass, which walks
+// its runs, is the character's own: ProcessFlows). One interpreter serves one
+// world; InstallFlowEngine makes it the world's engine (objects/FlowEngine.h),
+// through which the characters reach it.
 //
 // The interpreter context (the world's current object, flow run and command
 // run) is set here and read by the command handlers.
@@ -26,7 +27,6 @@ public:
     int32_t StopFlow(cFlowRun& run, cCharaBase& chara) override;
     int32_t StepFlow(cFlowRun& run) override;
     void SetupCmdRun(cFlowCmdRun& cmdRun, cFlowCmd& cmd, cCharaBase& chara) override;
-    int32_t FlowPass(cCharaBase& chara, int32_t bDying) override;
     void ApplyHeroArrangeList(cHero& hero, cFlowCmd& cmd) override;
     int32_t RunHeroCmd(cHero& hero, cFlowCmd& cmd) override;
     void ChangeFlows(cHero& hero, cFlowCmd& cmd) override;

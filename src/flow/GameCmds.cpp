@@ -302,12 +302,13 @@ void MessageCmd(cCharaBase& chara, cFlowCmd& cmd, int32_t bShown)
     if (!p[8]) return; // the play scene shows and times the window
     if (p[6] == 2) {
         world.m_Wait.Set(1, 0, nDuration, bShown);
-    } else {
-        // A key wait; a hold "until the stage ends" (or of an unknown mode)
-        // waits for the key too, instead of for what an earlier hold left.
+    } else if (p[6] == 0 || p[6] == 1) {
+        // A key wait; a hold "until the stage ends" waits for the key too,
+        // instead of for what an earlier hold left.
         world.m_Wait.Set(1, 1, 0, bShown);
         if (!bShown) PlaySE(kSoundKeyWaitOpened);
     }
+    // Any other mode sets no wait: the hold waits for what the last one left.
     // The character and the command may be gone after the hold.
     services.RunHoldLoop();
     if (hWin) services.CloseMessage(hWin);

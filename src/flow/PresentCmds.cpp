@@ -172,11 +172,12 @@ void PictureCmd(cCharaBase& chara, cFlowCmd& cmd)
     if (!hPic || !p[10]) return;
     if (p[8] == 2) {
         world.m_Wait.Set(3, 0, setup.m_nDisplayTime, 0);
-    } else {
-        // Until the key; a hold "until the stage ends" (or of an unknown mode)
-        // waits for the key too, instead of for what an earlier hold left.
+    } else if (p[8] == 0 || p[8] == 1) {
+        // Until the key; a hold "until the stage ends" waits for the key too,
+        // instead of for what an earlier hold left.
         world.m_Wait.Set(3, 1, 0, 0);
     }
+    // Any other mode sets no wait: the hold waits for what the last one left.
     // The character and the command may be gone after the hold.
     services.RunHoldLoop();
     services.RemovePicture(hPic);

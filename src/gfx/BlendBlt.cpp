@@ -1,5 +1,6 @@
 #include "gfx/BlendBlt.h"
 
+#include "base/Trunc.h"
 #include "gfx/Blit.h"
 #include "gfx/EffectPixels.h"
 #include "gfx/Fill.h"
@@ -232,8 +233,8 @@ bool DDBltAlpha(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t
         int32_t w2, h2;
         if (!PrepareD3D(lpDstSD, lpSrcSD, sx, sy, w, h, w2, h2)) return true;
         if (DDUsesQuadForm(lpDstSD, lpSrcSD)) {
-            // Levels outside 0..255 would wrap the vertex alpha; they are held at the ends.
-            uint32_t nAlpha = 255u - static_cast<uint32_t>(std::clamp(level, 0, 255));
+            // 255 - level in the alpha byte, kept to the byte as the colour word holds it.
+            uint32_t nAlpha = static_cast<uint32_t>(WrapInt32(int64_t{255} - level)) & 0xFFu;
             if (!WriteQuad(lpSrcSD, x, y, w, h, sx, sy, w2, h2, nAlpha << 24 | 0xFFFFFFu)) return true;
             platform::tStageState st;
             st.nColorOp = platform::TOP_MODULATE;

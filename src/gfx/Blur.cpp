@@ -263,10 +263,9 @@ void DDBlur(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t h, 
     // Source pixels outside the source surface are never read, destination pixels outside it never written.
     tSpan kd = Span(x, w, d.m_lpSD->nWidth), jd = Span(y, h, d.m_lpSD->nHeight);
     tSpan ks = Span(sx, w, s.m_lpSD->nWidth), js = Span(sy, h, s.m_lpSD->nHeight);
-    // Only the in-place blur reads every window pixel, so only it needs the cap.
+    // A surface blurred onto itself reads every window pixel (later pixels see the blurred ones).
     if (locks.Same())
-        BlurInPlace(locks, ch, x, y, std::min(rx, kMaxBlurRadius), std::min(ry, kMaxBlurRadius), sx, sy, bTrans, kd,
-                    jd, ks, js);
+        BlurInPlace(locks, ch, x, y, rx, ry, sx, sy, bTrans, kd, jd, ks, js);
     else if (d.m_nBytes == 2 && bTrans == 1)
         BlurSliding<uint16_t, true>(locks, ch, x, y, rx, ry, sx, sy, kd, jd, ks, js);
     else if (d.m_nBytes == 2)

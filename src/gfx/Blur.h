@@ -9,8 +9,3 @@ void DDBlur(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t h, 
             DDSURFACEDATA* lpSrcSD, int32_t sx, int32_t sy, int32_t bTrans);
 void DDMosaic(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t h, int32_t block, DDSURFACEDATA* lpSrcSD,
               int32_t sx, int32_t sy, int32_t bTrans);
-
-// A surface blurred onto itself reads every window pixel (later pixels see the
-// blurred ones, so no running sums): there radii above this are drawn as this,
-// as a larger window would take minutes. Two surfaces take any radius.
-constexpr int32_t kMaxBlurRadius = 128;

@@ -1,15 +1,10 @@
 // Shared by the pixel effects (blur, mosaic, the blended, lens, rotation
-// blits): locking a destination and a source for one call, and the limits
-// that keep sizes taken from data from sizing a loop without end.
+// blits): locking a destination and a source for one call.
 #pragma once
 #include "gfx/Device.h"
 #include "gfx/Present.h"
 
 #include <cstdint>
-
-// No picture is larger than the largest texture side; effect sizes beyond it
-// come only from broken data.
-constexpr int32_t kMaxEffectSide = 16384;
 
 // The destination is locked first, then the source. One surface used as both
 // is locked once (a second lock of a locked surface fails), so an effect from a

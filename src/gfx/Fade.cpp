@@ -1,5 +1,6 @@
 #include "gfx/Fade.h"
 
+#include "base/Trunc.h"
 #include "gfx/Blit.h"
 #include "gfx/Fill.h"
 #include "gfx/Palette.h"
@@ -18,9 +19,6 @@ double g_dOutD3D = 90.0, g_dInD3D = 0.0, g_dOutDD = 90.0, g_dInDD = 0.0;
 
 double Sin(double dDegrees) { return std::sin(dDegrees * kPi / 180.0); }
 
-// A step that is not positive would never finish the fade: it then covers the whole range at once.
-double SoundStep(double step) { return step > 0.0 && std::isfinite(step) ? step : 90.0; }
-
 bool ClampRange(int32_t& first, int32_t& last)
 {
     first = std::max(first, 0);
@@ -34,7 +32,7 @@ bool DrawFadeQuad(double dAngle)
     DDSURFACEDATA* lpSD = &BackBuffer;
     DDUseVirBackBuffer(&lpSD);
     DTDATA* dt = lpSD->lpDT;
-    uint32_t nAlpha = 255u - static_cast<uint32_t>(static_cast<int32_t>(255.0 * Sin(dAngle)));
+    uint32_t nAlpha = 255u - static_cast<uint32_t>(TruncToInt(255.0 * Sin(dAngle)));
     bool bVertices = dt && dt->lpVB && lpSD->nTexWidth > 0 && lpSD->nTexHeight > 0;
     if (bVertices)
         DDMakeQuad(dt->lpVB->vVerts.data(), -0.5f, -0.5f, static_cast<float>(lpSD->nWidth) - 0.5f,
@@ -60,7 +58,7 @@ bool DrawFadeQuad(double dAngle)
 void DrawFadeDD(double dAngle, PALETTEENTRY* out, int32_t first, int32_t last, int32_t r, int32_t g, int32_t b,
                 const PALETTEENTRY* srcPal)
 {
-    int32_t nWeight = static_cast<int32_t>(256.0 * Sin(dAngle));
+    int32_t nWeight = TruncToInt(256.0 * Sin(dAngle));
     if (DDMode.nBpp == 8) {
         if (!out || !srcPal || !ClampRange(first, last)) return;
         DDBlendPalette(out, first, last, nWeight, r, g, b, srcPal);
@@ -95,7 +93,7 @@ int32_t DDFadeOut(PALETTEENTRY* out, int32_t first, int32_t last, int32_t r, int
         return 0;
     }
     if (*pAngle > 0.0) {
-        *pAngle = std::max(*pAngle - SoundStep(step), 0.0);
+        *pAngle = std::max(*pAngle - step, 0.0);
         return 0;
     }
     *pAngle = 90.0;
@@ -120,7 +118,7 @@ int32_t DDFadeIn(PALETTEENTRY* out, int32_t first, int32_t last, int32_t r, int3
         return 0;
     }
     if (*pAngle < 90.0) {
-        *pAngle = std::min(*pAngle + SoundStep(step), 90.0);
+        *pAngle = std::min(*pAngle + step, 90.0);
         return 0;
     }
     *pAngle = 0.0;
@@ -131,17 +129,17 @@ void DDBlendPalette(PALETTEENTRY* out, int32_t first, int32_t last, int32_t weig
                     const PALETTEENTRY* src)
 {
     if (!out || !src || !ClampRange(first, last)) return;
-    // Outside 0..256 the mix would leave the byte range.
-    weight = std::clamp(weight, 0, 256);
-    r &= 0xFF;
-    g &= 0xFF;
-    b &= 0xFF;
     std::memmove(out + first, src + first, sizeof(PALETTEENTRY) * static_cast<size_t>(last - first + 1));
+    // In 32 bits and kept to the byte, as the entry holds it.
+    const int32_t nRest = WrapInt32(int64_t{256} - weight);
+    auto mix = [&](int32_t c, uint8_t s) {
+        return static_cast<uint8_t>(WrapInt32(int64_t{c} * nRest + int64_t{s} * weight) >> 8);
+    };
     for (int32_t i = first; i <= last; ++i) {
         PALETTEENTRY& e = out[i];
-        e.peRed = static_cast<uint8_t>((r * (256 - weight) + e.peRed * weight) >> 8);
-        e.peGreen = static_cast<uint8_t>((g * (256 - weight) + e.peGreen * weight) >> 8);
-        e.peBlue = static_cast<uint8_t>((b * (256 - weight) + e.peBlue * weight) >> 8);
+        e.peRed = mix(r, e.peRed);
+        e.peGreen = mix(g, e.peGreen);
+        e.peBlue = mix(b, e.peBlue);
         e.peFlags = PC_RESERVED;
     }
 }

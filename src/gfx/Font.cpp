@@ -79,18 +79,6 @@ platform::tPixels* TargetPixels(DDSURFACEDATA* lpSD)
 
 uint16_t CharKey(const char* p) { return static_cast<uint16_t>(static_cast<uint8_t>(p[0]) << 8 | static_cast<uint8_t>(p[1])); }
 
-// A sprite batch of our own: one the caller left open is drawn first, so nothing queued is lost.
-void BeginOwnBatch(int32_t nSortMode)
-{
-    if (!lpDTCon) return;
-    if (DDBatchOpen()) DDEndBatch();
-    DDBeginBatch(nSortMode);
-}
-void EndOwnBatch()
-{
-    if (lpDTCon && DDBatchOpen()) DDEndBatch();
-}
-
 void RestoreTarget()
 {
     if (lpDTCon && lpDTCon->lpRestTarget) DDSetRenderTarget(0, lpDTCon->lpRestTarget);
@@ -387,7 +375,7 @@ int32_t Font::Printf(DDSURFACEDATA* lpSD, int32_t x, int32_t y, const char* szFo
 void Font::DrawString(DDSURFACEDATA* lpDrawSD, int32_t x, int32_t y, const char* szText, int32_t nFlags,
                       DDSURFACEDATA* lpFinalSD, int32_t nFinalX, int32_t nFinalY)
 {
-    BeginOwnBatch(1);
+    DDBeginBatch(1);
     bool bCache = m_nCacheMode != 0 && m_lpFastFont_Half && m_lpFastFont_FullAdd;
     if (m_nCharPitch > 0) {
         int32_t px = 0, py = 0;
@@ -437,7 +425,7 @@ void Font::DrawString(DDSURFACEDATA* lpDrawSD, int32_t x, int32_t y, const char*
             });
         }
     }
-    EndOwnBatch();
+    DDEndBatch();
 }
 
 // The font's colour as a pixel of the surface drawn on.
@@ -477,7 +465,7 @@ void Font::DrawGlyph(DDSURFACEDATA* lpSD, int32_t cx, int32_t cy, const char* pC
 void Font::DrawGlyphPictures(DDSURFACEDATA* lpSD, int32_t x, int32_t y, const char* szText)
 {
     if (!bGlyph || !m_lpGlyphSD || m_nCharPitch <= 0) return;
-    BeginOwnBatch(0);
+    DDBeginBatch(0);
     int32_t px = 0, py = 0;
     for (const char* p = szText; *p;) {
         if (IsDoubleByteChar(p)) {
@@ -494,7 +482,7 @@ void Font::DrawGlyphPictures(DDSURFACEDATA* lpSD, int32_t x, int32_t y, const ch
         }
         px += m_nCharPitch;
     }
-    EndOwnBatch();
+    DDEndBatch();
 }
 
 void Font::DrawWindow(DDSURFACEDATA* lpSD, int32_t x, int32_t y, int32_t w, int32_t h)

@@ -1,6 +1,7 @@
 #include "gfx/Palette.h"
 
 #include "base/Log.h"
+#include "base/Trunc.h"
 #include "gfx/Messages.h"
 #include "gfx/Present.h"
 #include "platform/fs.h"
@@ -295,8 +296,9 @@ int32_t DDFade_UnPal(DDSURFACEDATA* lpDstSD, int32_t nLevel, int32_t r, int32_t 
     cDDLock dst, src;
     if (!dst.Lock(lpDstSD) || !src.Lock(lpSrcSD)) return 1;
     int w = std::min(dst.m_lpSD->nWidth, src.m_lpSD->nWidth), h = std::min(dst.m_lpSD->nHeight, src.m_lpSD->nHeight);
-    int32_t k = 256 - nLevel;
-    auto mix = [&](int32_t c, int32_t s) { return (c * k + nLevel * s) >> 8; };
+    // In 32 bits, as the weights of the fades are taken.
+    int32_t k = WrapInt32(int64_t{256} - nLevel);
+    auto mix = [&](int32_t c, int32_t s) { return WrapInt32(int64_t{c} * k + int64_t{nLevel} * s) >> 8; };
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             if (dst.m_nBytes == 4) {

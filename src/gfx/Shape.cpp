@@ -100,10 +100,7 @@ void DDBmpTextCell(uint8_t c, int32_t* pCol, int32_t* pRow)
 int32_t DDDrawBmpText(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t nCharW, int32_t nCharH,
                       DDSURFACEDATA* lpFontSD, const char* szText)
 {
-    if (lpDTCon) {
-        if (DDBatchOpen()) DDEndBatch(); // what a caller queued is drawn first, not dropped
-        DDBeginBatch(0);
-    }
+    DDBeginBatch(0);
     int32_t nOffset = 0;
     for (const char* p = szText ? szText : ""; *p; ++p) {
         uint8_t c = static_cast<uint8_t>(*p);

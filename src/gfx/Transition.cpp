@@ -1,9 +1,8 @@
 #include "gfx/Transition.h"
 
-#include "base/Log.h"
+#include "base/Trunc.h"
 #include "gfx/Batch.h"
 #include "gfx/Blit.h"
-#include "gfx/EffectPixels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +11,25 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Strip loops run over w / band strips; a size beyond any picture is broken data.
-bool SaneSize(int32_t w, int32_t h) { return w <= kMaxEffectSide && h <= kMaxEffectSide; }
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// The strips i (0 <= i < n) starting at nOrigin + i * band, band dots long, that can
+// reach the destination along the axis they are laid out on: the others draw nothing
+// (cut away under DirectDraw, outside the target under Direct3D), so a picture of any
+// size costs no more strips than the destination has dots.
+struct tStrips {
+    int64_t nFirst, nEnd;
+};
+tStrips StripsInView(DDSURFACEDATA* lpDstSD, bool bColumns, int64_t nOrigin, int64_t band, int64_t n)
+{
+    if (!lpDstSD || band <= 0 || n <= 0) return {0, 0};
+    int64_t nExtent = bColumns ? std::max(lpDstSD->nWidth, lpDstSD->nTexWidth)
+                               : std::max(lpDstSD->nHeight, lpDstSD->nTexHeight);
+    // Strip i ends after 0 when nOrigin + (i + 1) * band > 0, and starts before the extent when nOrigin + i * band < nExtent.
+    int64_t nFirst = std::max<int64_t>(0, FloorDiv(-nOrigin, band));
+    int64_t nEnd = std::min<int64_t>(n, FloorDiv(nExtent - nOrigin - 1, band) + 1);
+    return {nFirst, std::max(nFirst, nEnd)};
+}
 
 } // namespace
 
@@ -21,22 +37,23 @@ void DDWaveBlt(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t 
                int32_t phase, int32_t band, DDSURFACEDATA* lpSrcSD, int32_t sx, int32_t sy, int32_t bTrans,
                int32_t bVertical)
 {
-    // An empty picture has no strips (and its step would divide by zero).
-    if (band <= 0 || w <= 0 || h <= 0) return;
-    if (!SaneSize(w, h)) {
-        LogDebugF("DDWaveBlt: size %d x %d refused", w, h);
-        return;
-    }
+    if (band <= 0) return;
     int32_t nLength = bVertical ? w : h;
-    double dStep = band * 360.0 / nLength;
+    // An empty picture has no strips (and no step to take).
+    double dStep = nLength > 0 ? band * 360.0 / nLength : 0.0;
+    int64_t nStrips = nLength > 0 ? (int64_t{nLength} + band - 1) / band : 0;
+    const tStrips view = StripsInView(lpDstSD, bVertical != 0, bVertical ? x : y, band, nStrips);
     double s = 0.0;
     DDBeginBatch(0);
-    for (int32_t k = 0; k < nLength; k += band) {
+    // The running angle counts every strip up to the last one in view.
+    for (int64_t i = 0; i < view.nEnd; ++i) {
+        int32_t k = static_cast<int32_t>(i * band);
         int32_t nBand = std::min(band, nLength - k);
         s += dStep;
-        int32_t d = static_cast<int32_t>(std::trunc(amplitude * std::sin(periods * (phase + s) * kPi / 180.0)));
-        if (bVertical) DDBlt(lpDstSD, x + k, y + d, nBand, h, lpSrcSD, sx + k, sy, bTrans);
-        else DDBlt(lpDstSD, x + d, y + k, w, nBand, lpSrcSD, sx, sy + k, bTrans);
+        if (i < view.nFirst) continue;
+        int32_t d = TruncToInt(amplitude * std::sin(periods * (phase + s) * kPi / 180.0));
+        if (bVertical) DDBlt(lpDstSD, x + k, WrapInt32(int64_t{y} + d), nBand, h, lpSrcSD, WrapInt32(int64_t{sx} + k), sy, bTrans);
+        else DDBlt(lpDstSD, WrapInt32(int64_t{x} + d), y + k, w, nBand, lpSrcSD, sx, WrapInt32(int64_t{sy} + k), bTrans);
     }
     DDEndBatch();
 }
@@ -45,17 +62,15 @@ int32_t DDBlindsBlt(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int
                     DDSURFACEDATA* lpSrcSD, int32_t sx, int32_t sy, int32_t bTrans, int32_t bVertical)
 {
     if (band == 0) return DDBlt(lpDstSD, x, y, w, h, lpSrcSD, sx, sy, bTrans);
-    if (!SaneSize(w, h)) {
-        LogDebugF("DDBlindsBlt: size %d x %d refused", w, h);
-        return 0;
-    }
-    int32_t n = (bVertical ? w : h) / band;
+    // A negative band gives strips of no size: nothing is drawn.
+    int64_t n = band > 0 ? (bVertical ? w : h) / band : 0;
+    const tStrips view = StripsInView(lpDstSD, bVertical != 0, bVertical ? x : y, band, n);
     DDBeginBatch(0);
-    for (int32_t i = 0; i < n; ++i) {
-        int32_t k = i * band;
-        int32_t d = (i & 1) ? -offset : offset;
-        if (bVertical) DDBlt(lpDstSD, x + k, y + d, band, h, lpSrcSD, sx + k, sy, bTrans);
-        else DDBlt(lpDstSD, x + d, y + k, w, band, lpSrcSD, sx, sy + k, bTrans);
+    for (int64_t i = view.nFirst; i < view.nEnd; ++i) {
+        int32_t k = static_cast<int32_t>(i * band);
+        int64_t d = (i & 1) ? -int64_t{offset} : offset;
+        if (bVertical) DDBlt(lpDstSD, x + k, WrapInt32(y + d), band, h, lpSrcSD, WrapInt32(int64_t{sx} + k), sy, bTrans);
+        else DDBlt(lpDstSD, WrapInt32(x + d), y + k, w, band, lpSrcSD, sx, WrapInt32(int64_t{sy} + k), bTrans);
     }
     DDEndBatch();
     return 1;
@@ -73,11 +88,10 @@ int32_t DDCardTurnBlt(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, i
     // A card under 2 dots has no half to turn about (the triangle wave would divide by zero): it shows its front.
     // Steps below 0 continue the turn backwards (floored division) instead of widening the card past w.
     if (u > 0) {
-        auto floorDiv = [](int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); };
         int64_t nStep = step;
-        int64_t q = floorDiv(nStep, u), r = nStep - q * u;
+        int64_t q = FloorDiv(nStep, u), r = nStep - q * u;
         v = (q & 1) == 0 ? r : u - r - 1;
-        bBack = (floorDiv(nStep + u, nSize) & 1) != 0;
+        bBack = (FloorDiv(nStep + u, nSize) & 1) != 0;
     }
     DDSURFACEDATA* lpSrc = bBack ? back : front;
     int32_t sx = bBack ? bx : fx, sy = bBack ? by : fy;

@@ -163,29 +163,12 @@ int32_t cChara::ProcessFlows(int32_t bDying)
     if (m_nRideAux > 0) --m_nRideAux;
     StartFlowAnims();
 
-    // Walked by index with the size read anew: a step may install or remove flows.
     cPlayWorld& world = World();
-    cFlowEngine& engine = world.FlowEngine();
     // A command that holds the game runs a loop whose drawing may remove this
     // very character (its dying display ends): nothing of it is touched then.
+    // A vanish request ends the pass at once; the caller removes it.
     cCharaWatch self(world, this);
-    for (size_t i = 0; i < m_FlowRuns.size(); ++i) {
-        cFlowRun& run = m_FlowRuns[i];
-        if (!run.m_bRunning) continue;
-        if (run.m_vCmdRuns.empty()) {
-            engine.StopFlow(run, *this);
-            continue;
-        }
-        if (run.m_bPaused || run.m_bStoppedForGood) continue;
-        const int32_t nTrigger = run.m_pFlow ? run.m_pFlow->m_nTrigger : 0;
-        if (bDying && nTrigger != 3) continue;
-        const int32_t bEnded = engine.StepFlow(run);
-        if (!self.Alive()) return LeaveFlowPass(world, 1);
-        if (bEnded && i < m_FlowRuns.size()) engine.StopFlow(m_FlowRuns[i], *this);
-        // A vanish request ends the pass at once; the caller removes it.
-        if (m_bVanished) return LeaveFlowPass(world, 1);
-        if (!bDying && nTrigger != 3 && m_nHp <= 0) return LeaveFlowPass(world, 1);
-    }
+    if (StepFlowRuns(bDying, 1, &self)) return LeaveFlowPass(world, 1);
     LeaveFlowPass(world, 0);
     EndFlowPass();
     return m_nHp <= 0 ? 1 : 0;

@@ -6,6 +6,7 @@
 #include "base/StateHash.h"
 #include "base/Trunc.h"
 #include "objects/CharaDef.h"
+#include "objects/FlowEngine.h"
 #include "objects/Hero.h"
 #include "objects/Movement.h"
 #include "objects/PlayServices.h"
@@ -523,6 +524,50 @@ void cCharaBase::BeginFlowPass(int32_t bOldFlyerScrolls)
     m_nScrollReq = m_nScrollMode = m_nScrollPrio = 0;
     m_bHiddenThisFrame = 0;
     m_bDecelX = m_bDecelY = 1;
+}
+
+int32_t cCharaBase::StepFlowRuns(int32_t bDying, int32_t bVanishEnds, cCharaWatch* pSelf)
+{
+    cFlowEngine& engine = World().FlowEngine();
+    // Where a run stands now, found by its id (the size of the runs when it is gone).
+    auto Find = [this](size_t nWas, int32_t nRunId) {
+        if (nWas < m_FlowRuns.size() && m_FlowRuns[nWas].m_nRunId == nRunId) return nWas;
+        size_t j = 0;
+        while (j < m_FlowRuns.size() && m_FlowRuns[j].m_nRunId != nRunId) ++j;
+        return j;
+    };
+    // Walked by index with the size read anew. A handler may install or remove
+    // flows of this character while one of its flows is stepped: the stepped
+    // run is found again by its id and stopped there, and the walk goes on
+    // with the run that followed it, so that no run is stepped twice in a pass
+    // or passed over.
+    for (size_t i = 0; i < m_FlowRuns.size();) {
+        cFlowRun& run = m_FlowRuns[i];
+        const int32_t nTrigger = run.m_pFlow ? run.m_pFlow->m_nTrigger : 0;
+        if (run.m_bRunning && run.m_vCmdRuns.empty()) engine.StopFlow(run, *this);
+        if (!run.m_bRunning || run.m_bPaused || run.m_bStoppedForGood || (bDying && nTrigger != 3)) {
+            ++i;
+            continue;
+        }
+        const int32_t nRunId = run.m_nRunId;
+        const bool bFollowed = i + 1 < m_FlowRuns.size();
+        const int32_t nFollowerId = bFollowed ? m_FlowRuns[i + 1].m_nRunId : 0;
+        const int32_t bEnded = engine.StepFlow(run);
+        if (pSelf && !pSelf->Alive()) return 1;
+        size_t j = Find(i, nRunId);
+        if (j < m_FlowRuns.size()) {
+            if (bEnded) engine.StopFlow(m_FlowRuns[j], *this);
+            ++j;
+        } else {
+            // Gone: on with the run that followed it (when that is gone too, the next index).
+            j = bFollowed ? Find(i, nFollowerId) : m_FlowRuns.size();
+            if (j == m_FlowRuns.size()) j = i + 1;
+        }
+        i = j;
+        if (bVanishEnds && m_bVanished) return 1;
+        if (!bDying && nTrigger != 3 && m_nHp <= 0) return 1;
+    }
+    return 0;
 }
 
 int32_t cCharaBase::LeaveFlowPass(cPlayWorld& world, int32_t nResult)

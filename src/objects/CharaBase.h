@@ -16,6 +16,7 @@
 
 class cAnimSet;
 class cBlockCell;
+class cCharaWatch;
 class cCond;
 class cFlow;
 class cFlowSub;
@@ -349,6 +350,11 @@ protected:
     // projects, which ignore the synchronisation, a flyer moves with the
     // scroll all the same (the hero's rule).
     void BeginFlowPass(int32_t bOldFlyerScrolls);
+    // Every running flow stepped once, in order, and stopped when its last
+    // command is done. 1 when the pass is to end at once: the character is to
+    // go (bVanishEnds with its vanish request, or out of hit points after a flow
+    // other than a death flow), or, watched by pSelf, it is gone.
+    int32_t StepFlowRuns(int32_t bDying, int32_t bVanishEnds, cCharaWatch* pSelf);
     // The interpreter context left pointing at no run; nResult passed through.
     // Static: the pass may end after a run removed the character itself.
     static int32_t LeaveFlowPass(cPlayWorld& world, int32_t nResult);

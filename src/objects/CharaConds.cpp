@@ -150,6 +150,9 @@ void cStageObj::JudgeRange(int32_t nEdge, int32_t nSize, int32_t nBelow, int32_t
         nLow = (nBelow ? e : c) - nBelow;
         nHigh = (nAbove ? c + h : c) + nAbove;
     }
+    // The edges are 32-bit sums, wrapping as the original's do for a huge distance.
+    nLow = WrapInt32(nLow);
+    nHigh = WrapInt32(nHigh);
 }
 
 int32_t cStageObj::JudgeArea(int32_t nEdge, int32_t nSize, int32_t nOtherLow, int32_t nOtherHigh, int32_t nOtherOff,
@@ -159,8 +162,8 @@ int32_t cStageObj::JudgeArea(int32_t nEdge, int32_t nSize, int32_t nOtherLow, in
     int64_t nLow = 0;
     int64_t nHigh = 0;
     JudgeRange(nEdge, nSize, nBelow, nAbove, bBoth, nLow, nHigh);
-    const int64_t nOLow = int64_t{nOtherLow} + nOtherOff;
-    int64_t nOHigh = int64_t{nOtherHigh} - nOtherOff;
+    const int64_t nOLow = WrapInt32(int64_t{nOtherLow} + nOtherOff);
+    int64_t nOHigh = WrapInt32(int64_t{nOtherHigh} - nOtherOff);
     // Vertically the offset comes off the bottom only where the box ends above
     // the bottom of the picture (or for projects from before 733).
     if (bVertical && !(SystemData.m_Legacy733 == 1 || int64_t{other.m_nBoxH} + nOtherOff < other.m_nDrawH))

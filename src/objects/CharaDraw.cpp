@@ -774,8 +774,7 @@ int32_t cCharaBase::DrawDying(DDSURFACEDATA* lpTarget, int32_t bHold)
     }
     if (bHold) return 0;
     ++m_nDeathFrames;
-    const int32_t nRate = Stage().m_nFrameRate > 0 ? Stage().m_nFrameRate : 60;
-    return m_nDeathFrames > nRate ? 1 : 0;
+    return m_nDeathFrames > Stage().m_nFrameRate ? 1 : 0;
 }
 
 void cCharaBase::DrawHpGauge(DDSURFACEDATA* lpTarget) { DrawGauge(*this, lpTarget, m_HpGauge, 0); }

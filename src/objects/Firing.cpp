@@ -673,11 +673,15 @@ void FireShot(cCharaBase& shooter, cEdShot& def)
     v.m_nLifetime = def.m_nValueB;
 
     cFire fire{world, shooter, def, kShotKindShot};
+    // Once spawning is refused (the firing's bound, or a full shot list) the
+    // later volleys spawn nothing, but each still draws its spread: the
+    // generator goes on as the whole firing would have drawn it.
+    bool bRefused = false;
     for (int32_t i = 0; i <= def.m_nVolleys; ++i) {
         v.m_nClone = WrapInt16(i);
         v.m_nOffsetX = def.GetOffsetX(i, shooter.m_nFacing);
         v.m_nOffsetY = def.GetOffsetY(i, shooter.m_nFacing);
-        if (!RunPattern(fire, v)) return;
+        if (!bRefused && !RunPattern(fire, v)) bRefused = true;
         v.m_dSpeed += def.m_nSpeedStep * 0.1;
         v.m_nAngle = VolleyAngle(def.m_nStartAngle + int64_t{def.m_nAngleStep} * (i + 1));
         v.m_nDistance = W32(int64_t{v.m_nDistance} + def.m_nValueAStep);

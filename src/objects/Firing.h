@@ -17,7 +17,8 @@
 //
 // Counts from data are bounded: one firing or summon spawns at most
 // kMaxSpawnsPerCall objects and no shot beyond cShotList::kMaxShots; what is
-// left of the pattern then stops (reported once).
+// left of the pattern then stops (reported once), and the later volleys of a
+// shot command spawn nothing but still draw their random spread.
 #pragma once
 #include <cstdint>
 

@@ -32,12 +32,6 @@ void cFlowEngine::SetupCmdRun(cFlowCmdRun& cmdRun, cFlowCmd& cmd, cCharaBase&)
     cmdRun.m_pCmd = &cmd;
 }
 
-int32_t cFlowEngine::FlowPass(cCharaBase&, int32_t)
-{
-    ReportMissing("flow interpreter: flows pass");
-    return 0;
-}
-
 void cFlowEngine::ApplyHeroArrangeList(cHero&, cFlowCmd&) { ReportMissing("flow interpreter: arrange entries of the hero"); }
 
 int32_t cFlowEngine::RunHeroCmd(cHero&, cFlowCmd&)

@@ -3,12 +3,13 @@
 // InstallFlowEngine in flow/FlowInterp.h); objects never include flow/. Each
 // operation has a body that reports the step as not connected.
 //
-// Flows run inside other flows: a trigger fired by a command, a flow of
-// trigger 21 started by a command runs at once, a death runs the dying
-// character's flows, an item's commands run on the hero. All of it nests on
-// the one game thread. Whoever starts such a nested run keeps the interpreter
-// context of the outer one (cFlowContext) and counts the nesting (cFlowNest),
-// so that flows that start each other end instead of exhausting the stack.
+// Flows run inside other flows: a trigger fired inside a run, a flow of
+// trigger 21 started by a command runs at once, an item's commands run on the
+// hero. All of it nests on the one game thread. Whoever starts such a nested
+// run keeps the interpreter context of the outer one (cFlowContext) and counts
+// the nesting (cFlowNest), so that flows that start each other end instead of
+// exhausting the stack. A character's flows pass is no such run: the play
+// frame makes it, and a death from the play frame's rules.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -32,12 +33,6 @@ public:
     // Arms a command's run state when a flow is installed on a character
     // (total passes, movement work fields, the kind's preparation).
     virtual void SetupCmdRun(cFlowCmdRun& cmdRun, cFlowCmd& cmd, cCharaBase& chara);
-    // The flow part of a character's flows pass (after the character's own
-    // resets and StartFlowAnims): every running flow stepped once, then the
-    // hero's queued flow changes, the delete requests and the queued group
-    // stops. 1 when the pass ended early because the character is finished
-    // (vanished, or out of hit points outside its death flows).
-    virtual int32_t FlowPass(cCharaBase& chara, int32_t bDying);
 
     // Commands run on the hero (an item's pick-up list, the item-get command):
     // the hero's queued arrange entries applied to a command, the handler of

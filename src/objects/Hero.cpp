@@ -222,23 +222,11 @@ int32_t cHero::ProcessFlows(int32_t bDying)
     if (m_nRideAux > 0 && --m_nRideAux == 0) m_bRestoreOnDeath = 0;
     StartFlowAnims();
 
-    // Walked by index with the size read anew: a step may install or remove flows.
     cPlayWorld& world = World();
-    cFlowEngine& engine = world.FlowEngine();
-    for (size_t i = 0; i < m_FlowRuns.size(); ++i) {
-        cFlowRun& run = m_FlowRuns[i];
-        if (!run.m_bRunning) continue;
-        if (run.m_vCmdRuns.empty()) {
-            engine.StopFlow(run, *this);
-            continue;
-        }
-        if (run.m_bPaused || run.m_bStoppedForGood) continue;
-        const int32_t nTrigger = run.m_pFlow ? run.m_pFlow->m_nTrigger : 0;
-        if (bDying && nTrigger != 3) continue;
-        if (engine.StepFlow(run) && i < m_FlowRuns.size()) engine.StopFlow(m_FlowRuns[i], *this);
-        if (!bDying && nTrigger != 3 && m_nHp <= 0) return LeaveFlowPass(world, 1);
-    }
+    if (StepFlowRuns(bDying, 0, nullptr)) return LeaveFlowPass(world, 1);
     LeaveFlowPass(world, 0);
+
+    cFlowEngine& engine = world.FlowEngine();
 
     for (size_t i = 0; i < m_PendingFlowCmds.size(); ++i) engine.ChangeFlows(*this, m_PendingFlowCmds[i]);
     m_PendingFlowCmds.clear();

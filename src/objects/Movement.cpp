@@ -25,9 +25,9 @@ int32_t IsOutsideKeepArea(const cStageObj& obj, const cOutRule& rule)
     if (obj.m_bOnScreen) return 0;
     const cScrollAxis& ax = obj.ScrollX();
     const cScrollAxis& ay = obj.ScrollY();
-    // Margins come from the stage file: a block count times 32 is taken wide
-    // so that a huge margin cannot overflow.
-    auto Dots = [](int32_t nBlocks) { return static_cast<double>(int64_t{nBlocks} * 32); };
+    // A margin in blocks times 32 is a 32-bit product, wrapping as the
+    // original's does for a huge margin from the stage file.
+    auto Dots = [](int32_t nBlocks) { return static_cast<double>(WrapInt32(int64_t{nBlocks} * 32)); };
     if (rule.m_bLeft && TruncToInt(ax.m_dPos - Dots(rule.m_nLeftMargin)) >= obj.m_dRight) return 1;
     if (rule.m_bRight && TruncToInt(Dots(rule.m_nRightMargin) + ax.m_dPos + 640) <= obj.m_dX) return 1;
     if (rule.m_bBottom && TruncToInt(Dots(rule.m_nBottomMargin) + ay.m_dPos + 480) <= obj.m_dY) return 1;

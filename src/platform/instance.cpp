@@ -114,16 +114,12 @@ void SetSignalSender(tSignalSender sender) { g_signalSender = std::move(sender);
 eTerminate TerminateProcessById(int32_t nPid, uint32_t nWaitMs)
 {
     if (nPid <= 1 || nPid == GetCurrentProcessId()) return eTerminate::Ended;
-    if (SendSignal(nPid, SIGTERM) != 0) return errno == ESRCH ? eTerminate::Ended : eTerminate::NoAccess;
+    // Ended from outside, as a terminated process ends: its own close (the
+    // window's place, its closing lines) does not run.
+    if (SendSignal(nPid, SIGKILL) != 0) return errno == ESRCH ? eTerminate::Ended : eTerminate::NoAccess;
     uint64_t nStart = GetTicks64();
-    uint32_t nGrace = nWaitMs - nWaitMs / 5;
-    bool bKilled = false;
     while (GetTicks64() - nStart < nWaitMs) {
         if (SendSignal(nPid, 0) != 0 && errno == ESRCH) return eTerminate::Ended;
-        if (!bKilled && GetTicks64() - nStart >= nGrace) {
-            SendSignal(nPid, SIGKILL);
-            bKilled = true;
-        }
         Sleep(5);
     }
     return eTerminate::Ended;

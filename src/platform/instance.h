@@ -50,9 +50,8 @@ enum class eTerminate {
     Ended,    // the process is gone (or was never there)
     NoAccess, // it may not be signalled (it cannot be "opened")
 };
-// Ends another player: SIGTERM, which that player turns into a window close,
-// and SIGKILL when it has not ended after most of nWaitMs. Never signals
-// process groups, this process or process 1.
+// Ends another player at once (SIGKILL) and waits up to nWaitMs for it to be
+// gone. Never signals process groups, this process or process 1.
 eTerminate TerminateProcessById(int32_t nPid, uint32_t nWaitMs);
 // Tests: what sends those signals in place of kill(2) (0, or -1 with errno
 // set); nullptr puts kill(2) back.

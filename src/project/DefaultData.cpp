@@ -52,8 +52,8 @@ int CreateDefaultData(platform::HWND /*hWnd*/)
         return 0;
     }
     const bool bCopied = g_fnCopy ? g_fnCopy(strDefault, kPartialFolder) : platform::CopyTree(strDefault, kPartialFolder);
+    // A failure is reported by start-up, which names "default".
     if (!bCopied || !platform::RenamePath(kPartialFolder, strData)) {
-        LogReport("\"%s\" could not be copied to \"%s\"", strDefault.c_str(), strData.c_str());
         platform::RemoveTree(kPartialFolder);
         return 0;
     }

@@ -241,20 +241,13 @@ int cSaveData::Save(cDataFile* pFile)
 
 void cSaveData::Normalize()
 {
-    // 1. The token on the map (negative positions too, compared unsigned).
-    if (static_cast<uint32_t>(m_nMapX) >= static_cast<uint32_t>(WorldMap.m_Width)) m_nMapX = WorldMap.m_StartX;
-    if (static_cast<uint32_t>(m_nMapY) >= static_cast<uint32_t>(WorldMap.m_Height)) m_nMapY = WorldMap.m_StartY;
-    if (static_cast<uint32_t>(m_nMenuCol) >= static_cast<uint32_t>(WorldMap.m_Width)) m_nMenuCol = WorldMap.m_StartX;
-    if (static_cast<uint32_t>(m_nMenuRow) >= static_cast<uint32_t>(WorldMap.m_Height))
-        m_nMenuRow = WorldMap.m_StartY;
+    // 1. The token on the map.
+    if (m_nMapX >= WorldMap.m_Width) m_nMapX = WorldMap.m_StartX;
+    if (m_nMapY >= WorldMap.m_Height) m_nMapY = WorldMap.m_StartY;
     // 2, 3. One record per challenge stage; the progress never beyond the course.
-    const int32_t nCount = std::clamp(SystemData.m_ChallengeCount, 0, kMaxChallenge);
-    m_vChallenge.resize(static_cast<size_t>(nCount));
-    if (nCount < m_nChallengeOpen) m_nChallengeOpen = nCount;
-    if (m_nChallengeOpen < 1) m_nChallengeOpen = nCount > 0 ? 1 : 0;
-    // Numbers that index lists elsewhere.
-    if (m_nRankGenre < 0 || m_nRankGenre >= kRankGenres) m_nRankGenre = 0;
-    if (m_nSlot < -1 || m_nSlot >= 99) m_nSlot = -1;
+    // A negative or absurd count from a damaged project makes no more records than memory holds.
+    m_vChallenge.resize(static_cast<size_t>(std::clamp(SystemData.m_ChallengeCount, 0, kMaxChallenge)));
+    if (SystemData.m_ChallengeCount < m_nChallengeOpen) m_nChallengeOpen = SystemData.m_ChallengeCount;
 }
 
 void AppendCourseSuffix(std::string& strKey, int32_t bCourse, int32_t nCourse, int32_t nPart)

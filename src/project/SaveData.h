@@ -85,7 +85,10 @@ public:
     static constexpr int32_t kStageFlags = 1000;
     static constexpr int32_t kCommonVars = 1001; // a new game's: variables 0..1000, every number a text may name
     static constexpr int32_t kOldCommonVars = 1000; // what files before 754 are brought to
-    static constexpr int32_t kMaxChallenge = 999; // stages a challenge course can hold here
+    // Challenge records kept for a course: far more stages than any project has
+    // (each is a stage file of its own), so that a damaged project naming billions
+    // makes a list of this many and a challenge file of about a megabyte.
+    static constexpr int32_t kMaxChallenge = 1 << 16;
     static constexpr int32_t kUnlimitedLives = 999999;
     static constexpr int32_t kRankGenres = 5;
 
@@ -127,7 +130,8 @@ public:
     int Save(cDataFile* pFile) override;
 
     void ResetForNewGame();
-    // Keeps what the rest of the player indexes inside its lists and the map.
+    // The token inside the map, one challenge record per stage of the course
+    // and the progress not beyond it (run after loading and before saving).
     void Normalize();
 
     void SetCurrentStage(const char* szName, int32_t bCourse, int32_t nCourse, int32_t nPart);

@@ -80,8 +80,6 @@ int ReadString(cDataFile* pFile, std::string& str)
     const char* p = reinterpret_cast<const char*>(pFile->Take(static_cast<size_t>(nL)));
     if (!p) return 0;
     str.assign(p, strnlen(p, static_cast<size_t>(nL)));
-    // Longer than a record string can be: kept as a save would write it.
-    str.resize(cDataFile::SavedLength(str));
     return 1;
 }
 

@@ -18,8 +18,6 @@ cCheckedVector<DSSOUNDINFO>* g_pInfos = nullptr;
 // The window thread and the game thread both play; only the copy rotation needs it.
 std::mutex g_playMutex;
 
-constexpr int32_t kVolumeTable[kVolumeSteps] = {-10000, -3000, -2000, -1300, -800, -500, -300, -150, -80, -30, 0};
-
 // "%s の読み込みに失敗しました！"
 constexpr const char* kLoadFailedText = "%s \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5"
                                         "\x82\xDC\x82\xB5\x82\xBD\x81I";
@@ -32,8 +30,6 @@ constexpr const char* kDuplicateFailedText = "%s\x82\xCC\x83\x81\x83\x82\x83\x8A
                                              "\x83@\x82\xCC\x90\xB6\x90\xAC\x8E\xB8\x94s\x81I";
 
 } // namespace
-
-int32_t VolumeOfStep(int nStep) { return kVolumeTable[std::clamp(nStep, 0, kVolumeSteps - 1)]; }
 
 platform::cSoundDevice* DS_GetDevice() { return g_lpDS; }
 cCheckedVector<DSSOUNDDATA>* DS_GetSounds() { return g_pSounds; }
@@ -108,7 +104,7 @@ bool DS_CreateSound(DSSOUNDDATA& sound, const char* szFileName, int32_t nCopies,
     if (!g_lpDS) return true;
     std::memset(&sound, 0, sizeof sound);
     // Start-up asks for one copy; a count below 1 would leave no room for the loaded buffer.
-    nCopies = std::clamp(nCopies, int32_t(1), kMaxSoundCopies);
+    nCopies = std::max(nCopies, int32_t(1));
     sound.buffers = static_cast<platform::cSoundBuffer**>(std::calloc(size_t(nCopies), sizeof(platform::cSoundBuffer*)));
     if (!sound.buffers) {
         LogDebugF(kAllocFailedText, szFileName);

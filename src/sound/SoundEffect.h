@@ -48,12 +48,6 @@ struct DSSOUNDINFO {
 constexpr int kSystemSoundCount = 17;  // indices 0 to 16
 constexpr int kUserSoundBase = 16;     // user sound k is entry k + 16
 constexpr int kMoveSound = 0;          // the menus' cursor-move sound
-// A sound never holds more copies than this, whatever it is asked for.
-constexpr int32_t kMaxSoundCopies = 64;
-
-// The player's sound-volume option: step 0 (silent) to 10 (full).
-constexpr int kVolumeSteps = 11;
-int32_t VolumeOfStep(int nStep); // steps outside 0..10 are clamped
 
 bool DS_Init(platform::HWND hWnd, int32_t nRate, int32_t nBits, int32_t nChannels);
 int DS_LoadSounds(cCheckedVector<DSSOUNDDATA>* pSounds, cCheckedVector<DSSOUNDINFO>* pInfos, int32_t nVolume);

@@ -35,6 +35,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -367,6 +368,23 @@ TEST_F(Startup, SoundTableHoldsTheSystemSoundsThenTheUserSounds)
     }
 }
 
+// A Sound database with no record gives n + 16 = 16 entries, one short of the
+// 17 system sounds: the last one is a checked access out of range (the "err V"
+// line, and the player closes).
+TEST_F(Startup, ASoundDatabaseWithNoRecordHasNoEntryForTheLastSystemSound)
+{
+    WriteGame();
+    cDatabase db;
+    db.m_vSound.clear();
+    ASSERT_TRUE(db.SaveListFile(cDatabase::LIST_SOUND, cDatabase::FileName(cDatabase::LIST_SOUND)));
+    bool bClose = false;
+    EXPECT_TRUE(Start("", [&] { bClose = ClosePosted(); }));
+    EXPECT_EQ(SoundDescs.size(), 16u);
+    EXPECT_EQ(SoundTable.size(), 16u);
+    EXPECT_NE(Report().find("err V[16] ( 16 , "), std::string::npos) << Report();
+    EXPECT_TRUE(bClose);
+}
+
 TEST_F(Startup, MusicOptionOffOpensNoTune)
 {
     for (int32_t bMusic : {0, 1}) {
@@ -567,6 +585,63 @@ void RunRequestCases()
     EXPECT_EQ(nFileDialogDone.load(), 1);
     EXPECT_EQ(nFileDialogResult.load(), 0);
     EXPECT_FALSE(ClosePosted());
+}
+
+// A request's dialog that cannot be made: the box, and the request ends at
+// once (result 0, done), leaving the modal frame as it stands (dialog mode on,
+// the workers held) for the close the box asks for.
+TEST_F(Startup, ADialogThatCannotBeMadeEndsItsRequestAtOnce)
+{
+    WriteGame();
+    EXPECT_TRUE(Start("", [&] {
+        std::vector<int> vModes;
+        AppHooks.SetDialogMode = [&](int bOn) { vModes.push_back(bOn); };
+        AppHooks.RunRequestDialog = [](uint32_t, std::string*) { return -1; };
+        for (uint32_t nMsg : {UM_NAME_ENTRY, UM_LOAD_STAGE}) {
+            SCOPED_TRACE(nMsg);
+            vModes.clear();
+            nNameEntryDone = 0;
+            nFileDialogDone = 0;
+            nFileDialogResult = 7;
+            EXPECT_EQ(MainWndProc(nMsg, 0, 0), 0);
+            EXPECT_EQ(vModes, std::vector<int>{1});
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"メモリが不足しています！"});
+            EXPECT_TRUE(ClosePosted());
+            if (nMsg == UM_NAME_ENTRY) {
+                EXPECT_EQ(nNameEntryDone.load(), 1);
+            } else {
+                EXPECT_EQ(nFileDialogDone.load(), 1);
+                EXPECT_EQ(nFileDialogResult.load(), 0);
+            }
+        }
+    }));
+}
+
+// A close asked while start-up runs (here SIGTERM at step 20) ends start-up
+// once the window has shown (step 23): the steps after it do not run, and the
+// close follows.
+TEST_F(Startup, ACloseAskedDuringStartUpEndsItOnceTheWindowShows)
+{
+    WriteGame();
+    platform::CatchCloseSignal();
+    int nDisplayReports = 0;
+    AppHooks.InitGraphics = [](int) {
+        std::raise(SIGTERM);
+        return 1;
+    };
+    AppHooks.WriteDisplayReport = [&] { ++nDisplayReports; }; // step 24
+    bool bCut = false;
+    int32_t nStep = 0;
+    EXPECT_TRUE(Start("", [&] {
+        bCut = IsStartupCut();
+        nStep = GetStartupStep();
+        platform::PumpWindowOnce(); // the signal taken: the close is posted
+        EXPECT_TRUE(ClosePosted());
+    }));
+    std::signal(SIGTERM, SIG_DFL);
+    EXPECT_TRUE(bCut);
+    EXPECT_EQ(nStep, kShowWindowStep);
+    EXPECT_EQ(nDisplayReports, 0);
 }
 
 TEST_F(Startup, NameEntryEditsTheOptionsNameOrThePlaysName)

@@ -89,7 +89,7 @@ TEST(EntryErrors, ARunningPlayerThatCannotBeEndedEndsThisStartWithItsBox)
     platform::SetSignalSender(nullptr);
 
     EXPECT_EQ(nExitCode, 0);
-    EXPECT_EQ(nRefused.load(), 1); // one SIGTERM asked for, none sent
+    EXPECT_EQ(nRefused.load(), 1); // one signal asked for, none sent
     auto vBoxes = tw_test::TakeBoxes();
     ASSERT_EQ(vBoxes.size(), 2u);
     EXPECT_EQ(vBoxes[0].nType, platform::MB_YESNO);

@@ -198,7 +198,7 @@ TEST(Entry, TestPlayTellsTheEditorOfStartAndEnd)
 }
 
 // The close writes the window's place and nothing else; it does not wait for
-// the disk (a second start waits for this close, and SIGKILLs after 400 ms).
+// the disk (the close is kept quick).
 TEST(Entry, CloseWritesTheWindowPlaceWithoutWaitingForTheDisk)
 {
     tw_test::cTempGameFolder folder;

@@ -1,6 +1,7 @@
 #include "app/Input.h"
 #include "app/KeyConfig.h"
 #include "platform/input.h"
+#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,16 @@ TEST_F(InputTest, ConfiguredLayout)
     KeyConfig.bUseConfig = 0;
     EXPECT_EQ(ctl.UpdateConfigured(1, 60), 0);
     EXPECT_EQ(ctl.m_wButton, 0x1);
+
+    // Joystick counts from the file beyond the numbers a joystick can have:
+    // the polls stay within those numbers, and no joystick above them answers.
+    KeyConfig.bUseConfig = 1;
+    KeyConfig.aEntry[4] = {900, 0xFFFF, 0};
+    for (int32_t nCount : {1000, -5}) {
+        KeyConfig.nJoyCount = nCount;
+        EXPECT_EQ(ctl.UpdateConfigured(1, 60), 1) << nCount;
+        EXPECT_EQ(ctl.m_wButton, 0) << nCount;
+    }
 }
 
 TEST_F(InputTest, JoyAxisPressedAndDirNumber)
@@ -405,6 +416,13 @@ TEST_F(InputTest, CommandBuffers)
     cInputState::FeedCommandBuffer(buf, wSame, 1, 0);
     cInputState::FeedCommandBuffer(buf, wSame, 1, 0);
     EXPECT_EQ(buf.At(0).nFrames, INT32_MAX);
+
+    // A buffer without runs has no newest run: the checked access reports it (and the player closes).
+    tw_test::cTempGameFolder folder;
+    folder.OpenReport();
+    cCheckedVector<INPUTRUN> none;
+    cInputState::FeedCommandBuffer(none, 1, 1, 0);
+    EXPECT_EQ(folder.ReportText().rfind("err V[0] ( 0 , ", 0), 0u) << folder.ReportText();
 }
 
 TEST_F(InputTest, ModalCopyIsIndependent)

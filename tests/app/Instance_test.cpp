@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -123,9 +124,34 @@ TEST(SingleInstanceProcesses, YesEndsTheRunningPlayerAndTakesItsLock)
     EXPECT_EQ(tw_test::TakeBoxes().size(), 1u); // the double-start question
     EXPECT_TRUE(lock.IsOwned());
     first.Wait();
-    EXPECT_FALSE(first.Running()); // it has ended (closed, or killed after 400 ms)
+    EXPECT_FALSE(first.Running()); // it has been ended
     lock.MarkWindowExists();
     EXPECT_EQ(LockText(folder), std::to_string(platform::GetCurrentProcessId()) + "\n");
+}
+
+// Yes ends the running player from outside, as a terminated process ends: its
+// own close does not run. Its lock may outlive it while the system tears it
+// down; this start waits for the lock, so that a later start finds it.
+TEST(SingleInstanceProcesses, YesEndsTheRunningPlayerWithoutItsCloseAndWaitsForItsLock)
+{
+    tw_test::cTempGameFolder folder;
+    const pid_t nHolder = tw_test::SpawnProgram({TARNWICK_INSTANCE_HOLDER, folder.Path(), "window", "slow-end"},
+                                                tw_test::ChildEnvironment({}), folder.Path(), "", "");
+    ASSERT_GT(nHolder, 0);
+    int nStatus = 0;
+    std::thread reaper([&] { waitpid(nHolder, &nStatus, 0); });
+    EXPECT_TRUE(tw_test::WaitUntil([&] { return folder.Exists("holder.ready"); }));
+
+    tw_test::TakeBoxes();
+    tw_test::QueueBoxAnswer(platform::IDYES);
+    platform::cInstanceLock lock;
+    EXPECT_TRUE(CheckSingleInstance(lock, kInstanceLockPath));
+    EXPECT_EQ(tw_test::TakeBoxes().size(), 1u);
+    if (::kill(nHolder, 0) == 0 && !folder.Exists("holder.closed")) ::kill(nHolder, SIGKILL); // never left running
+    reaper.join();
+    EXPECT_TRUE(WIFSIGNALED(nStatus) && WTERMSIG(nStatus) == SIGKILL) << nStatus;
+    EXPECT_FALSE(folder.Exists("holder.closed"));
+    EXPECT_TRUE(lock.IsOwned());
 }
 
 } // namespace

@@ -186,6 +186,7 @@ TEST_F(PlayerWindow, WithoutADisplayTheStartEndsWithTheWindowBox)
         EXPECT_EQ(WaitStatusCode(nStatus), 1) << DescribeStatus(nStatus) << "\n" << player.Trace();
         EXPECT_NE(player.Err().find(kWindowBox), std::string::npos) << player.Trace();
         EXPECT_NE(player.Report().find(kWindowBox), std::string::npos) << player.Trace();
+        EXPECT_NE(player.Report().find("SDL video: "), std::string::npos) << player.Trace(); // and why
     }
 
     // The dummy driver chosen: the title is played, unseen as asked; SIGTERM ends it.

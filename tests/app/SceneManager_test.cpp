@@ -165,6 +165,27 @@ TEST(SceneManagerBgm, RepeatGuard)
     platform::CloseMainQueue();
 }
 
+// Without pixels a scene's fade counts its angle up to 90 by the fade step as
+// given (the fades' own rule): calls that return 0 before the one that ends it.
+TEST(SceneFade, WithoutPixelsTheAngleMovesByTheStepAsGiven)
+{
+    const int32_t nOld = SceneManager.m_nFadeStep;
+    const struct {
+        int32_t nStep;
+        int nOpenCalls; // 40: never ends
+    } kCases[] = {{10, 9}, {90, 1}, {7, 13}, {0, 40}, {-10, 40}};
+    for (const auto& c : kCases) {
+        SceneManager.m_nFadeStep = c.nStep;
+        for (int32_t bIn : {1, 0}) {
+            double dAngle = 0.0;
+            int n = 0;
+            while (n < 40 && !StepSceneFade(bIn, false, dAngle)) ++n;
+            EXPECT_EQ(n, c.nOpenCalls) << c.nStep << " " << bIn;
+        }
+    }
+    SceneManager.m_nFadeStep = nOld;
+}
+
 TEST(PaletteVariant, RotationAndColourFamilies)
 {
     uint32_t aPal[256];

@@ -207,7 +207,6 @@ TEST(FindNewestVersionFile, PicksTheHighestSuffix)
         {{"X.STG4_500"}, "STAGE\\x.stg4", 1, "STAGE\\x.stg4_500"}, // any letter case
         {{"y_777"}, "stage\\y", 1, "stage\\y_777"},               // no dot: the path as it is
         {{}, "stage\\x.stg4", 0, "junk"},
-        {{"x.stg4_999"}, "..\\stage\\x.stg4", 0, "junk"},         // outside the game folder
     };
     for (const auto& c : cases) {
         tw_test::cTempGameFolder g;
@@ -215,6 +214,23 @@ TEST(FindNewestVersionFile, PicksTheHighestSuffix)
         std::string b = Buf("junk");
         EXPECT_EQ(FindNewestVersionFile(b.data(), c.path, "stg4"), c.r) << c.path;
         EXPECT_STREQ(b.c_str(), c.out) << c.path;
+    }
+
+    // A numbered file beside the game folder, outside it, is never found: the
+    // lookups go through the path layer, which looks nowhere else.
+    {
+        tw_test::cTempGameFolder outer;
+        outer.WriteFile("stage/x.stg4_999", "");
+        outer.WriteFile("game/stage/y.stg4_001", "");
+        platform::SetGameFolder(outer.Path() + "/game");
+        const std::string aPaths[] = {"..\\stage\\x.stg4", "stage\\..\\..\\stage\\x.stg4", outer.Path() + "/stage/x.stg4"};
+        for (const std::string& path : aPaths) {
+            std::string b = Buf("junk");
+            EXPECT_EQ(FindNewestVersionFile(b.data(), path.c_str(), "stg4"), 0) << path;
+            EXPECT_STREQ(b.c_str(), "junk") << path;
+        }
+        std::string b = Buf("junk");
+        EXPECT_EQ(FindNewestVersionFile(b.data(), "stage\\y.stg4", "stg4"), 1); // inside it is
     }
 
     // All of _000 to _999 present: each removal of the newest uncovers the next.

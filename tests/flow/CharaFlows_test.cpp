@@ -254,7 +254,7 @@ TEST_F(CharaFlows, HeldKeyStartsItsFlowOnceOnTheFirstFrame)
         chara.ResetTriggerFlags();
         chara.FireTrigger(0);
         if (chara.m_FlowRuns[0].m_bRunning) vStarts.push_back(nFrame);
-        tw.engine.FlowPass(chara, 0);
+        chara.ProcessFlows(0);
     }
     EXPECT_EQ(vStarts, (std::vector<int32_t>{2}));
 }
@@ -367,9 +367,9 @@ TEST_F(CharaFlows, AnimationsAreScheduledToEndWhereTheirCommandStarts)
     tw.world.m_pCurObj = nullptr;
     int32_t nStartedAt = -1;
     for (int32_t p = 0; p < 20 && nStartedAt < 0; ++p) {
-        chara.StartFlowAnims();
+        // The pass starts the animations whose start pass has come, then steps.
+        chara.ProcessFlows(0);
         if (!chara.m_AnimOverrides.empty()) nStartedAt = p;
-        tw.engine.FlowPass(chara, 0);
     }
     EXPECT_EQ(nStartedAt, 12);
     ASSERT_EQ(chara.m_AnimOverrides.size(), 1u);

@@ -177,6 +177,14 @@ TEST_F(CondEngine, AreaInFrontOfACharacterFacingLeftIsOnItsLeft)
     EXPECT_EQ(EvalCond(tw.world, c, &chara), 1);
     other.m_dX = 470;
     EXPECT_EQ(EvalCond(tw.world, c, &chara), 0);
+    // The range's edges are 32-bit sums: 134,217,721 half blocks are
+    // 2,147,483,536 dots, and the far edge 216 + 16 + that wraps to
+    // -2,147,483,528, below the other at 250.
+    other.m_dX = 570;
+    c.m_nValue = 134217721;
+    EXPECT_EQ(EvalCond(tw.world, c, &chara), 0);
+    c.m_nValue = 2;
+    other.m_dX = 470;
     // Mode 1 negates; other modes never hold.
     c.m_nOperator = 1;
     EXPECT_EQ(EvalCond(tw.world, c, &chara), 1);

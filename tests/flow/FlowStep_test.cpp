@@ -8,6 +8,7 @@
 
 #include "flow/CmdTable.h"
 #include "flow/FlowTestWorld.h"
+#include "objects/Hero.h"
 
 namespace {
 
@@ -29,17 +30,30 @@ struct FlowStep : ::testing::Test {
     }
 
     // Sets the passes each command of flow i lasts.
-    static void SetPasses(cChara& chara, size_t i, std::initializer_list<int32_t> passes)
+    static void SetPasses(cCharaBase& chara, size_t i, std::initializer_list<int32_t> passes)
     {
         size_t k = 0;
         for (int32_t n : passes) chara.m_FlowRuns[i].m_vCmdRuns[k++].m_nTotalFrames = n;
     }
 
-    void Start(cChara& chara, size_t i)
+    void Start(cCharaBase& chara, size_t i)
     {
         tw.world.m_pCurObj = &chara;
         tw.engine.StartFlow(chara.m_FlowRuns[i]);
         tw.world.m_pCurObj = nullptr;
+    }
+
+    // The player's hero with these flows installed.
+    cHero& AddHero(std::initializer_list<cFlow> flows)
+    {
+        cEdChara def;
+        def.m_nMaxHP = 10;
+        def.m_vFlow.clear();
+        for (const cFlow& flow : flows) def.m_vFlow.push_back(flow);
+        cHero& hero = tw.world.m_Heroes.Emplace(tw.world);
+        hero.Setup(&def, 0, 0, 0);
+        hero.SetFlows(hero.m_Def.m_vFlow, 0, -1);
+        return hero;
     }
 
     // One pass of flow i, as the flows pass makes it.
@@ -70,7 +84,7 @@ TEST_F(FlowStep, WaitingCommandsRunOneAfterAnother)
     // Through the flows pass: the ended flow is stopped.
     cChara& other = tw.AddChara({MakeFlow(22, {MakeCmd(1, 7)})}, 2);
     Start(other, 0);
-    EXPECT_EQ(tw.engine.FlowPass(other, 0), 0);
+    EXPECT_EQ(other.ProcessFlows(0), 0);
     EXPECT_FALSE(other.m_FlowRuns[0].m_bRunning);
     EXPECT_EQ(tw.world.m_pCurObj, nullptr);
     EXPECT_EQ(tw.world.m_pCurFlowRun, nullptr);
@@ -117,9 +131,9 @@ TEST_F(FlowStep, CommandOfNoTimeRunsOnceAndTheFlowEndsWithItsLastCommand)
     cChara& other = tw.AddChara({MakeFlow(22, {MakeCmd(2, 4, 1), MakeCmd(2, 5, 1)})}, 2);
     SetPasses(other, 0, {10, 0});
     Start(other, 0);
-    tw.engine.FlowPass(other, 0);
+    other.ProcessFlows(0);
     EXPECT_FALSE(other.m_FlowRuns[0].m_bRunning);
-    tw.engine.FlowPass(other, 0);
+    other.ProcessFlows(0);
     EXPECT_EQ(log, (tLog{{3, 4}, {3, 5}}));
 }
 
@@ -235,22 +249,64 @@ TEST_F(FlowStep, RunningCommandsSeeTheirContextAndUnknownKindsDoNothing)
 // ---------------------------------------------------------------------------
 // Handlers that change what is being stepped
 
-TEST_F(FlowStep, HandlerRemovingItsOwnFlowEndsThePass)
+TEST_F(FlowStep, ARunMovedByItsHandlerIsSteppedOnceAndStoppedWhereItIs)
+{
+    // Runs [A, R, C] on a character and on the hero. R's first command (no-wait,
+    // 1 pass) changes the runs before it: inserting three flows moves R on
+    // (its waiting command runs once, not again where R now is); removing A
+    // moves R back (R ends in this pass and is the run stopped; C, after it, is
+    // stepped in this pass and keeps running).
+    for (const bool bHero : {false, true}) {
+        for (const bool bInsert : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (bHero ? "hero" : "character") << (bInsert ? ", insert" : ", remove"));
+            log.clear();
+            nPass = 1;
+            const std::initializer_list<cFlow> flows = {
+                MakeFlow(22, {MakeCmd(1, 4, 0, 1)}),
+                bInsert ? MakeFlow(22, {MakeCmd(2, 1, 1), MakeCmd(1, 2, 0, 1)}) : MakeFlow(22, {MakeCmd(2, 1, 1)}),
+                MakeFlow(22, {MakeCmd(1, 3, 0, 1)}),
+            };
+            cCharaBase& c = bHero ? static_cast<cCharaBase&>(AddHero(flows)) : tw.AddChara(flows, bInsert ? 1 : 2);
+            const int32_t nRunId = c.m_FlowRuns[1].m_nRunId;
+            if (bInsert) SetPasses(c, 1, {1, 6});
+            else SetPasses(c, 1, {1});
+            cCheckedVector<cFlow> vMore(3, MakeFlow(22, {MakeCmd(1, 9)}));
+            tw.engine.Table().SetRunHandler(2, [&](cCharaBase& owner, cFlowCmdRun& run) {
+                log.emplace_back(nPass, run.m_pCmd->m_vParam[0]);
+                if (bInsert) owner.SetFlows(vMore, 1, 0);
+                else owner.RemoveFlow(0);
+            });
+            for (size_t i = 0; i < 3; ++i) Start(c, i);
+            EXPECT_EQ(c.ProcessFlows(0), 0);
+            EXPECT_EQ(log, bInsert ? (tLog{{1, 4}, {1, 1}, {1, 2}, {1, 3}}) : (tLog{{1, 4}, {1, 1}, {1, 3}}));
+            ASSERT_EQ(c.m_FlowRuns.size(), bInsert ? 6u : 2u);
+            const cFlowRun& r = c.m_FlowRuns[bInsert ? 4 : 0];
+            EXPECT_EQ(r.m_nRunId, nRunId);
+            EXPECT_EQ(r.m_bRunning, bInsert ? 1 : 0);
+            EXPECT_TRUE(c.m_FlowRuns.back().m_bRunning);
+            if (bHero) tw.world.m_Heroes.Remove(static_cast<cHero*>(&c));
+        }
+    }
+}
+
+TEST_F(FlowStep, HandlerRemovingItsOwnFlowLeavesTheNextOneItsStep)
 {
     cChara& chara = tw.AddChara({MakeFlow(22, {MakeCmd(2, 1, 1), MakeCmd(1, 2)}), MakeFlow(22, {MakeCmd(1, 3)})});
     SetPasses(chara, 0, {3, 3});
+    SetPasses(chara, 1, {3});
     tw.engine.Table().SetRunHandler(2, [&](cCharaBase& c, cFlowCmdRun&) { c.RemoveFlow(0); });
     Start(chara, 0);
     Start(chara, 1);
-    EXPECT_EQ(tw.engine.FlowPass(chara, 0), 0);
+    EXPECT_EQ(chara.ProcessFlows(0), 0);
     ASSERT_EQ(chara.m_FlowRuns.size(), 1u);
     EXPECT_EQ(chara.m_Def.m_vFlow.size(), 1u);
     EXPECT_EQ(chara.m_FlowRuns[0].m_pFlow, &chara.m_Def.m_vFlow[0]);
     EXPECT_TRUE(chara.m_FlowRuns[0].m_bRunning);
-    // The flow after it moved up and runs from the next pass.
+    // The flow after it moved up into its place and is stepped in the same
+    // pass, as in every pass after it.
     ++nPass;
-    tw.engine.FlowPass(chara, 0);
-    EXPECT_EQ(log, (tLog{{1, 3}}));
+    chara.ProcessFlows(0);
+    EXPECT_EQ(log, (tLog{{0, 3}, {1, 3}}));
 }
 
 TEST_F(FlowStep, HandlerInstallingFlowsBeforeItsOwnKeepsStepping)
@@ -268,7 +324,7 @@ TEST_F(FlowStep, HandlerInstallingFlowsBeforeItsOwnKeepsStepping)
     const int32_t nRunId = chara.m_FlowRuns[0].m_nRunId;
     Start(chara, 0);
     ++nPass;
-    EXPECT_EQ(tw.engine.FlowPass(chara, 0), 0);
+    EXPECT_EQ(chara.ProcessFlows(0), 0);
     EXPECT_EQ(log, (tLog{{1, 1}, {1, 2}}));
     ASSERT_EQ(chara.m_FlowRuns.size(), 41u);
     const cFlowRun& moved = chara.m_FlowRuns[40];
@@ -286,7 +342,8 @@ TEST_F(FlowStep, HandlerRemovingItsCharacterLeavesThePassAlone)
     });
     Start(chara, 0);
     Start(chara, 1);
-    EXPECT_EQ(tw.engine.FlowPass(chara, 0), 0);
+    // The pass ends (1: the character is not to be kept); the caller finds it gone.
+    EXPECT_EQ(chara.ProcessFlows(0), 1);
     EXPECT_TRUE(tw.world.m_Charas.Empty());
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(tw.world.m_pCurObj, nullptr);
@@ -313,19 +370,22 @@ TEST_F(FlowStep, FlowsStartingThemselvesAtOnceStopAtTheNestingCap)
 
 TEST_F(FlowStep, ATriggerNoFlowAnswersSpendsNothingOfTheRunsCap)
 {
-    // One command fires trigger 5 on 1,100 characters whose flows answer
-    // other triggers, then on one with a flow of trigger 5: nothing ran
-    // before it, so its flow starts.
-    cChara& a = tw.AddChara({MakeFlow(22, {MakeCmd(22, 1, 0, 1)})}, 1);
+    // A's pass restarts A's flow before stage start, which runs at once, one
+    // run deep; its command fires trigger 5 on 1,100 characters whose flows
+    // answer other triggers, then on one with a flow of trigger 5: nothing
+    // ran before it, so its flow starts.
+    cChara& a = tw.AddChara({MakeFlow(22, {MakeCmd(22, 1, 0, 1)}), MakeFlow(21, {MakeCmd(23, 2, 1)})}, 1);
     std::vector<cChara*> vOthers;
     for (int32_t i = 0; i < 1100; ++i) vOthers.push_back(&tw.AddChara({MakeFlow(6, {MakeCmd(1, 9)})}, i + 2));
     cChara& last = tw.AddChara({MakeFlow(5, {MakeCmd(1, 7)})}, 2000);
-    tw.engine.Table().SetCmdHandler(22, [&](cCharaBase& c, cFlowCmd&) {
+    tw.engine.Table().SetCmdHandler(22, [&](cCharaBase&, cFlowCmd&) { tw.engine.StartFlow(a.m_FlowRuns[1]); });
+    tw.engine.Table().SetCmdHandler(23, [&](cCharaBase& c, cFlowCmd&) {
+        EXPECT_EQ(tw.world.m_nFlowDepth, 1);
         for (cChara* p : vOthers) p->FireTriggerEx(5, &c, 0);
         last.FireTriggerEx(5, &c, 0);
     });
     Start(a, 0);
-    tw.engine.FlowPass(a, 0);
+    a.ProcessFlows(0);
     EXPECT_TRUE(last.m_FlowRuns[0].m_bRunning);
     for (const cChara* p : vOthers) EXPECT_FALSE(p->m_FlowRuns[0].m_bRunning);
     EXPECT_EQ(tw.world.m_nFlowDepth, 0);
@@ -333,8 +393,8 @@ TEST_F(FlowStep, ATriggerNoFlowAnswersSpendsNothingOfTheRunsCap)
 
 TEST_F(FlowStep, NestedRunsGiveTheOuterRunItsContextBack)
 {
-    // A's command fires B's trigger and runs B's flows pass (as a death
-    // does); A's command run sees its own context again afterwards.
+    // A's command fires B's trigger; A's command run sees its own context
+    // again afterwards.
     cChara& a = tw.AddChara({MakeFlow(22, {MakeCmd(22, 1, 0, 1)})}, 1);
     cChara& b = tw.AddChara({MakeFlow(1, {MakeCmd(1, 2)})}, 2);
     tw.engine.Table().SetCmdHandler(22, [&](cCharaBase& c, cFlowCmd&) {
@@ -342,14 +402,13 @@ TEST_F(FlowStep, NestedRunsGiveTheOuterRunItsContextBack)
         cFlowCmdRun* pCmdRun = tw.world.m_pCurCmdRun;
         b.FireTriggerEx(1, &c, 0);
         EXPECT_TRUE(b.m_FlowRuns[0].m_bRunning);
-        tw.engine.FlowPass(b, 1);
         EXPECT_EQ(tw.world.m_pCurObj, &c);
         EXPECT_EQ(tw.world.m_pCurFlowRun, pRun);
         EXPECT_EQ(tw.world.m_pCurCmdRun, pCmdRun);
         log.emplace_back(nPass, 1);
     });
     Start(a, 0);
-    tw.engine.FlowPass(a, 0);
+    a.ProcessFlows(0);
     EXPECT_EQ(log, (tLog{{0, 1}}));
     EXPECT_EQ(tw.world.m_pCurObj, nullptr);
 }
@@ -373,7 +432,7 @@ TEST_F(FlowStep, AFlowBeforeStageStartRunInsideACommandGivesTheContextBack)
         log.emplace_back(nPass, 1);
     });
     Start(a, 0);
-    tw.engine.FlowPass(a, 0);
+    a.ProcessFlows(0);
     EXPECT_EQ(log, (tLog{{0, 1}}));
 }
 
@@ -383,14 +442,15 @@ TEST_F(FlowStep, PassEndsForAVanishedCharacterAndAfterTheHitPointsRunOut)
     tw.engine.Table().SetRunHandler(2, [&](cCharaBase& c, cFlowCmdRun&) { c.m_bVanished = 1; });
     Start(chara, 0);
     Start(chara, 1);
-    EXPECT_EQ(tw.engine.FlowPass(chara, 0), 1);
+    EXPECT_EQ(chara.ProcessFlows(0), 1);
     EXPECT_TRUE(log.empty());
     chara.m_bVanished = 0;
     tw.engine.Table().SetRunHandler(2, [&](cCharaBase& c, cFlowCmdRun&) { c.m_nHp = 0; });
-    EXPECT_EQ(tw.engine.FlowPass(chara, 0), 1);
+    EXPECT_EQ(chara.ProcessFlows(0), 1);
     EXPECT_TRUE(log.empty());
-    // While dying only the death flows run.
-    EXPECT_EQ(tw.engine.FlowPass(chara, 1), 0);
+    // While dying only the death flows run; with no hit points left the pass
+    // still answers 1.
+    EXPECT_EQ(chara.ProcessFlows(1), 1);
     EXPECT_TRUE(log.empty());
 }
 
@@ -403,7 +463,7 @@ TEST_F(FlowStep, DeleteRequestsAndGroupStopsAreAppliedAfterThePass)
     EXPECT_TRUE(chara.m_GroupRunning[3]);
     chara.m_FlowRuns[1].m_bDeleteRequest = 1;
     chara.m_bDeletePending = 1;
-    tw.engine.FlowPass(chara, 0);
+    chara.ProcessFlows(0);
     // The grouped flow ended: its group stays marked running until the end of the pass.
     EXPECT_EQ(chara.m_FlowRuns.size(), 1u);
     EXPECT_FALSE(chara.m_GroupRunning[3]);

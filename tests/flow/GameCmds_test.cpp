@@ -139,6 +139,24 @@ TEST_F(GameCmdsTest, FlowRunAtOnceWhoseObjectGoesDuringAHold)
     EXPECT_EQ(m_nRec, 1);
 }
 
+// A trigger starts a flow of trigger 21, which runs at once and holds the
+// game; the hold's drawing takes the character away: the trigger offers
+// nothing more of it (its second flow would count).
+TEST_F(GameCmdsTest, TriggerWhoseFlowLosesItsCharacterDuringAHold)
+{
+    cChara& c = w.AddChara({Flow({Cmd(18, {{0, 1}}, 0, 1)}, 21), Flow({Cmd(kRec, {}, 0, 1)}, 21)}, 500, 400, 0, 1,
+                           false);
+    cChara* p = &c;
+    w.services.m_fnHold = [this, p] {
+        w.world.m_Layers.At(1).remove(p);
+        w.world.m_Charas.Remove(p);
+    };
+    c.FireTrigger(21);
+    EXPECT_EQ(w.services.m_vHolds.size(), 1u);
+    EXPECT_EQ(w.world.m_Charas.Count(), 0u);
+    EXPECT_EQ(m_nRec, 0);
+}
+
 // Flow IDs are bytes: an ID of 200 is found by scope 2 with p2 = 200.
 TEST_F(GameCmdsTest, FlowIdsAboveOneHundredTwentySeven)
 {
@@ -402,6 +420,24 @@ TEST_F(GameCmdsTest, NoMessageOnceTheWindowClosed)
     EXPECT_TRUE(w.services.m_vShown.empty());
     EXPECT_TRUE(w.services.m_vHolds.empty());
     EXPECT_TRUE(sounds.m_vPlayed.empty());
+}
+
+// A held message of a display mode outside 0..2 sets no wait and plays no
+// sound: the hold waits for what the last one left.
+TEST_F(GameCmdsTest, HeldMessageOfAnUnknownModeKeepsTheLastWait)
+{
+    for (int32_t nMode : {3, -1}) {
+        cCmdTestWorld world(2);
+        cSoundRecorder sounds;
+        cChara& c = world.AddChara({Flow({Message({{6, nMode}, {8, 1}})})});
+        world.world.m_Wait.Set(4, 0, 7, 0);
+        world.Pass(c);
+        const auto& holds = world.services.m_vHolds;
+        ASSERT_EQ(holds.size(), 1u) << nMode;
+        EXPECT_EQ(holds[0].m_Wait.m_nKind, 4) << nMode;
+        EXPECT_EQ(holds[0].m_Wait.m_nFrames, 7) << nMode;
+        EXPECT_TRUE(sounds.m_vPlayed.empty()) << nMode;
+    }
 }
 
 // The hold's drawing may remove the very character whose flow holds: the

@@ -214,7 +214,7 @@ TEST_F(HeroCmds, FlowChangeFromTheHerosOwnFlowWaitsForTheEndOfItsPass)
     tw.world.m_pCurObj = &hero;
     tw.engine.StartFlow(hero.m_FlowRuns[0]);
     tw.world.m_pCurObj = nullptr;
-    EXPECT_EQ(tw.engine.FlowPass(hero, 0), 0);
+    EXPECT_EQ(hero.ProcessFlows(0), 0);
     EXPECT_EQ(vSeen, (std::vector<size_t>{3, 1}));
     EXPECT_EQ(FlowIds(), (std::vector<int32_t>{5, 6, 5, 9}));
     EXPECT_TRUE(hero.m_PendingFlowCmds.empty());
@@ -243,7 +243,7 @@ TEST(StatusCmdsInFlows, CodeAndArrangeRunFromAFlow)
     tw.engine.StartFlow(chara.m_FlowRuns[0]);
     tw.world.m_pCurObj = nullptr;
     for (int i = 0; i < 4; ++i)
-        tw.engine.FlowPass(chara, 0);
+        chara.ProcessFlows(0);
     EXPECT_EQ(CommonVars()[1], 5);
     EXPECT_EQ(chara.m_Def.m_nPower, 12);
     EXPECT_EQ(chara.m_FlowRuns[0].m_vCmdRuns[3].m_pCmd->m_vParam[8], 12);
@@ -264,7 +264,7 @@ TEST(StatusCmdsInFlows, AnErrorInEveryPassDoesNotStopThePlay)
     tw.world.m_pCurObj = nullptr;
     tw_test::TakeBoxes();
     constexpr int kPasses = 2000;
-    for (int i = 0; i < kPasses; ++i) tw.engine.FlowPass(chara, 0);
+    for (int i = 0; i < kPasses; ++i) chara.ProcessFlows(0);
     EXPECT_EQ(tw_test::TakeBoxes().size(), static_cast<size_t>(kPasses));
     EXPECT_TRUE(chara.m_FlowRuns[0].m_bRunning);
 }

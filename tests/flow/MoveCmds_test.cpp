@@ -260,6 +260,36 @@ TEST_F(MoveWorld, CircleWithoutRadiusStaysAndAFullTurnComesBack)
     EXPECT_NEAR(circler.m_dY, 400.0, 1e-9);
 }
 
+// A circle of no time sweeps its whole arc in its one pass: from 0 to 90
+// degrees at level 1 the speed is 90 x 1 / 1 / 1 = 90 (a time of 0 stands
+// for one pass, not a division by zero), and the character moves.
+TEST_F(MoveWorld, CircleOfNoTimeSweepsItsArcInOnePass)
+{
+    cFlowCmd arc = MoveCmd(4, 0, 10, 0);
+    arc.m_pMove->m_nRadius = 1;
+    arc.m_pMove->m_nDistance = 90;
+    cChara& chara = Mover({arc}, 1);
+    EXPECT_DOUBLE_EQ(chara.m_FlowRuns[0].m_vCmdRuns[0].m_dSpeed, 90.0);
+    Frames(chara, 1);
+    EXPECT_FALSE(std::isnan(chara.m_dX));
+    EXPECT_NE(chara.m_dX, 400.0);
+}
+
+// A movement or warp command whose movement part is missing from the file
+// does nothing at all, installed or run.
+TEST_F(MoveWorld, CommandsWithoutTheirMovementPartDoNothing)
+{
+    for (int32_t nKind : {2, 3, 4, 5, 6, 7, 20}) {
+        cFlowCmd cmd = MoveCmd(nKind, 3, 50, 10);
+        cmd.m_pMove->m_nTimeSpeedMode = 2;
+        cmd.m_pMove.reset();
+        cChara& chara = Mover({cmd}, 1);
+        Frames(chara, 3);
+        EXPECT_DOUBLE_EQ(chara.m_dX, 400.0) << nKind;
+        EXPECT_DOUBLE_EQ(chara.m_dY, 400.0) << nKind;
+    }
+}
+
 TEST_F(MoveWorld, DirectionChangeEveryTenthOfASecond)
 {
     // Without the fixed-direction status nothing happens, whatever p0.

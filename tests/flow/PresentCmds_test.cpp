@@ -286,6 +286,13 @@ TEST_F(PresentCmdsTest, PictureCommand)
         EXPECT_EQ(ps.m_vHolds.back().m_Wait.m_nKind, 3);
         EXPECT_EQ(ps.m_vHolds.back().m_Wait.m_nValue, 1);
     }
+    // A mode outside 0..2 sets no wait: the hold waits for what the last one left.
+    for (int32_t nMode : {3, -1}) {
+        w.world.m_Wait.Set(4, 0, 7, 0);
+        Run(c, Cmd(32, {{0, 1}, {8, nMode}, {10, 1}}));
+        EXPECT_EQ(ps.m_vHolds.back().m_Wait.m_nKind, 4);
+        EXPECT_EQ(ps.m_vHolds.back().m_Wait.m_nFrames, 7);
+    }
     const size_t nHolds = ps.m_vHolds.size();
     ps.m_bLoadFails = 1;
     Run(c, Cmd(32, {{0, 1}, {8, 2}, {10, 1}}));

@@ -95,6 +95,24 @@ TEST(ShotCmds, SummonsFireOnTheSameClock)
     }
 }
 
+// A shot, sword or summon command whose shot part is missing from the file
+// fires, makes and summons nothing.
+TEST(ShotCmds, CommandsWithoutTheirShotPartDoNothing)
+{
+    cSwordTypes types(1);
+    for (int32_t nKind : {11, 12, 13, 14, 15}) {
+        cCmdTestWorld w(2);
+        w.t.stage.m_vBlockPalette.assign(1, cEdBlock{});
+        w.t.stage.m_vItemPalette.assign(1, cEdItem{});
+        cFlowCmd cmd = ShotCmd(nKind, 5);
+        cmd.m_pShot.reset();
+        cChara& chara = w.AddChara({Flow({cmd})});
+        for (int i = 0; i < 30; ++i) w.Pass(chara);
+        EXPECT_EQ(w.world.m_Shots.Count(), 0u) << nKind;
+        EXPECT_EQ(w.services.m_nSpawned[nKind], 0) << nKind;
+    }
+}
+
 // The sound plays with each firing unless it is for on-screen characters
 // only and the character is off screen; the shots fire either way.
 TEST(ShotCmds, SoundOnlyOnScreenWhenAsked)

@@ -145,6 +145,11 @@ TEST(BlendBlits, AlphaArithmetic)
         q.Set(0xFF00FF00, 0xFF0000FF);
         DDBltAlpha(&q.dst, 0, 0, 1, 1, &q.src, 0, 0, 0, BlendTable, 255);
         EXPECT_EQ(q.Got(), 0xFF0000FFu) << "level 255: nothing shows";
+        // Past 255 the alpha byte takes 255 - 300 = -45 as a byte, 211: green (255 x 211 + 127) / 255 = 211
+        // over blue (255 x 44 + 127) / 255 = 44.
+        q.Set(0xFF00FF00, 0xFF0000FF);
+        DDBltAlpha(&q.dst, 0, 0, 1, 1, &q.src, 0, 0, 0, BlendTable, 300);
+        EXPECT_EQ(q.Got() & 0xFFFFFF, uint32_t(211 << 8 | 44)) << "level 300";
         EXPECT_EQ(lpDevice->Stage().nAlphaOp, platform::TOP_SELECTARG1);
         // Every pixel form mixes half and half whatever the level.
         tOnePixel p(DTMEMORYTYPE_SYSTEM);
@@ -197,6 +202,30 @@ TEST(BlendBlits, AlphaArithmetic)
         DDBltAlpha(&p.dst, 0, 0, 1, 1, &p.src, 0, 0, 0, BlendTable, 128);
         EXPECT_EQ(p.Got(), uint32_t(15 << 11 | 31 << 5)); // 127 each, back to 15 and 31
     }
+}
+
+// A mirror view read by the pixel form shows its cell flipped, as the blit core reads it: the
+// mirror step gives sx 2 and width -2 for cell 0 of 2 dots, read from column 1 back to 0,
+// not on from column 2 into the next cell.
+TEST(BlendBlits, MirrorViewInThePixelFormIsReadBackwards)
+{
+    cModeEnv env(eMode::D3D32);
+    ASSERT_TRUE(env.Ok());
+    // Red, green, blue, white.
+    env.Folder().WriteFile("bmp/Cells.bmp", WriteBmp(4, 1, 24, {}, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}));
+    DDSURFACEDATA sheet, view, dst;
+    ASSERT_EQ(DDCreateSurfaceFromFile(&sheet, "bmp\\cells.bmp", 0, 32, 1, DTMEMORYTYPE_SYSTEM, nullptr, 0, 0, 0, 0), 0);
+    ASSERT_EQ(DDCreateSurfaceFromFile(&view, "bmp\\cells.bmp", 0, 32, 1, DTMEMORYTYPE_SYSTEM, &sheet, 0, 2, 0, 0), 0);
+    ASSERT_TRUE(DDCreateSurface(&dst, 2, 1, 0, 1, DTMEMORYTYPE_SYSTEM, nullptr, 0));
+    PixelsOf(&dst)->Put(0, 0, 0xFF000000);
+    PixelsOf(&dst)->Put(1, 0, 0xFF000000);
+    // Half and half over black: each channel 255 >> 1 = 127.
+    DDBltAlpha(&dst, 0, 0, 2, 1, &view, 0, 0, 0, BlendTable, 128);
+    EXPECT_EQ(PixelsOf(&dst)->Get(0, 0), 0xFF007F00u); // green, column 1
+    EXPECT_EQ(PixelsOf(&dst)->Get(1, 0), 0xFF7F0000u); // red, column 0
+    DDReleaseSurface(&dst);
+    DDReleaseSurface(&view);
+    DDReleaseSurface(&sheet);
 }
 
 // Places and sizes from broken data touch nothing outside the surfaces.

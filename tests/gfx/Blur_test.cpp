@@ -170,6 +170,12 @@ TEST(BlurMosaic, BlurOntoItselfAndEightBit)
     // Huge radii are cut to the rectangle: the first pixel takes the mean of all three.
     DDBlur(&pic.sd, 0, 0, 3, 1, 2000000000, 2000000000, &pic.sd, 0, 0, 0);
     EXPECT_EQ(pic.Get(0, 0), 0xFF000000u | (0x7F + 0xBF) / 3);
+    // Onto itself too, a radius of 200 reads 200 columns: columns 0-199 for the first pixel,
+    // 50 of them at 200: 10000 / 200 = 50.
+    tSysPicture row(300, 1);
+    for (int x = 0; x < 300; ++x) row.Put(x, 0, 0xFF000000u | (x < 150 ? 0 : 200));
+    DDBlur(&row.sd, 0, 0, 300, 1, 200, 200, &row.sd, 0, 0, 0);
+    EXPECT_EQ(row.Get(0, 0), 0xFF000032u);
 }
 
 TEST(BlurMosaic, BlurLeavesEightBitScreens)

@@ -150,6 +150,18 @@ TEST(GfxModes, IndexedPicturesKeepTheirIndices)
         for (int i = 0; i < 20; ++i) EXPECT_EQ(RawAt(&sd, i % 5, i / 5), img.vIndices[i]) << i;
         DDReleaseSurface(&sd);
     }
+    // A 24-bit picture on the 8-bit screen takes the palette numbers of its colours (3 and 9), not its
+    // colour bytes (0 and 0 of blue (0, 0, 255)) as numbers.
+    {
+        cModeEnv env(eMode::DD8);
+        ASSERT_TRUE(env.Ok());
+        env.Folder().WriteFile("bmp/Deep.bmp", WriteBmp(2, 1, 24, {}, {TestPaletteRgb(3), TestPaletteRgb(9)}));
+        DDSURFACEDATA sd;
+        ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "bmp\\deep.bmp", 0, 8, 0, 0, nullptr, 0, 0, 0, 0), 0);
+        EXPECT_EQ(RawAt(&sd, 0, 0), 3u);
+        EXPECT_EQ(RawAt(&sd, 1, 0), 9u);
+        DDReleaseSurface(&sd);
+    }
     // The palette-index image of deeper screens names the first entry of each pixel's colour.
     for (eMode m : {eMode::D3D16, eMode::D3D32, eMode::DD16, eMode::DD32}) {
         cModeEnv env(m);
@@ -533,6 +545,25 @@ TEST(GfxSurfaces, FixedTableFailuresAndBitmapSizeCheck)
             EXPECT_TRUE(CopyBitmap(&env.Table()[0], "", 32, 0, 0, 0));
         }
         for (int i = 0; i < 3; ++i) DDReleaseSurface(&env.Table()[i]);
+    }
+}
+
+// A record created again without a release keeps one texture and one place in TextureList.
+TEST(GfxSurfaces, ARecordCreatedAgainIsListedOnce)
+{
+    for (eMode m : {eMode::D3D32, eMode::DD32}) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok());
+        size_t nListed = TextureList.size(), nLive = lpDD ? lpDD->LiveSurfaces() : 0;
+        DDSURFACEDATA sd;
+        ASSERT_TRUE(DDCreateSurface(&sd, 8, 8, 0, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0));
+        ASSERT_TRUE(DDCreateSurface(&sd, 16, 16, 0, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0));
+        EXPECT_EQ(std::count(TextureList.begin(), TextureList.end(), &sd), IsD3D(m) ? 1 : 0) << ModeName(m);
+        if (lpDD) {
+            EXPECT_EQ(lpDD->LiveSurfaces(), nLive + 1) << ModeName(m);
+        }
+        DDReleaseSurface(&sd);
+        EXPECT_EQ(TextureList.size(), nListed) << ModeName(m);
     }
 }
 

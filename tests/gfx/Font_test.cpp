@@ -418,4 +418,41 @@ TEST_F(FontTest, PaletteEntryIsPutBackAfterAnAddedCharacter)
     f.Release();
 }
 
+// A colour number from project data outside 0..255 is held at the palette's ends.
+TEST_F(FontTest, ColourNumbersOutsideThePaletteTakeItsEnds)
+{
+    cModeEnv env(eMode::D3D32);
+    ASSERT_TRUE(env.Ok());
+    for (auto [nColor, nEntry] : {std::pair{300, 255}, std::pair{-4, 0}}) {
+        Font f;
+        f.Create("face", 0, 16, 16, 16, nColor, nullptr, 1, 2, nullptr, 0);
+        DDFillSurface(&BackBuffer, 6);
+        f.Draw(&BackBuffer, 100, 50, "A");
+        EXPECT_EQ(RgbAt(&BackBuffer, 102, 50), TestPaletteRgb(nEntry)) << nColor;
+        f.Release();
+    }
+}
+
+// The text opens a batch of its own: what a caller had queued in an open batch is dropped.
+TEST_F(FontTest, TextInsideACallersBatchDropsWhatItQueued)
+{
+    cModeEnv env(eMode::D3D32);
+    ASSERT_TRUE(env.Ok());
+    DDSURFACEDATA pic;
+    ASSERT_TRUE(DDCreateSurface(&pic, 4, 4, 0, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0));
+    DDFillSurface(&pic, 1);
+    for (int32_t nCache : {0, 1}) {
+        Font f;
+        Make(f, 16, nCache);
+        DDBeginBatch(0);
+        DDBlt(&BackBuffer, 300, 300, 4, 4, &pic, 0, 0, 0);
+        f.Draw(&BackBuffer, 100, 50, "A");
+        EXPECT_FALSE(DDBatchOpen()) << nCache;
+        EXPECT_EQ(RgbAt(&BackBuffer, 301, 301), kBlack) << nCache;
+        EXPECT_TRUE(Ink(102, 50)) << nCache;
+        f.Release();
+    }
+    DDReleaseSurface(&pic);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 #include "GfxTestEnv.h"
 
 #include "gfx/Shape.h"
+#include "gfx/Transition.h"
 
 #include <set>
 
@@ -157,6 +158,37 @@ TEST(Shape, BitmapTextLinesAndWrap)
         EXPECT_EQ(RgbAt(&BackBuffer, 598, 100), kBlack) << ModeName(m);
         DDReleaseSurface(&sheet);
     }
+}
+
+// Bitmap text and the effects open a batch of their own: what a caller had
+// queued in an open batch is dropped, not drawn.
+TEST(Shape, TextAndEffectsOpenTheirOwnBatch)
+{
+    cModeEnv env(eMode::D3D32);
+    ASSERT_TRUE(env.Ok());
+    DDSURFACEDATA sheet, pic;
+    ASSERT_TRUE(DDCreateSurface(&sheet, 32, 32, 0, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0));
+    ASSERT_TRUE(DDCreateSurface(&pic, 4, 4, 0, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0));
+    DDFillSurface(&sheet, 3);
+    DDFillSurface(&pic, 1);
+    struct tCase { const char* what; void (*draw)(DDSURFACEDATA*, DDSURFACEDATA*); };
+    const tCase cases[] = {
+        {"bitmap text", [](DDSURFACEDATA* lpSheet, DDSURFACEDATA*) { DDDrawBmpText(&BackBuffer, 10, 20, 2, 2, lpSheet, "A"); }},
+        {"wave of no width", [](DDSURFACEDATA*, DDSURFACEDATA* lpPic) { DDWaveBlt(&BackBuffer, 10, 20, 0, 4, 1, 1.0, 0, 1, lpPic, 0, 0, 0, 1); }},
+    };
+    for (const tCase& c : cases) {
+        DDFillSurface(&BackBuffer, 6);
+        DDBeginBatch(0);
+        DDBlt(&BackBuffer, 300, 300, 4, 4, &pic, 0, 0, 0);
+        c.draw(&sheet, &pic);
+        EXPECT_FALSE(DDBatchOpen()) << c.what;
+        EXPECT_EQ(RgbAt(&BackBuffer, 301, 301), kBlack) << c.what << ": the queued blit is dropped";
+    }
+    DDFillSurface(&BackBuffer, 6);
+    DDDrawBmpText(&BackBuffer, 10, 20, 2, 2, &sheet, "A");
+    EXPECT_EQ(RgbAt(&BackBuffer, 10, 20), TestPaletteRgb(3)); // the text itself is drawn
+    DDReleaseSurface(&pic);
+    DDReleaseSurface(&sheet);
 }
 
 } // namespace

@@ -115,9 +115,12 @@ TEST(Transitions, FadeAnglesAndEnd)
         a = DDGetFadeAngles();
         EXPECT_EQ(IsD3D(m) ? a.dInD3D : a.dInDD, 30.0);
         EXPECT_EQ(DDFadeIn(WorkPalette, 0, 255, 0, 0, 0, 30.0, MainPalette, 1), 1) << ModeName(m);
-        // A step that is not positive would never end; it finishes in one more call.
+        // The angle moves by the step as given: a step of 0 never ends the fade, a negative one turns it back.
         EXPECT_EQ(DDFadeOut(WorkPalette, 0, 255, 0, 0, 0, 0.0, MainPalette, 0), 0);
-        EXPECT_EQ(DDFadeOut(WorkPalette, 0, 255, 0, 0, 0, -5.0, MainPalette, 0), 1);
+        EXPECT_EQ(DDFadeOut(WorkPalette, 0, 255, 0, 0, 0, 0.0, MainPalette, 0), 0);
+        EXPECT_EQ(DDFadeOut(WorkPalette, 0, 255, 0, 0, 0, -5.0, MainPalette, 0), 0);
+        a = DDGetFadeAngles();
+        EXPECT_EQ(IsD3D(m) ? a.dOutD3D : a.dOutDD, 95.0) << ModeName(m);
         EXPECT_EQ(DDFadeIn(WorkPalette, 0, 255, 0, 0, 0, std::nan(""), MainPalette, 0), 0);
         EXPECT_EQ(DDFadeIn(WorkPalette, 0, 255, 0, 0, 0, std::nan(""), MainPalette, 0), 1);
         std::memcpy(WorkPalette, MainPalette, sizeof WorkPalette);
@@ -210,7 +213,10 @@ TEST(Palettes, BlendPalette)
         {0, 10, 20, 30, 100, {10, 20, 30, PC_RESERVED}},       // the colour
         {128, 0, 0, 0, 100, {50, 77, 100, PC_RESERVED}},       // halfway to black
         {221, 255, 0, 0, 40, {69, 185, 172, PC_RESERVED}},     // sin 60: (255 * 35 + 40 * 221) >> 8
-        {999, 0, 0, 0, 100, {100, 155, 200, PC_RESERVED}},     // held at 256
+        // Outside 0..256 and 0..255 the sums are kept to the byte: (100 * 999) >> 8 = 390 -> 134,
+        // (155 * 999) >> 8 = 604 -> 92, (200 * 999) >> 8 = 780 -> 12; (300 * 128 + 100 * 128) >> 8 = 200.
+        {999, 0, 0, 0, 100, {134, 92, 12, PC_RESERVED}},
+        {128, 300, 0, 0, 100, {200, 77, 100, PC_RESERVED}},
     };
     for (const auto& c : cases) {
         DDBlendPalette(out, 30, 120, c.weight, c.r, c.g, c.b, src);
@@ -251,6 +257,11 @@ TEST(Palettes, RotatePalette)
         EXPECT_EQ(out[0].peRed, 0);
         EXPECT_EQ(out[255].peRed, 255);
     }
+    // A range reaching past the palette is cut to it: entries 0 to 255 turn by one.
+    DDRotatePalette(out, -3, 300, 1, 0, src);
+    EXPECT_EQ(out[0].peRed, 255);
+    EXPECT_EQ(out[1].peRed, 0);
+    EXPECT_EQ(out[255].peRed, 254);
 }
 
 // Width of the card drawn at each step (w = 64): the columns that differ from the background.
@@ -325,8 +336,6 @@ TEST(Transitions, NeutralSettings)
         DDWaveBlt(&BackBuffer, 16, 12, 0, kPicH, 3, 5.0, 40, 1, sc.Pic(), 0, 0, 1, 1); // no division by zero
         DDWaveBlt(&BackBuffer, 16, 12, kPicW, 0, 3, 5.0, 40, 1, sc.Pic(), 0, 0, 1, 0);
         DDWaveBlt(&BackBuffer, 16, 12, kPicW, kPicH, 3, 5.0, 40, 0, sc.Pic(), 0, 0, 1, 0);
-        DDWaveBlt(&BackBuffer, 16, 12, 2000000000, kPicH, 3, 5.0, 40, 1, sc.Pic(), 0, 0, 1, 1); // refused
-        DDBlindsBlt(&BackBuffer, 16, 12, 2000000000, kPicH, 1, 3, sc.Pic(), 0, 0, 1, 1);
         EXPECT_EQ(snapshot(), empty) << SceneName(s) << " radius 1 disc and empty waves";
         // A huge iris is held at its bound and shows the whole picture cut to halfW, halfH.
         sc.Background();
@@ -335,6 +344,39 @@ TEST(Transitions, NeutralSettings)
         sc.Background();
         DDDiscBlt(&BackBuffer, 48, 36, 32, 24, 2000000000, 7, sc.Pic(), 32, 24, 1);
         EXPECT_EQ(snapshot(), whole) << SceneName(s) << " huge banded disc";
+    }
+}
+
+// A picture far larger than the screen draws the strips the screen shows, and no more.
+TEST(Transitions, HugePicturesDrawTheStripsInView)
+{
+    for (eScene s : {eScene::D3D32, eScene::DD16}) {
+        cEffectScene sc(s);
+        ASSERT_TRUE(sc.Ok());
+        auto snapshot = [] {
+            std::vector<uint32_t> v;
+            for (int y = 0; y < kCropH; ++y)
+                for (int x = 0; x < kCropW; ++x) v.push_back(RawAt(&BackBuffer, x, y));
+            return v;
+        };
+        // Strips past the picture's own width draw nothing: the blinds are those of the picture alone.
+        for (int bVertical : {0, 1}) {
+            sc.Background();
+            DDBlindsBlt(&BackBuffer, 16, 12, kPicW, kPicH, 1, 3, sc.Pic(), 0, 0, 1, bVertical);
+            auto want = snapshot();
+            sc.Background();
+            DDBlindsBlt(&BackBuffer, 16, 12, bVertical ? 2000000000 : kPicW, bVertical ? kPicH : 2000000000, 1, 3,
+                        sc.Pic(), 0, 0, 1, bVertical);
+            EXPECT_EQ(snapshot(), want) << SceneName(s) << " blinds " << bVertical;
+        }
+        // Over 2,000,000,000 columns the wave's angle hardly moves: every column is
+        // trunc(5 x sin(3 x 40 degrees)) = trunc(4.33) = 4 dots lower.
+        sc.Background();
+        DDBlt(&BackBuffer, 16, 16, kPicW, kPicH, sc.Pic(), 0, 0, 1);
+        auto want = snapshot();
+        sc.Background();
+        DDWaveBlt(&BackBuffer, 16, 12, 2000000000, kPicH, 3, 5.0, 40, 1, sc.Pic(), 0, 0, 1, 1);
+        EXPECT_EQ(snapshot(), want) << SceneName(s) << " wave";
     }
 }
 

@@ -447,6 +447,18 @@ TEST_F(CharaBaseTest, UnlinkClearsBothWays)
     EXPECT_EQ(holder.Target(3), nullptr);
 }
 
+// A character set up again first undoes its links both ways: no holder
+// keeps a pointer to it that no reverse link would clear.
+TEST_F(CharaBaseTest, SettingUpAgainUndoesTheLinks)
+{
+    cChara& x = Make(1);
+    cChara& holder = Make(2);
+    holder.SetTargetSlot(2, &x, 1);
+    x.Setup(nullptr, 0, 0, 0);
+    EXPECT_EQ(holder.Target(2), nullptr);
+    EXPECT_TRUE(x.BackLinks().empty());
+}
+
 TEST_F(CharaBaseTest, DeathWhileTheStageIsClearedKeepsLinks)
 {
     t.world.m_Heroes.Emplace(t.world);
@@ -470,6 +482,17 @@ TEST_F(CharaBaseTest, DeathWhileTheStageIsClearedKeepsLinks)
     EXPECT_EQ(c.m_bDying, 1);
     EXPECT_EQ(c.m_Effect.m_nNumber, 1);
     EXPECT_EQ(c.m_Effect.m_nDuration, 7);
+}
+
+// A world without a hero (stage set-up never plays one) gives the carried
+// item to no one; the death goes on.
+TEST_F(CharaBaseTest, DeathWithoutAHeroGivesTheItemToNoOne)
+{
+    cChara& c = Make();
+    c.m_Def.m_nDeathEffect = 1;
+    EXPECT_EQ(c.Die(), 0);
+    EXPECT_EQ(services.nItems, 0);
+    EXPECT_EQ(c.m_bDying, 1);
 }
 
 TEST_F(CharaBaseTest, CopyStateRelinksFlowRunsAndLinks)

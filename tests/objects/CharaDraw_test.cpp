@@ -109,6 +109,20 @@ TEST(CharaDraw, SheetCells)
     EXPECT_EQ(s.m_nSrcY, 5 * 32);
     Off_Fixed[7].nWidth = 0;
     Off_Fixed[7].nHeight = 0;
+    // A graphic beyond the eight character sheets (or below 0) names no sheet:
+    // the first cell of sheet 1, even where entry 4 + 2 x (g / 15) is another
+    // loaded picture (120: entry 20, the shot sheet).
+    Off_Fixed[20].nWidth = 640;
+    Off_Fixed[20].nHeight = 480;
+    for (int32_t g : {120, -1}) {
+        SelectSheet(s, 1, kSheetChara, g, 0, 0, 0);
+        EXPECT_EQ(s.m_pSurface[0], &Off_Fixed[4]) << g;
+        EXPECT_EQ(s.m_pSurface[1], &Off_Fixed[22]) << g;
+        EXPECT_EQ(s.m_nSrcX, 0) << g;
+        EXPECT_EQ(s.m_nSrcY, 0) << g;
+    }
+    Off_Fixed[20].nWidth = 0;
+    Off_Fixed[20].nHeight = 0;
 }
 
 // An effect definition of a kind whose stepper ends after a set number of steps.
@@ -209,6 +223,40 @@ TEST(CharaDraw, DyingDisplay)
         ++nFrames;
     }
     EXPECT_EQ(nFrames, 60); // the 61st counted frame exceeds the rate
+}
+
+// An effect whose kind is none of the 17 draw modes counts as no effect: a
+// computer-controlled character dying with it ends its display at once, and
+// it is never stepped.
+TEST(CharaDraw, EffectOfAnUnknownKindCountsAsNone)
+{
+    cObjTestWorld t;
+    for (int32_t nKind : {17, -1}) {
+        cEffectFixture fx(nKind, 1);
+        cChara c(t.world);
+        c.m_nControl = 1;
+        fx.StartOn(c);
+        EXPECT_EQ(CharaEffectKind(c), 0) << nKind;
+        EXPECT_EQ(c.DrawDying(nullptr, 0), 1) << nKind;
+        EXPECT_EQ(cEffectFixture::s_nSteps, 0) << nKind;
+    }
+}
+
+// The player's character without a death effect ends its display once the
+// counted frames exceed the stage's own frame rate, whatever the rate: 30
+// frames go by at 30, and at 0 (or below) the first counted frame ends it.
+TEST(CharaDraw, DyingDisplayFollowsTheStagesFrameRate)
+{
+    for (int32_t nRate : {30, 0, -5}) {
+        SCOPED_TRACE(nRate);
+        cObjTestWorld t;
+        t.stage.m_nFrameRate = nRate;
+        cHero h(t.world);
+        h.m_nControl = 0;
+        int32_t nFrames = 0;
+        while (!h.DrawDying(nullptr, 0) && nFrames < 1000) ++nFrames;
+        EXPECT_EQ(nFrames, nRate > 0 ? nRate : 0);
+    }
 }
 
 TEST(CharaDraw, GaugeChangeShrinksForSixtyFramesThenVanishes)

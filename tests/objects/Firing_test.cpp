@@ -315,6 +315,48 @@ TEST(Firing, SeededSpreadFromThePlayGenerator)
     EXPECT_EQ(w.world.DDRandom(0, 32767), 19169);
 }
 
+// Spawning refused: the later volleys spawn nothing, but each still draws its
+// spread. A thunder of 127 lines of 1,000 falls on the hero; its first volley
+// stops at the firing's 65,536 objects, which also fills the shot list. Each
+// firing (3 volleys, spread 10) draws four values from the generator seeded
+// with 1: 41, 18467, 6334, 26500, so 19169 comes next. The second firing
+// finds the list full and spawns nothing, and draws the same four.
+TEST(Firing, RefusedVolleysStillDrawTheirSpread)
+{
+    cShotTestWorld w(1);
+    w.PlaceOnScreen(*w.pHero, 200, 300);
+    cEdShot def = Formation(3, 127, 7, 0);
+    def.m_nAim = 1;
+    def.m_nKindParam[1] = 1000;
+    def.m_nVolleys = 2;
+    def.m_nSpread = 10;
+    for (const char* szWhen : {"a volley beyond the firing's bound", "a full shot list"}) {
+        SCOPED_TRACE(szWhen);
+        w.world.m_Random.Seed(1);
+        FireShot(*w.pShooter, def);
+        EXPECT_EQ(w.world.m_Shots.Count(), cShotList::kMaxShots);
+        EXPECT_EQ(w.world.DDRandom(0, 32767), 19169);
+    }
+}
+
+// A formation kind outside the six patterns fires nothing, and its volleys
+// still draw their spread (the same four values as above).
+TEST(Firing, FormationKindsOutsideTheSixFireNothing)
+{
+    for (int8_t nKind : {int8_t{6}, int8_t{127}, int8_t{-1}}) {
+        SCOPED_TRACE(int(nKind));
+        cShotTestWorld w(1);
+        cEdShot def = Formation(nKind, 3, 3);
+        def.m_nVolleys = 2;
+        def.m_nSpread = 10;
+        w.world.m_Random.Seed(1);
+        FireShot(*w.pShooter, def);
+        EXPECT_EQ(w.world.m_Shots.Count(), 0u);
+        EXPECT_EQ(w.world.m_nNextShotId, 0);
+        EXPECT_EQ(w.world.DDRandom(0, 32767), 19169);
+    }
+}
+
 // Volleys: clones 0 fires one; a count of 0 fires nothing in every pattern.
 TEST(Firing, VolleyAndShotCounts)
 {

@@ -48,6 +48,9 @@ TEST(KeepArea, RulesAndTheMapBorder)
         // Top, margin 1: T = 352 - 32 = 320 >= bottom edge (y + 19).
         {"top: bottom edge 320", 0, 0, 1, 0, 1, 600, 301, 0, 1},
         {"top: bottom edge 321", 0, 0, 1, 0, 1, 600, 302, 0, 0},
+        // Margin x 32 is a 32-bit product: 67,109,864 x 32 wraps to
+        // -2,147,451,648, so L = 400 + 2,147,451,648 >= the right edge.
+        {"left: a margin whose product wraps", 1, 0, 0, 0, 67109864, 600, 500, 0, 1},
     };
     cObjTestWorld t;
     t.world.m_ScrollX.m_dPos = 400;

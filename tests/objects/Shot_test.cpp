@@ -208,6 +208,15 @@ TEST(ShotMotion, HomingVariants)
     w.PlaceOnScreen(a, 1400, 392);
     ASSERT_TRUE(w.Step(t) == false);
     EXPECT_EQ(t.m_dOwnVy, 5.0); // a dying target is not followed
+
+    // Nobody in the layer searched: no homing step, the shot flies on.
+    cEdShot none = ShotDef(5, 50);
+    none.m_nMoveParam[1] = 20;
+    none.m_nMoveParam[2] = 5;
+    cShot& z = w.Add(none, cShotTestWorld::Volley(400, 400, 5.0, 0.0, 5.0));
+    ASSERT_TRUE(w.Steps(z, 2));
+    EXPECT_EQ(z.m_dOwnVx, 5.0);
+    EXPECT_EQ(z.m_dOwnVy, 0.0);
 }
 
 // An accelerating homing shot takes the homing velocity at its first homing
@@ -330,6 +339,18 @@ TEST(ShotMotion, RangeShorterThanOneFrame)
     EXPECT_DOUBLE_EQ(diag.m_dOwnVy, -2.0);
     ASSERT_TRUE(w.Steps(diag, 4));
     EXPECT_TRUE(w.Step(diag));
+
+    // Without a direction (a start direction outside the table leaves the
+    // volley's velocity 0) there is nothing to spread: the shot stays put for
+    // its b sub-steps.
+    cVolley still = cShotTestWorld::Volley(400, 400, 0.0, 0.0, 40.0);
+    still.m_nDistance = 2;
+    cShot& z = w.Add(def, still);
+    EXPECT_EQ(z.m_nRangeLeft, 4);
+    EXPECT_EQ(z.m_dOwnVx, 0.0);
+    EXPECT_EQ(z.m_dOwnVy, 0.0);
+    ASSERT_TRUE(w.Steps(z, 4));
+    EXPECT_EQ(z.m_dX, 400.0);
 }
 
 // Range of 4 half blocks at 2 per sub-step: v = 64 - 16 = 48, 24 sub-steps.
@@ -410,10 +431,15 @@ TEST(ShotBlocks, CornersOrEveryTile)
     EXPECT_EQ(Box(32, 32), 0);
     s.m_Def.m_nSetting108 = 2;
     EXPECT_EQ(Box(32, 32), 1);
-    // A box far larger than the map is scanned only to just past its edge.
+    // A box far larger than the map is scanned only to just past its edge:
+    // it finds the block, and without one it is done at once.
     s.m_Def.m_nSetting108 = 0;
     s.m_dY = 384;
     EXPECT_EQ(Box(2000000000, 2000000000), 1);
+    w.world.m_BlockMap.At(w.world.CellIndex(11, 13)).m_nHitType = 0;
+    s.m_dX = 0;
+    s.m_dY = 0;
+    EXPECT_EQ(Box(2000000000, 2000000000), 0);
 }
 
 // A sword stroke follows its shooter frame by frame: frame 0 of the type in

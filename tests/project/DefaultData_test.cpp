@@ -59,8 +59,25 @@ TEST_F(cDefaultData, YesCopiesTheContentsOfDefault)
     EXPECT_EQ(m_game.ReadFile("default/System.dat"), "sys");
 }
 
+TEST_F(cDefaultData, NoDataExistsUntilTheCopyIsWhole)
+{
+    // A copy cut off by the end of the program leaves nothing named "data".
+    m_game.WriteFile("default/System.dat", "sys");
+    bool bDataSeen = true;
+    SetDefaultDataCopier([&](std::string_view from, std::string_view to) {
+        const bool bCopied = platform::CopyTree(from, to);
+        bDataSeen = m_game.Exists("data"); // the moment before the copy is done
+        return bCopied;
+    });
+    tw_test::QueueBoxAnswer(platform::IDYES);
+    EXPECT_EQ(CreateDefaultData(), 1);
+    EXPECT_FALSE(bDataSeen);
+    EXPECT_EQ(m_game.ReadFile("data/System.dat"), "sys");
+}
+
 TEST_F(cDefaultData, AFailedCopyLeavesNoDataAndDefaultUntouched)
 {
+    m_game.OpenReport();
     m_game.WriteFile("default/System.dat", "sys");
     m_game.WriteFile("default/WorldMap.dat", "map");
     // The copy breaks off after a part of the files.
@@ -72,6 +89,8 @@ TEST_F(cDefaultData, AFailedCopyLeavesNoDataAndDefaultUntouched)
     });
     tw_test::QueueBoxAnswer(platform::IDYES);
     EXPECT_EQ(CreateDefaultData(), 0);
+    // Start-up's own failure box and line say it; nothing is written before.
+    EXPECT_EQ(m_game.ReportText(), "");
     EXPECT_FALSE(m_game.Exists("data"));
     EXPECT_FALSE(m_game.Exists("data.partial"));
     EXPECT_EQ(m_game.ReadFile("default/System.dat"), "sys");

@@ -118,7 +118,10 @@ TEST(FixedTables, FontDescriptorsAndTheProjectsFace)
     EXPECT_EQ(FontDescs[1].nCacheMode, 1);
     EXPECT_EQ(FontDescs[2].nCacheMode, 0);
 
-    // Face numbers: the first, the empty last entry, and numbers outside the list.
+    // Face numbers: the first, the empty last entry, and numbers outside the
+    // list, which name no face: the project's default face, and a report line.
+    tw_test::cTempGameFolder folder;
+    folder.OpenReport();
     struct {
         int32_t nFace;
         const char* szFace;
@@ -128,6 +131,8 @@ TEST(FixedTables, FontDescriptorsAndTheProjectsFace)
         AdjustFontDescs(c.nFace, 0);
         EXPECT_EQ(std::string(FontDescs[1].szFace), platform::Utf8ToSjis(c.szFace)) << c.nFace;
     }
+    EXPECT_EQ(folder.ReportText(), "font face 123 is not in the face list; face 60 is used\n"
+                                   "font face -1 is not in the face list; face 60 is used\n");
     InitFontDescs();
 }
 

@@ -54,8 +54,14 @@ TEST(OptionData, MissingShortAndWildFiles)
     const std::string strWild =
         cByteWriter().Version(834).Count(4).I32(24).I32(-1).I32(11).I32(4).Count(1).Str("me").Data();
     folder.WriteFile("user_data/Option.dat", strWild);
+    folder.OpenReport();
     cOptionData wild;
     EXPECT_EQ(LoadOptions(wild), 1);
+    // Each value used otherwise than the file says is told.
+    EXPECT_EQ(folder.ReportText(), "options: palette variant 24 out of range; 0 used\n"
+                                   "options: music switch -1 out of range; 1 used\n"
+                                   "options: volume step 11 out of range; 7 used\n"
+                                   "options: ranking mode 4 out of range; 0 used\n");
     EXPECT_EQ(wild.PaletteInUse(), 0);
     EXPECT_EQ(wild.MusicInUse(), 1);
     EXPECT_EQ(wild.VolumeInUse(), 7);

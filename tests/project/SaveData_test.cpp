@@ -249,10 +249,9 @@ TEST_F(SaveDataTest, OldVersionsClearWhatTheyLack)
     EXPECT_EQ(r190.m_nMapState, 0);
 }
 
-// Lists keep the length the file gives them, and are written back so; the
-// genre, the slot and the map cell are kept inside their ranges in memory.
-// The stage number stays as the file holds it: a list read past its end is
-// reported where it is read.
+// Lists keep the length the file gives them, and are written back so. Of the
+// numbers, only the token outside the map and the progress beyond the course
+// are corrected; the others stay as the file holds them (their users bound them).
 TEST_F(SaveDataTest, ShortListsStayAsTheFileHoldsThem)
 {
     SystemData.m_ChallengeCount = 5;
@@ -267,6 +266,7 @@ TEST_F(SaveDataTest, ShortListsStayAsTheFileHoldsThem)
     s.nStageNo = 1000;
     s.nMapX = -1;
     s.nMapY = 15;
+    s.nMenuCol = 50, s.nMenuRow = -3;
     s.nChallengeOpen = 9;
     cSaveData rec;
     ASSERT_EQ(rec_io::LoadBytes(rec, SaveFile(834, s)), 1);
@@ -276,18 +276,46 @@ TEST_F(SaveDataTest, ShortListsStayAsTheFileHoldsThem)
     EXPECT_EQ(rec.m_vStageClear.size(), 10u);
     EXPECT_EQ(rec.m_vCommonVar.size(), 2u);
     EXPECT_EQ(rec.m_vCommonVar[1], -5);
-    EXPECT_EQ(rec.m_nRankGenre, 0);
-    EXPECT_EQ(rec.m_nSlot, -1);
+    EXPECT_EQ(rec.m_nRankGenre, 7);
+    EXPECT_EQ(rec.m_nSlot, 99);
     EXPECT_EQ(rec.m_nStageNo, 1000);
-    EXPECT_EQ(rec.m_nMapX, 9); // the map's start
-    EXPECT_EQ(rec.m_nMapY, 7);
+    EXPECT_EQ(rec.m_nMapX, -1); // below the width: kept
+    EXPECT_EQ(rec.m_nMapY, 7);  // not below the height: the map's start
+    EXPECT_EQ(rec.m_nMenuCol, 50);
+    EXPECT_EQ(rec.m_nMenuRow, -3);
     EXPECT_EQ(rec.m_vChallenge.size(), 5u);
     EXPECT_EQ(rec.m_nChallengeOpen, 5);
-    // Written back: the lists as they were; the numbers as they stand in memory.
+    // Written back: the lists as they were, the numbers as they stand in memory.
     tSave want = s;
     want.nMapNode = 0;
-    want.nRankGenre = 0, want.nSlot = -1, want.nMapX = 9, want.nMapY = 7, want.nChallengeOpen = 5;
+    want.nMapY = 7, want.nChallengeOpen = 5;
     EXPECT_EQ(rec_io::SaveBytes(rec), SaveFile(834, want));
+
+    // No progress at all stays none, and is written back so.
+    s.nChallengeOpen = 0;
+    cSaveData none;
+    ASSERT_EQ(rec_io::LoadBytes(none, SaveFile(834, s)), 1);
+    EXPECT_EQ(none.m_nChallengeOpen, 0);
+}
+
+// One challenge record per stage of the course, however long; a damaged
+// project's count gives no record below 0 and no more than memory holds.
+TEST_F(SaveDataTest, ChallengeRecordsFollowTheCourseLength)
+{
+    const struct {
+        int32_t nCount;
+        size_t nRecords;
+        int32_t nOpen; // from 7 open
+    } kCases[] = {{1200, 1200, 7}, {40, 40, 7}, {3, 3, 3}, {0, 0, 0}, {-5, 0, -5},
+                  {INT32_MAX, size_t{cSaveData::kMaxChallenge}, 7}};
+    for (const auto& c : kCases) {
+        SystemData.m_ChallengeCount = c.nCount;
+        cSaveData rec;
+        rec.m_nChallengeOpen = 7;
+        rec.Normalize();
+        EXPECT_EQ(rec.m_vChallenge.size(), c.nRecords) << c.nCount;
+        EXPECT_EQ(rec.m_nChallengeOpen, c.nOpen) << c.nCount;
+    }
 }
 
 // A file cut short: read as far as it goes; lists it does not reach keep a

@@ -567,16 +567,18 @@ TEST_F(cSystemBroken, ShortListsStayAsTheFileHoldsThem)
     EXPECT_EQ(huge.m_IniKeys.size(), 10u);
 }
 
-TEST_F(cSystemBroken, LongStringsOfTheListsAreKeptCut)
+TEST_F(cSystemBroken, LongStringsOfTheListsLoadWholeAndAreCutOnSave)
 {
-    // A text longer than a record string can be (the editor never writes
-    // one) is accepted and kept as a save would write it.
+    // A text longer than a saved string can be (the editor never writes
+    // one) is read whole; only a save cuts it, to 5,119 bytes.
     tSystem s = DefaultSystem();
     s.vTexts[5] = std::string(6000, 'a');
     cSystemData d;
     EXPECT_EQ(Load(d, File(834, s)), 1);
-    EXPECT_EQ(d.m_Texts.At(5).size(), 5119u);
+    EXPECT_EQ(d.m_Texts.At(5), std::string(6000, 'a'));
     EXPECT_EQ(d.m_Texts.At(6), Sj("残り時間"));
+    s.vTexts[5].resize(5119);
+    EXPECT_EQ(rec_io::SaveBytes(d), File(834, s));
     // A length of 0 cannot be read: the list holds the one text, as far as it was read.
     cByteWriter w;
     w.Version(834).Count(0).Count(1).Str("");

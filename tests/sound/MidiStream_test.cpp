@@ -347,6 +347,25 @@ TEST(MidiStreamBuild, StreamEventsFromTheImage)
     EXPECT_EQ(words, expected);
 }
 
+// A tempo event whose length is not 3 is stepped over by its length like any other meta
+// event, its 4 ticks carried: read as 6 bytes, its fourth data byte would start the next event.
+TEST(MidiStreamBuild, ATempoEventOfAnotherLengthIsSkippedByItsLength)
+{
+    std::string image = Image(96, Var(4) + Bytes({0xFF, 0x51, 0x04, 0x07, 0xA1, 0x20, 0x00}) +
+                                      Var(2) + Bytes({0x91, 60, 100}) + Var(0) + Bytes({0xFF, 0x2F, 0x00}));
+    std::vector<char> buf(cMidiStream::kBufferSize);
+    MIDIHDR hdr{};
+    hdr.lpData = buf.data();
+    hdr.dwBufferLength = cMidiStream::kBufferSize;
+    uint32_t dwCarry = 0;
+    auto* pImage = reinterpret_cast<const uint8_t*>(image.data());
+    cMidiStream::BuildEvents(pImage, uint32_t(image.size()), 22, hdr, dwCarry);
+    ASSERT_EQ(hdr.dwBytesRecorded, 24u);
+    std::vector<uint32_t> words(6);
+    std::memcpy(words.data(), buf.data(), 24);
+    EXPECT_EQ(words, (std::vector<uint32_t>{6, 0, 0x91 | 60 << 8 | 100 << 16, 0, 0, 0x40000000 | 0x2FFF}));
+}
+
 TEST(MidiStreamBuild, FullBufferEndsWithACallbackAndTheRestComesNext)
 {
     // 2000 events fill 24,000 bytes exactly; the end of track then waits for the next buffer.

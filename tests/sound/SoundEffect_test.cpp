@@ -78,6 +78,19 @@ TEST_F(SoundEffects, CopiesRotateAndAFurtherPlayRestartsTheOldest)
     EXPECT_EQ(one.next, 0);
 }
 
+// A sound holds the copies it is asked for; 0 or fewer would leave no room for the loaded buffer: one.
+TEST_F(SoundEffects, CopiesAsAskedAndAtLeastOne)
+{
+    Load({{"wave\\a.wav", 100, 0}, {"wave\\a.wav", 0, 0}, {"wave\\a.wav", -3, 0}}, 0);
+    EXPECT_EQ(m_sounds[0].copies, 100);
+    EXPECT_EQ(m_sounds[1].copies, 1);
+    EXPECT_EQ(m_sounds[2].copies, 1);
+    for (int i = 0; i < 101; ++i) DS_Play(m_sounds[0], 0);
+    EXPECT_EQ(m_sounds[0].next, 1);
+    DS_Play(m_sounds[1], 0);
+    EXPECT_TRUE(Playing(m_sounds[1], 0));
+}
+
 TEST_F(SoundEffects, VolumesAreClampedToSilenceAndFull)
 {
     Load({{"wave\\a.wav", 2, 0}}, 0);
@@ -191,14 +204,6 @@ TEST_F(SoundEffects, PlaysFromTwoThreadsWhileTheMixerRuns)
     window.join();
     game.join();
     EXPECT_EQ(m_sounds[0].next, 0); // 1,000 plays over two copies
-}
-
-TEST_F(SoundEffects, VolumeStepsFollowTheOptionTable)
-{
-    const int32_t expected[] = {-10000, -3000, -2000, -1300, -800, -500, -300, -150, -80, -30, 0};
-    for (int i = 0; i < kVolumeSteps; ++i) EXPECT_EQ(VolumeOfStep(i), expected[i]);
-    EXPECT_EQ(VolumeOfStep(-1), -10000);
-    EXPECT_EQ(VolumeOfStep(11), 0);
 }
 
 TEST_F(SoundEffects, PlaysHeadlessThroughTheDummyDriver)

@@ -240,6 +240,16 @@ TEST_F(cDefsEnv, CharaConversionsAndNormalization)
     EXPECT_EQ(chara.m_nGraphic, 1);
     EXPECT_EQ(chara.m_nAnimSet, 0);
     EXPECT_EQ(chara.m_nCharaEffect, 1);
+    // A negative reference names no entry either: no entry before the first is read.
+    tChara negative;
+    negative.mMember = {{1, 2}, {2, -1}, {14, 4}, {13, -3}, {16, -2}, {19, -1}, {22, -5}, {45, -1}};
+    ASSERT_EQ(LoadChara(834, negative, chara), 1);
+    EXPECT_EQ(chara.m_nInheritSource, 0);
+    EXPECT_EQ(chara.m_nGraphic, 1);
+    EXPECT_EQ(chara.m_nAnimSet, 0);
+    EXPECT_EQ(chara.m_nCharaEffect, 0);
+    EXPECT_EQ(chara.m_nDeathEffect, 0);
+    EXPECT_EQ(chara.m_nHitEffect, 0);
 }
 
 TEST_F(cDefsEnv, EmptyFlowsVanishFlowsWithATriggerStay)

@@ -754,6 +754,7 @@ TEST_F(cStageLoad, AnOldStageCutShortIsRefused)
 
 TEST_F(cStageLoad, AStageWithoutAHeroIsRefused)
 {
+    m_folder.OpenReport();
     tStage s = SampleStage();
     s.vChara.pop_back();
     Write("nohero.stg4_834", StageFile(834, s));
@@ -768,6 +769,8 @@ TEST_F(cStageLoad, AStageWithoutAHeroIsRefused)
                                 "\x82\xB9\x82\xF1\x81\x49");
     EXPECT_EQ(platform::TakeRecordedMessages().size(), 1u);
     EXPECT_EQ(snapshot.m_nFrameRate, 7); // untouched
+    // A box seen by nobody in a run without a display: the report log names the file.
+    EXPECT_EQ(m_folder.ReportText(), "nohero.stg4_834 : 主人公が配置されていないのでプレイできません！\n");
 }
 
 TEST_F(cStageLoad, AFailedLoadAndAQuitAreReported)

@@ -1,11 +1,13 @@
-// The flow interpreter on characters whose flows come from hostile bytes:
-// command kinds 0..255, short or hostile parameters, absent movement records,
-// loops, key conditions and conditions, stepped for a bounded number of
-// frames. A few kinds are stood in for by handlers that do what commands may
-// do to the interpreter: restart, stop, pause and remove flows, install
-// flows, fire triggers, run a character's death flows and take characters
-// out of the world in the middle of a pass. The flow operation is such a
-// stand-in in half of the inputs and the real command in the other half.
+// The flows passes of the hero and the characters (ProcessFlows, as the play
+// frame makes them) on flows that come from hostile bytes: command kinds
+// 0..255, short or hostile parameters, absent movement records, loops, key
+// conditions and conditions, stepped for a bounded number of frames. The hero
+// runs the first character's flows. A few kinds are stood in for by handlers
+// that do what commands may do to the interpreter: restart, stop, pause and
+// remove flows, install flows, fire triggers, run a character's death flows
+// and take characters out of the world in the middle of a pass. The flow
+// operation is such a stand-in in half of the inputs and the real command in
+// the other half.
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -251,12 +253,12 @@ void InstallStandIns(cFlowInterp& engine, cPlayWorld& world, bool bRealOps)
         }
         }
     });
-    table.SetCmdHandler(22, [&engine, &world](cCharaBase& chara, cFlowCmd& cmd) {
+    table.SetCmdHandler(22, [&world](cCharaBase& chara, cFlowCmd& cmd) {
         const uint32_t n = cmd.m_vParam.empty() ? 0 : static_cast<uint32_t>(cmd.m_vParam[0]);
         cCharaBase* pOther = Pick(world, n);
         if (!pOther) return;
         if (n & 1) pOther->FireTriggerEx(static_cast<int32_t>(n % 23), &chara, static_cast<int32_t>(n % 3));
-        else engine.FlowPass(*pOther, 1);
+        else pOther->ProcessFlows(1);
     });
     table.SetCmdHandler(24, [&world](cCharaBase& chara, cFlowCmd& cmd) {
         const uint32_t n = cmd.m_vParam.empty() ? 0 : static_cast<uint32_t>(cmd.m_vParam[0]);
@@ -313,12 +315,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     InstallStandIns(engine, world, bRealOps);
 
     cInputState input;
+    cHero* pHero = nullptr;
     if (in.U8() & 1) {
-        cHero& hero = world.m_Heroes.Emplace(world);
-        hero.m_pInput = &input;
-        hero.m_nId = 100;
-        hero.m_nHp = 10;
+        pHero = &world.m_Heroes.Emplace(world);
+        const cEdChara none;
+        pHero->Setup(&none, 400, 400, 0);
+        pHero->m_pInput = &input;
+        pHero->m_nId = 100;
+        pHero->m_nHp = 10;
     }
+    cCheckedVector<cFlow> vHeroFlows;
     const int32_t nCharas = 1 + in.U8() % 3;
     for (int32_t c = 0; c < nCharas; ++c) {
         cEdChara def;
@@ -327,6 +333,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         for (int32_t i = 0; i < nFlows; ++i) def.m_vFlow.push_back(ReadFlow(in));
         DefFlyMode(def) = static_cast<int8_t>(in.U8() % 4);
         DefFixedDirection(def) = in.U8() & 1;
+        if (c == 0) vHeroFlows = def.m_vFlow;
         cChara& chara = world.m_Charas.Emplace(world);
         chara.Spawn(c + 1, def, nullptr, 400, 400, in.U8() % 3);
         chara.m_dX = 330 + in.U8() * 2;
@@ -338,6 +345,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     for (size_t i = 0; i < world.m_Charas.Size(); ++i)
         if (cChara* p = world.m_Charas[i]) p->SetTargetSlot(0, Pick(world, in.U8()), 1);
 
+    if (pHero) {
+        pHero->m_Def.m_vFlow = vHeroFlows;
+        pHero->SetFlows(pHero->m_Def.m_vFlow, 0, -1);
+        pHero->FireTrigger(21);
+    }
     {
         cObjList<cChara>::cWalk walk(world.m_Charas);
         for (size_t i = 0; i < world.m_Charas.Size(); ++i)
@@ -350,23 +362,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         input.m_wButton = in.U8();
         input.UpdateCommandBuffers();
         cObjList<cChara>::cWalk walk(world.m_Charas);
+        if (pHero) pHero->ResetTriggerFlags();
         for (size_t i = 0; i < world.m_Charas.Size(); ++i)
             if (cChara* p = world.m_Charas[i]) p->ResetTriggerFlags();
         for (int32_t s = 0; s < stage.m_nSubSteps; ++s) {
+            // The hero stays in play whatever its hit points (a miss is the play scene's).
+            if (pHero) {
+                pHero->FireTrigger(0);
+                pHero->ProcessFlows(0);
+            }
             for (size_t i = 0; i < world.m_Charas.Size(); ++i) {
                 cChara* p = world.m_Charas[i];
                 if (!p) continue;
                 cCharaWatch watch(world, p);
                 p->FireTrigger(0);
                 if (!watch.Alive()) continue;
-                // The character's own resets of its flows pass.
-                p->m_dVx = 0.0;
-                if (p->m_bFlying) p->m_dVy = 0.0;
-                p->m_bNoGravity = 0;
-                p->m_nScrollReq = p->m_nScrollMode = p->m_nScrollPrio = 0;
-                p->m_bDecelX = p->m_bDecelY = 1;
-                p->StartFlowAnims();
-                const int32_t bGone = engine.FlowPass(*p, 0);
+                const int32_t bGone = p->ProcessFlows(0);
                 if (!watch.Alive()) continue;
                 if (bGone || p->m_bVanished || p->m_nHp <= 0) {
                     world.m_Charas.Remove(p);
