@@ -288,6 +288,9 @@ bool StepWindowPlace(tStartup& s)
             platform::SetMainWindowClientSize(WindowData.m_nWidth, WindowData.m_nHeight);
         if (WindowData.m_bMaximized) s.nShowCmd = SW_MAXIMIZE;
     }
+    // A close already asked, or a window already gone, took no place or size
+    // from here: the stored record is the place to keep.
+    if (!platform::IsCloseSignalPending() && !platform::IsMainWindowGone()) SetWindowPlaceApplied(true);
     return true;
 }
 
@@ -492,6 +495,7 @@ bool AppInit(const char* szCmdLine, int nShowCmd)
     s.nShowCmd = nShowCmd;
     g_nStep = 0;
     g_bCut = false;
+    SetWindowPlaceApplied(false);
     for (const tStep& step : kSteps) {
         g_nStep = step.nNumber;
         if (step.nNumber == g_nFailStep) {

@@ -28,6 +28,7 @@ cWindowData WindowData;
 
 namespace {
 platform::tWindowRect g_rcClient;
+std::atomic<bool> g_bPlaceApplied{false};
 
 // What UM_MESSAGE_BOX carries; it lives on the sender's stack while the sender waits.
 struct tMessageBoxRequest {
@@ -39,8 +40,11 @@ struct tMessageBoxRequest {
 void SaveWindowPlace()
 {
     // Only a place the window had on the screen: one closed before it showed
-    // (at its stored or centred place) leaves the stored place as it was.
-    if (SystemIni.WindowMode == 0 || !bRunning || !platform::IsMainWindowShown() || platform::IsMainWindowMinimized())
+    // (at its stored or centred place) leaves the stored place as it was; so
+    // does one closed before the start put it at its stored place and size,
+    // though the start-up dialog showed it.
+    if (SystemIni.WindowMode == 0 || !bRunning || !platform::IsMainWindowShown() || !g_bPlaceApplied ||
+        platform::IsMainWindowMinimized())
         return;
     platform::tWindowRect rect;
     if (!platform::GetMainWindowRect(rect)) return;
@@ -189,6 +193,8 @@ void ChangeBgm(platform::WPARAM nSlot, platform::LPARAM lParam)
     else Music.Play(0, 4, SaveData.m_nBgmValue, 0, 1);
 }
 } // namespace
+
+void SetWindowPlaceApplied(bool bApplied) { g_bPlaceApplied = bApplied; }
 
 platform::LRESULT MainWndProc(uint32_t nMsg, platform::WPARAM wParam, platform::LPARAM lParam)
 {

@@ -64,6 +64,10 @@ private:
     void CopyValues(const cWindowData& other);
 };
 extern cWindowData WindowData;
+// Set by the start once it has put the window at its stored place and size
+// (or found none to put it at), cleared as a start begins: until then the
+// close leaves "user_data\Window.dat" as it is.
+void SetWindowPlaceApplied(bool bApplied);
 
 // Editor notices, sent by callers only in test play.
 void NotifyEditor(int32_t nValue);

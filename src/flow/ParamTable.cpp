@@ -1,6 +1,8 @@
 #include "flow/ParamTable.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "flow/Progress.h"
 #include "objects/CharaBase.h"
@@ -320,7 +322,13 @@ void SlotLimits(const cParamSlot* pTable, int32_t nRows, int32_t nCode, int32_t 
                 int32_t& nMin, int32_t& nMax)
 {
     const int64_t nRow = int64_t{nCode} * 3 + (nIndex - nFirst);
-    if (nRow < 0 || nRow >= nRows) return; // a code outside its table keeps the general limits
+    if (nRow < 0 || nRow >= nRows) {
+        // A code outside its table has no row: the general limits, within
+        // the 16 bits of the field, so a large value cannot wrap below them.
+        nMin = std::max<int32_t>(nMin, INT16_MIN);
+        nMax = std::min<int32_t>(nMax, INT16_MAX);
+        return;
+    }
     nMin = pTable[nRow].m_nMin;
     nMax = pTable[nRow].m_nMax;
 }

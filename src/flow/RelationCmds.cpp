@@ -113,15 +113,16 @@ void WarpCmd(cCharaBase& chara, cFlowCmd& cmd)
         const int32_t nDir = ResolveDirCode(chara, move.m_nDirection, 1, 0, WarpDiagonals(chara));
         WarpStep(chara, nDir, d, true);
     } else if (nMode >= 1 && nMode <= 4) {
-        cCharaBase* pTarget = chara.Target(nMode - 1);
-        if (!pTarget) return;
-        const int32_t nDir = ResolveDirCode(*pTarget, move.m_nDirection, 1, 0, WarpDiagonals(*pTarget));
-        // Box centre on the target's box centre.
-        chara.m_dX = pTarget->m_dX + (pTarget->m_nBoxW / 2) - (chara.m_nBoxW / 2);
-        chara.m_dY = pTarget->m_dY + (pTarget->m_nBoxH / 2) - (chara.m_nBoxH / 2);
-        WarpStep(chara, nDir, d, false);
-        chara.ClampX();
-        chara.ClampY();
+        // An empty slot moves nothing, but the warp still ends below (a walker stops falling).
+        if (cCharaBase* pTarget = chara.Target(nMode - 1)) {
+            const int32_t nDir = ResolveDirCode(*pTarget, move.m_nDirection, 1, 0, WarpDiagonals(*pTarget));
+            // Box centre on the target's box centre.
+            chara.m_dX = pTarget->m_dX + (pTarget->m_nBoxW / 2) - (chara.m_nBoxW / 2);
+            chara.m_dY = pTarget->m_dY + (pTarget->m_nBoxH / 2) - (chara.m_nBoxH / 2);
+            WarpStep(chara, nDir, d, false);
+            chara.ClampX();
+            chara.ClampY();
+        }
     } else if (nMode == 5) {
         int32_t X = WrapInt32(int64_t{move.m_nTargetXBlocks} * 32 + move.m_nTargetXDots);
         int32_t Y = WrapInt32(int64_t{move.m_nTargetYBlocks} * 32 + move.m_nTargetYDots);
@@ -169,9 +170,8 @@ void WarpCmd(cCharaBase& chara, cFlowCmd& cmd)
             break;
         default: break; // other modes leave the position
         }
-    } else {
-        return;
     }
+    // Any other warp mode moves nothing either, and ends the same way.
 
     chara.cStageObj::UpdateScreenRect();
     if (!chara.IsInsideStage(0) || world.Services().IsPositionBlocked(chara)) {
@@ -324,7 +324,7 @@ void ItemGetCmd(cCharaBase& chara, cFlowCmd& cmd)
     cPlayWorld& world = chara.World();
     const int32_t nPalette = cmd.m_vParam.At(0);
     const int32_t nItem = cmd.m_vParam.At(1);
-    const cCheckedVector<cEdItem>* pPalette = nullptr;
+    cCheckedVector<cEdItem>* pPalette = nullptr;
     if (nPalette == 0) pPalette = &CommonPalette.m_vItem;
     else if (nPalette == 1) pPalette = &world.Stage().m_vItemPalette;
     // Another palette value takes no item, and play goes on as it was.
@@ -334,9 +334,9 @@ void ItemGetCmd(cCharaBase& chara, cFlowCmd& cmd)
         ReportFlowOnce("flows: an item get without a hero does nothing");
         return;
     }
-    // A copy: the definitions are never changed by play (an arrange command
-    // of the list changes the command after it), and the list may hold.
-    cCheckedVector<cFlowCmd> vCmds = pPalette->At(nItem).m_vCmd;
+    // The definition's own list: an arrange command in it changes the
+    // definition's command after it, for every later get of the item.
+    cCheckedVector<cFlowCmd>& vCmds = pPalette->At(nItem).m_vCmd;
     // An item whose list gets items that get it back ends here.
     cFlowNest nest(world);
     if (!nest.Ok()) return;

@@ -17,9 +17,10 @@ void cWaitRec::Set(int32_t nKind, int32_t nValue, int32_t nFrames, int32_t bSkip
     m_nDelay = nValue != 0 && nKind == 1 && !bSkipDelay ? 10 : 0;
 }
 
-cPlayWorld::cPlayWorld()
+cPlayWorld::cPlayWorld(cCheckedVector<cBlockCell>* pBlockMap)
     : m_pServices(&NullPlayServices()), m_pFlowEngine(&NullFlowEngine()), m_Layers(kLayers),
-      m_ShotFactions(kLayers), m_StageVars(kStageVars, 0), m_WakeGroups(kWakeGroups, 0)
+      m_ShotFactions(kLayers), m_BlockMap(pBlockMap ? *pBlockMap : m_OwnBlockMap), m_StageVars(kStageVars, 0),
+      m_WakeGroups(kWakeGroups, 0)
 {
     m_ScrollX.m_nAxis = 0;
     m_ScrollX.m_nViewSize = 640;

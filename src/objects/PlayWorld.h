@@ -7,7 +7,10 @@
 //   objects (objects/) and flows (flow/) never include play/.
 // - Every stage object is constructed with the world it lives in and keeps it
 //   (cStageObj::World()); free functions take a cPlayWorld&. There is no global
-//   world: tests build their own, and two plays never share state.
+//   world: tests build their own, and two plays never share state, but for the
+//   block map: the play scene hands its world the run's map (the global
+//   BlockMap), whose cells and condition latches outlive a play scene; a
+//   world made without one has a map of its own.
 // - The running stage record is reached through m_pStage (the play scene points
 //   it at the global running stage; tests at their own). Project data that is
 //   not per stage (databases, system record, play progress) stays in project/
@@ -78,7 +81,8 @@ public:
     static constexpr int32_t kWakeGroups = 60;
     static constexpr int32_t kMapMargin = 10;   // cells around the stage on every side
 
-    cPlayWorld();
+    // pBlockMap: the block map to work on; none, a map of the world's own.
+    explicit cPlayWorld(cCheckedVector<cBlockCell>* pBlockMap = nullptr);
     ~cPlayWorld();
     cPlayWorld(const cPlayWorld&) = delete;
     cPlayWorld& operator=(const cPlayWorld&) = delete;
@@ -126,7 +130,12 @@ public:
     cObjList<cShot> m_Shots;    // add and erase through cShotList (objects/ShotList.h)
     cCheckedVector<std::list<cCharaBase*>> m_Layers;   // 8 draw layers; not owning
     cCheckedVector<cShotFaction> m_ShotFactions;       // 8 factions; not owning (objects/ShotList.h)
-    cCheckedVector<cBlockCell> m_BlockMap;             // column + (row << m_ScrollX.m_nShift)
+
+private:
+    cCheckedVector<cBlockCell> m_OwnBlockMap; // used when the world is given no map
+
+public:
+    cCheckedVector<cBlockCell>& m_BlockMap;   // column + (row << m_ScrollX.m_nShift)
 
     // View.
     cScrollAxis m_ScrollX;

@@ -91,7 +91,7 @@ void InstallPlayHooks()
 // ---------------------------------------------------------------------------
 
 cPlayScene::cPlayScene()
-    : m_RankPlaces(5, -1), m_RankScores(5, 0)
+    : m_World(&BlockMap), m_RankPlaces(5, -1), m_RankScores(5, 0)
 {
     m_aHandlers[STATE_FADEIN] = &cPlayScene::FadeIn;
     m_aHandlers[STATE_READY] = &cPlayScene::StateReady;
@@ -242,21 +242,20 @@ void cPlayScene::StateReady()
                 if (bPixels) DDBlt(&BackBuffer, 256, 224, 128, 32, pWord, 0, 32, 1);
                 return;
             }
-        } else {
-            if (Stage.m_bReady1) {
-                if (++m_nReadyCount < kReadyFrames) {
-                    if (bPixels) {
-                        DDBlt(&BackBuffer, 256, 224, 128, 32, pWord, 0, 0, 1);
-                        DDDrawNumber(&BackBuffer, 384, 224, 32, 32, pWord, 0, 128, 1, SaveData.m_nStageSeq, 1, 0);
-                    }
-                    return;
+        } else if (Stage.m_bReady1) {
+            if (++m_nReadyCount < kReadyFrames) {
+                if (bPixels) {
+                    DDBlt(&BackBuffer, 256, 224, 128, 32, pWord, 0, 0, 1);
+                    DDDrawNumber(&BackBuffer, 384, 224, 32, 32, pWord, 0, 128, 1, SaveData.m_nStageSeq, 1, 0);
                 }
+                return;
             }
-            if (Stage.m_bReady2) {
-                if (++m_nReadyCount2 < kReadyFrames) {
-                    if (bPixels) DDBlt(&BackBuffer, 280, 224, 80, 32, pWord, 160, 0, 1);
-                    return;
-                }
+        }
+        // The start caption follows the replay caption as it follows the stage's.
+        if (Stage.m_bReady2) {
+            if (++m_nReadyCount2 < kReadyFrames) {
+                if (bPixels) DDBlt(&BackBuffer, 280, 224, 80, 32, pWord, 160, 0, 1);
+                return;
             }
         }
     }

@@ -235,7 +235,7 @@ int32_t cPlayScene::BlockPlacedOverObjects(cBlockCell& cell, int32_t nColumn, in
         h->m_nBlockOverlap = 2;
         if (params.m_nSetting135) nResult = 1;
     }
-    if (nResult) return 1;
+    // The characters under the block learn of it too, whatever the heroes decided.
     for (size_t i = 0; i < w.m_Charas.Size(); ++i) {
         cChara* c = w.m_Charas[i];
         if (!c || !c->m_bActive || c->m_bDying || cell.GetHitType(c->m_nBlockGroup) != 1) continue;

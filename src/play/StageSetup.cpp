@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "app/AppInit.h"
 #include "app/FrameTimer.h"
@@ -51,6 +52,13 @@ constexpr int64_t kMaxMapCells =
     std::min(int64_t{4116} * 8192, kBlockMapBudget / static_cast<int64_t>(sizeof(cBlockCell)));
 
 int32_t NonNegative(int64_t n) { return n < 0 ? 0 : (n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n)); }
+
+// The stage file whose play last set the block map's cells up. Its cells'
+// condition latches are that stage's: a retry, or a new play scene of the
+// same stage, keeps them; another stage starts with them all at 0, so a
+// block that stays once its conditions held is not shown where its own
+// conditions never did.
+std::string g_strLatchStage;
 
 } // namespace
 
@@ -168,6 +176,8 @@ void cPlayScene::SetStage(int32_t bLoadStage, int32_t bStartMusic)
     ay.SetLimits(Stage.m_nScrollLimit[2], Stage.m_nScrollLimit[3], Stage.m_bScrollLimit[2], Stage.m_bScrollLimit[3]);
 
     // The block map keeps its cells (and their latches) when its size stays.
+    const bool bOtherStage = Stage.m_strFileName != g_strLatchStage;
+    g_strLatchStage = Stage.m_strFileName;
     bool bAllocated = nCells > 0 && nCells <= kMaxMapCells;
     if (bAllocated) {
         try {
@@ -177,7 +187,8 @@ void cPlayScene::SetStage(int32_t bLoadStage, int32_t bStartMusic)
         }
     }
     if (!bAllocated) {
-        w.m_BlockMap.clear();
+        // The run keeps the map: let go of its memory too.
+        cCheckedVector<cBlockCell>().swap(w.m_BlockMap);
         // メモリ不足により、ステージの初期設定に失敗しました！
         ErrorBoxF("%s", "\x83\x81\x83\x82\x83\x8A\x95\x73\x91\xAB\x82\xC9\x82\xE6\x82\xE8\x81\x41\x83\x58\x83\x65\x81\x5B"
                         "\x83\x57\x82\xCC\x8F\x89\x8A\xFA\x90\xDD\x92\xE8\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82"
@@ -189,6 +200,7 @@ void cPlayScene::SetStage(int32_t bLoadStage, int32_t bStartMusic)
         cell.m_nGraphic = 0;
         cell.m_nHitType = 0;
         cell.m_bProtected = 0;
+        if (bOtherStage) cell.m_nLatch = 0;
     }
     for (const cEdBlock& block : Stage.m_vBlock) {
         const int64_t nCell = (int64_t{block.m_nColumn} + cPlayWorld::kMapMargin) +

@@ -72,8 +72,12 @@ tEffectTables<cScreenEffect> ScrEffects;
 // -- Replay
 // -- ReplayPrev
 
-// Heroes, BlockMap, Charas, Items: the running stage's objects live in the
-// play world (objects/PlayWorld.h), not here.
+// Heroes, Charas, Items: the running stage's objects live in the play world
+// (objects/PlayWorld.h), not here.
+
+// The running stage's block map: the play scene's world works on it, and its
+// cells with their condition latches stay from one play scene to the next.
+cCheckedVector<cBlockCell> BlockMap;
 
 cStage Stage;
 cStage StageSnapshot;

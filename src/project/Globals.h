@@ -3,8 +3,8 @@
 // translation unit, so they are constructed in the order listed there and
 // destroyed in the reverse order, whatever the link order of the files.
 //
-// Not here: the objects of the running stage (heroes, block map, characters,
-// items), which belong to the play world; the threads, declared with their
+// Not here: the objects of the running stage (heroes, characters, items),
+// which belong to the play world; the threads, declared with their
 // services in app/Threads.h; the controller vector (vController, app/Input.h),
 // the menu cursor (curMenu, app/MenuCursor.h) and the dialog owner list
 // (WindowList, ui/Window.h), whose types live above this folder.
@@ -21,6 +21,7 @@
 #include "sound/Bgm.h"
 #include "sound/SoundEffect.h"
 #include "stagedata/DefSet.h"
+#include "stagedata/EdBlock.h"
 #include "stagedata/EdChara.h"
 #include "stagedata/Stage.h"
 
@@ -55,6 +56,11 @@ extern cSystemData SystemData;
 extern cStage Stage;
 extern cStage StageSnapshot;
 extern cEdChara HeroDef;
+
+// The running stage's block map, sized by the stage set-up; the play scene's
+// world works on it (objects/PlayWorld.h). It lives for the whole run, so a
+// new play scene finds the cells, and their latches, as the last one left them.
+extern cCheckedVector<cBlockCell> BlockMap;
 
 // Makes the common palette and the running stage the palettes that
 // definitions inherit from and are checked against. Start-up calls it once.

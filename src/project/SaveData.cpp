@@ -182,7 +182,7 @@ void cSaveData::ResetForNewGame()
     m_nSlot = -1;
     m_strRankName = "aaa";
     m_pMapNode = nullptr;
-    m_SaveTime = SYSTEMTIME();
+    // The time of the last save is not a registered member: a new game keeps it.
 }
 
 int cSaveData::Load(cDataFile* pFile)

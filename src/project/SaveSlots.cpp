@@ -94,8 +94,10 @@ void ScanSaveSlots(cCheckedVector<cSaveSlot>& vSlots)
         if (!MakeStoryFileName(strName, static_cast<int32_t>(i))) continue;
         cDataFile* pFile = OpenDataFileRead(strName.c_str());
         if (!pFile) continue;
-        // Each file on a fresh record: a short one must not show the time of the one before.
+        // Each file on a fresh record, its time included (a new game keeps
+        // the time): a short one must not show the time of the one before.
         scratch.ResetForNewGame();
+        scratch.m_SaveTime = SYSTEMTIME();
         scratch.Load(pFile);
         // A file that opens holds a game, however far it reads (the report log says where it ends).
         CloseDataFile(pFile);

@@ -197,10 +197,11 @@ void cChallengeScene::StateList()
         if (ChallengeRankingOn()) {
             PlaySE(6);
             SaveData.m_bRankShown = !SaveData.m_bRankShown;
+            DrawChallengePanel();
         } else {
+            // Not redrawn: the panel changes with the next redraw.
             SaveData.m_bRankShown = 0;
         }
-        DrawChallengePanel();
     }
     if ((in.m_wButton & 8) && ChallengeRankingOn() && SystemData.CountRankGenres(kChallenge) >= 2) {
         PlaySE(6);

@@ -8,6 +8,7 @@
 #include "app/Threads.h"
 #include "base/Log.h"
 #include "platform/clock.h"
+#include "platform/dialog.h"
 #include "platform/editorlink.h"
 #include "platform/fs.h"
 #include "platform/input.h"
@@ -16,14 +17,17 @@
 #include "platform/text.h"
 #include "platform/thread.h"
 #include "platform/window.h"
+#include "support/ByteWriter.h"
 #include "support/TestEnv.h"
 #include "StartupGame.h"
+#include "wiring/Wiring.h"
 #include "stagedata/Stage.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -214,6 +218,43 @@ TEST(Entry, CloseWritesTheWindowPlaceWithoutWaitingForTheDisk)
     EXPECT_EQ(run.nExitCode, 0);
     EXPECT_EQ(folder.ReadFile("user_data/Window.dat").size(), 32u);
     for (const std::string& strHost : vSynced) EXPECT_EQ(strHost.find("Window.dat"), std::string::npos) << strHost;
+}
+
+// "Direct3D=2": the start-up dialog shows the window before the start puts
+// it at its stored place and size. A close that comes between (SIGTERM, as
+// the graphics start) leaves "user_data\Window.dat" as stored: with
+// "WindowMode=2", 800 x 600 at (300, 200), not the 640 x 480 the dialog
+// showed.
+TEST(Entry, ACloseBeforeTheStoredPlaceIsTakenKeepsTheWindowRecord)
+{
+    tw_test::cTempGameFolder folder;
+    tw_game::ResetStartupGlobals();
+    tw_game::tStartupGame game;
+    game.strIni = "Direct3D=2\r\nWindowMode=2\r\nBpp=0\r\nVSync=0\r\nExit\r\n";
+    ASSERT_TRUE(tw_game::WriteStartupGame(game));
+    const std::string strStored =
+        tw_test::cByteWriter().Version(834).Count(5).I32(300).I32(200).I32(800).I32(600).I32(0).Count(0).Data();
+    folder.WriteFile("user_data/Window.dat", strStored);
+    InstallProgram();
+    platform::SetDialogScript([](platform::HDLG h, int nPass) {
+        if (nPass == 0) platform::PressKey(h, platform::VK_RETURN); // "ゲーム開始"
+        if (nPass > 50) platform::EndDialog(h, 0);
+    });
+    bool bShownByTheDialog = false;
+    const auto init = AppHooks.InitGraphics;
+    AppHooks.InitGraphics = [&bShownByTheDialog, init](int nShowCmd) {
+        bShownByTheDialog = platform::IsMainWindowShown();
+        platform::CatchCloseSignal();
+        std::raise(SIGTERM);
+        return init ? init(nShowCmd) : true;
+    };
+    const tw_game::tEntryRun run = tw_game::RunEntryWithPlaceholders([](int) {});
+    platform::SetDialogScript({});
+    std::signal(SIGTERM, SIG_DFL);
+    tw_game::ResetStartupGlobals();
+    EXPECT_EQ(run.nExitCode, 0);
+    EXPECT_TRUE(bShownByTheDialog);
+    EXPECT_EQ(folder.ReadFile("user_data/Window.dat"), strStored);
 }
 
 TEST(Entry, NormalStartSendsNoNotices)

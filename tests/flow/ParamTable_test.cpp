@@ -73,7 +73,7 @@ TEST_F(ParamTableTest, ChangeParamTable)
     auto Speed = [](cFlowCmd& c) { return int32_t{c.m_pShot->m_nSpeed}; };
     auto Power = [](cFlowCmd& c) { return c.m_pShot->m_nPower; };
     auto P = [](int n) { return [n](cFlowCmd& c) { return c.m_vParam[static_cast<size_t>(n)]; }; };
-    // Operands: stage variable 5 = 300, 6 = 0, 7 = 3, 8 = 50, 9 = 5000; common 2 = 40;
+    // Operands: stage variable 5 = 300, 6 = 0, 7 = 3, 8 = 50, 9 = 5000, 10 = 100000; common 2 = 40;
     // character variables 0 = 11, 1 = -4.
     const tArrangeCase kCases[] = {
         {"speed plus 300 clamped", [] { return ShotCmd(50, 0); }, {11, 18, 1, 1, 5}, Speed, 200},
@@ -117,6 +117,17 @@ TEST_F(ParamTableTest, ChangeParamTable)
          {11, 2, 0, 1, 5},
          [](cFlowCmd& c) { return int32_t{c.m_pShot->m_nKindParam[0]}; },
          300},
+        // Without a row, the general 0..2147483647 within the field's 16 bits.
+        {"pattern outside its table, past 16 bits",
+         [] { return ShotCmd(0, 0, 9); },
+         {11, 2, 0, 1, 10},
+         [](cFlowCmd& c) { return int32_t{c.m_pShot->m_nKindParam[0]}; },
+         32767},
+        {"movement outside its table, past 16 bits",
+         [] { return ShotCmd(0, 0, 0, 10); },
+         {11, 16, 0, 1, 10},
+         [](cFlowCmd& c) { return int32_t{c.m_pShot->m_nMoveParam[1]}; },
+         32767},
         // "ウェーブ" movement: 0..100 for its first parameter.
         {"movement parameter",
          [] { return ShotCmd(0, 0, 0, 8); },
@@ -204,6 +215,7 @@ TEST_F(ParamTableTest, ChangeParamTable)
         w.t.world.m_StageVars[7] = 3;
         w.t.world.m_StageVars[8] = 50;
         w.t.world.m_StageVars[9] = 5000;
+        w.t.world.m_StageVars[10] = 100000;
         CommonVars()[2] = 40;
         w.pMe->m_Vars[0] = 11;
         w.pMe->m_Vars[1] = -4;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "flow/CmdTestWorld.h"
+#include "flow/ParamTable.h"
 #include "flow/Progress.h"
 #include "objects/Shot.h"
 #include "objects/ShotList.h"
@@ -125,6 +126,23 @@ TEST_F(RelationTest, WarpNextToTheTarget)
     // An empty slot leaves it.
     Run(c, Warp(3, 0, 2));
     EXPECT_EQ(c.m_dX, 632.0);
+}
+
+// A warp that moves nothing (a mode outside 0..5, an empty target slot, a
+// coordinate mode outside 0..2) still ends as every warp does: a walker in
+// the clear stops falling (vertical speed 0; without a warp its flows keep it).
+TEST_F(RelationTest, AWarpThatMovesNothingStillStopsAWalkersFall)
+{
+    cChara& c = w.AddChara({});
+    c.m_bFlying = 0;
+    const cFlowCmd warps[] = {Warp(6, 0, 2), Warp(-1, 0, 2), Warp(2, 0, 2), Warp(5, 0, 0, 3, 4)};
+    for (const cFlowCmd& warp : warps) {
+        c.m_dVy = 2.5;
+        Run(c, warp);
+        EXPECT_EQ(c.m_dX, 400.0);
+        EXPECT_EQ(c.m_dY, 400.0);
+        EXPECT_EQ(c.m_dVy, 0.0);
+    }
 }
 
 // By screen coordinates (3 blocks 4 dots, 2 blocks = (100, 64)) with the view
@@ -371,8 +389,6 @@ TEST_F(RelationTest, ItemGetThatClearsTheStage)
     EXPECT_EQ(w.world.m_nEndRequest, 1);
     ASSERT_EQ(w.services.m_vHolds.size(), 1u);
     EXPECT_EQ(w.services.m_vHolds[0].m_Wait.m_nFrames, 6);
-    // The definition's own list is not the one that ran.
-    EXPECT_EQ(CommonPalette.m_vItem[1].m_vCmd.size(), 2u);
 
     // An item without commands: the request becomes 0 again; another palette
     // value takes nothing and leaves it.
@@ -393,6 +409,35 @@ TEST_F(RelationTest, ItemGetThatClearsTheStage)
 
     CommonPalette.m_vItem = savedItems;
     SaveData = savedProgress;
+}
+
+// Item get runs the definition's own list, so an arrange command in it
+// changes the definition's next command for good: the list [arrange: graphic
+// number plus stage variable 5 (= 5); graphic change to 10] gives the hero
+// graphic 15 and leaves the definition's change at 15; a second get, 20.
+TEST_F(RelationTest, ItemGetArrangesTheDefinitionsOwnList)
+{
+    InitParamTable();
+    const cCheckedVector<cEdItem> savedItems = CommonPalette.m_vItem;
+    cHero& hero = w.AddHero(500, 500);
+    w.world.m_StageVars[5] = 5;
+    cEdItem item;
+    cFlowCmd arrange = Cmd(23, {{0, 26}, {1, 0}, {2, 1}, {3, 1}, {4, 5}});
+    cFlowCmd graphic = Cmd(11, {{0, 1}, {1, 10}, {2, 0}});
+    arrange.m_nNumbering = graphic.m_nNumbering = cFlowCmd::kShortNumbering;
+    item.m_vCmd = {arrange, graphic};
+    CommonPalette.m_vItem.assign(1, cEdItem{});
+    CommonPalette.m_vItem.push_back(item);
+
+    cChara& c = w.AddChara({});
+    Run(c, Cmd(25, {{0, 0}, {1, 1}}));
+    EXPECT_EQ(hero.m_nGraphic, 15);
+    EXPECT_EQ(CommonPalette.m_vItem[1].m_vCmd[1].m_vParam[1], 15);
+    Run(c, Cmd(25, {{0, 0}, {1, 1}}));
+    EXPECT_EQ(hero.m_nGraphic, 20);
+    EXPECT_EQ(CommonPalette.m_vItem[1].m_vCmd[1].m_vParam[1], 20);
+
+    CommonPalette.m_vItem = savedItems;
 }
 
 // An item whose list gets its own item twice would run 2^16 lists within the

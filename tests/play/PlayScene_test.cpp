@@ -49,7 +49,10 @@ TEST_F(cPlayTest, ReadyCaptionsShowForSeventyNineFramesEach)
         {1, 1, 0, 0, 3, 159}, // one after the other
         {1, 1, 1, 1, 3, 1},   // the editor's test play shows none
         {1, 1, 1, 0, 3, 159}, // test play needs the stage given at start as well
-        {0, 0, 0, 0, 4, 80},  // the replay caption, whatever the stage says
+        {0, 0, 0, 0, 4, 80},  // the replay caption
+        {1, 0, 0, 0, 4, 80},  // in its place, not before the stage caption
+        {0, 1, 0, 0, 4, 159}, // then the start caption
+        {1, 1, 0, 0, 4, 159},
     };
     for (const tCase& c : cases) {
         MakeStage(20, 15);

@@ -75,6 +75,7 @@ inline void ResetGame()
     SaveData.m_nLives = 3;
     for (cInputState& in : vController) in.Reset();
     curMenu.Reset();
+    BlockMap.clear(); // a run's map exists from its first stage set-up
 }
 
 // A play scene whose items and item events are counted instead of run.

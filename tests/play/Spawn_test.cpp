@@ -77,7 +77,8 @@ TEST_F(SpawnTest, LockedCells)
 
 // A block summoned over the hero is taken back when the summon forbids it;
 // the hero under a solid placed block, and a character under one, get the
-// block-overlap value 2, one beside the cell keeps 0.
+// block-overlap value 2, one beside the cell keeps 0. With placing over the
+// hero forbidden, a character in the hero's cell still gets its 2.
 TEST_F(SpawnTest, BlockOverTheHeroIsUndoneWhenForbidden)
 {
     cPlayScene& scene = Scene();
@@ -97,8 +98,11 @@ TEST_F(SpawnTest, BlockOverTheHeroIsUndoneWhenForbidden)
     Summon(22, 18, 1);
     Summon(18, 18, 1);
     m_params.m_nSetting135 = 1;
+    cChara& withHero = AddChara(scene.m_World, 18 * 32 + 12, 18 * 32 + 12, 16, 16, false);
+    EXPECT_EQ(withHero.m_nBlockOverlap, 0);
     Summon(18, 18, 0);
     EXPECT_EQ(Cell(18, 18).m_nGraphic, 0);
+    EXPECT_EQ(withHero.m_nBlockOverlap, 2);
 }
 
 // Summoned characters outside the stage are not created and use no id; a

@@ -121,6 +121,40 @@ TEST_F(cPlayTest, RetryKeepsTheCellLatches)
     EXPECT_EQ(w.m_BlockMap.At(nCell).m_nHitType, 0);
 }
 
+// The block map is the run's, and its latches belong to the stage whose play
+// set them: a new play scene of the same stage keeps them (the stay-true
+// block stays present); another stage of the same size, in that scene or in
+// a new one, starts with every latch at 0.
+TEST_F(cPlayTest, TheCellLatchesStayWithTheirStage)
+{
+    MakeStage(20, 15);
+    PlaceBlock(4, 4);
+    Stage.m_vBlock.back().m_vCond.resize(1);
+    Stage.m_vBlock.back().m_bStayOn = 1;
+    Stage.m_strFileName = "data\\stg4\\Castle.stg4_834";
+    StageSnapshot = Stage;
+    const cStage castle = Stage;
+    auto Cell = [](cPlayScene& scene) -> cBlockCell& {
+        return scene.m_World.m_BlockMap.At(scene.m_World.CellIndex(14, 14));
+    };
+    Cell(Start()).m_nLatch = 1;
+
+    m_pScene.reset();
+    EXPECT_EQ(Cell(Start()).m_nLatch, 1) << "a new play scene of the same stage";
+    EXPECT_EQ(Cell(*m_pScene).GetHitType(0), 1);
+
+    Stage.m_strFileName = "data\\stg4\\Tower.stg4_834"; // the same size and blocks, another file
+    m_pScene->SetStage(0, 0);
+    EXPECT_EQ(Cell(*m_pScene).m_nLatch, 0) << "another stage in the same play scene";
+
+    Stage = castle;
+    m_pScene->SetStage(0, 0);
+    Cell(*m_pScene).m_nLatch = 1;
+    m_pScene.reset();
+    Stage.m_strFileName = "data\\stg4\\Tower.stg4_834";
+    EXPECT_EQ(Cell(Start()).m_nLatch, 0) << "another stage in a new play scene";
+}
+
 // Ids: the hero first, then every member of a placement that lies inside the
 // stage; a member placed outside is dropped and its id goes to the next one.
 TEST_F(cPlayTest, PlacementMembersTakeConsecutiveIds)

@@ -267,6 +267,25 @@ TEST_F(SaveSlotsTest, ChallengeFileRoundTrip)
     EXPECT_EQ(back.m_nStageNo, 2);
 }
 
+// A new game keeps the time of the last save (it is no registered member):
+// a story continued from a slot saved at 2001-05-06 07:08, then a new
+// challenge (no challenge file: a new game), writes that time into the
+// challenge file.
+TEST_F(SaveSlotsTest, ANewGameKeepsTheTimeOfTheLastSave)
+{
+    tSave saved;
+    saved.anTime[0] = 2001, saved.anTime[1] = 5, saved.anTime[3] = 6, saved.anTime[4] = 7, saved.anTime[5] = 8;
+    m_folder.WriteFile("user_data/story/Story01.dat", SaveFile(834, saved));
+    cSaveData rec;
+    ASSERT_EQ(rec.LoadFromSlot(0), 1);
+    rec.ResetForNewGame();
+    EXPECT_EQ(rec.m_nSlot, -1);
+    ASSERT_EQ(rec.SaveChallenge(), 1);
+    cSaveData back;
+    ASSERT_EQ(back.LoadChallenge(), 1);
+    EXPECT_EQ(back.m_SaveTime, (SYSTEMTIME{2001, 5, 0, 6, 7, 8, 0, 0}));
+}
+
 // The report says what is true of a challenge file that is not loaded: a first
 // challenge finds none, which is not a file that cannot be read.
 TEST_F(SaveSlotsTest, AChallengeFileNotLoadedIsReportedMissingOrUnreadable)

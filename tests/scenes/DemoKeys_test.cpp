@@ -148,18 +148,20 @@ TEST_F(cDemoKeysTest, GameOverAfterTheLastLifeReturnsToTheTitle)
 // progress record holds them.
 //
 // Frames: the recorded play runs nPlayFrames frames from frame nPlayFrom of
-// the script (the script's comments). The replay plays from frame 90 (10
-// frames of fade-in, 80 of the replay caption), so play frame k is frame
-// nPlayFrom + k of the script and 90 + k of the replay. The viewer presses
-// what the game reads from the keyboard, not from a replay, on the same frames
-// of play: the sign's message 60 frames in (the script's Z at nPlayFrom + 60)
-// and continue.keys's pause (its 1286 and 1293). continue.keys's play ends
-// with the clear in its last frame; the result screen takes the decide key 74
-// frames in (as the script's 1666 after the clear at 1592), fades out in 10
-// frames, and the replay begins again as a new play scene 1,096 frames after
-// the first (1,011 + 74 + 1 + 10). gameover.keys's play ends as the fallen
-// hero's display ends: the replay starts again in the ready state, 80 frames
-// of caption, 418 + 80 = 498 frames after the first pass.
+// the script (the script's comments). The replay plays from frame 169 (10
+// frames of fade-in, 79 of the replay caption, then 80 of the start caption,
+// which the demo's stages show after it as after the stage caption), so play
+// frame k is frame nPlayFrom + k of the script and 169 + k of the replay. The
+// viewer presses what the game reads from the keyboard, not from a replay, on
+// the same frames of play: the sign's message 60 frames in (the script's Z at
+// nPlayFrom + 60) and continue.keys's pause (its 1286 and 1293).
+// continue.keys's play ends with the clear in its last frame; the result
+// screen takes the decide key 74 frames in (as the script's 1666 after the
+// clear at 1592), fades out in 10 frames, and the replay begins again as a new
+// play scene 1,175 frames after the first (921 + 74 + 1 + 10 + 169).
+// gameover.keys's play ends as the fallen hero's display ends: the replay
+// starts again in the ready state, 159 frames of captions, 418 + 159 = 577
+// frames after the first pass.
 TEST_F(cDemoKeysTest, AScriptsReplayPlaysWithTheLivesOfItsPlay)
 {
     using watch_test::tWatch;
@@ -170,9 +172,10 @@ TEST_F(cDemoKeysTest, AScriptsReplayPlaysWithTheLivesOfItsPlay)
         const char* szLives;
     };
     const tCase kCases[] = {
-        {"continue.keys", 671, 921, 1096, "150 Z\n705 SPACE\n712 X\n1085 Z\n1246 Z\n1801 SPACE\n1808 X\n", "1"},
-        {"gameover.keys", 1177, 418, 498, "150 Z\n648 Z\n", "0"},
+        {"continue.keys", 671, 921, 1175, "229 Z\n784 SPACE\n791 X\n1164 Z\n1404 Z\n1959 SPACE\n1966 X\n", "1"},
+        {"gameover.keys", 1177, 418, 577, "229 Z\n806 Z\n", "0"},
     };
+    constexpr int kReplayPlayFrom = 169;
     const std::string strDir = m_folder.Path();
     // A fresh demo: the story's runs write its save slots.
     auto Afresh = [&] {
@@ -192,16 +195,16 @@ TEST_F(cDemoKeysTest, AScriptsReplayPlaysWithTheLivesOfItsPlay)
             "--record user_data\\\\rpl4\\\\last.rpl4_834 --watch " + strDir + "/rec.watch");
         ASSERT_TRUE(m_folder.Exists("user_data/rpl4/last.rpl4_834"));
         const std::string strReplay = "--replay user_data\\\\rpl4\\\\last.rpl4_834";
-        const std::string strFirst = Run(c.szViewer, 90 + c.nPlayFrames - 1, strReplay);
+        const std::string strFirst = Run(c.szViewer, kReplayPlayFrom + c.nPlayFrames - 1, strReplay);
         const std::string strAgain =
-            Run(c.szViewer, 90 + c.nLoop + c.nPlayFrames - 1, strReplay + " --watch " + strDir + "/replay.watch");
+            Run(c.szViewer, kReplayPlayFrom + c.nLoop + c.nPlayFrames - 1, strReplay + " --watch " + strDir + "/replay.watch");
         for (const std::string& strOut : {strFirst, strAgain})
             for (const char* szField : {"state", "hero", "score", "lives", "characters", "shots"})
                 EXPECT_EQ(JsonField(strOut, szField), JsonField(strPlayed, szField)) << szField << "\n" << strOut;
         const std::vector<tWatch> vPlay = watch_test::ReadWatch(strDir + "/rec.watch");
         const std::vector<tWatch> vReplay = watch_test::ReadWatch(strDir + "/replay.watch");
         ASSERT_EQ(vPlay.size(), size_t(c.nPlayFrom + c.nPlayFrames));
-        ASSERT_EQ(vReplay.size(), size_t(90 + c.nLoop + c.nPlayFrames - 1));
+        ASSERT_EQ(vReplay.size(), size_t(kReplayPlayFrom + c.nLoop + c.nPlayFrames - 1));
         auto Same = [](const tWatch& a, const tWatch& b) {
             auto SameObjs = [](const std::vector<watch_test::tObj>& x, const std::vector<watch_test::tObj>& y) {
                 if (x.size() != y.size()) return false;
@@ -216,8 +219,8 @@ TEST_F(cDemoKeysTest, AScriptsReplayPlaysWithTheLivesOfItsPlay)
         for (int nPass : {0, c.nLoop}) {
             int nFirstDiff = -1;
             for (int k = 0; k < c.nPlayFrames - 1 && nFirstDiff < 0; ++k)
-                if (!Same(vPlay[size_t(c.nPlayFrom + k)], vReplay[size_t(90 + nPass + k)])) nFirstDiff = k;
-            EXPECT_EQ(nFirstDiff, -1) << "the first frame of play that differs, pass from " << 90 + nPass;
+                if (!Same(vPlay[size_t(c.nPlayFrom + k)], vReplay[size_t(kReplayPlayFrom + nPass + k)])) nFirstDiff = k;
+            EXPECT_EQ(nFirstDiff, -1) << "the first frame of play that differs, pass from " << kReplayPlayFrom + nPass;
         }
     }
 }

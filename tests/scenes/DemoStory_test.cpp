@@ -14,7 +14,12 @@
 #include "support/TestEnv.h"
 
 #include "platform/image.h"
+#include "project/Database.h"
+#include "project/Globals.h"
+#include "project/PathTable.h"
 #include "project/SaveData.h"
+#include "project/SystemData.h"
+#include "stagedata/Stage.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +45,13 @@ constexpr int kPlayOffset = 75;
 // result screen after it depends on the mode (a free stage shows the
 // ranking hint, playback does not), so runs are compared up to here.
 constexpr int kLastPlayFrame = 1011;
-// What a replay's viewer presses: the sign's message and the pause.
-const char* const kViewerKeys = "150 Z\n705 SPACE\n712 X\n";
+// A replay shows its caption (79 frames) before the start caption, which the
+// demo's stages show, where the play showed the start caption alone: its
+// frames of play come this much later than the play's.
+constexpr int kReplayCaption = 79;
+// What a replay's viewer presses, on the play's frames of play: the sign's
+// message and the pause.
+const char* const kViewerKeys = "229 Z\n784 SPACE\n791 X\n";
 
 // Where two state-hash traces first part, for the failure message: the line
 // of each at the first frame they differ, or "" when they are the same.
@@ -145,12 +155,13 @@ TEST_F(cDemoStoryTest, NewStoryClearsTheFirstStageSavesAndContinues)
     EXPECT_EQ(JsonField(strContinued, "slot"), "2");
 
     // The story's play as a replay, played back to the same frame of play
-    // (75 frames sooner: no title and no map), ends in the same state. The
-    // viewer answers the sign's message and pauses as the player did: holds
-    // and the pause read the keyboard, not the replay.
+    // (75 frames sooner: no title and no map; 79 later: the replay caption),
+    // ends in the same state. The viewer answers the sign's message and
+    // pauses as the player did: holds and the pause read the keyboard, not
+    // the replay.
     ASSERT_TRUE(m_folder.Exists("user_data/rpl4/story.rpl4_834"));
     const std::string strReplay =
-        Run(kViewerKeys, kLastPlayFrame, "--replay user_data\\\\rpl4\\\\story.rpl4_834");
+        Run(kViewerKeys, kLastPlayFrame + kReplayCaption, "--replay user_data\\\\rpl4\\\\story.rpl4_834");
     EXPECT_EQ(JsonField(strReplay, "outcome"), "\"clear\"") << strReplay;
     EXPECT_EQ(JsonField(strReplay, "hero"), JsonField(strClear, "hero")) << strReplay << "\n" << strClear;
     // The play's state, the lives too: the story shows three before the
@@ -162,11 +173,28 @@ TEST_F(cDemoStoryTest, NewStoryClearsTheFirstStageSavesAndContinues)
 }
 
 // The stage alone, recorded, and its replay played twice: the same trace
-// frame by frame; a failure names the first frame where they part.
+// frame by frame; a failure names the first frame where they part. The stage
+// here shows its stage caption too, so the play's captions (the stage's,
+// then the start caption) take as long as the replay's (the replay caption,
+// then the start caption) and the two line up frame for frame.
 TEST_F(cDemoStoryTest, TheStagesReplayPlaysBackToTheSameTrace)
 {
+    // The stage file through the record's own load and save, with the
+    // project it checks its links against; saved unchanged it is the same bytes.
+    InstallProjectPalettes();
+    ASSERT_TRUE(Database.LoadDatabases());
+    ASSERT_TRUE(CommonPalette.LoadFile(GetPath(PATH_COMMON_PALETTE)));
+    ASSERT_TRUE(SystemData.LoadFile(GetPath(PATH_SYSTEM)));
+    ASSERT_TRUE(Stage.LoadFile("data\\stg4\\Meadow.stg4_834"));
+    ASSERT_TRUE(Stage.SaveFile("data\\stg4\\Again.stg4_834"));
+    ASSERT_EQ(m_folder.ReadFile("data/stg4/Again.stg4_834"), m_folder.ReadFile("data/stg4/Meadow.stg4_834"));
+    ASSERT_EQ(Stage.m_bReady2, 1);
+    Stage.m_bReady1 = 1;
+    ASSERT_TRUE(Stage.SaveFile("data\\stg4\\Meadow.stg4_834"));
+    Stage = cStage();
+    const int nLastFrame = kLastPlayFrame + kReplayCaption;
     const std::string strDir = m_folder.Path();
-    const std::string strRecorded = Run(MeadowClearRoute(0), kLastPlayFrame,
+    const std::string strRecorded = Run(MeadowClearRoute(kReplayCaption), nLastFrame,
                                         "--stage data\\\\stg4\\\\Meadow.stg4 --trace " + strDir +
                                             "/rec.trace --record user_data\\\\rpl4\\\\m.rpl4_834");
     const double dX = std::stod("0" + JsonField(JsonField(strRecorded, "hero"), "x"));
@@ -174,7 +202,7 @@ TEST_F(cDemoStoryTest, TheStagesReplayPlaysBackToTheSameTrace)
     ASSERT_TRUE(m_folder.Exists("user_data/rpl4/m.rpl4_834"));
     const std::string strRecTrace = m_folder.ReadFile("rec.trace");
     for (const char* szTrace : {"play1.trace", "play2.trace"}) {
-        const std::string strPlayed = Run(kViewerKeys, kLastPlayFrame,
+        const std::string strPlayed = Run(kViewerKeys, nLastFrame,
                                           "--replay user_data\\\\rpl4\\\\m.rpl4_834 --trace " + strDir + "/" + szTrace);
         EXPECT_EQ(JsonField(strPlayed, "state_hash"), JsonField(strRecorded, "state_hash")) << strPlayed;
         EXPECT_EQ(JsonField(strPlayed, "hero"), JsonField(strRecorded, "hero"));

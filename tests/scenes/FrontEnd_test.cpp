@@ -8,9 +8,11 @@
 // and released before the next press, so key repeat never comes into it.
 #include "FrontEndRun.h"
 #include "support/ByteWriter.h"
+#include "support/Golden.h"
 #include "support/TestEnv.h"
 
 #include "base/DataRec.h"
+#include "project/Globals.h"
 #include "project/OptionData.h"
 #include "project/SaveData.h"
 
@@ -285,6 +287,43 @@ TEST_F(cFrontEndTest, RankingButtonsActOncePerPress)
         EXPECT_EQ(JsonField(strTwice, "rank_shown"), "0") << place.szWhere << "\n" << strTwice;
         EXPECT_EQ(CountSounds(strTwice, 6, 70), 2) << place.szWhere;
     }
+}
+
+// Button 3 on the challenge list with the challenge ranking off only clears
+// the ranking switch: the panel is not redrawn for it, so the best-score
+// heading, hidden while the switch was on, shows with the next redraw (a
+// held direction), not at once. Rows 128 to 159 of the screen hold the heading.
+TEST_F(cFrontEndTest, RankingButtonWithoutTheRankingLeavesThePanelUntilItsNextRedraw)
+{
+    ASSERT_TRUE(SystemData.LoadFile(GetPath(PATH_SYSTEM)));
+    SystemData.m_RankRules.At(1).m_On = 0;
+    SystemData.m_ChallengeShowHigh = 1;
+    ASSERT_TRUE(SystemData.SaveFile(GetPath(PATH_SYSTEM)));
+    cSaveData progress;
+    progress.ResetForNewGame();
+    progress.m_bRankShown = 1;
+    ASSERT_TRUE(progress.SaveChallenge());
+
+    auto Heading = [](const platform::tImage& img) {
+        std::vector<uint32_t> v;
+        for (int y = 128; y < 160 && img.nWidth == 640 && img.nHeight == 480; ++y)
+            for (int x = 0; x < 640; ++x) v.push_back(img.At(x, y) & 0xFFFFFF);
+        return v;
+    };
+    const std::string strShot = m_folder.Path() + "/shot";
+    // The list takes keys from frame 37: C at 45, a held DOWN (one course: the cursor stays) at 55.
+    const std::string strOut = Run("12 DOWN\n14 DOWN\n16 Z\n45 C\n55 DOWN\n", 62,
+                                   "--shot 40:" + strShot + "0.png --shot 50:" + strShot + "1.png --shot 60:" +
+                                       strShot + "2.png");
+    EXPECT_EQ(JsonField(strOut, "scene"), "3") << strOut;
+    EXPECT_EQ(JsonField(strOut, "rank_shown"), "0") << strOut;
+    EXPECT_EQ(CountSounds(strOut, 6, 0), 0);
+    const platform::tImage before = tw_test::ReadPng(strShot + "0.png");
+    const platform::tImage pressed = tw_test::ReadPng(strShot + "1.png");
+    const platform::tImage redrawn = tw_test::ReadPng(strShot + "2.png");
+    ASSERT_FALSE(Heading(before).empty());
+    EXPECT_EQ(Heading(pressed), Heading(before)) << "the panel was redrawn by button 3";
+    EXPECT_NE(Heading(redrawn), Heading(before)) << "no heading after the redraw";
 }
 
 // Buttons 3 and 4 latch apart from 1 and 2: while C is held (the panel
