@@ -73,8 +73,9 @@ int InitSound(int32_t nVolume)
 
 void PlaySound(platform::WPARAM nEntry)
 {
+    // No table without a sound device: every sound is silent then.
     cCheckedVector<DSSOUNDDATA>* pSounds = DS_GetSounds();
-    if (!pSounds || pSounds->empty()) return;
+    if (!pSounds) return;
     DS_Play(pSounds->At(static_cast<int32_t>(nEntry)), 0);
 }
 

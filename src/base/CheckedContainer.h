@@ -13,6 +13,15 @@ namespace checked_detail {
 void ReportBadIndex(char cKind, int32_t nIndex, size_t nCount, size_t nElemSize);
 } // namespace checked_detail
 
+// The size of one element that the bad-index line gives. The line reads the
+// same as the original player's: element types whose size there is known
+// (the sound entry, 284 bytes; the two-integer record, 44) specialise this
+// beside their definition; every other type gives its own size.
+template <class T>
+struct tCheckedElemSize {
+    static constexpr size_t value = sizeof(T);
+};
+
 template <class T>
 class cCheckedVector : public std::vector<T> {
 public:
@@ -21,7 +30,7 @@ public:
     T& At(int32_t nIndex)
     {
         if (nIndex >= 0 && static_cast<size_t>(nIndex) < this->size()) return (*this)[static_cast<size_t>(nIndex)];
-        checked_detail::ReportBadIndex('V', nIndex, this->size(), sizeof(T));
+        checked_detail::ReportBadIndex('V', nIndex, this->size(), tCheckedElemSize<T>::value);
         if (!this->empty()) return this->front();
         // No element 0 to fall back on: a default element, fresh for every bad access.
         T& spare = Spare();
@@ -29,18 +38,6 @@ public:
         return spare;
     }
     const T& At(int32_t nIndex) const { return const_cast<cCheckedVector*>(this)->At(nIndex); }
-
-    // Element nIndex, or a default element outside the list: for the project's
-    // optional lists, which older files leave short on purpose (no report).
-    // gcc 12 at -O2 reports the copy of an element past the end on the path
-    // the index check has already turned away (a false -Warray-bounds).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-    T EntryOr(int32_t nIndex) const
-    {
-        return nIndex >= 0 && static_cast<size_t>(nIndex) < this->size() ? (*this)[static_cast<size_t>(nIndex)] : T{};
-    }
-#pragma GCC diagnostic pop
 
     unsigned int Size() const { return static_cast<unsigned int>(this->size()); }
 
@@ -69,7 +66,7 @@ public:
             std::advance(it, nIndex);
             return *it;
         }
-        checked_detail::ReportBadIndex('L', nIndex, this->size(), sizeof(T));
+        checked_detail::ReportBadIndex('L', nIndex, this->size(), tCheckedElemSize<T>::value);
         return Spare();
     }
 

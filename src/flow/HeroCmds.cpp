@@ -69,12 +69,10 @@ void ChangeFlows(cHero& hero, cFlowCmd& cmd, int32_t bNow)
         hero.m_PendingFlowCmds.push_back(cmd);
         return;
     }
-    const int32_t nOp = cmd.m_vParam.empty() ? -1 : cmd.m_vParam[0];
-    const int32_t nId = cmd.m_vParam.size() > 1 ? cmd.m_vParam[1] : 0;
-    switch (nOp) {
+    switch (cmd.m_vParam.At(0)) {
     case 0: hero.SetFlows(cmd.m_vFlow, 1, -1); break;
-    case 1: hero.SetFlows(cmd.m_vFlow, 1, hero.RemoveFlowsById(nId)); break;
-    case 2: hero.RemoveFlowsById(nId); break;
+    case 1: hero.SetFlows(cmd.m_vFlow, 1, hero.RemoveFlowsById(cmd.m_vParam.At(1))); break;
+    case 2: hero.RemoveFlowsById(cmd.m_vParam.At(1)); break;
     default: break;
     }
 }

@@ -551,7 +551,7 @@ int32_t ResolveDirCode(cCharaBase& chara, int32_t nCode, int32_t bLiveInput, int
         cPlayWorld& world = chara.World();
         int32_t nIndex = 0;
         if (bLiveInput) {
-            if (!vController.empty()) nIndex = cCharaBase::FirstPressedKey(vController.At(0));
+            nIndex = cCharaBase::FirstPressedKey(vController.At(0));
         } else if (world.m_pCurFlowRun) {
             nIndex = world.m_pCurFlowRun->m_nStartInput;
         }

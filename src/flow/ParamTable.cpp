@@ -172,11 +172,8 @@ bool HasArrangeAccess(int32_t nKind)
     }
 }
 
-cValueRef Param(cFlowCmd& cmd, int32_t n)
-{
-    if (n < 0 || static_cast<size_t>(n) >= cmd.m_vParam.size()) return {};
-    return {&cmd.m_vParam[static_cast<size_t>(n)], 4};
-}
+// Parameter n of the command; -1 is an index without a place, which does nothing.
+cValueRef Param(cFlowCmd& cmd, int32_t n) { return n < 0 ? cValueRef{} : cValueRef{&cmd.m_vParam.At(n), 4}; }
 
 template <class T>
 cValueRef Field(T& field)
@@ -391,10 +388,9 @@ void ApplyHeroArrangeList(cHero& hero, cFlowCmd& cmd)
 
 void ChangeParam(cFlowCmd& cmd, const cArrangeEntry& entry, cCharaBase& chara)
 {
-    if (entry.size() < 5) return;
     const int32_t nKind = cmd.FullKind();
-    const int32_t nIndex = entry[1];
-    if (entry[0] != nKind || !HasArrangeAccess(nKind)) return;
+    if (entry.At(0) != nKind || !HasArrangeAccess(nKind)) return;
+    const int32_t nIndex = entry.At(1);
     // Their groups are empty: nothing to change, and nothing to look up.
     if (nKind == 3 || nKind == 4 || nKind == 7) return;
 
@@ -402,12 +398,13 @@ void ChangeParam(cFlowCmd& cmd, const cArrangeEntry& entry, cCharaBase& chara)
     int32_t v = place ? place.Get() : 0;
 
     // The operand; an index outside its variables changes nothing.
-    const int32_t n = entry[4];
+    const int32_t n = entry.At(4);
     int32_t x = 0;
-    switch (entry[3]) {
+    const int32_t nSource = entry.At(3);
+    switch (nSource) {
     case 0:
     case 1: {
-        const cCheckedVector<int32_t>& vVars = entry[3] == 0 ? CommonVars() : chara.World().m_StageVars;
+        const cCheckedVector<int32_t>& vVars = nSource == 0 ? CommonVars() : chara.World().m_StageVars;
         if (n < 1 || static_cast<size_t>(n) >= vVars.size()) return;
         x = vVars[static_cast<size_t>(n)];
         break;
@@ -435,10 +432,10 @@ void ChangeParam(cFlowCmd& cmd, const cArrangeEntry& entry, cCharaBase& chara)
     }
 
     // The operators and the clamp are those of the status operations in 32 bits.
-    v = ApplyStatusOp<int32_t>(v, x, entry[2], nMin, nMax);
+    v = ApplyStatusOp<int32_t>(v, x, entry.At(2), nMin, nMax);
 
     // A graphic of the stage's own bitmaps must name one of them.
-    if (nKind == 26 && nIndex == 0 && !cmd.m_vParam.empty() && cmd.m_vParam[0] == 4 &&
+    if (nKind == 26 && nIndex == 0 && cmd.m_vParam.At(0) == 4 &&
         (v < 0 || static_cast<size_t>(v) >= Off_Bmp.size()))
         v = 1;
 

@@ -52,7 +52,6 @@ void AnimSetCmd(cCharaBase& chara, cFlowCmd& cmd) { chara.SetAnimSet(WrapInt16(c
 // started it (-1 from an item's command list), so that flow operations find it.
 void AnimCmd(cCharaBase& chara, cFlowCmd& cmd)
 {
-    if (AnimSteps.empty()) return;
     const tStepTable& vTable = AnimSteps.At(cmd.m_vParam.At(0));
     std::vector<AnimStep> vSteps;
     for (const AnimStep& step : vTable) {
@@ -83,7 +82,6 @@ void EffectCmd(cCharaBase& chara, cFlowCmd& cmd)
         services.ClearEffects();
         return;
     }
-    if (Database.m_vEffect.empty()) return;
     const cEffectAnimDef& def = Database.m_vEffect.At(p[0]);
     const int32_t w = Percent(p[6], def.m_nCellWidth);
     const int32_t h = Percent(p[6], def.m_nCellHeight);
@@ -151,7 +149,7 @@ void PictureCmd(cCharaBase& chara, cFlowCmd& cmd)
     const int32_t hOld = p[12] ? services.FindPictureById(p[13]) : 0;
     cPictureSetup setup;
     setup.m_nPicture = p[0];
-    if (!Database.m_vPicture.empty()) setup.m_strFile = Database.m_vPicture.At(p[0]).m_strFile;
+    setup.m_strFile = Database.m_vPicture.At(p[0]).m_strFile;
     setup.m_nPlacement = p[1];
     setup.m_nBlockX = p[2];
     setup.m_nBlockY = p[3];
@@ -220,7 +218,6 @@ void MusicCmd(cFlowCmd& cmd) { PlayBGM(cmd.m_vParam.At(0), cmd.m_vParam.At(1)); 
 
 int32_t EffectHoldFrames(int32_t nEffect)
 {
-    if (Database.m_vEffect.empty()) return 0;
     int64_t nFrames = 0;
     for (const cIntPairRec& frame : Database.m_vEffect.At(nEffect).m_vFrame) nFrames += int64_t{frame.m_nSecond} * 6;
     return WrapInt32(nFrames);

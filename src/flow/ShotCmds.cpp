@@ -79,14 +79,9 @@ void SwordCmd(cCharaBase& chara, cFlowCmdRun& run)
     cPlayWorld& world = chara.World();
 
     // A sword number outside the sword list, or a sword without frames, is
-    // reported by the checked access (and the application closes); no sword
-    // is made from the stand-in the access hands back.
-    const cCheckedVector<cSwordTypeDef>& vSwords = Database.m_vSword;
-    const int32_t nSword = def.m_nMoveKind;
-    const cSwordTypeDef& sword = vSwords.At(nSword);
-    if (nSword < 0 || static_cast<size_t>(nSword) >= vSwords.size()) return;
-    const cSwordFrame& first = sword.m_vFrame.At(0);
-    if (sword.m_vFrame.empty()) return;
+    // reported by the checked access (and the application closes); the sword
+    // is made from what the access hands back.
+    const cSwordFrame& first = Database.m_vSword.At(def.m_nMoveKind).m_vFrame.At(0);
     if (!cShotList::HasRoom(world)) {
         ReportFlowOnce("flows: 65536 shots on the stage; a sword is not made");
         return;

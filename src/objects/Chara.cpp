@@ -119,18 +119,10 @@ void cChara::SetCell(int32_t nColumn, int32_t nRow)
 
 namespace {
 // Sight groups are numbers from the definition: one outside the play scene's
-// table is neither marked nor read, and said once per definition and stage
-// (it is met every sub-step).
-uint8_t* SightGroupFlag(cCheckedVector<uint8_t>& vGroups, const cChara& chara)
+// table is reported by the checked access.
+uint8_t& SightGroupFlag(cCheckedVector<uint8_t>& vGroups, const cChara& chara)
 {
-    const int32_t nGroup = chara.m_Def.m_nSightGroup;
-    if (nGroup < 0 || static_cast<size_t>(nGroup) >= vGroups.size()) {
-        if (chara.World().m_SightGroupsReported.insert({chara.m_Def.m_strName, nGroup}).second)
-            LogReport("sight group %d of \"%s\" lies outside the %d groups", nGroup, chara.m_Def.m_strName.c_str(),
-                      static_cast<int32_t>(vGroups.size()));
-        return nullptr;
-    }
-    return &vGroups[static_cast<size_t>(nGroup)];
+    return vGroups.At(chara.m_Def.m_nSightGroup);
 }
 } // namespace
 
@@ -141,18 +133,14 @@ int32_t cChara::CheckInView(cCheckedVector<uint8_t>& vSeenGroups)
         return 0;
     }
     m_bInView = 1;
-    if (m_Def.m_bSightMember)
-        if (uint8_t* pFlag = SightGroupFlag(vSeenGroups, *this)) *pFlag = 1;
+    if (m_Def.m_bSightMember) SightGroupFlag(vSeenGroups, *this) = 1;
     return 1;
 }
 
 int32_t cChara::IsAwake(cCheckedVector<uint8_t>& vSeenGroups)
 {
     int32_t bWake = m_bInView;
-    if (!bWake && m_Def.m_bSightMember) {
-        const uint8_t* pFlag = SightGroupFlag(vSeenGroups, *this);
-        bWake = pFlag && *pFlag;
-    }
+    if (!bWake && m_Def.m_bSightMember) bWake = SightGroupFlag(vSeenGroups, *this) != 0;
     // A flyer never wakes by falling or by being in the air.
     if (!bWake && !m_bFlying) bWake = m_bFalling || (m_bAwake && m_bInAir);
     if (!bWake) return 0;

@@ -182,14 +182,11 @@ void cCharaBase::Unlink()
 void cCharaBase::SetTargetSlot(int32_t nSlot, cCharaBase* pObj, int32_t bReplace)
 {
     if (!bReplace && !pObj) return;
-    if (nSlot < 0 || nSlot >= kTargetSlots) {
-        // Reported by the checked access (and the application closes); the
-        // original went on with slot 0 under the wrong slot number, which leaves
-        // a link no reverse link clears. Nothing changes here.
-        m_Targets.At(nSlot);
-        return;
-    }
-    cCharaBase*& pSlot = m_Targets[static_cast<size_t>(nSlot)];
+    // A slot outside the four is reported by the checked access, which hands
+    // out slot 0: slot 0 is filled, and its reverse link names slot 0 as well
+    // (under the wrong number no reverse link would ever clear it again).
+    cCharaBase*& pSlot = m_Targets.At(nSlot);
+    if (nSlot < 0 || nSlot >= kTargetSlots) nSlot = 0;
     if (pSlot) pSlot->RemoveBackLink(this, nSlot);
     pSlot = nullptr;
     if (!pObj) return;
@@ -275,7 +272,7 @@ void cCharaBase::SetAnimSet(int32_t nSet, int32_t bForce)
     m_Def.m_nAnimSet = WrapInt16(nSet);
     const int32_t nSeq = m_Anim.m_nSeq;
     m_Anim.Clear();
-    if (const cAnimSet* pSet = GetAnimSetEntry(m_Def.m_nAnimSet)) BuildAnimSetSequences(*pSet, m_Anim);
+    BuildAnimSetSequences(GetAnimSetEntry(m_Def.m_nAnimSet), m_Anim);
     m_Anim.m_nSeq = nSeq;
     m_Anim.m_nStep = 0;
     m_Anim.m_nTick = 0;

@@ -213,11 +213,7 @@ int32_t CharaEffectKind(const cCharaBase& chara)
     return nKind >= 0 && nKind <= 16 ? nKind : 0;
 }
 
-int32_t GaugeIsLow(int32_t bSp, int32_t nValue, int32_t nMax)
-{
-    if (SystemData.m_DisplayItems.size() < 5) return 0;
-    return SystemData.IsLowValue(bSp ? 3 : 2, nValue, nMax);
-}
+int32_t GaugeIsLow(int32_t bSp, int32_t nValue, int32_t nMax) { return SystemData.IsLowValue(bSp ? 3 : 2, nValue, nMax); }
 
 // ---------------------------------------------------------------------------
 // Draw modes
@@ -613,6 +609,10 @@ void ClearEffect(cCharaBase& c) { c.m_Effect.m_nNumber = 0; }
 void DrawGauge(cCharaBase& c, DDSURFACEDATA* lpTarget, cGauge& gauge, int32_t bSp)
 {
     if (gauge.m_nFrames <= 0 || c.m_bDying) return;
+    const int32_t nValue = bSp ? c.m_nSp : c.m_nHp;
+    const int32_t nMax = bSp ? c.m_Def.m_nMaxSP : c.m_Def.m_nMaxHP;
+    // The alarm colour's entry is read with or without pixels alike.
+    const bool bLow = GaugeIsLow(bSp, nValue, nMax) != 0;
     if (lpTarget) {
         DDSURFACEDATA* pAcc = Fixed(FIX_ACCESSORY);
         const int32_t x = WrapInt32(int64_t{c.m_rcDraw.left} + c.m_nDrawW / 2 - 25);
@@ -622,10 +622,8 @@ void DrawGauge(cCharaBase& c, DDSURFACEDATA* lpTarget, cGauge& gauge, int32_t bS
         const int32_t nBase = bTall ? 208 : 128;
         const int32_t nStep = bTall ? 2 : 16;
         const int32_t nLen = std::clamp(gauge.m_nLength, 0, 50);
-        const int32_t nValue = bSp ? c.m_nSp : c.m_nHp;
-        const int32_t nMax = bSp ? c.m_Def.m_nMaxSP : c.m_Def.m_nMaxHP;
         DDBlt(lpTarget, x, y, 50, 2, pAcc, sx, nBase, 1);
-        DDBlt(lpTarget, x, y, nLen, 2, pAcc, sx, nBase + (GaugeIsLow(bSp, nValue, nMax) ? 2 : 1) * nStep, 1);
+        DDBlt(lpTarget, x, y, nLen, 2, pAcc, sx, nBase + (bLow ? 2 : 1) * nStep, 1);
         const double dChange = gauge.m_dChange;
         if (dChange >= 0) {
             const int32_t n = std::clamp(TruncToInt(dChange), 0, 50);
@@ -648,11 +646,10 @@ void DrawGauge(cCharaBase& c, DDSURFACEDATA* lpTarget, cGauge& gauge, int32_t bS
 void cCharaBase::FrameBase(cSheetCell& sel, int32_t& nBase) const
 {
     int64_t n = DefBaseCell(m_Def);
-    if (const cAnimSet* pSet = GetAnimSetEntry(m_Def.m_nAnimSet)) {
-        if (DefFlyMode(m_Def) != 0) n += pSet->m_nOffset[2];
-        if (DefAltPose(m_Def)) n += pSet->m_nOffset[1];
-        if (DefInvincible(m_Def)) n += pSet->m_nOffset[0];
-    }
+    // The set is read only for an offset that applies.
+    if (DefFlyMode(m_Def) != 0) n += GetAnimSetEntry(m_Def.m_nAnimSet).m_nOffset[2];
+    if (DefAltPose(m_Def)) n += GetAnimSetEntry(m_Def.m_nAnimSet).m_nOffset[1];
+    if (DefInvincible(m_Def)) n += GetAnimSetEntry(m_Def.m_nAnimSet).m_nOffset[0];
     nBase = WrapInt32(n);
     sel.m_bColour = 0;
     const int32_t nColour = DefInvincibleColour(m_Def);

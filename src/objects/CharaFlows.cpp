@@ -141,7 +141,6 @@ int32_t SubSteps(const cStage& stage) { return stage.m_nSubSteps > 0 ? stage.m_n
 // it when none is locked): the part that plays before its command starts.
 int64_t AnimLeadFrames(int32_t n)
 {
-    if (AnimSteps.empty()) return 0;
     const tStepTable& vSteps = AnimSteps.At(n);
     int64_t nFrames = 0;
     for (const AnimStep& step : vSteps) {
@@ -157,7 +156,6 @@ int64_t AnimLeadFrames(int32_t n)
 const cInputState* StartController(cCharaBase& chara)
 {
     if (const cHero* pHero = dynamic_cast<const cHero*>(&chara); pHero && pHero->m_pInput) return pHero->m_pInput;
-    if (vController.empty()) return nullptr;
     return &vController.At(0);
 }
 

@@ -144,9 +144,6 @@ public:
     // Variables.
     cCheckedVector<int32_t> m_StageVars;   // 1,000, zero at every stage set-up
     cCheckedVector<uint8_t> m_WakeGroups;  // 60, cleared every sub-step
-    // Sight groups outside the table said in the report log this stage, by
-    // definition name and group (not play state).
-    std::set<std::pair<std::string, int32_t>> m_SightGroupsReported;
 
     // Interpreter context, set and cleared by the flow pass.
     cCharaBase* m_pCurObj = nullptr;

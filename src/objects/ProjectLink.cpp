@@ -16,11 +16,7 @@ void ReportMissing(const char* szWhat)
     LogReport("not connected: %s", szWhat);
 }
 
-const cAnimSet* GetAnimSetEntry(int32_t n)
-{
-    if (Database.m_vAnimSet.empty()) return nullptr;
-    return &Database.m_vAnimSet.At(n);
-}
+const cAnimSet& GetAnimSetEntry(int32_t n) { return Database.m_vAnimSet.At(n); }
 
 int32_t& CommonVar(int32_t n) { return SaveData.m_vCommonVar.At(n); }
 

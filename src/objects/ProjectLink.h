@@ -13,9 +13,9 @@ class cCharaEffect;
 void ReportMissing(const char* szWhat);
 
 // Entry n of the animation-set database; an index outside it is reported
-// through the checked access (logged, WM_CLOSE) and entry 0 is used. Null when
-// the database has no entry at all.
-const cAnimSet* GetAnimSetEntry(int32_t n);
+// through the checked access (logged, WM_CLOSE) and entry 0 is used (a spare
+// set when the database has no entry at all).
+const cAnimSet& GetAnimSetEntry(int32_t n);
 
 // Common variable n of the current game (the play progress keeps 1,001); an
 // index outside them is reported by the checked access, which hands out

@@ -649,12 +649,8 @@ void cShot::DrawSword(DDSURFACEDATA* lpTarget)
     // drawing reads. The stroke draws its own facing's picture.
     const int32_t nType = m_Def.m_nMoveKind;
     const bool bScaled = m_Def.m_nSize > 1;
-    const int64_t nSurface = int64_t{nType} * 4 + (m_nFacing ? 0 : 1) + (bScaled ? 2 : 0);
-    if (nSurface < 0 || nSurface >= static_cast<int64_t>(Off_Sword.size())) {
-        ReportMissing("sword pictures of the stage (strokes are not drawn)");
-        return;
-    }
-    DDSURFACEDATA* lpSheet = &Off_Sword[static_cast<size_t>(nSurface)];
+    const int32_t nSurface = WrapInt32(int64_t{nType} * 4 + (m_nFacing ? 0 : 1) + (bScaled ? 2 : 0));
+    DDSURFACEDATA* lpSheet = &Off_Sword.At(nSurface);
     const cSwordFrame& f = SwordFrame(nType, m_nFrame);
     if (bScaled)
         DDStretchBlt(lpTarget, m_rcDraw.left, m_rcDraw.top, m_nDrawW, m_nDrawH, lpSheet, f.m_nSrcX, f.m_nSrcY,

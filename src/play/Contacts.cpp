@@ -256,9 +256,7 @@ int32_t cPlayScene::ObjectContacts()
 {
     cPlayWorld& w = m_World;
     const int32_t bOnScreenOnly = Stage.m_bContactOnScreen;
-    const int32_t nSub = w.m_nSubStep - 1;
-    const bool bShotStep =
-        nSub >= 0 && nSub < static_cast<int32_t>(w.m_ContactSteps.size()) && w.m_ContactSteps[static_cast<size_t>(nSub)];
+    const bool bShotStep = w.m_ContactSteps.At(w.m_nSubStep - 1) != 0;
     w.m_bContactPass = 1;
     struct cPassEnd {
         cPlayWorld& w;

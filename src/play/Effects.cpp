@@ -29,11 +29,7 @@ double StepOver(int32_t nStart, int32_t nEnd, int32_t nTenths)
     return dSpan / dFrames;
 }
 
-const cEffectAnimDef* EffectDef(int32_t nNumber)
-{
-    if (Database.m_vEffect.empty()) return nullptr;
-    return &Database.m_vEffect.At(nNumber);
-}
+const cEffectAnimDef& EffectDef(int32_t nNumber) { return Database.m_vEffect.At(nNumber); }
 
 } // namespace
 
@@ -43,18 +39,17 @@ const cEffectAnimDef* EffectDef(int32_t nNumber)
 cEffectAnim::cEffectAnim(int32_t nNumber, double x, double y, int32_t nWidth, int32_t nHeight, int32_t bHoldFree)
     : m_nNumber(nNumber), m_dX(x), m_dY(y), m_nWidth(nWidth), m_nHeight(nHeight), m_bHoldFree(bHoldFree)
 {
-    const cEffectAnimDef* pDef = EffectDef(WrapInt16(nNumber));
-    m_bScaled = pDef && pDef->m_nCellWidth != nWidth ? 1 : 0;
+    m_bScaled = EffectDef(WrapInt16(nNumber)).m_nCellWidth != nWidth ? 1 : 0;
     SetAnim(nNumber);
 }
 
 cEffectAnim::cEffectAnim(cPlayWorld& world, int32_t nNumber, const cRectD& rcA, const cRectD& rcB, int32_t nScale)
     : m_nNumber(nNumber)
 {
-    const cEffectAnimDef* pDef = EffectDef(WrapInt16(nNumber));
-    const int32_t nCellW = pDef ? pDef->m_nCellWidth : 0;
-    const int32_t nCellH = pDef ? pDef->m_nCellHeight : 0;
-    const bool bScalable = pDef && pDef->m_bScalable;
+    const cEffectAnimDef& def = EffectDef(WrapInt16(nNumber));
+    const int32_t nCellW = def.m_nCellWidth;
+    const int32_t nCellH = def.m_nCellHeight;
+    const bool bScalable = def.m_bScalable != 0;
     if (bScalable && nScale > 1) {
         m_nWidth = WrapInt32(int64_t{nScale} * nCellW);
         m_nHeight = WrapInt32(int64_t{nScale} * nCellH);
@@ -83,7 +78,6 @@ cEffectAnim::cEffectAnim(cPlayWorld& world, int32_t nNumber, const cRectD& rcA, 
 void cEffectAnim::SetAnim(int32_t nNumber)
 {
     m_Seq.Clear();
-    if (EffectSteps.empty()) return;
     const tStepTable& vTable = EffectSteps.At(WrapInt16(nNumber));
     m_Seq.AddSequence(std::vector<AnimStep>(vTable.begin(), vTable.end()));
     m_Seq.SetSequence(0, 1);
@@ -92,8 +86,8 @@ void cEffectAnim::SetAnim(int32_t nNumber)
 int32_t cEffectAnim::Draw(const cPlayWorld& world, int32_t bHold, int32_t bPixels)
 {
     const int32_t n = WrapInt16(m_nNumber);
-    const cEffectAnimDef* pDef = EffectDef(n);
-    if (!pDef || pDef->m_vFrame.empty()) return 1;
+    const cEffectAnimDef& def = EffectDef(n);
+    if (def.m_vFrame.empty()) return 1;
     int32_t nCell;
     if (m_bHoldFree || !bHold) {
         nCell = m_Seq.Advance();
@@ -102,19 +96,18 @@ int32_t cEffectAnim::Draw(const cPlayWorld& world, int32_t bHold, int32_t bPixel
         nCell = m_Seq.CurrentFrame();
     }
     if (!bPixels) return 0;
-    // Entry 0 has no pictures; a number beyond the loaded pictures draws nothing.
-    const int64_t nFirst = int64_t{n} * 2 - 2;
-    if (n < 1 || nFirst + 1 >= static_cast<int64_t>(Off_Effect.size())) return 0;
+    // Two pictures per entry from entry 1 on.
+    const int32_t nFirst = n * 2 - 2;
     const int32_t x = TruncToInt(m_dX - world.m_ScrollX.m_dPos);
     const int32_t y = TruncToInt(m_dY - world.m_ScrollY.m_dPos);
     if (m_bScaled) {
         const bool bVideoStretch = lpDDCon && SystemIni.DD_VideoStretch;
-        DDSURFACEDATA* pSrc = &Off_Effect[static_cast<size_t>(bVideoStretch ? nFirst : nFirst + 1)];
-        DDStretchBlt(&BackBuffer, x, y, m_nWidth, m_nHeight, pSrc, WrapInt32(int64_t{nCell} * pDef->m_nCellWidth), 0,
-                     pDef->m_nCellWidth, pDef->m_nCellHeight, 1);
+        DDSURFACEDATA* pSrc = &Off_Effect.At(bVideoStretch ? nFirst : nFirst + 1);
+        DDStretchBlt(&BackBuffer, x, y, m_nWidth, m_nHeight, pSrc, WrapInt32(int64_t{nCell} * def.m_nCellWidth), 0,
+                     def.m_nCellWidth, def.m_nCellHeight, 1);
     } else {
-        DDBlt(&BackBuffer, x, y, m_nWidth, m_nHeight, &Off_Effect[static_cast<size_t>(nFirst)],
-              WrapInt32(int64_t{nCell} * m_nWidth), 0, 1);
+        DDBlt(&BackBuffer, x, y, m_nWidth, m_nHeight, &Off_Effect.At(nFirst), WrapInt32(int64_t{nCell} * m_nWidth), 0,
+              1);
     }
     return 0;
 }

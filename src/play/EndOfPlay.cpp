@@ -49,22 +49,8 @@ constexpr int32_t kRankListY = 64;
 constexpr uint16_t kButtonDecide = 1;
 constexpr uint16_t kButtonGenre = 8; // button 4
 
-int32_t SwitchOn(const cCheckedVector<uint8_t>& v, int32_t n)
-{
-    return n >= 0 && static_cast<size_t>(n) < v.size() && v[static_cast<size_t>(n)] ? 1 : 0;
-}
-
-int32_t SwitchOn(const cCheckedVector<int32_t>& v, int32_t n)
-{
-    return n >= 0 && static_cast<size_t>(n) < v.size() && v[static_cast<size_t>(n)] ? 1 : 0;
-}
-
 // The game mode ranks genre g.
-int32_t ModeRanksGenre(int32_t nGameMode, int32_t g)
-{
-    if (nGameMode < 0 || static_cast<size_t>(nGameMode) >= SystemData.m_RankRules.size()) return 0;
-    return SwitchOn(SystemData.m_RankRules[static_cast<size_t>(nGameMode)].m_Genres, g);
-}
+int32_t ModeRanksGenre(int32_t nGameMode, int32_t g) { return SystemData.m_RankRules.At(nGameMode).m_Genres.At(g) ? 1 : 0; }
 
 int32_t Add(int32_t a, int32_t b) { return WrapInt32(int64_t{a} + b); }
 
@@ -101,7 +87,7 @@ void cPlayScene::EndOfPlay()
     if (bTestPlay) return;
     const int32_t nGameMode = SceneManager.m_nGameMode;
     for (int32_t g = 0; g < cRankFile::kGenres; ++g) {
-        if (!ModeRanksGenre(nGameMode, g) || !SwitchOn(Stage.m_vResultItem, g)) continue;
+        if (!ModeRanksGenre(nGameMode, g) || !Stage.m_vResultItem.At(g)) continue;
         const int32_t nPlace = FindRankPos(RankFile.List(g), anValue[g]);
         m_RankPlaces[static_cast<size_t>(g)] = nPlace;
         if (nPlace != -1) m_bPlaceReached = 1;
@@ -195,8 +181,8 @@ void cPlayScene::StateResult()
     // would sit where the hint goes); every other caption goes over the last frame.
     if (!bSkip && !m_bRegistered && m_bPlaceReached && bAskKey) {
         DrawPlayScreen(0, 1, 0, 0);
+        const std::string strHint = SystemData.m_Texts.At(28);
         if (bPixels) {
-            const std::string strHint = SystemData.m_Texts.EntryOr(28);
             Fonts[1].Draw(&BackBuffer, 320 - CountMbChars(strHint.c_str()) * 16 / 2, 456, strHint.c_str());
         }
     }
@@ -212,10 +198,13 @@ void cPlayScene::StateResult()
                 DDBlt(&BackBuffer, 256, 192, 128, 32, pWord, 0, 64, 1);
         }
     }
-    if (m_nReadyCount > kResultFrames && SceneManager.m_nRanking && !bSkip && bPixels) {
+    if (m_nReadyCount > kResultFrames && SceneManager.m_nRanking && !bSkip) {
         int32_t anPlaces[cRankFile::kGenres];
         for (int32_t g = 0; g < cRankFile::kGenres; ++g) anPlaces[g] = m_RankPlaces.At(g);
-        DrawResultPanel(&BackBuffer, 336, 224, anPlaces, SceneManager.m_nGameMode, g_bStageAtStart);
+        // Laid out with or without pixels: the panel's reads of the lists are the same.
+        tPanelOps vOps;
+        LayoutResultPanel(vOps, 336, 224, anPlaces, SceneManager.m_nGameMode, g_bStageAtStart);
+        if (bPixels) DrawPanelOps(&BackBuffer, vOps);
     }
 }
 
@@ -275,12 +264,11 @@ void cPlayScene::RunRankingLoop()
             SaveData.StepRankGenre(nGameMode, 1);
         }
         DrawPlayScreen(0, 1, 0, 1);
-        if (PlayDrawsPixels()) {
-            int32_t nGenre = SaveData.m_nRankGenre;
-            if (nGenre < 0 || nGenre >= cRankFile::kGenres) nGenre = 0;
-            RankFile.DrawList(&BackBuffer, kRankListX, kRankListY, nGenre, m_RankPlaces.At(nGenre), nGameMode,
-                              SystemIni.English);
-        }
+        const int32_t nGenre = SaveData.m_nRankGenre;
+        tPanelOps vOps;
+        LayoutRanking(vOps, RankFile.List(nGenre), kRankListX, kRankListY, nGenre, m_RankPlaces.At(nGenre), nGameMode,
+                      SystemIni.English);
+        if (PlayDrawsPixels()) DrawPanelOps(&BackBuffer, vOps);
         PresentFrame();
     }
     --m_nHoldDepth;
@@ -348,8 +336,7 @@ int32_t cPlayScene::DecideAfterPlay()
                 return SCENE_PLAY;
             }
         }
-        if (s.m_nStageNo >= 0 && static_cast<size_t>(s.m_nStageNo) < s.m_vStageClear.size())
-            s.m_vStageClear[static_cast<size_t>(s.m_nStageNo)] = 1;
+        s.m_vStageClear.At(s.m_nStageNo) = 1;
         s.UpdateBestScore(s.m_strStage, s.m_strRankKey, s.m_bCourse, s.m_nCourse, s.m_nCoursePart, s.m_nGameScore);
         const int32_t nRule = s.m_pMapNode ? s.m_pMapNode->m_AfterClear : 0;
         if (nRule == 2) {
@@ -368,14 +355,11 @@ int32_t cPlayScene::DecideAfterPlay()
                 return SCENE_PLAY;
             }
         }
-        const int32_t nRecord = s.m_nStageNo - 1;
-        if (nRecord >= 0 && static_cast<size_t>(nRecord) < s.m_vChallenge.size()) {
-            cChallengeRec& rec = s.m_vChallenge[static_cast<size_t>(nRecord)];
-            rec.m_bCleared = 1;
-            if (rec.m_nBest < s.m_nGameScore) {
-                s.m_nTotalScore = WrapInt32(int64_t{s.m_nTotalScore} + (int64_t{s.m_nGameScore} - rec.m_nBest));
-                rec.m_nBest = s.m_nGameScore;
-            }
+        cChallengeRec& rec = s.m_vChallenge.At(s.m_nStageNo - 1);
+        rec.m_bCleared = 1;
+        if (rec.m_nBest < s.m_nGameScore) {
+            s.m_nTotalScore = WrapInt32(int64_t{s.m_nTotalScore} + (int64_t{s.m_nGameScore} - rec.m_nBest));
+            rec.m_nBest = s.m_nGameScore;
         }
         if (s.m_nChallengeOpen <= s.m_nStageNo)
             s.m_nChallengeOpen = std::min(Add(s.m_nStageNo, 1), SystemData.m_ChallengeCount);

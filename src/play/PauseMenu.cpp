@@ -52,7 +52,7 @@ void cPlayScene::BuildPauseMenu()
     m_PauseMenu.resize(4);
     for (int32_t i = 0; i < 4; ++i) {
         m_PauseMenu[static_cast<size_t>(i)].m_Enabled = 1;
-        m_PauseMenu[static_cast<size_t>(i)].m_Caption = SystemData.m_Texts.EntryOr(19 + i);
+        m_PauseMenu[static_cast<size_t>(i)].m_Caption = SystemData.m_Texts.At(19 + i);
     }
     cCmd& retry = m_PauseMenu[2];
     cCmd& toMap = m_PauseMenu[3];

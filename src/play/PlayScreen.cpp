@@ -184,25 +184,36 @@ int32_t LabelWidth(const cDisplayItem& d) { return d.m_Icon ? 16 : CountMbChars(
 
 void DrawStatusBar(cPlayScene& scene, DDSURFACEDATA* lpTarget)
 {
-    if (!scene.m_bStatusBar || !lpTarget) return;
-    const cCheckedVector<cDisplayItem>& vItems = SystemData.m_DisplayItems;
-    if (vItems.size() < 5) return;
+    if (!scene.m_bStatusBar) return;
+    // The five entries, each read once a frame, with or without pixels.
+    const cDisplayItem* apItem[5];
+    for (int32_t j = 0; j < 5; ++j) apItem[j] = &SystemData.m_DisplayItems.At(j);
     int32_t n = 0;
     int64_t nSum = 0;
     for (int32_t j = 0; j < 5; ++j) {
-        const cDisplayItem& d = vItems[static_cast<size_t>(j)];
+        const cDisplayItem& d = *apItem[j];
         if (!d.m_Show) continue;
         ++n;
         nSum += LabelWidth(d) + (j == 2 || j == 3 ? 50 : int64_t{d.m_Width} * 16);
     }
     if (n == 0) return;
+    // The gauges' alarm colour reads its entry again, with or without pixels too.
+    const cHero* pHero = scene.m_World.PlayerHero();
+    int32_t anValue[5] = {}, anMax[5] = {};
+    bool abLow[5] = {};
+    for (int32_t j = 2; j <= 3; ++j) {
+        if (!apItem[j]->m_Show) continue;
+        anValue[j] = pHero ? (j == 2 ? pHero->m_nHp : pHero->m_nSp) : 0;
+        anMax[j] = pHero ? (j == 2 ? pHero->m_Def.m_nMaxHP : pHero->m_Def.m_nMaxSP) : 0;
+        abLow[j] = SystemData.IsLowValue(j, anValue[j], anMax[j]) != 0;
+    }
+    if (!lpTarget) return;
     const int32_t nGap = WrapInt32((638 - nSum) / (n + 1));
     DDSURFACEDATA* pAcc = &Off_Fixed[FIX_ACCESSORY];
     DDBlt(lpTarget, 0, 0, 640, 20, &Off_Fixed[FIX_STATUS_WINDOW], 0, 0, 1);
-    const cHero* pHero = scene.m_World.PlayerHero();
     int64_t x = nGap;
     for (int32_t j = 0; j < 5; ++j) {
-        const cDisplayItem& d = vItems[static_cast<size_t>(j)];
+        const cDisplayItem& d = *apItem[j];
         if (!d.m_Show) continue;
         const int32_t nx = WrapInt32(x);
         const char* szLabel = d.m_Caption.c_str();
@@ -214,13 +225,11 @@ void DrawStatusBar(cPlayScene& scene, DDSURFACEDATA* lpTarget)
         } else if (j == 2 || j == 3) {
             if (!d.m_Icon) Fonts[1].Printf(lpTarget, nx, 3, "%s", szLabel);
             const int32_t gx = nx + LabelWidth(d);
-            const int32_t nValue = pHero ? (j == 2 ? pHero->m_nHp : pHero->m_nSp) : 0;
-            const int32_t nMax = pHero ? (j == 2 ? pHero->m_Def.m_nMaxHP : pHero->m_Def.m_nMaxSP) : 0;
+            const int32_t nValue = anValue[j], nMax = anMax[j];
             const int32_t nSrcX = j == 2 ? 0 : 64;
             DDBlt(lpTarget, gx, 3, 50, 16, pAcc, nSrcX, 128, 1);
             const int32_t nFill = nMax == 0 ? 0 : std::clamp<int32_t>(WrapInt32(int64_t{nValue} * 50 / nMax), 0, 50);
-            const bool bLow = SystemData.IsLowValue(j, nValue, nMax) != 0;
-            DDBlt(lpTarget, gx, 3, nFill, 16, pAcc, nSrcX, bLow ? 160 : 144, 1);
+            DDBlt(lpTarget, gx, 3, nFill, 16, pAcc, nSrcX, abLow[j] ? 160 : 144, 1);
             if (d.m_ShowNumber) Fonts[0].Printf(lpTarget, gx, 6, "%d", nValue);
         } else {
             const int32_t nLives = SaveData.m_nLives;
@@ -354,11 +363,11 @@ void cPlayScene::DrawPlayScreen(int32_t bLive, int32_t bHold, int32_t bTimeSound
     DrawStatusBar(*this, lpTarget);
     DrawTimeLeft(*this, lpTarget, bTimeSound);
     // 12. The caption line.
-    if (bCaption && lpTarget) {
+    if (bCaption) {
         std::string strCaption;
-        if (g_bStageAtStart) strCaption = SystemData.m_Texts.EntryOr(27);
-        else if (bTestPlay) strCaption = SystemData.m_Texts.EntryOr(26);
-        if (!strCaption.empty())
+        if (g_bStageAtStart) strCaption = SystemData.m_Texts.At(27);
+        else if (bTestPlay) strCaption = SystemData.m_Texts.At(26);
+        if (lpTarget && !strCaption.empty())
             Fonts[1].Draw(lpTarget, 320 - (CountMbChars(strCaption.c_str()) * 16) / 2, 456, strCaption.c_str());
     }
     // 13. Menu colours, then the screen colour over everything.

@@ -298,7 +298,7 @@ void cPlayEffects::RunScreenEffect(const cPlayWorld& world, int32_t bHold, int32
 {
     cScreenEffect& e = m_Screen;
     if (e.m_nNumber == 0) return;
-    const int32_t nKind = Database.m_vScrEffect.empty() ? 0 : Database.m_vScrEffect.At(e.m_nNumber).m_nKind;
+    const int32_t nKind = Database.m_vScrEffect.At(e.m_nNumber).m_nKind;
     if (nKind == 0) {
         // Draws nothing and never ends by itself.
         if (lpDTCon && lpDTCon->bVirBackBuffer) DDSetVirBackBuffer(0);

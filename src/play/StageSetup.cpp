@@ -108,10 +108,7 @@ void cPlayScene::SetStage(int32_t bLoadStage, int32_t bStartMusic)
         Stage.m_vVarName = StageSnapshot.m_vVarName;
         for (int32_t i = 0; i < cStage::kRules; ++i) Stage.m_Rule[i] = StageSnapshot.m_Rule[i];
         Stage.m_vResultItem = StageSnapshot.m_vResultItem;
-        if (!bReplay && !SystemData.m_Legacy827) {
-            const int32_t nHero = Stage.FindHero();
-            if (nHero >= 0) Stage.m_vChara.At(nHero) = HeroDef;
-        }
+        if (!bReplay && !SystemData.m_Legacy827) Stage.m_vChara.At(Stage.FindHero()) = HeroDef;
     }
 
     // The seed: the replay's, or the time; recording keeps it with the replay.
@@ -126,7 +123,7 @@ void cPlayScene::SetStage(int32_t bLoadStage, int32_t bStartMusic)
     w.m_nPlaybackVersion = bReplay ? Replay.m_nFileVersion : 0;
 
     const int32_t nHeroIndex = Stage.FindHero();
-    if (Stage.m_bCarryStatus && nHeroIndex >= 0) SaveData.RestoreCarryOver(0, Stage.m_vChara.At(nHeroIndex), Stage);
+    if (Stage.m_bCarryStatus) SaveData.RestoreCarryOver(0, Stage.m_vChara.At(nHeroIndex), Stage);
 
     // Music.
     const int32_t nTune = Stage.m_nBgm;
@@ -249,7 +246,7 @@ void cPlayScene::SetStage(int32_t bLoadStage, int32_t bStartMusic)
     w.m_StageVars.assign(cPlayWorld::kStageVars, 0);
 
     // Characters, with the items they carry; then the items left over.
-    std::vector<uint8_t> vItemUsed(Stage.m_vItem.size(), 0);
+    cCheckedVector<uint8_t> vItemUsed(Stage.m_vItem.size(), 0);
     for (size_t i = 0; i < Stage.m_vChara.size(); ++i) {
         const cEdChara& place = Stage.m_vChara[i];
         if (place.m_nType != 1) continue;
@@ -261,8 +258,7 @@ void cPlayScene::SetStage(int32_t bLoadStage, int32_t bStartMusic)
         cItem item(w);
         item.Setup(w.m_nNextItemId++, itemDef, 1);
         PlaceChara(place.m_nColumn, place.m_nRow, place, &item);
-        if (place.m_nCarriedItem >= 0 && static_cast<size_t>(place.m_nCarriedItem) < vItemUsed.size())
-            vItemUsed[static_cast<size_t>(place.m_nCarriedItem)] = 1;
+        vItemUsed.At(place.m_nCarriedItem) = 1;
     }
     for (size_t i = 0; i < Stage.m_vItem.size(); ++i)
         if (!vItemUsed[i]) PlaceItem(Stage.m_vItem[i].m_nColumn, Stage.m_vItem[i].m_nRow, Stage.m_vItem[i]);
@@ -299,7 +295,6 @@ void cPlayScene::SetStage(int32_t bLoadStage, int32_t bStartMusic)
     w.m_nPlayFrames = 0;
     w.m_nPlayTime = 0;
     w.m_WakeGroups.assign(cPlayWorld::kWakeGroups, 0);
-    w.m_SightGroupsReported.clear();
     w.m_nNextStageNo = 0;
     w.m_nSubStep = 0;
     w.m_nSubStepCount = 0;

@@ -1,21 +1,12 @@
 // Carry-over of the hero's status from one stage to the next: which items the
 // project carries (m_CarryItems), which a miss drops again (m_CarryClear), and
 // the stored values in the play progress, so they survive a save and a restart.
-#include <algorithm>
-
-#include "base/Log.h"
 #include "project/SaveData.h"
 #include "project/Globals.h"
 #include "stagedata/CharaFields.h"
 #include "stagedata/Stage.h"
 
 namespace {
-
-template <class tList>
-bool SwitchOn(const tList& v, int32_t nItem)
-{
-    return static_cast<size_t>(nItem) < v.size() && v[static_cast<size_t>(nItem)] != 0;
-}
 
 // The definition fields of the items carried inside the definition, in one
 // direction: to = from.
@@ -63,16 +54,10 @@ void cSaveData::StoreCarryOver(int32_t nHero, const cEdChara& def, int32_t nHp, 
                                int32_t nEffectValue, int8_t nEffectFlag, int32_t nTimeLeft, int32_t nLives,
                                int32_t nBgm)
 {
-    if (nHero < 0 || nHero >= kMaxHeroes) {
-        LogReport("carry-over: hero %d has no record", nHero);
-        return;
-    }
     m_bCarryValid = 1;
-    if (m_vCarry.size() <= static_cast<size_t>(nHero)) m_vCarry.resize(static_cast<size_t>(nHero) + 1);
-    if (m_vCarryFlag.size() < kCarryItems) m_vCarryFlag.resize(kCarryItems, 0);
-    cCarryRec& rec = m_vCarry[static_cast<size_t>(nHero)];
+    cCarryRec& rec = m_vCarry.At(nHero);
     for (int32_t nItem = 0; nItem < kCarryItems; ++nItem) {
-        if (!SwitchOn(SystemData.m_CarryItems, nItem)) continue;
+        if (!SystemData.m_CarryItems.At(nItem)) continue;
         switch (nItem) {
         case CARRY_EFFECT:
             // The running effect goes where the definition keeps its initial one.
@@ -87,18 +72,17 @@ void cSaveData::StoreCarryOver(int32_t nHero, const cEdChara& def, int32_t nHp, 
         case CARRY_BGM: rec.m_nBgm = nBgm; break;
         default: CopyDefItem(nItem, rec.m_Chara, def); break;
         }
-        m_vCarryFlag[static_cast<size_t>(nItem)] = 1;
+        m_vCarryFlag.At(nItem) = 1;
     }
 }
 
 void cSaveData::RestoreCarryOver(int32_t nHero, cEdChara& def, cStage& stage)
 {
     if (m_bCarryValid != 1) return;
-    if (nHero < 0 || static_cast<size_t>(nHero) >= m_vCarry.size()) return;
-    const cCarryRec& rec = m_vCarry[static_cast<size_t>(nHero)];
+    const cCarryRec& rec = m_vCarry.At(nHero);
     for (int32_t nItem = 0; nItem < kCarryItems; ++nItem) {
         if (nItem == CARRY_HP || nItem == CARRY_SP) continue;
-        if (!SwitchOn(SystemData.m_CarryItems, nItem) || !SwitchOn(m_vCarryFlag, nItem)) continue;
+        if (!SystemData.m_CarryItems.At(nItem) || !m_vCarryFlag.At(nItem)) continue;
         switch (nItem) {
         case CARRY_GRAPHIC:
             CopyDefItem(nItem, def, rec.m_Chara);
@@ -115,15 +99,13 @@ void cSaveData::RestoreCarryOver(int32_t nHero, cEdChara& def, cStage& stage)
 void cSaveData::RestoreCarryOver2(int32_t nHero, int32_t& nHp, int32_t& nSp)
 {
     if (m_bCarryValid != 1) return;
-    if (nHero < 0 || static_cast<size_t>(nHero) >= m_vCarry.size()) return;
-    const cCarryRec& rec = m_vCarry[static_cast<size_t>(nHero)];
-    if (SwitchOn(SystemData.m_CarryItems, CARRY_HP) && SwitchOn(m_vCarryFlag, CARRY_HP)) nHp = rec.m_nHp;
-    if (SwitchOn(SystemData.m_CarryItems, CARRY_SP) && SwitchOn(m_vCarryFlag, CARRY_SP)) nSp = rec.m_nSp;
+    const cCarryRec& rec = m_vCarry.At(nHero);
+    if (SystemData.m_CarryItems.At(CARRY_HP) && m_vCarryFlag.At(CARRY_HP)) nHp = rec.m_nHp;
+    if (SystemData.m_CarryItems.At(CARRY_SP) && m_vCarryFlag.At(CARRY_SP)) nSp = rec.m_nSp;
 }
 
 void cSaveData::ClearCarryFlags()
 {
-    const size_t nItems = std::min<size_t>(m_vCarryFlag.size(), kCarryItems);
-    for (size_t i = 0; i < nItems; ++i)
-        if (SwitchOn(SystemData.m_CarryClear, static_cast<int32_t>(i))) m_vCarryFlag[i] = 0;
+    for (int32_t nItem = 0; nItem < kCarryItems; ++nItem)
+        if (SystemData.m_CarryClear.At(nItem)) m_vCarryFlag.At(nItem) = 0;
 }

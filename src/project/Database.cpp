@@ -154,9 +154,10 @@ int cDatabase::LoadDatabases()
         ReadListFile(i, pFile);
         CloseDataFile(pFile);
     }
-    // Index 0 always means no effect, whatever the files hold (an empty list has no entry 0).
-    if (!m_vCharaEffect.empty()) m_vCharaEffect[0].m_nKind = 0;
-    if (!m_vScrEffect.empty()) m_vScrEffect[0].m_nKind = 0;
+    // Index 0 always means no effect, whatever the files hold; an empty list
+    // has no entry 0, which the checked access reports.
+    m_vCharaEffect.At(0).m_nKind = 0;
+    m_vScrEffect.At(0).m_nKind = 0;
     SetDbRefProvider(&m_Refs);
     return 1;
 }
@@ -194,8 +195,8 @@ uint32_t cDatabase::cRefs::GetCount(eDatabase eDb) const
 void cDatabase::cRefs::GetSwordFrameTimes(uint32_t nSword, std::vector<int32_t>& vTimes) const
 {
     vTimes.clear();
-    if (nSword >= m_db.m_vSword.size()) return;
-    for (const cSwordFrame& frame : m_db.m_vSword[nSword].m_vFrame) vTimes.push_back(frame.m_nTime);
+    for (const cSwordFrame& frame : m_db.m_vSword.At(static_cast<int32_t>(nSword)).m_vFrame)
+        vTimes.push_back(frame.m_nTime);
 }
 
 int cDatabase::cRefs::IsTestPlay() const

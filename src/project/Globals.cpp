@@ -28,11 +28,11 @@ platform::cThread thLoader("thLoader");   // the stage-file reader
 // MenuCursor: curMenu (app/MenuCursor.cpp).
 // Controllers: vController (app/Input.cpp).
 
-std::vector<DDSURFACEDATA> Off_Bmp;
+cCheckedVector<DDSURFACEDATA> Off_Bmp;
 std::vector<cSurfaceDesc> Desc_Bmp;
-std::vector<DDSURFACEDATA> Off_Sword;
+cCheckedVector<DDSURFACEDATA> Off_Sword;
 std::vector<cSurfaceDesc> Desc_Sword;
-std::vector<DDSURFACEDATA> Off_Effect;
+cCheckedVector<DDSURFACEDATA> Off_Effect;
 std::vector<cSurfaceDesc> Desc_Effect;
 std::vector<DDSURFACEDATA> Off_Scene;
 std::vector<cSurfaceDesc> Desc_Scene;

@@ -26,11 +26,11 @@
 #include "stagedata/Stage.h"
 
 // Picture collections loaded and released by the play scene and the front end.
-extern std::vector<DDSURFACEDATA> Off_Bmp;     // the bitmap database's character pictures
+extern cCheckedVector<DDSURFACEDATA> Off_Bmp;     // the bitmap database's character pictures
 extern std::vector<cSurfaceDesc> Desc_Bmp;
-extern std::vector<DDSURFACEDATA> Off_Sword;   // the sword database's pictures, four per entry
+extern cCheckedVector<DDSURFACEDATA> Off_Sword;   // the sword database's pictures, four per entry
 extern std::vector<cSurfaceDesc> Desc_Sword;
-extern std::vector<DDSURFACEDATA> Off_Effect;  // the effect database's pictures
+extern cCheckedVector<DDSURFACEDATA> Off_Effect;  // the effect database's pictures
 extern std::vector<cSurfaceDesc> Desc_Effect;
 extern std::vector<DDSURFACEDATA> Off_Scene;   // the current front-end scene's pictures
 extern std::vector<cSurfaceDesc> Desc_Scene;

@@ -39,13 +39,13 @@ void LayoutRanking(tPanelOps& vOps, const cRankList& list, int32_t x, int32_t y,
     vOps.push_back(Op(tPanelOp::WINDOW, x + 1, y + 1, 270, 350));
     std::string strTitle;
     FormatStr(strTitle, bEnglish ? "Ranking     %s" : "\x83\x89\x83\x93\x83\x4c\x83\x93\x83\x4f    %s",
-              SystemData.m_Texts.EntryOr(nGenre + kGenreCaption).c_str());
+              SystemData.m_Texts.At(nGenre + kGenreCaption).c_str());
     if (bSwitch) vOps.push_back(Op(tPanelOp::GLYPH_OFF, 0, 0));
     vOps.push_back(Op(tPanelOp::TEXT, x, y, 0, 0, strTitle));
     if (bSwitch) vOps.push_back(Op(tPanelOp::GLYPH_ON, 0, 0));
 
     // Values end in one column: the first entry's digit count sets it.
-    const int32_t nDigits = list.m_vEntries.empty() ? 1 : std::min(CountDigits(list.m_vEntries[0].m_nValue), 10);
+    const int32_t nDigits = nGenre == 2 ? 0 : std::min(CountDigits(list.m_vEntries.At(0).m_nValue), 10);
     const int32_t nRows = static_cast<int32_t>(list.m_vEntries.size());
     for (int32_t i = 0; i < nRows; ++i) {
         const cRankEntry& e = list.m_vEntries[static_cast<size_t>(i)];
@@ -65,7 +65,7 @@ void LayoutRanking(tPanelOps& vOps, const cRankList& list, int32_t x, int32_t y,
         }
     }
     if (SystemData.CountRankGenres(nGameMode) > 1) {
-        const std::string strHint = SystemData.m_Texts.EntryOr(kGenreHint);
+        const std::string strHint = SystemData.m_Texts.At(kGenreHint);
         vOps.push_back(
             Op(tPanelOp::TEXT, x + 136 - 8 * CountMbChars(strHint.c_str()), y + 16 * (nRows + 1), 0, 0, strHint));
     }
@@ -83,7 +83,6 @@ void DrawRanking(const cRankList& list, DDSURFACEDATA* lpSD, int32_t x, int32_t 
 void cRankFile::DrawList(DDSURFACEDATA* lpSD, int32_t x, int32_t y, int32_t nGenre, int32_t nHighlight,
                          int32_t nGameMode, int32_t bEnglish)
 {
-    if (nGenre < 0 || nGenre >= kGenres) nGenre = 0;
     DrawRanking(List(nGenre), lpSD, x, y, nGenre, nHighlight, nGameMode, bEnglish);
 }
 
@@ -96,14 +95,11 @@ void LayoutResultPanel(tPanelOps& vOps, int32_t x, int32_t y, const int32_t anPo
     bool abShown[cRankFile::kGenres] = {};
     int32_t nShown = 0, nLabel = 1, nValue = 1;
     for (int32_t g = 0; g < cRankFile::kGenres; ++g) {
-        abShown[g] = Stage.m_vResultItem.EntryOr(g) != 0;
-        if (abShown[g] && !bStageAtStart) {
-            const bool bMode = nGameMode >= 0 && static_cast<size_t>(nGameMode) < SystemData.m_RankRules.size();
-            abShown[g] = bMode && SystemData.m_RankRules[static_cast<size_t>(nGameMode)].m_Genres.EntryOr(g) != 0;
-        }
+        abShown[g] = Stage.m_vResultItem.At(g) != 0;
+        if (abShown[g] && !bStageAtStart) abShown[g] = SystemData.m_RankRules.At(nGameMode).m_Genres.At(g) != 0;
         if (!abShown[g]) continue;
         ++nShown;
-        nLabel = std::max(nLabel, CountMbChars(SystemData.m_Texts.EntryOr(g + kGenreCaption).c_str()));
+        nLabel = std::max(nLabel, CountMbChars(SystemData.m_Texts.At(g + kGenreCaption).c_str()));
         nValue = std::max(nValue, g == 2 ? 8 : CountDigits(anValue[g]));
     }
     if (nShown == 0) return;
@@ -113,7 +109,7 @@ void LayoutResultPanel(tPanelOps& vOps, int32_t x, int32_t y, const int32_t anPo
     for (int32_t g = 0; g < cRankFile::kGenres; ++g) {
         if (!abShown[g]) continue;
         anRowY[g] = yRow;
-        vOps.push_back(Op(tPanelOp::TEXT, x + 16, yRow, 0, 0, SystemData.m_Texts.EntryOr(g + kGenreCaption)));
+        vOps.push_back(Op(tPanelOp::TEXT, x + 16, yRow, 0, 0, SystemData.m_Texts.At(g + kGenreCaption)));
         std::string strValue;
         if (g == 2) FormatFrameTime(strValue, anValue[g]);
         else strValue = Decimal(anValue[g]);

@@ -215,11 +215,10 @@ int cSaveData::Load(cDataFile* pFile)
             m_vCommonVar.resize(kOldCommonVars);
             m_vCommonVarStart.assign(kOldCommonVars, 0);
         }
-        // A file without stage flags has no entry 0 to set; every reader bounds the index.
-        if (v < 804 && !m_vStageClear.empty()) m_vStageClear[0] = 1;
+        if (v < 804) m_vStageClear.At(0) = 1;
     }
     // The lists stay as long as the file made them (a re-save writes them so);
-    // every reader bounds its index.
+    // an index past one is reported where it is read.
     Normalize();
     return bOk;
 }
@@ -350,29 +349,35 @@ void cSaveData::ResetProgress()
 {
     m_nResetCount = Add32(m_nResetCount, 1);
     std::fill(m_vStageClear.begin(), m_vStageClear.end(), 0);
-    if (!m_vStageClear.empty()) m_vStageClear[0] = 1;
+    m_vStageClear.At(0) = 1;
     m_nMapX = WorldMap.m_StartX;
     m_nMapY = WorldMap.m_StartY;
 }
 
 void cSaveData::StepRankGenre(int32_t nGameMode, int32_t nSteps)
 {
-    if (nGameMode < 0 || static_cast<size_t>(nGameMode) >= SystemData.m_RankRules.size()) return;
-    const auto& vGenres = SystemData.m_RankRules[static_cast<size_t>(nGameMode)].m_Genres;
+    const cCheckedVector<uint8_t>& vGenres = SystemData.m_RankRules.At(nGameMode).m_Genres;
+    // The genres as the steps below read them: a genre past a short list reads
+    // as the list's first one (each such read is reported where it is made).
     int32_t nOn = 0;
-    for (int32_t g = 0; g < kRankGenres; ++g) nOn += (vGenres.EntryOr(g) != 0);
+    for (int32_t g = 0; g < kRankGenres; ++g) {
+        const size_t i = static_cast<size_t>(g) < vGenres.size() ? static_cast<size_t>(g) : 0;
+        if (i < vGenres.size() && vGenres[i]) ++nOn;
+    }
     if (nOn == 0) return;
     if (m_nRankGenre < 0 || m_nRankGenre >= kRankGenres) m_nRankGenre = 0;
-    // A step moves to the next switched-on genre, so the steps repeat after nOn.
+    // A step moves to the next genre that reads as on, so the steps repeat after nOn.
     const int32_t nStep = nSteps > 0 ? 1 : -1;
     int32_t nCount = nSteps % nOn;
     if (nCount < 0) nCount = -nCount;
     if (nSteps != 0 && nCount == 0) nCount = nOn;
     for (int32_t i = 0; i < nCount; ++i) {
         do m_nRankGenre = (m_nRankGenre + nStep + kRankGenres) % kRankGenres;
-        while (!vGenres.EntryOr(m_nRankGenre));
+        while (!vGenres.At(m_nRankGenre));
     }
-    while (!vGenres.EntryOr(m_nRankGenre)) m_nRankGenre = (m_nRankGenre + 1) % kRankGenres;
+    // No step: on to a switched-on genre, staying on one.
+    if (nSteps == 0)
+        while (!vGenres.At(m_nRankGenre)) m_nRankGenre = (m_nRankGenre + 1) % kRankGenres;
 }
 
 void cSaveData::ResetForNewPlay(int32_t bReplay)
@@ -395,19 +400,14 @@ void cSaveData::ResetTotals()
     m_nSumSp = 0;
 }
 
-int32_t cSaveData::StageCleared() const { return m_vStageClear.EntryOr(m_nStageNo) != 0; }
+int32_t cSaveData::StageCleared() const { return m_vStageClear.At(m_nStageNo) != 0; }
 
-int32_t cSaveData::PrevChallengeCleared() const
-{
-    const int32_t n = m_nStageNo - 1;
-    return n >= 0 && n < static_cast<int32_t>(m_vChallenge.size()) && m_vChallenge[static_cast<size_t>(n)].m_bCleared;
-}
+int32_t cSaveData::PrevChallengeCleared() const { return m_vChallenge.At(m_nStageNo - 1).m_bCleared != 0; }
 
 void cSaveData::ApplyEntryVariable()
 {
     if (!m_bCourse) return;
-    if (m_nCourse >= 0 && m_nCourse < static_cast<int32_t>(m_vCommonVar.size()))
-        m_vCommonVar[static_cast<size_t>(m_nCourse)] = m_nCoursePart;
+    m_vCommonVar.At(m_nCourse) = m_nCoursePart;
 }
 
 int32_t cSaveData::StartPos(int32_t& nColumn, int32_t& nRow, int32_t& nFacing) const

@@ -89,7 +89,6 @@ public:
     // (each is a stage file of its own), so that a damaged project naming billions
     // makes a list of this many and a challenge file of about a megabyte.
     static constexpr int32_t kMaxChallenge = 1 << 16;
-    static constexpr int32_t kMaxHeroes = 64;     // carry records a play may store
     static constexpr int32_t kUnlimitedLives = 999999;
     static constexpr int32_t kRankGenres = 5;
 

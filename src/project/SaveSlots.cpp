@@ -107,10 +107,10 @@ void ScanSaveSlots(cCheckedVector<cSaveSlot>& vSlots)
 
 void cSaveData::ApplyLivesRule(int32_t nMode)
 {
-    if (SystemData.m_InfiniteLives.EntryOr(nMode)) {
+    if (SystemData.m_InfiniteLives.At(nMode)) {
         m_nLivesShown = m_nLives = kUnlimitedLives;
     } else if (m_nLives == kUnlimitedLives) {
-        m_nLives = SystemData.m_StartLives.EntryOr(nMode);
+        m_nLives = SystemData.m_StartLives.At(nMode);
     }
 }
 
@@ -121,7 +121,7 @@ int cSaveData::SaveToSlot(int32_t nSlot)
     m_SaveTime = LocalTimeNow();
     if (!SaveFile(strName.c_str())) return 0;
     // Shown as saved only once the file holds the game.
-    if (static_cast<size_t>(nSlot) < SaveSlots.size()) SaveSlots[static_cast<size_t>(nSlot)].SetFrom(*this);
+    SaveSlots.At(nSlot).SetFrom(*this);
     return 1;
 }
 

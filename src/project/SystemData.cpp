@@ -289,8 +289,7 @@ int cSystemData::Load(cDataFile* pFile)
     next(true, [&] { return LoadRecordList(pFile, m_IniKeys); });
 
     // Also after a file cut short: what was read gets the same treatment. The
-    // lists stay as long as the file and the upgrade steps make them: every
-    // reader bounds its index.
+    // lists stay as long as the file and the upgrade steps make them.
     if (v < 834) Upgrade(v);
     ClampSceneBgm();
     return bOk ? 1 : 0;

@@ -79,8 +79,9 @@ public:
 
 class cSystemData : public cDataRec {
 public:
-    // The list sizes of a new project; after loading, every list has at
-    // least these, so no screen indexes past a short list.
+    // The list sizes of a new project. Loading does not bring the lists to
+    // them: a list holds what the file and the upgrade steps make it, and a
+    // screen that reads past a short one is told by the checked access.
     static constexpr int32_t kCarryItems = 25;
     static constexpr int32_t kDisplayItems = 5;
     static constexpr int32_t kModes = 4;        // story, challenge, free stage, replay
@@ -101,8 +102,8 @@ public:
 
     void SetupMembers(int32_t nVersion) override;
     // The block, the lists present in the file's version, the upgrade steps
-    // of older versions, ClampSceneBgm, then the lists brought to their least
-    // sizes. On a broken file the steps still run over what was read.
+    // of older versions, then ClampSceneBgm. On a broken file the steps still
+    // run over what was read.
     int Load(cDataFile* pFile) override;
     int Save(cDataFile* pFile) override;
     // The values of a new project (texts in Shift-JIS).

@@ -26,12 +26,6 @@ int32_t ShiftForWidth(int32_t nWidth)
     return nShift;
 }
 
-int32_t ValueAt(const cCheckedVector<int32_t>& v, int32_t nIndex)
-{
-    if (nIndex < 0 || static_cast<size_t>(nIndex) >= v.size()) return 0;
-    return v[static_cast<size_t>(nIndex)];
-}
-
 } // namespace
 
 int CompareMapCond(int32_t nValue, int32_t nOperand, int32_t nOp)
@@ -117,8 +111,8 @@ int cMapEntry::Load(cDataFile* pFile)
 int cMapEntry::Applies(const cCheckedVector<int32_t>& vStageClear, const cCheckedVector<int32_t>& vCommonVar,
                        int32_t nTotalScore) const
 {
-    if (m_NeedFlag > 0 && !ValueAt(vStageClear, m_NeedFlag)) return 0;
-    if (m_CondVar != 0 && !CompareMapCond(ValueAt(vCommonVar, m_CondVar), m_CondValue, m_CondOp)) return 0;
+    if (m_NeedFlag > 0 && !vStageClear.At(m_NeedFlag)) return 0;
+    if (m_CondVar != 0 && !CompareMapCond(vCommonVar.At(m_CondVar), m_CondValue, m_CondOp)) return 0;
     return nTotalScore >= m_NeedTotal ? 1 : 0;
 }
 
@@ -361,10 +355,4 @@ int32_t cWorldMap::CellIndex(int32_t x, int32_t y) const
     return nIndex;
 }
 
-const cMapChip* cWorldMap::ChipAt(int32_t x, int32_t y) const
-{
-    const int32_t nIndex = CellIndex(x, y);
-    if (static_cast<size_t>(nIndex) >= m_Grid.size()) return nullptr;
-    const uint32_t nChip = static_cast<uint32_t>(m_Grid[static_cast<size_t>(nIndex)]);
-    return nChip < m_Chips.size() ? &m_Chips[nChip] : nullptr;
-}
+const cMapChip& cWorldMap::ChipAt(int32_t x, int32_t y) const { return m_Chips.At(m_Grid.At(CellIndex(x, y))); }

@@ -111,9 +111,8 @@ public:
 
     // The scene's cell rule: x clamped to the width, y (when 0 or more) to the height.
     int32_t CellIndex(int32_t x, int32_t y) const;
-    // The chip of a cell, or null when the map has no chip for it (a map
-    // without chips draws nothing for its cells and blocks nothing).
-    const cMapChip* ChipAt(int32_t x, int32_t y) const;
+    // The chip of a cell.
+    const cMapChip& ChipAt(int32_t x, int32_t y) const;
 
     int32_t m_Width = 0;
     int32_t m_Height = 0;

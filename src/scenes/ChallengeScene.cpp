@@ -118,8 +118,7 @@ void cChallengeScene::DrawChallengePanel()
         std::string strRow;
         FormatStr(strRow, "%s%d", strWorld.c_str(), static_cast<int>(c + 1));
         Fonts[2].Draw(s, 64, y, strRow.c_str());
-        if (c < 0 || static_cast<size_t>(c) >= SaveData.m_vChallenge.size()) continue;
-        const cChallengeRec& rec = SaveData.m_vChallenge[static_cast<size_t>(c)];
+        const cChallengeRec& rec = SaveData.m_vChallenge.At(c);
         if (rec.m_bCleared) DDBlt(s, (nWorld + 4) * 32, y, 32, 32, &Off_Fixed[FIX_ACCESSORY], 96, 0, 1);
         if (SystemData.m_ChallengeShowHigh) {
             std::string strBest;
@@ -173,8 +172,7 @@ void cChallengeScene::StateList()
         SaveData.SetCurrentStage(Stage.m_strFileName.c_str(), 0, 0, 0);
         SaveData.m_nStageNo = nRow + 1;
         SaveData.m_nStageSeq = 1;
-        const cCheckedVector<int32_t>& vInfinite = SystemData.m_InfiniteLives;
-        if (vInfinite.size() > static_cast<size_t>(kChallenge) && vInfinite[kChallenge]) {
+        if (SystemData.m_InfiniteLives.At(kChallenge)) {
             SaveData.m_nLivesShown = SaveData.m_nLives = cSaveData::kUnlimitedLives;
         } else {
             SaveData.m_nLivesShown = SystemData.m_StartLives.At(kChallenge);

@@ -20,11 +20,11 @@ constexpr int32_t kGameFree = 2;
 // The life in play is not counted: the shown count is the mode's start lives, the stock one less.
 void SetStartLives(cSaveData& save, int32_t nMode, bool bUnlimited)
 {
-    if (bUnlimited || SystemData.m_InfiniteLives.EntryOr(nMode)) {
+    if (bUnlimited || SystemData.m_InfiniteLives.At(nMode)) {
         save.m_nLivesShown = save.m_nLives = cSaveData::kUnlimitedLives;
         return;
     }
-    save.m_nLivesShown = SystemData.m_StartLives.EntryOr(nMode);
+    save.m_nLivesShown = SystemData.m_StartLives.At(nMode);
     save.m_nLives = save.m_nLivesShown - 1;
 }
 

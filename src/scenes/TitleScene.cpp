@@ -196,7 +196,7 @@ void cTitleScene::StateSlots()
     DS_PlayMoveSound(in.m_wDir, 3, 0);
     const int32_t nSlot = curMenu.m_pCur->nRow;
     if (in.m_wButton & 1) {
-        const bool bPresent = nSlot >= 0 && nSlot < nSlots && SaveSlots.At(nSlot).m_bPresent;
+        const bool bPresent = SaveSlots.At(nSlot).m_bPresent != 0;
         if (bNew) {
             if (bPresent) {
                 PlaySE(3);

@@ -44,11 +44,6 @@ constexpr int32_t kCell = 32;
 constexpr int32_t kScreenCols = 20;
 constexpr int32_t kScreenRows = 15;
 
-int32_t FlagOf(const cCheckedVector<int32_t>& v, int32_t n)
-{
-    return n >= 0 && static_cast<size_t>(n) < v.size() ? v[static_cast<size_t>(n)] : 0;
-}
-
 const cMapEntry* EntryOf(const cMapNode* pNode)
 {
     if (!pNode) return nullptr;
@@ -88,7 +83,7 @@ void cWorldMapScene::RunState()
 }
 
 bool cWorldMapScene::IsStage() const { return m_pEntry && m_pEntry->m_Kind == cMapEntry::KIND_STAGE; }
-bool cWorldMapScene::IsCleared() const { return m_pEntry && FlagOf(SaveData.m_vStageClear, m_pEntry->m_ClearFlag); }
+bool cWorldMapScene::IsCleared() const { return m_pEntry && SaveData.m_vStageClear.At(m_pEntry->m_ClearFlag); }
 bool cWorldMapScene::IsPassable() const { return m_pEntry && (m_pEntry->m_FreePass == 1 || IsCleared()); }
 
 void cWorldMapScene::FindEntryAtCursor()
@@ -173,11 +168,11 @@ void cWorldMapScene::DrawMapSurface()
         for (int32_t c = 0; c < kScreenCols; ++c) {
             const int32_t x = oc + c;
             if (x < 0 || x >= WorldMap.m_Width) continue;
-            const cMapChip* pChip = WorldMap.ChipAt(x, y);
-            if (!pChip || pChip->m_Cell < 0) continue;
+            const cMapChip& chip = WorldMap.ChipAt(x, y);
+            if (chip.m_Cell < 0) continue;
             int32_t nSrcY = 0;
-            if (!CellTop(pChip->m_Cell / 5, nSrcY)) continue;
-            DDBlt(pWork, c * kCell, r * kCell, kCell, kCell, &Off_Fixed[FIX_WORLD_MAP_CHIP], (pChip->m_Cell % 5) * kCell,
+            if (!CellTop(chip.m_Cell / 5, nSrcY)) continue;
+            DDBlt(pWork, c * kCell, r * kCell, kCell, kCell, &Off_Fixed[FIX_WORLD_MAP_CHIP], (chip.m_Cell % 5) * kCell,
                   nSrcY, 1);
         }
     }
@@ -186,9 +181,10 @@ void cWorldMapScene::DrawMapSurface()
     for (const cMapNode& node : WorldMap.m_Nodes) {
         const cMapEntry* pEntry = EntryOf(&node);
         if (!pEntry) continue;
+        // Every node with an entry is drawn (and its cleared flag read); the blit clips it.
+        const bool bCleared = SaveData.m_vStageClear.At(pEntry->m_ClearFlag) != 0;
         const int32_t x = (node.m_X - oc) * kCell, y = (node.m_Y - orow) * kCell;
         if (x <= -kCell || y <= -kCell || x >= 640 || y >= 480) continue;
-        const bool bCleared = FlagOf(SaveData.m_vStageClear, pEntry->m_ClearFlag) != 0;
         int32_t nSrcY = 0;
         if (!CellTop(pEntry->m_Icon, nSrcY)) continue;
         DDBlt(pWork, x, y, kCell, kCell, &Off_Fixed[FIX_WORLD_EVENT], bCleared ? kCell : 0, nSrcY, 1);
@@ -271,8 +267,8 @@ bool cWorldMapScene::MoveToken()
         if (cur.nRow < WorldMap.m_Height - 1) ++cur.nRow;
     }
     FindEntryAtCursor();
-    const cMapChip* pChip = WorldMap.ChipAt(cur.nCol, cur.nRow);
-    if ((!m_pEntry && pChip && pChip->m_Blocks) || (m_pEntry && m_pEntry->m_Kind == cMapEntry::KIND_WALL)) {
+    if ((!m_pEntry && WorldMap.ChipAt(cur.nCol, cur.nRow).m_Blocks) ||
+        (m_pEntry && m_pEntry->m_Kind == cMapEntry::KIND_WALL)) {
         cur = m_LevelBefore;
         FindEntryAtCursor();
     } else {
@@ -393,13 +389,13 @@ void cWorldMapScene::PrepareStagePlay()
     SaveData.SetCurrentStage(Stage.m_strFileName.c_str(), m_pEntry->m_CourseOn, m_pEntry->m_Course, m_pEntry->m_Part);
     SaveData.m_nStageNo = m_pEntry->m_ClearFlag;
     SaveData.m_nStageSeq = 1;
-    const bool bUnlimited = FlagOf(SystemData.m_InfiniteLives, kStory) != 0;
+    const bool bUnlimited = SystemData.m_InfiniteLives.At(kStory) != 0;
     // The lives left come from a slot file and may be any number: the life in
     // play is added as the original's 32-bit sum, wrapping past the largest.
     if (SystemData.m_StoryKeepLives)
         SaveData.m_nLivesShown = bUnlimited ? cSaveData::kUnlimitedLives : WrapInt32(int64_t{SaveData.m_nLives} + 1);
     else
-        SaveData.m_nLivesShown = bUnlimited ? cSaveData::kUnlimitedLives : FlagOf(SystemData.m_StartLives, kStory);
+        SaveData.m_nLivesShown = bUnlimited ? cSaveData::kUnlimitedLives : SystemData.m_StartLives.At(kStory);
 }
 
 void cWorldMapScene::FadeIn()

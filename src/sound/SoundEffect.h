@@ -31,6 +31,12 @@ struct DSSOUNDDATA {
     int32_t next;                      // the copy the next play uses
 };
 
+// A bad sound number reports the original entry's 284 bytes.
+template <>
+struct tCheckedElemSize<DSSOUNDDATA> {
+    static constexpr size_t value = 284;
+};
+
 // What to load for one sound; same index as its DSSOUNDDATA.
 struct DSSOUNDINFO {
     char file[260];  // game path, normally under "wave"

@@ -74,5 +74,11 @@ public:
     int32_t m_nSecond = 0;
 };
 
+// A bad index into a list of pairs reports the original record's 44 bytes.
+template <>
+struct tCheckedElemSize<cIntPairRec> {
+    static constexpr size_t value = 44;
+};
+
 // Reads int32 n and n pairs, each starting with its second member 1.
 int LoadIntPairList(cDataFile* pFile, cCheckedVector<cIntPairRec>& vPair);

@@ -82,24 +82,6 @@ TEST(CheckedVector, SetAll)
     EXPECT_TRUE(empty.empty());
 }
 
-TEST(CheckedVector, EntryOrGivesTheDefaultOutsideTheListWithoutAReport)
-{
-    tw_test::cTempGameFolder game;
-    game.OpenReport();
-    platform::TakeRecordedMessages();
-
-    const cCheckedVector<std::string> texts{"a", "b"};
-    EXPECT_EQ(texts.EntryOr(1), "b");
-    EXPECT_EQ(texts.EntryOr(2), "");
-    EXPECT_EQ(texts.EntryOr(-1), "");
-    const cCheckedVector<int32_t> lives{3};
-    EXPECT_EQ(lives.EntryOr(0), 3);
-    EXPECT_EQ(lives.EntryOr(1), 0);
-    EXPECT_EQ(cCheckedVector<int32_t>().EntryOr(0), 0);
-    EXPECT_EQ(game.ReportText(), "");
-    EXPECT_EQ(CountCloses(), 0u);
-}
-
 TEST(CheckedList, StepsToTheElementAndSharesOneSparePerType)
 {
     tw_test::cTempGameFolder game;

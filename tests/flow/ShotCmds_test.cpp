@@ -170,7 +170,7 @@ TEST(ShotCmds, OneSwordPerExecution)
 }
 
 // A sword number beyond the sword list is reported by the checked access,
-// which asks the application to close; no sword is made.
+// which asks the application to close; the sword is made from type 0.
 TEST(ShotCmds, SwordBeyondTheListAsksToClose)
 {
     cSwordTypes types(2);
@@ -180,7 +180,10 @@ TEST(ShotCmds, SwordBeyondTheListAsksToClose)
     cChara& chara = w.AddChara({Flow({cmd})});
     platform::TakeRecordedMessages();
     w.Pass(chara);
-    EXPECT_EQ(w.world.m_Shots.Count(), 0u);
+    ASSERT_EQ(w.world.m_Shots.Count(), 1u);
+    // Type 0's first frame.
+    EXPECT_EQ(w.world.m_Shots.First()->m_nBoxW, 24);
+    EXPECT_EQ(w.world.m_Shots.First()->m_nBoxH, 16);
     bool bClose = false;
     for (const auto& msg : platform::TakeRecordedMessages()) bClose = bClose || msg.nMsg == platform::WM_CLOSE;
     EXPECT_TRUE(bClose);

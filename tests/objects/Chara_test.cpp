@@ -231,11 +231,13 @@ TEST(CharaWake, SightGroupsAndWakeMode)
     EXPECT_EQ(t.world.m_WakeGroups[12], 1);
     EXPECT_EQ(sleeper.CheckInView(t.world.m_WakeGroups), 0);
     EXPECT_EQ(sleeper.IsAwake(t.world.m_WakeGroups), 1);
-    // A sight group beyond the table is neither marked nor read.
+    // A sight group beyond the table reads group 0 (the checked access reports it).
     sleeper.m_Def.m_nSightGroup = 60;
     sleeper.m_bInView = 0;
     sleeper.m_bAwake = 0;
     EXPECT_EQ(sleeper.IsAwake(t.world.m_WakeGroups), 0);
+    t.world.m_WakeGroups[0] = 1;
+    EXPECT_EQ(sleeper.IsAwake(t.world.m_WakeGroups), 1);
 
     // Wake mode 1: once woken, in view wherever it goes.
     cChara once(t.world);

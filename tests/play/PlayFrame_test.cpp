@@ -5,6 +5,7 @@
 #include "app/FrameTimer.h"
 #include "objects/Shot.h"
 #include "objects/ShotList.h"
+#include "platform/messages.h"
 
 using namespace play_test;
 
@@ -202,11 +203,11 @@ TEST_F(cPlayTest, ItemThatClearsTheStageEndsTheFrame)
     EXPECT_EQ(FramesDrawn(), 1.0);
 }
 
-// A sight group outside the 60 wake groups is ignored, and said in the report
-// log once per definition and stage, though every sub-step meets it: here two
-// members of one definition, a second definition of the same group and one
-// more, 200 frames of 3 sub-steps.
-TEST_F(cPlayTest, SightGroupOutsideTheTableIsSaidOncePerDefinitionAndStage)
+// A sight group outside the 60 wake groups is read through the checked
+// access: every read reports it and closes the player, and group 0 stands in.
+// Here two members of one definition, a second definition of the same group
+// and one more, in view for one frame of 3 sub-steps.
+TEST_F(cPlayTest, SightGroupOutsideTheTableIsReportedAtEveryRead)
 {
     MakeStage(20, 15, 2, 2, 3);
     for (int32_t nCol = 0; nCol < 20; ++nCol) PlaceBlock(nCol, 10);
@@ -237,23 +238,22 @@ TEST_F(cPlayTest, SightGroupOutsideTheTableIsSaidOncePerDefinitionAndStage)
     StageSnapshot = Stage;
     cPlayScene& scene = Start();
     scene.m_nState = cPlayScene::STATE_PLAY;
-    for (int i = 0; i < 200; ++i) scene.Run();
-    EXPECT_EQ(scene.m_World.m_nSubStepCount, 600);
-    EXPECT_EQ(scene.m_World.m_Charas.Count(), 5u); // nothing fell or left
-    auto Count = [this](const std::string& strLine) {
-        return tw_test::CountOccurrences(m_folder.ReadFile("Report_Game.txt"), strLine);
-    };
-    EXPECT_EQ(Count("sight group 75 of \"Far\" lies outside the 60 groups"), 1u);
-    EXPECT_EQ(Count("sight group 75 of \"AlsoFar\" lies outside the 60 groups"), 1u);
-    EXPECT_EQ(Count("sight group -1 of \"Below\" lies outside the 60 groups"), 1u);
-    EXPECT_EQ(Count("sight group"), 3u);
-
-    // A new set-up of the stage says it once more.
-    scene.SetStage(0, 1);
-    scene.m_nState = cPlayScene::STATE_PLAY;
-    for (int i = 0; i < 20; ++i) scene.Run();
-    EXPECT_EQ(Count("sight group 75 of \"Far\""), 2u);
-    EXPECT_EQ(Count("sight group"), 6u);
+    m_folder.OpenReport(); // the set-up's own appearance passes met them as well
+    platform::TakeRecordedMessages();
+    scene.Run();
+    EXPECT_EQ(scene.m_World.m_nSubStepCount, 3);
+    EXPECT_EQ(scene.m_World.m_Charas.Count(), 5u);
+    // Each sub-step marks the group of every character in view: three of group 75, one of -1.
+    const std::string strReport = m_folder.ReadFile("Report_Game.txt");
+    EXPECT_EQ(tw_test::CountOccurrences(strReport, "err V[75] ( 60 , 1 )\n"), 9u);
+    EXPECT_EQ(tw_test::CountOccurrences(strReport, "err V[-1] ( 60 , 1 )\n"), 3u);
+    EXPECT_EQ(tw_test::CountOccurrences(strReport, "err V["), 12u) << strReport;
+    size_t nCloses = 0;
+    for (const auto& m : platform::TakeRecordedMessages())
+        if (m.nMsg == platform::WM_CLOSE) ++nCloses;
+    EXPECT_EQ(nCloses, 12u);
+    // Group 0 stands in: marked as seen.
+    EXPECT_EQ(scene.m_World.m_WakeGroups.At(0), 1);
 }
 
 // Shots that leave the view are removed by the removal rule of their side:

@@ -5,6 +5,7 @@
 #include "project/SaveData.h"
 #include "project/Globals.h"
 #include "stagedata/Stage.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -179,19 +180,23 @@ TEST_F(CarryOverTest, OnlyTheSwitchedItemsAreStoredAgain)
     EXPECT_EQ(rec.m_vCarryFlag[13], 1);
 }
 
+// A hero index outside the carried records is reported by the checked
+// access and record 0 stands in; the list never grows.
 TEST_F(CarryOverTest, HeroIndexes)
 {
+    tw_test::cTempGameFolder game;
+    game.OpenReport();
     SwitchAll(1);
     cSaveData rec;
     rec.StoreCarryOver(2, HeroAtEnd(), 5, 6, 0, 0, 0, 0, 0, 0);
-    ASSERT_EQ(rec.m_vCarry.size(), 3u);
-    EXPECT_EQ(rec.m_vCarry[2].m_nHp, 5);
-    rec.StoreCarryOver(-1, HeroAtEnd(), 5, 6, 0, 0, 0, 0, 0, 0);
-    rec.StoreCarryOver(cSaveData::kMaxHeroes, HeroAtEnd(), 5, 6, 0, 0, 0, 0, 0, 0);
-    EXPECT_EQ(rec.m_vCarry.size(), 3u);
+    ASSERT_EQ(rec.m_vCarry.size(), 1u);
+    EXPECT_EQ(rec.m_vCarry[0].m_nHp, 5);
     int32_t nHp = 1, nSp = 1;
-    rec.RestoreCarryOver2(7, nHp, nSp);
-    EXPECT_EQ(nHp, 1);
+    rec.RestoreCarryOver2(-1, nHp, nSp);
+    EXPECT_EQ(nHp, 5);
+    EXPECT_EQ(nSp, 6);
+    const std::string strSize = std::to_string(sizeof(cCarryRec));
+    EXPECT_EQ(game.ReportText(), "err V[2] ( 1 , " + strSize + " )\nerr V[-1] ( 1 , " + strSize + " )\n");
 }
 
 TEST_F(CarryOverTest, OldFileRestoresEveryStoredItem)

@@ -493,10 +493,12 @@ TEST_F(SaveDataTest, StepRankGenre)
         rec.StepRankGenre(1, c.nSteps);
         EXPECT_EQ(rec.m_nRankGenre, c.nResult) << c.nGenre << " by " << c.nSteps;
     }
+    // No such mode: the checked access reports it and mode 0's rule stands in.
+    SystemData.m_RankRules[0].m_Genres.assign({0, 0, 0, 0, 1});
     cSaveData rec;
     rec.m_nRankGenre = 2;
-    rec.StepRankGenre(9, 1); // no such mode
-    EXPECT_EQ(rec.m_nRankGenre, 2);
+    rec.StepRankGenre(9, 1);
+    EXPECT_EQ(rec.m_nRankGenre, 4);
 }
 
 TEST_F(SaveDataTest, CopiesAreWhole)

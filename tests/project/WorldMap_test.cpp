@@ -4,6 +4,7 @@
 
 #include "PlayerBytes.h"
 #include "RecIo.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -258,13 +259,19 @@ TEST(WorldMap, FindNodeByCellAndByCursor)
     EXPECT_EQ(FindNodeAt(map, cursor), nullptr);
 }
 
-TEST(WorldMap, MapWithoutChipsHasNoChipToDraw)
+// A map without chips has no chip for a cell: the checked access reports it
+// and hands out a spare chip.
+TEST(WorldMap, CellChips)
 {
+    tw_test::cTempGameFolder game;
+    game.OpenReport();
     cWorldMap map;
-    EXPECT_EQ(map.ChipAt(3, 3), nullptr);
+    const cMapChip& spare = map.ChipAt(3, 3);
+    EXPECT_EQ(spare.m_Blocks, 0);
+    EXPECT_EQ(game.ReportText(), "err V[0] ( 0 , " + std::to_string(sizeof(cMapChip)) + " )\n");
     map.m_Chips.resize(2);
     map.m_Grid[static_cast<size_t>(map.CellIndex(3, 3))] = 1;
-    EXPECT_EQ(map.ChipAt(3, 3), &map.m_Chips[1]);
+    EXPECT_EQ(&map.ChipAt(3, 3), &map.m_Chips[1]);
     // The scene's clamp: x into the width, y of 0 or more into the height, negative y row 0.
     EXPECT_EQ(map.CellIndex(-5, -1), 0);
     EXPECT_EQ(map.CellIndex(99, 99), 19 + (14 << 5));
@@ -302,6 +309,7 @@ TEST(WorldMap, EntryGuards)
     cCheckedVector<int32_t> vClear(1000, 0), vVar(1001, 0);
     vClear[0] = 1;
     vClear[7] = 1;
+    vVar[0] = 4;
     vVar[5] = -9;
     struct {
         int32_t nNeedFlag, nCondVar, nValue, nOp, nNeedTotal, nResult;
@@ -309,7 +317,7 @@ TEST(WorldMap, EntryGuards)
         {0, 0, 0, 0, 0, 1},
         {7, 0, 0, 0, 0, 1},
         {8, 0, 0, 0, 0, 0},
-        {5000, 0, 0, 0, 0, 0},   // a flag beyond the list is unset
+        {5000, 0, 0, 0, 0, 1},   // a flag beyond the list reads flag 0 (reported)
         {-3, 0, 0, 0, 0, 1},     // 0 or below: no flag guard
         {0, 5, 0, 6, 0, 1},      // divisible by 0 always holds
         {0, 5, 0, 7, 0, 0},      // not divisible by 0 never does
@@ -318,7 +326,7 @@ TEST(WorldMap, EntryGuards)
         {0, 5, -9, 0, 0, 1},
         {0, 5, -9, 8, 0, 0},     // other codes never hold
         {0, 5, -10, 4, 0, 1},
-        {0, 2000, 0, 0, 0, 1},   // a variable beyond the list reads 0
+        {0, 2000, 4, 0, 0, 1},   // a variable beyond the list reads variable 0 (reported)
         {0, 0, 0, 0, 301, 0},
         {0, 0, 0, 0, 300, 1},
     };

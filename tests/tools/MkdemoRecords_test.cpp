@@ -189,8 +189,7 @@ std::set<std::pair<int, int>> Reachable(cWorldMap& map, const std::set<int32_t>&
     auto canEnter = [&](int x, int y) {
         if (cMapNode* node = map.FindNode(x, y))
             if (const cMapEntry* e = node->FindEntry(vClear, vVar, 0)) return e->m_Kind != cMapEntry::KIND_WALL;
-        const cMapChip* chip = map.ChipAt(x, y);
-        return chip && !chip->m_Blocks;
+        return !map.ChipAt(x, y).m_Blocks;
     };
     std::set<std::pair<int, int>> seen = {{map.m_StartX, map.m_StartY}};
     std::deque<std::pair<int, int>> todo = {{map.m_StartX, map.m_StartY}};

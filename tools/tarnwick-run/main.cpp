@@ -556,7 +556,7 @@ int main(int argc, char** argv)
             // As the window's music change reads it: a scene slot names the project's tune, slot 4 brings its own.
             if (wParam > 4) return 0; // no slot: the window changes nothing
             const int32_t nSlot = static_cast<int32_t>(wParam);
-            const int32_t nTune = nSlot <= 3 ? SystemData.m_SceneBgm.EntryOr(nSlot) : static_cast<int32_t>(lParam);
+            const int32_t nTune = nSlot <= 3 ? SystemData.m_SceneBgm.At(nSlot) : static_cast<int32_t>(lParam);
             g_run.vMusic.push_back({SceneManager.m_nCurrentType, nSlot, nTune});
             return 0;
         }
