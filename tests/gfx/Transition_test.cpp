@@ -12,6 +12,14 @@ namespace {
 // Crop of the screen that holds every transition drawn at (16, 12).
 constexpr int kCropW = 96, kCropH = 72;
 
+std::vector<uint32_t> CropPixels()
+{
+    std::vector<uint32_t> v;
+    for (int y = 0; y < kCropH; ++y)
+        for (int x = 0; x < kCropW; ++x) v.push_back(RawAt(&BackBuffer, x, y));
+    return v;
+}
+
 template <class F>
 void GoldenFrames(const char* name, F&& drawFrame, int nFrames)
 {
@@ -309,26 +317,20 @@ TEST(Transitions, NeutralSettings)
     for (eScene s : {eScene::D3D32, eScene::DD16}) {
         cEffectScene sc(s);
         ASSERT_TRUE(sc.Ok());
-        auto snapshot = [] {
-            std::vector<uint32_t> v;
-            for (int y = 0; y < kCropH; ++y)
-                for (int x = 0; x < kCropW; ++x) v.push_back(RawAt(&BackBuffer, x, y));
-            return v;
-        };
         sc.Background();
         DDBlt(&BackBuffer, 16, 12, kPicW, kPicH, sc.Pic(), 0, 0, 1);
-        auto whole = snapshot();
+        auto whole = CropPixels();
         sc.Background();
-        auto empty = snapshot();
+        auto empty = CropPixels();
         sc.Background();
         DDBlindsBlt(&BackBuffer, 16, 12, kPicW, kPicH, 8, 0, sc.Pic(), 0, 0, 1, 1);
-        EXPECT_EQ(snapshot(), whole) << SceneName(s) << " blinds with offset 0";
+        EXPECT_EQ(CropPixels(), whole) << SceneName(s) << " blinds with offset 0";
         sc.Background();
         DDSplitBlt(&BackBuffer, 16, 12, kPicW, kPicH, sc.Pic(), 0, 0, 0, 1);
-        EXPECT_EQ(snapshot(), whole) << SceneName(s) << " split with gap 0";
+        EXPECT_EQ(CropPixels(), whole) << SceneName(s) << " split with gap 0";
         sc.Background();
         DDWaveBlt(&BackBuffer, 16, 12, kPicW, kPicH, 3, 0.0, 40, 1, sc.Pic(), 0, 0, 1, 1);
-        EXPECT_EQ(snapshot(), whole) << SceneName(s) << " wave of amplitude 0";
+        EXPECT_EQ(CropPixels(), whole) << SceneName(s) << " wave of amplitude 0";
         sc.Background();
         EXPECT_EQ(DDDiscBlt(&BackBuffer, 48, 36, 32, 24, 1, 1, sc.Pic(), 32, 24, 0), 1);
         EXPECT_EQ(DDDiscBlt(&BackBuffer, 48, 36, 32, 24, 0, 1, sc.Pic(), 32, 24, 0), 0);
@@ -336,14 +338,14 @@ TEST(Transitions, NeutralSettings)
         DDWaveBlt(&BackBuffer, 16, 12, 0, kPicH, 3, 5.0, 40, 1, sc.Pic(), 0, 0, 1, 1); // no division by zero
         DDWaveBlt(&BackBuffer, 16, 12, kPicW, 0, 3, 5.0, 40, 1, sc.Pic(), 0, 0, 1, 0);
         DDWaveBlt(&BackBuffer, 16, 12, kPicW, kPicH, 3, 5.0, 40, 0, sc.Pic(), 0, 0, 1, 0);
-        EXPECT_EQ(snapshot(), empty) << SceneName(s) << " radius 1 disc and empty waves";
+        EXPECT_EQ(CropPixels(), empty) << SceneName(s) << " radius 1 disc and empty waves";
         // A huge iris is held at its bound and shows the whole picture cut to halfW, halfH.
         sc.Background();
         DDDiscBlt(&BackBuffer, 48, 36, 32, 24, 2000000000, 1, sc.Pic(), 32, 24, 1);
-        EXPECT_EQ(snapshot(), whole) << SceneName(s) << " huge disc";
+        EXPECT_EQ(CropPixels(), whole) << SceneName(s) << " huge disc";
         sc.Background();
         DDDiscBlt(&BackBuffer, 48, 36, 32, 24, 2000000000, 7, sc.Pic(), 32, 24, 1);
-        EXPECT_EQ(snapshot(), whole) << SceneName(s) << " huge banded disc";
+        EXPECT_EQ(CropPixels(), whole) << SceneName(s) << " huge banded disc";
     }
 }
 
@@ -353,30 +355,24 @@ TEST(Transitions, HugePicturesDrawTheStripsInView)
     for (eScene s : {eScene::D3D32, eScene::DD16}) {
         cEffectScene sc(s);
         ASSERT_TRUE(sc.Ok());
-        auto snapshot = [] {
-            std::vector<uint32_t> v;
-            for (int y = 0; y < kCropH; ++y)
-                for (int x = 0; x < kCropW; ++x) v.push_back(RawAt(&BackBuffer, x, y));
-            return v;
-        };
         // Strips past the picture's own width draw nothing: the blinds are those of the picture alone.
         for (int bVertical : {0, 1}) {
             sc.Background();
             DDBlindsBlt(&BackBuffer, 16, 12, kPicW, kPicH, 1, 3, sc.Pic(), 0, 0, 1, bVertical);
-            auto want = snapshot();
+            auto want = CropPixels();
             sc.Background();
             DDBlindsBlt(&BackBuffer, 16, 12, bVertical ? 2000000000 : kPicW, bVertical ? kPicH : 2000000000, 1, 3,
                         sc.Pic(), 0, 0, 1, bVertical);
-            EXPECT_EQ(snapshot(), want) << SceneName(s) << " blinds " << bVertical;
+            EXPECT_EQ(CropPixels(), want) << SceneName(s) << " blinds " << bVertical;
         }
         // Over 2,000,000,000 columns the wave's angle hardly moves: every column is
         // trunc(5 x sin(3 x 40 degrees)) = trunc(4.33) = 4 dots lower.
         sc.Background();
         DDBlt(&BackBuffer, 16, 16, kPicW, kPicH, sc.Pic(), 0, 0, 1);
-        auto want = snapshot();
+        auto want = CropPixels();
         sc.Background();
         DDWaveBlt(&BackBuffer, 16, 12, 2000000000, kPicH, 3, 5.0, 40, 1, sc.Pic(), 0, 0, 1, 1);
-        EXPECT_EQ(snapshot(), want) << SceneName(s) << " wave";
+        EXPECT_EQ(CropPixels(), want) << SceneName(s) << " wave";
     }
 }
 
