@@ -62,15 +62,15 @@ TEST_F(SpawnTest, ASummonedCellFollowsTheMapsLayout)
     Scene();
     ASSERT_EQ(Scene().m_World.m_BlockMap.size(), 2560u);
     struct tCase {
-        int32_t nCol, nRow;  // as summoned
-        int32_t nCell;       // the cell that takes the block; -1 none
+        int32_t nCol, nRow; // as summoned
+        int32_t nCell;      // the cell that takes the block; -1 none
     };
     const tCase cases[] = {
-        {64, 5, 6 * 64},         // past the row's end: the first cell of row 6
-        {-1, 5, 4 * 64 + 63},    // before column 0: the last cell of row 4
-        {3, 40, -1},             // 3 + 40 x 64 = 2,563: beyond the map
-        {70, 39, -1},            // 70 + 39 x 64 = 2,566
-        {-1, 0, -1},             // index -1
+        {64, 5, 6 * 64},      // past the row's end: the first cell of row 6
+        {-1, 5, 4 * 64 + 63}, // before column 0: the last cell of row 4
+        {3, 40, -1},          // 3 + 40 x 64 = 2,563: beyond the map
+        {70, 39, -1},         // 70 + 39 x 64 = 2,566
+        {-1, 0, -1},          // index -1
     };
     for (const tCase& c : cases) {
         for (cBlockCell& cell : Scene().m_World.m_BlockMap) cell.m_nGraphic = 0;
