@@ -191,5 +191,14 @@ TEST_F(PictureServicesTest, AScaledPictureUnderDirect3DIsLoadedIntoSystemMemory)
     ASSERT_NE(SurfaceAt(1).lpDT, nullptr);
     EXPECT_EQ(SurfaceAt(0).lpDT->nMemType, DTMEMORYTYPE_SYSTEM);
     EXPECT_EQ(SurfaceAt(1).lpDT->nMemType, DTMEMORYTYPE_VIDEO_RT);
+    // Drawn from system memory it is still the 4 x 4 picture shrunk to 2 x 2.
+    List().RemoveAt(1);
+    List().DrawAll(&BackBuffer, 0, 0, m_pScene->m_World);
+    const cPicture& pic = *List().At(0);
+    for (int32_t i = -1; i <= 2; ++i) {
+        const bool bInside = i == 0 || i == 1;
+        EXPECT_EQ(gfx_test::RgbAt(&BackBuffer, pic.m_nDrawX + i, pic.m_nDrawY) == 0x336699, bInside) << i;
+        EXPECT_EQ(gfx_test::RgbAt(&BackBuffer, pic.m_nDrawX, pic.m_nDrawY + i) == 0x336699, bInside) << i;
+    }
     m_pScene->RemoveAllPictures();
 }
