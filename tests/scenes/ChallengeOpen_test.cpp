@@ -10,10 +10,13 @@
 // its number, at y = 160 + 32 i.
 #include "FrontEndRun.h"
 
+#include "app/Input.h"
+#include "app/MenuCursor.h"
 #include "platform/image.h"
 #include "project/Globals.h"
 #include "project/SaveData.h"
 #include "project/SystemData.h"
+#include "scenes/ChallengeScene.h"
 #include "support/Golden.h"
 
 #include <vector>
@@ -158,6 +161,44 @@ TEST_F(cChallengeOpenTest, ClearingACourseOpensTheNextOne)
 
     const std::string strNext = Run(kToList + kDownToTheLast, 50);
     EXPECT_EQ(JsonField(strNext, "stage"), "\"data\\\\stg4\\\\c02.\"") << strNext;
+}
+
+// The rows shown are counted once a frame, before the move: a list that
+// shrank since the last visit (eight courses, the scroll top of five kept
+// from a longer list) shows min(10, 8 - 5) = 3 rows; up from row 5 takes the
+// top and the row to 4, and the panel drawn on that move still holds 3 rows
+// (the fourth, course 8, comes with the next frame's count). No pictures.
+TEST(ChallengeListTest, TheRowsShownAreCountedBeforeTheMove)
+{
+    const int32_t bAllOpen = SystemData.m_ChallengeAllOpen, nCount = SystemData.m_ChallengeCount;
+    const cSaveData saved = SaveData;
+    const cMenuCursor cursor = curMenu;
+    const cCheckedVector<cInputState> controllers = vController;
+    if (vController.empty()) vController.resize(1);
+    SystemData.m_ChallengeAllOpen = 1;
+    SystemData.m_ChallengeCount = 8;
+    SaveData.m_vChallenge.resize(8);
+
+    cChallengeScene scene;
+    curMenu.Reset();
+    curMenu.m_pCur->nRow = 5;
+    scene.m_nTop = 5;
+    vController.At(0).m_wDir = 4; // up
+    vController.At(0).m_wButton = 0;
+    scene.StateList();
+    EXPECT_EQ(scene.m_nTop, 4);
+    EXPECT_EQ(curMenu.m_pCur->nRow, 4);
+    EXPECT_EQ(scene.m_nVisible, 3);
+
+    vController.At(0).m_wDir = 0;
+    scene.StateList();
+    EXPECT_EQ(scene.m_nVisible, 4);
+
+    SystemData.m_ChallengeAllOpen = bAllOpen;
+    SystemData.m_ChallengeCount = nCount;
+    SaveData = saved;
+    curMenu = cursor;
+    vController = controllers;
 }
 
 } // namespace
