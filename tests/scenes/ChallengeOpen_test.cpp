@@ -216,42 +216,68 @@ TEST_F(cChallengeOpenTest, ASeeThroughListScrollsWithoutTheRowsItReplaced)
     EXPECT_GT(std::count(vAfresh.begin(), vAfresh.end(), true), 1000) << "no rows drawn";
 }
 
+// The course list driven directly, without pictures: the globals it reads
+// are put back after each test.
+class ChallengeListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (vController.empty()) vController.resize(1);
+        SystemData.m_ChallengeAllOpen = 1;
+    }
+    void TearDown() override
+    {
+        SystemData.m_ChallengeAllOpen = m_bAllOpen;
+        SystemData.m_ChallengeCount = m_nCount;
+        SaveData = m_save;
+        curMenu = m_cursor;
+        vController = m_controllers;
+    }
+    // One frame of the list from row nRow under scroll top nTop, with the direction word wDir.
+    void Step(int32_t nRow, int32_t nTop, uint16_t wDir)
+    {
+        curMenu.Reset();
+        curMenu.m_pCur->nRow = nRow;
+        m_scene.m_nTop = nTop;
+        vController.At(0).m_wDir = wDir;
+        vController.At(0).m_wButton = 0;
+        m_scene.StateList();
+    }
+
+    const int32_t m_bAllOpen = SystemData.m_ChallengeAllOpen, m_nCount = SystemData.m_ChallengeCount;
+    const cSaveData m_save = SaveData;
+    const cMenuCursor m_cursor = curMenu;
+    const cCheckedVector<cInputState> m_controllers = vController;
+    cChallengeScene m_scene;
+};
+
 // The rows shown are counted once a frame, before the move: a list that
 // shrank since the last visit (eight courses, the scroll top of five kept
 // from a longer list) shows min(10, 8 - 5) = 3 rows; up from row 5 takes the
 // top and the row to 4, and the panel drawn on that move still holds 3 rows
-// (the fourth, course 8, comes with the next frame's count). No pictures.
-TEST(ChallengeListTest, TheRowsShownAreCountedBeforeTheMove)
+// (the fourth, course 8, comes with the next frame's count).
+TEST_F(ChallengeListTest, TheRowsShownAreCountedBeforeTheMove)
 {
-    const int32_t bAllOpen = SystemData.m_ChallengeAllOpen, nCount = SystemData.m_ChallengeCount;
-    const cSaveData saved = SaveData;
-    const cMenuCursor cursor = curMenu;
-    const cCheckedVector<cInputState> controllers = vController;
-    if (vController.empty()) vController.resize(1);
-    SystemData.m_ChallengeAllOpen = 1;
     SystemData.m_ChallengeCount = 8;
     SaveData.m_vChallenge.resize(8);
-
-    cChallengeScene scene;
-    curMenu.Reset();
-    curMenu.m_pCur->nRow = 5;
-    scene.m_nTop = 5;
-    vController.At(0).m_wDir = 4; // up
-    vController.At(0).m_wButton = 0;
-    scene.StateList();
-    EXPECT_EQ(scene.m_nTop, 4);
+    Step(5, 5, 4); // up
+    EXPECT_EQ(m_scene.m_nTop, 4);
     EXPECT_EQ(curMenu.m_pCur->nRow, 4);
-    EXPECT_EQ(scene.m_nVisible, 3);
+    EXPECT_EQ(m_scene.m_nVisible, 3);
+    Step(4, 4, 0);
+    EXPECT_EQ(m_scene.m_nVisible, 4);
+}
 
-    vController.At(0).m_wDir = 0;
-    scene.StateList();
-    EXPECT_EQ(scene.m_nVisible, 4);
-
-    SystemData.m_ChallengeAllOpen = bAllOpen;
-    SystemData.m_ChallengeCount = nCount;
-    SaveData = saved;
-    curMenu = cursor;
-    vController = controllers;
+// A project of more courses than records are held for (70,000; the play
+// progress holds 65,536 records at most): the list ends with the last record,
+// so down on its row stays there and no row reads a record never made.
+TEST_F(ChallengeListTest, TheListEndsWithTheLastRecordHeld)
+{
+    SystemData.m_ChallengeCount = 70000;
+    SaveData.m_vChallenge.resize(size_t(cSaveData::kMaxChallenge));
+    Step(cSaveData::kMaxChallenge - 1, cSaveData::kMaxChallenge - 10, 8); // down
+    EXPECT_EQ(curMenu.m_pCur->nRow, cSaveData::kMaxChallenge - 1);
+    EXPECT_EQ(m_scene.m_nTop, cSaveData::kMaxChallenge - 10);
 }
 
 } // namespace
