@@ -252,3 +252,30 @@ TEST_F(HoldCmdsTest, ADyingCharacterStaysWhileItsOwnHoldRuns)
     scene.DrawPlayScreen(1, 0, 1, 1);
     EXPECT_EQ(w.m_Charas.Count(), 0u);
 }
+
+// The hero's dying display ends (at once: it has no death effect and is not
+// the player's) while a command of another character holds the game: the miss
+// is not decided in the hold, where the retry would rebuild the stage under
+// the command that holds; the first drawing after the hold decides it.
+TEST_F(HoldCmdsTest, AMissIsDecidedAfterTheHoldEnds)
+{
+    cPlayScene& scene = *m_pMsgScene;
+    SceneManager.m_nGameMode = 2;
+    SceneManager.m_nTitleChoice = 3;
+    g_bStageAtStart = 0;
+    SaveData.m_nLives = 3;
+    scene.m_nState = cPlayScene::STATE_PLAY;
+    cHero& hero = *scene.m_World.PlayerHero();
+    ASSERT_EQ(hero.m_nControl, 1);
+    hero.m_bDying = 1;
+    cChara& c = Actor({Command(18, {{0, 1}}), Command(kRec)});
+    c.ProcessFlows(0);
+    EXPECT_EQ(m_nPresents, 6);
+    EXPECT_EQ(scene.m_nState, cPlayScene::STATE_PLAY);
+    EXPECT_EQ(SaveData.m_nLives, 3);
+    c.ProcessFlows(0);
+    EXPECT_EQ(m_nRec, 1);
+    scene.DrawPlayerHero(0);
+    EXPECT_EQ(scene.m_nState, cPlayScene::STATE_READY);
+    EXPECT_EQ(SaveData.m_nLives, 2);
+}
