@@ -257,9 +257,10 @@ TEST_F(cPlayTest, SightGroupOutsideTheTableIsReportedAtEveryRead)
 }
 
 // Shots that leave the view are removed by the removal rule of their side:
-// rule 3 for shots of side 0 (the player's), rule 4 for the others. Rule 3
-// keeps nothing past the view's right edge (960 here), rule 4 ten blocks
-// more (up to 1,280): at x 1,060 the player's shot goes and the other stays.
+// rule 4 for the player's shots (control byte 0), rule 3 for the others'.
+// Rule 3 keeps nothing past the view's right edge (960 here), rule 4 ten
+// blocks more (up to 1,280): at x 1,060 the other's shot goes and the
+// player's stays.
 TEST_F(cPlayTest, ShotsOffTheViewGoByTheRemovalRuleOfTheirSide)
 {
     MakeStage(40, 20); // the view stays at x 320, its right edge at 960
@@ -283,10 +284,10 @@ TEST_F(cPlayTest, ShotsOffTheViewGoByTheRemovalRuleOfTheirSide)
         s.m_dBottom = 415;
         return cShotList::Add(w, std::move(p));
     };
-    AddShot(0);
-    const cShot& other = AddShot(1);
+    const cShot& players = AddShot(0);
+    AddShot(1);
     scene.Run();
     ASSERT_EQ(w.m_ScrollX.m_dPos, 320.0);
     ASSERT_EQ(w.m_Shots.Count(), 1u);
-    EXPECT_EQ(w.m_Shots[0], &other);
+    EXPECT_EQ(w.m_Shots[0], &players);
 }
