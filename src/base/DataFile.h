@@ -9,6 +9,7 @@
 // on without checking each field and test the result once.
 #pragma once
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -36,6 +37,11 @@ public:
     // stays inside it: a stage cut right after the count of a million placed
     // blocks makes those blocks in 160 MB.
     static constexpr size_t kMaxUnheldBytes = size_t(256) << 20;
+    // The budget a stream opened from now on starts with: kMaxUnheldBytes in
+    // the player. The fuzz drivers lower it, because each hostile input that
+    // announces a large count would otherwise make (and save again) that much,
+    // and the reading they look at is the same at any budget.
+    static void SetUnheldBudget(size_t nBytes) { s_nUnheldBudget.store(nBytes, std::memory_order_relaxed); }
 
     ~cDataFile();
     cDataFile(const cDataFile&) = delete;
@@ -226,7 +232,8 @@ private:
     size_t m_nWindowEnd = 0;
     size_t m_nSize = 0;
     size_t m_nPos = 0;
-    size_t m_nUnheldLeft = kMaxUnheldBytes;
+    size_t m_nUnheldLeft = s_nUnheldBudget.load(std::memory_order_relaxed);
+    static inline std::atomic<size_t> s_nUnheldBudget{kMaxUnheldBytes};
     // Writing: buffered in memory, written whole on Close.
     std::vector<uint8_t> m_vOut;
     std::unique_ptr<platform::cAtomicFile> m_pAtomic;
