@@ -144,6 +144,7 @@ TEST(CutFiles, EveryListCutInsideKeepsItsCount)
              db_bytes::SwordFrame(w, 834, frame);
              w.Count(10).I32(1);
              EXPECT_EQ(ReadDb(db, cDatabase::LIST_SWORD, w.Data()), 0);
+             if (db.m_vSword.empty()) return tSeen{};
              return See(db.m_vSword[0].m_vFrame, 0, 2, [](const cSwordFrame& r) { return r.m_nTime; });
          },
          {3, 6, cSwordFrame().m_nTime}},
@@ -174,6 +175,7 @@ TEST(CutFiles, EveryListCutInsideKeepsItsCount)
          [&] {
              return System(5, cByteWriter().Count(1).Count(1).I32(1).Count(0).Count(5).U8(1).U8(1).Data(),
                            [](cSystemData& d) {
+                               if (d.m_RankRules.empty()) return tSeen{};
                                return See(d.m_RankRules[0].m_Genres, 1, 4, [](uint8_t n) { return n; });
                            });
          },

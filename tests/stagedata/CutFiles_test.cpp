@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "StageBytes.h"
@@ -115,6 +116,15 @@ tStage CutStage()
     return s;
 }
 
+// Element i of a list read back, or a default one past its end: a list read
+// short then fails its row instead of reading outside it.
+template <class V>
+const auto& El(const V& v, size_t i)
+{
+    static const std::decay_t<decltype(v[0])> kPast{};
+    return i < v.size() ? v[i] : kPast;
+}
+
 TEST_F(cCutEnv, EveryListCutInsideKeepsItsCount)
 {
     const std::vector<std::string> vPart = StageFileParts(834, CutStage());
@@ -127,7 +137,7 @@ TEST_F(cCutEnv, EveryListCutInsideKeepsItsCount)
         SetRunningStage(nullptr);
         return seen;
     };
-    auto Col = [](const auto& v, size_t i) { return static_cast<int64_t>(v[i].m_nColumn); };
+    auto Col = [](const auto& v, size_t i) { return static_cast<int64_t>(El(v, i).m_nColumn); };
 
     tBlock block;
     block.nGraphic = 1;
@@ -159,7 +169,7 @@ TEST_F(cCutEnv, EveryListCutInsideKeepsItsCount)
     } kRows[] = {
         // Resized to n, the items before the end read, the rest as they were (1).
         {"cStage result items", [&] { return Stage(StageCut(vPart, 1, 3, 1, 2), [](cStage& s) {
-             return tSeen{s.m_vResultItem.size(), s.m_vResultItem[0], s.m_vResultItem[2]};
+             return tSeen{s.m_vResultItem.size(), El(s.m_vResultItem, 0), El(s.m_vResultItem, 2)};
          }); },
          {3, 5, 1}},
         // Emptied and refilled with n default definitions; entry 0 emptied.
@@ -193,12 +203,12 @@ TEST_F(cCutEnv, EveryListCutInsideKeepsItsCount)
          {4, 10, 0}},
         // n default layers (fill off, colour 16), not the stage's own default layer.
         {"cStage::ReadLayerList", [&] { return Stage(StageCut(vPart, 9, 3, 1, 6), [](cStage& s) {
-             return tSeen{s.m_vLayer.size(), s.m_vLayer[0].m_nFillColour, s.m_vLayer[2].m_nFillColour};
+             return tSeen{s.m_vLayer.size(), El(s.m_vLayer, 0).m_nFillColour, El(s.m_vLayer, 2).m_nFillColour};
          }); },
          {3, 5, 16}},
         {"cStage::ReadVarNameList", [&] { return Stage(StageCut(vPart, 10, 1000, 1, 6), [](cStage& s) {
-             return tSeen{s.m_vVarName.size(), s.m_vVarName[0].m_strName == "v000",
-                          s.m_vVarName[999].m_strName.empty()};
+             return tSeen{s.m_vVarName.size(), El(s.m_vVarName, 0).m_strName == "v000",
+                          El(s.m_vVarName, 999).m_strName.empty()};
          }); },
          {1000, 1, 1}},
         {"cDefSet::ReadBlockList",
@@ -219,7 +229,7 @@ TEST_F(cCutEnv, EveryListCutInsideKeepsItsCount)
              cEdBlock def;
              EXPECT_EQ(rec_bytes::LoadBytes(def, cByteWriter().Version(834).Data() + str.substr(0, str.size() - 4 - 8)),
                        0);
-             return tSeen{def.m_vInheritFlag.size(), def.m_vInheritFlag[2], def.m_vInheritFlag[10]};
+             return tSeen{def.m_vInheritFlag.size(), El(def.m_vInheritFlag, 2), El(def.m_vInheritFlag, 10)};
          },
          {11, 1, 0}},
         {"cEdChara inherit flags",
@@ -228,7 +238,7 @@ TEST_F(cCutEnv, EveryListCutInsideKeepsItsCount)
              cEdChara def;
              EXPECT_EQ(rec_bytes::LoadBytes(def, cByteWriter().Version(834).Data() + str.substr(0, str.size() - 8 - 30)),
                        0);
-             return tSeen{def.m_vInheritFlag.size(), def.m_vInheritFlag[2], def.m_vInheritFlag[36]};
+             return tSeen{def.m_vInheritFlag.size(), El(def.m_vInheritFlag, 2), El(def.m_vInheritFlag, 36)};
          },
          {37, 1, 0}},
         {"cEdItem inherit flags",
@@ -237,7 +247,7 @@ TEST_F(cCutEnv, EveryListCutInsideKeepsItsCount)
              cEdItem def;
              EXPECT_EQ(rec_bytes::LoadBytes(def, cByteWriter().Version(834).Data() + str.substr(0, str.size() - 8 - 10)),
                        0);
-             return tSeen{def.m_vInheritFlag.size(), def.m_vInheritFlag[2], def.m_vInheritFlag[12]};
+             return tSeen{def.m_vInheritFlag.size(), El(def.m_vInheritFlag, 2), El(def.m_vInheritFlag, 12)};
          },
          {13, 1, 0}},
         // n default conditions (kind 0: never holds), each read in turn.
@@ -248,7 +258,7 @@ TEST_F(cCutEnv, EveryListCutInsideKeepsItsCount)
              std::string str = Bytes(b, Block);
              cEdBlock def;
              EXPECT_EQ(rec_bytes::LoadBytes(def, cByteWriter().Version(834).Data() + str.substr(0, str.size() - 2 * nCond + 6)), 0);
-             return tSeen{def.m_vCond.size(), def.m_vCond[0].m_nValue, def.m_vCond[2].m_nKind};
+             return tSeen{def.m_vCond.size(), El(def.m_vCond, 0).m_nValue, El(def.m_vCond, 2).m_nKind};
          },
          {3, 9, 0}},
         {"cCondList::Load",
@@ -261,8 +271,8 @@ TEST_F(cCutEnv, EveryListCutInsideKeepsItsCount)
              w.Count(17).I8(1);
              cFlowCmd c;
              EXPECT_EQ(rec_bytes::LoadBytes(c, w.Data()), 0);
-             return tSeen{c.m_pCondList->m_vCond.size(), c.m_pCondList->m_vCond[0].m_nValue,
-                          c.m_pCondList->m_vCond[2].m_nKind};
+             return tSeen{c.m_pCondList->m_vCond.size(), El(c.m_pCondList->m_vCond, 0).m_nValue,
+                          El(c.m_pCondList->m_vCond, 2).m_nKind};
          },
          {3, 9, 0}},
         // n default flows: key gap 3 (a command's flows; a character's empty ones vanish on loading).
@@ -276,7 +286,7 @@ TEST_F(cCutEnv, EveryListCutInsideKeepsItsCount)
              w.I32(0).I32(0).I32(0).Count(3).Bytes(fw.Data()).Bytes(fw.Data().substr(0, 6));
              cFlowCmd c;
              EXPECT_EQ(rec_bytes::LoadBytes(c, w.Data()), 0);
-             return tSeen{c.m_vFlow.size(), c.m_vFlow[0].m_nKeyGap, c.m_vFlow[2].m_nKeyGap};
+             return tSeen{c.m_vFlow.size(), El(c.m_vFlow, 0).m_nKeyGap, El(c.m_vFlow, 2).m_nKeyGap};
          },
          {3, 5, 3}},
         // n default key steps: 19 states each.
@@ -288,8 +298,8 @@ TEST_F(cCutEnv, EveryListCutInsideKeepsItsCount)
              w.Count(0).Count(3).Count(5).I8(0).I16(7).I16(9).I8(0).I8(0).Count(0).Count(0).Count(5).I8(0);
              cFlow f;
              EXPECT_EQ(rec_bytes::LoadBytes(f, w.Data()), 0);
-             return tSeen{f.m_vKeyStep.size(), f.m_vKeyStep[0].m_nMinFrames,
-                          static_cast<int64_t>(f.m_vKeyStep[2].m_vKeyState.size())};
+             return tSeen{f.m_vKeyStep.size(), El(f.m_vKeyStep, 0).m_nMinFrames,
+                          static_cast<int64_t>(El(f.m_vKeyStep, 2).m_vKeyState.size())};
          },
          {3, 7, 19}},
         // Brought to n, the states before the end read.
@@ -299,7 +309,7 @@ TEST_F(cCutEnv, EveryListCutInsideKeepsItsCount)
              w.Version(834).Count(5).I8(0).I16(0).I16(0).I8(0).I8(0).Count(0).Count(25).I8(2).I8(1).I8(2);
              cFlowSub sub;
              EXPECT_EQ(rec_bytes::LoadBytes(sub, w.Data()), 0);
-             return tSeen{sub.m_vKeyState.size(), sub.m_vKeyState[2], sub.m_vKeyState[24]};
+             return tSeen{sub.m_vKeyState.size(), El(sub.m_vKeyState, 2), El(sub.m_vKeyState, 24)};
          },
          {25, 2, 0}},
         // n commands in their reset state (sound on screen only 1).
@@ -313,7 +323,7 @@ TEST_F(cCutEnv, EveryListCutInsideKeepsItsCount)
              w.Count(0).Count(0).Count(3).Bytes(cw.Data()).Bytes(cw.Data().substr(0, 30));
              cFlow f;
              EXPECT_EQ(rec_bytes::LoadBytes(f, w.Data()), 0);
-             return tSeen{f.m_vCmd.size(), f.m_vCmd[0].m_nTime, f.m_vCmd[2].m_bSoundOnScreenOnly};
+             return tSeen{f.m_vCmd.size(), El(f.m_vCmd, 0).m_nTime, El(f.m_vCmd, 2).m_bSoundOnScreenOnly};
          },
          {3, 10, 1}},
         // Brought to n, the parameters before the end read.
@@ -324,7 +334,7 @@ TEST_F(cCutEnv, EveryListCutInsideKeepsItsCount)
              rec_bytes::PlainCmd(w, 834, cmd);
              cFlowCmd c;
              EXPECT_EQ(rec_bytes::LoadBytes(c, w.Data().substr(0, w.Size() - 17 * 4 + 1)), 0);
-             return tSeen{c.m_vParam.size(), c.m_vParam[0], c.m_vParam[17]};
+             return tSeen{c.m_vParam.size(), El(c.m_vParam, 0), El(c.m_vParam, 17)};
          },
          {18, 4, 0}},
         // Resized to n with default frames (time 1), each read.
@@ -335,7 +345,7 @@ TEST_F(cCutEnv, EveryListCutInsideKeepsItsCount)
              w.Count(3).I32(8).I32(9).I32(0).Count(0).Count(3).I32(4);
              cAnim anim;
              EXPECT_EQ(rec_bytes::LoadBytes(anim, w.Data()), 0);
-             return tSeen{anim.m_vFrame.size(), anim.m_vFrame[0].m_nCell, anim.m_vFrame[2].m_nTime};
+             return tSeen{anim.m_vFrame.size(), El(anim.m_vFrame, 0).m_nCell, El(anim.m_vFrame, 2).m_nTime};
          },
          {3, 8, 1}},
         // Emptied and refilled with n default animations (one frame each).
@@ -347,8 +357,8 @@ TEST_F(cCutEnv, EveryListCutInsideKeepsItsCount)
              w.Count(3).I32(1).I32(2).I32(0).Count(0).Count(3);
              cAnimSet set;
              EXPECT_EQ(rec_bytes::LoadBytes(set, w.Data()), 0);
-             return tSeen{set.m_vAnim.size(), static_cast<int64_t>(set.m_vAnim[0].m_vFrame.size()),
-                          static_cast<int64_t>(set.m_vAnim[2].m_vFrame.size())};
+             return tSeen{set.m_vAnim.size(), static_cast<int64_t>(El(set.m_vAnim, 0).m_vFrame.size()),
+                          static_cast<int64_t>(El(set.m_vAnim, 2).m_vFrame.size())};
          },
          {3, 2, 1}},
         // n default pairs {0, 1}.
@@ -360,7 +370,7 @@ TEST_F(cCutEnv, EveryListCutInsideKeepsItsCount)
              cCheckedVector<cIntPairRec> vPair;
              EXPECT_EQ(LoadIntPairList(pFile, vPair), 0);
              CloseDataFile(pFile);
-             return tSeen{vPair.size(), vPair[0].m_nSecond, vPair[2].m_nSecond};
+             return tSeen{vPair.size(), El(vPair, 0).m_nSecond, El(vPair, 2).m_nSecond};
          },
          {3, 7, 1}},
     };
