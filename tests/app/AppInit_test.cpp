@@ -187,9 +187,11 @@ TEST_F(Startup, EachMissingOrBrokenFileEndsOrGoesOnWithItsBox)
         {"a stage at start without a numbered version",
          [&](tw_test::cTempGameFolder& f) { game(f); f.WriteFile("data/stg4/plain.stg4", "x"); }, {},
          "data\\stg4\\plain.stg4", false, true, {}, "「data\\stg4\\plain.stg4」の読み込みに失敗しました！"},
+        // One byte: the file opens and ends before its version, so it is read
+        // as this version's, and its end mark is missing.
         {"a stage at start that is broken",
          [&](tw_test::cTempGameFolder& f) { game(f); f.WriteFile("data/stg4/b.stg4_834", "x"); }, {},
-         "data\\stg4\\b.stg4", false, false, {"ステージファイル data\\stg4\\b.stg4_834 の読み込みに失敗しました！"}, nullptr},
+         "data\\stg4\\b.stg4", false, false, {"ステージファイル data\\stg4\\b.stg4_834 が破損しています！"}, nullptr},
     };
     for (const tFailCase& c : kCases) {
         SCOPED_TRACE(c.szName);
