@@ -15,6 +15,7 @@
 #include "stagedata/Anim.h"
 #include "stagedata/FlowCmd.h"
 #include "stagedata/Stage.h"
+#include "support/CutRows.h"
 #include "support/TestEnv.h"
 
 using namespace stage_bytes;
@@ -23,6 +24,9 @@ using rec_bytes::tCond;
 using rec_bytes::tFlow;
 
 namespace {
+
+using tw_test::See;
+using tw_test::tSeen;
 
 class cCutEnv : public testing::Test {
 protected:
@@ -39,26 +43,6 @@ protected:
     cDefSet m_common;
     tw_test_db::cScopedDb m_db;
 };
-
-// What a row sees after the load: the list's size, a value of an element the
-// file holds whole, and the same value of the last element (one the file
-// does not reach).
-struct tSeen {
-    size_t nSize = 0;
-    int64_t nHeld = 0;
-    int64_t nLast = 0;
-    bool operator==(const tSeen&) const = default;
-};
-
-void PrintTo(const tSeen& s, std::ostream* os) { *os << "{" << s.nSize << ", " << s.nHeld << ", " << s.nLast << "}"; }
-
-// fnValue(element) of elements iHeld and iLast of v (-1 for one v lacks).
-template <class V, class F>
-tSeen See(const V& v, size_t iHeld, size_t iLast, F&& fnValue)
-{
-    auto Value = [&](size_t i) { return i < v.size() ? static_cast<int64_t>(fnValue(v[i])) : int64_t{-1}; };
-    return tSeen{v.size(), Value(iHeld), Value(iLast)};
-}
 
 // A list part (its count, then nElems elements of one size) kept up to nWhole
 // elements and nInto bytes of the next.
