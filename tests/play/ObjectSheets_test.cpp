@@ -11,12 +11,14 @@
 #include "objects/CharaDraw.h"
 #include "objects/Item.h"
 #include "objects/PlayWorld.h"
+#include "platform/messages.h"
 #include "play/StageResources.h"
 #include "project/Database.h"
 #include "project/EffectDef.h"
 #include "project/FixedTables.h"
 #include "project/Globals.h"
 #include "stagedata/CharaFields.h"
+#include "support/TestEnv.h"
 
 using namespace gfx_test;
 
@@ -298,6 +300,89 @@ TEST(ObjectSheets, OwnBitmapCellsWrapAtTheRow)
         }
         ReleaseStageResources();
         Database.m_vCharaBmp.clear();
+    }
+}
+
+// A small icon of graphic kind 4 is the stage's own bitmap g, from the
+// entry's second plain copy (surface 4g - 2): cell n of a sheet of s x 32-dot
+// cells at ((n % (16 / s)) x 32s, (n / (16 / s)) x 32s), 32s x 32s stretched
+// to 16 x 16. A graphic past the bitmap database is a bad index of both lists.
+TEST(ObjectSheets, OwnBitmapIconsComeFromTheBitmapSheets)
+{
+    for (eMode m : {eMode::D3D32, eMode::DD32}) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok()) << ModeName(m);
+        env.Folder().WriteFile("bmp/own/One.bmp", CellsBmp(512, 64, [](int c, int r) { return 10 + c + 16 * r; }));
+        env.Folder().WriteFile("bmp/own/Two.bmp",
+                               CellsBmp(512, 192, [](int c, int r) { return 10 + c / 2 + 8 * (r / 2); }));
+        InitSurfaceDescs();
+        cCharaBmpDef one, two;
+        one.m_strFile = "bmp\\own\\One.bmp";
+        two.m_strFile = "bmp\\own\\Two.bmp";
+        two.m_bOwnCellSize = 1;
+        two.m_nCellSize = 2;
+        Database.m_vCharaBmp.assign({cCharaBmpDef{}, one, two});
+        // A sword type whose pictures would show entry 40 if they were read.
+        env.Folder().WriteFile("bmp/sword/S.bmp", CellsBmp(512, 512, [](int, int) { return 40; }));
+        cSwordTypeDef sword;
+        sword.m_strPictureLeft = sword.m_strPictureRight = "bmp\\sword\\S.bmp";
+        Database.m_vSword.assign(3, sword);
+        LoadStageCharaSheets();
+        LoadStageSwordSheets();
+        ASSERT_EQ(Off_Bmp.size(), 8u);
+        const tw_test::cTempGameFolder& folder = env.Folder();
+        platform::TakeRecordedMessages();
+
+        const struct {
+            int32_t g, nFrame;
+            int nEntry;
+            const char* szReport; // "" for none
+        } cases[] = {
+            {1, 17, 10 + 17, ""}, // row 1, column 1 of 16
+            {1, 3, 10 + 3, ""},
+            {2, 9, 10 + 9, ""},   // 8 cells of 64 to a row: row 1, column 1
+            {2, -5, 10, ""},      // a negative frame draws cell 0
+            // Surface 10 of 8 and entry 3 of 3: the first surface (entry 1's
+            // plain copy) and entry 0's 32-dot cells stand in.
+            {3, 2, 10 + 2, "err V[10] ( 8 , "},
+        };
+        for (const auto& k : cases) {
+            SCOPED_TRACE(testing::Message() << ModeName(m) << " g " << k.g << " frame " << k.nFrame);
+            folder.OpenReport();
+            Clear();
+            DrawSmallIcon(&BackBuffer, 100, 100, kSheetExtra, k.g, k.nFrame);
+            const uint32_t want = TestPaletteRgb(k.nEntry) & 0xFFFFFF;
+            EXPECT_EQ(RgbAt(&BackBuffer, 100, 100), want);
+            EXPECT_EQ(RgbAt(&BackBuffer, 115, 115), want);
+            EXPECT_EQ(RgbAt(&BackBuffer, 116, 100), TestPaletteRgb(6));
+            EXPECT_EQ(RgbAt(&BackBuffer, 100, 116), TestPaletteRgb(6));
+            const std::string strReport = folder.ReportText();
+            size_t nCloses = 0;
+            for (const auto& msg : platform::TakeRecordedMessages()) nCloses += msg.nMsg == platform::WM_CLOSE;
+            if (*k.szReport) {
+                EXPECT_EQ(strReport.rfind(k.szReport, 0), 0u) << strReport;
+                EXPECT_NE(strReport.find("\nerr V[3] ( 3 , "), std::string::npos) << strReport;
+                EXPECT_EQ(nCloses, 2u);
+            } else {
+                EXPECT_EQ(strReport, "");
+                EXPECT_EQ(nCloses, 0u);
+            }
+        }
+        // A character of kind 4 past the database reads the entry's cell size
+        // as a bad index too; its surfaces, past those loaded, draw nothing.
+        cObjTestWorld t;
+        cChara& c = PlaceCharacter(t, kSheetExtra, 3, 0, 0, 1);
+        folder.OpenReport();
+        Clear();
+        c.Draw(&BackBuffer, 1);
+        EXPECT_EQ(folder.ReportText().rfind("err V[3] ( 3 , ", 0), 0u) << folder.ReportText();
+        size_t nCloses = 0;
+        for (const auto& msg : platform::TakeRecordedMessages()) nCloses += msg.nMsg == platform::WM_CLOSE;
+        EXPECT_EQ(nCloses, 1u);
+        EXPECT_EQ(RgbAt(&BackBuffer, c.m_rcDraw.left + 1, c.m_rcDraw.top + 1), TestPaletteRgb(6));
+        ReleaseStageResources();
+        Database.m_vCharaBmp.clear();
+        Database.m_vSword.clear();
     }
 }
 
