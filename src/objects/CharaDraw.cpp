@@ -439,7 +439,7 @@ int32_t ModeDisc(const tDrawArgs& a, const tGeometry& g)
         const bool bWork = g.bGiant || UnderD3D();
         const tSource src = bWork ? WorkCopy(a, g, g_nGiantWork, a.sel.m_pSurface[0]) : Primary(a);
         const int32_t k = bWork ? g.nScale : 1;
-        const int32_t nRadius = std::clamp<int64_t>(int64_t{TruncToInt(e.m_dValue)} * k, 0, kMaxDiscRadius);
+        const int32_t nRadius = WrapInt32(int64_t{TruncToInt(e.m_dValue)} * k);
         if (src.pSurf)
             DDDiscBlt(a.lpTarget, g.cx, g.cy, g.w / 2, g.h / 2, nRadius, WrapInt32(int64_t{Slot(e, 4)} * k), src.pSurf,
                       src.sx + g.w / 2, src.sy + g.h / 2, 1);

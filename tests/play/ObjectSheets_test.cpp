@@ -386,6 +386,62 @@ TEST(ObjectSheets, OwnBitmapIconsComeFromTheBitmapSheets)
     }
 }
 
+// The disc of a giant has the radius truncate(v) x scale, worked in 32-bit
+// integers as the rest of the drawing: a product past them wraps. Giants of
+// scale s, 32s x 32s, whose cell is entry 11: radius 40 leaves the corners of
+// 64 x 64 out, a radius wrapped to 2 shows a few dots at the centre, one
+// wrapped negative nothing, and a radius past the picture all of it.
+TEST(ObjectSheets, GiantDiscRadiusIsTheValueTimesTheScale)
+{
+    for (eMode m : {eMode::D3D32, eMode::DD32}) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok()) << ModeName(m);
+        env.Folder().WriteFile("bmp/Chara.bmp", CellsBmp(128, 64, [](int c, int r) { return 11 + c + 4 * r; }));
+        InitSurfaceDescs();
+        CreateFixed(m, FIX_CHARA1, "bmp\\Chara.bmp");
+        CreateFixed(m, 22, "bmp\\Chara.bmp");
+        for (int32_t n = FIX_SCREEN_WORK; n <= FIX_OBJECT_WORK; ++n) {
+            const cSurfaceDesc& d = Desc_Fixed[n];
+            ASSERT_TRUE(DDCreateSurface(&Off_Fixed[n], d.nWidth, d.nHeight, d.bTrans, d.nMemoryType, d.nDTMemoryType,
+                                        nullptr, 0))
+                << n;
+        }
+        SelectSheetSurfaces(0);
+        SetCharaEffectStep(NeverEnds);
+        const uint32_t cell = TestPaletteRgb(11) & 0xFFFFFF, none = TestPaletteRgb(6);
+        const struct {
+            int32_t s;
+            double v;
+            uint32_t centre, corner;
+        } cases[] = {
+            {2, 20, cell, none},             // radius 40
+            {3, 1431655766.0, cell, none},   // 4,294,967,298: wraps to 2
+            {2, 1073741824.0, none, none},   // 2^31: wraps to -2^31
+            {2, 1000000.0, cell, cell},      // 2,000,000: every row and column
+        };
+        for (const auto& k : cases) {
+            SCOPED_TRACE(testing::Message() << ModeName(m) << " scale " << k.s << " v " << k.v);
+            cObjTestWorld t;
+            cChara& c = PlaceCharacter(t, kSheetChara, 0, 0, 0, k.s);
+            cCharaEffectDef disc;
+            disc.m_nKind = 10;
+            disc.m_nParam[3] = 1; // one-dot bands
+            c.m_Effect.m_nNumber = 1;
+            c.m_Effect.m_pDef = &disc;
+            c.m_Effect.m_dValue = k.v;
+            Clear();
+            c.Draw(&BackBuffer, 1);
+            const int x = c.m_rcDraw.left, y = c.m_rcDraw.top, w = 32 * k.s;
+            EXPECT_EQ(RgbAt(&BackBuffer, x + w / 2, y + w / 2), k.centre);
+            EXPECT_EQ(RgbAt(&BackBuffer, x + 1, y + 1), k.corner);
+            EXPECT_EQ(RgbAt(&BackBuffer, x + w - 2, y + w - 2), k.corner);
+        }
+        SetCharaEffectStep(nullptr);
+        for (int32_t n : {int32_t{FIX_CHARA1}, 22}) DDReleaseSurface(&Off_Fixed[n]);
+        for (int32_t n = FIX_SCREEN_WORK; n <= FIX_OBJECT_WORK; ++n) DDReleaseSurface(&Off_Fixed[n]);
+    }
+}
+
 // A dying character shows the cell its living draw would show: a running
 // priority override's, not the base sequence's, and nothing advances.
 TEST(ObjectSheets, DyingDrawShowsTheOverridesCellWithoutAdvancing)
