@@ -219,7 +219,6 @@ int32_t cPlayScene::RunBlockItemEvent(cHero& hero)
 {
     if (hero.m_bFlying) return 0;
     cPlayWorld& w = m_World;
-    const int32_t N = Stage.m_nSubSteps < 1 ? 1 : Stage.m_nSubSteps;
     bool bRan = false;
     cBlockCell* pCell = hero.m_pFootBlock;
     if (pCell && pCell->GetHitType(hero.m_nBlockGroup) == 1 && hero.m_nBlockTimer == 0 && pCell->m_nItemSource != 0) {
@@ -234,7 +233,7 @@ int32_t cPlayScene::RunBlockItemEvent(cHero& hero)
             const int32_t r = ApplyItemToHero(item, hero);
             if (r) return r;
         }
-        hero.m_nBlockTimer = N * 60;
+        hero.m_nBlockTimer = WrapInt32(int64_t{Stage.m_nSubSteps} * 60);
         bRan = true;
     }
     if (hero.m_bInAir) {

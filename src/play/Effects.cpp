@@ -129,7 +129,6 @@ void cEffectAnim::HashState(cStateHash& hash) const
 void InitCharaEffectEntry(cCharaEffect& effect, int32_t n, int32_t bReversed)
 {
     cCheckedVector<cCharaEffectDef>& vDefs = bReversed ? Database.m_vCharaEffectWork : Database.m_vCharaEffect;
-    if (vDefs.empty()) return;
     cCharaEffectDef& def = vDefs.At(n);
     const int32_t nKind = def.m_nKind;
     // Every kind is turned round, the blinks too: their reversed copy takes
@@ -142,18 +141,20 @@ void InitCharaEffectEntry(cCharaEffect& effect, int32_t n, int32_t bReversed)
     effect.m_nWork[0] = 0;
     effect.m_nWork[1] = 0;
     effect.m_dElapsed = 0;
-    if (nKind < 1 || nKind > 16) return; // no effect, or a kind this player does not know
+    if (nKind == 0) return; // no effect
     if (bBlink) {
         effect.m_nStart = 0;
         effect.m_nEnd = effect.m_nDuration;
         effect.m_dValue = 0;
         effect.m_dStep = 1.0 / 6;
-    } else {
+    } else if (nKind >= 1 && nKind <= 16) {
         effect.m_nStart = def.m_nParam[1];
         effect.m_nEnd = def.m_nParam[2];
         effect.m_dValue = effect.m_nStart;
         effect.m_dStep = StepOver(effect.m_nStart, effect.m_nEnd, effect.m_nDuration);
     }
+    // A kind this player does not know keeps start and end equal (0): it
+    // lasts its running time like any effect that goes nowhere.
     if (effect.m_nStart == effect.m_nEnd) {
         effect.m_dStep = 1.0 / 6;
         effect.m_dElapsed = 0;
@@ -163,7 +164,6 @@ void InitCharaEffectEntry(cCharaEffect& effect, int32_t n, int32_t bReversed)
 void InitScrEffectEntry(cScreenEffect& effect, int32_t n, int32_t bReversed)
 {
     cCheckedVector<cScrEffectDef>& vDefs = bReversed ? Database.m_vScrEffectWork : Database.m_vScrEffect;
-    if (vDefs.empty()) return;
     cScrEffectDef& def = vDefs.At(n);
     int32_t* p = def.m_nParam;
     effect.m_nNumber = WrapInt16(n);

@@ -79,7 +79,8 @@ void cOverlay::KeepPosition(eOverlayPlace place, const cPlayWorld& world, int64_
 int32_t cOverlay::DisplayTimeOver(int32_t& nTime, int32_t bHold) const
 {
     if (m_nDisplayMode != kDisplayForTime) return 0;
-    if (!bHold || m_bCountWhileHeld) --nTime;
+    // A 32-bit count: INT32_MIN goes on to INT32_MAX.
+    if (!bHold || m_bCountWhileHeld) nTime = WrapInt32(int64_t{nTime} - 1);
     return nTime < 0 ? 1 : 0;
 }
 

@@ -91,8 +91,9 @@ int32_t cPictureList::Add(const cPicture& picture, const std::string& strFile, i
     }
     auto itNew = Off_Picture.emplace(itSurf);
     if (PlayDrawsPixels()) {
-        const int32_t nCode = DDCreateSurfaceFromFile(&*itNew, strFile.c_str(), 1, DDMode.nBpp, nMemType, 0, nullptr,
-                                                      0, 0, 0, 0);
+        // The memory type holds for whichever back end runs.
+        const int32_t nCode = DDCreateSurfaceFromFile(&*itNew, strFile.c_str(), 1, DDMode.nBpp, nMemType, nMemType,
+                                                      nullptr, 0, 0, 0, 0);
         if (!DDCheckSurfaceError(nCode)) {
             DDReleaseSurface(&*itNew);
             Off_Picture.erase(itNew);
@@ -103,6 +104,7 @@ int32_t cPictureList::Add(const cPicture& picture, const std::string& strFile, i
     std::snprintf(desc.szFile, sizeof desc.szFile, "%s", strFile.c_str());
     desc.bTrans = 1;
     desc.nMemoryType = nMemType;
+    desc.nDTMemoryType = nMemType;
     Desc_Picture.insert(itDesc, desc);
     m_Pictures.insert(itPic, picture);
     return 1;

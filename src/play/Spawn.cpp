@@ -20,13 +20,8 @@
 // settings 139 and 140 are the parent-attack switch and byte.
 
 namespace {
-int32_t SubSteps()
-{
-    return Stage.m_nSubSteps < 1 ? 1 : Stage.m_nSubSteps;
-}
-
 // Life in tenths of a second as sub-steps: six frames a tenth, N sub-steps a frame.
-int32_t LifeSteps(int32_t nTenths) { return WrapInt32(int64_t{nTenths} * SubSteps() * 6); }
+int32_t LifeSteps(int32_t nTenths) { return WrapInt32(int64_t{nTenths} * Stage.m_nSubSteps * 6); }
 
 // Member i of a placement moved by its offset (its home with it, but in
 // projects made before 768) and kept inside the stage; false when the
@@ -171,15 +166,16 @@ void cPlayScene::SpawnItem(int32_t x, int32_t y, const cEdShot& params, const cE
 
 namespace {
 
-// The block-map cell of a summon: the cell under the middle of the 32 x 32 box.
+// The block-map cell of a summon: the cell under the middle of the 32 x 32 box,
+// by the map's layout (a column past the row's end is a cell of the next row);
+// -1 when the index falls outside the map.
 int32_t SummonCell(const cPlayWorld& w, int32_t x, int32_t y, int32_t& nColumn, int32_t& nRow)
 {
     nColumn = TruncToInt(x + 16.5) >> 5;
     nRow = TruncToInt(y + 16.5) >> 5;
-    if (nColumn < 0 || nRow < 0 || nColumn >= w.m_ScrollX.m_nStride || nRow >= w.m_ScrollY.m_nExtent) return -1;
-    const int64_t nCell = nColumn + (int64_t{nRow} << w.m_ScrollX.m_nShift);
-    if (nCell >= static_cast<int64_t>(w.m_BlockMap.size())) return -1;
-    return static_cast<int32_t>(nCell);
+    const int32_t nCell = w.CellIndex(nColumn, nRow);
+    if (nCell < 0 || static_cast<size_t>(nCell) >= w.m_BlockMap.size()) return -1;
+    return nCell;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/Log.h"
+#include "base/Trunc.h"
 #include "gfx/Device.h"
 #include "gfx/Fill.h"
 #include "gfx/Palette.h"
@@ -61,7 +62,7 @@ void LoadStageCharaSheets()
     Off_Bmp.reserve(4 * (db.size() - 1));
     for (size_t i = 1; i < db.size(); ++i) {
         const cCharaBmpDef& e = db[i];
-        const int32_t nCell = e.m_bOwnCellSize ? std::max(e.m_nCellSize, 1) * 32 : 32;
+        const int32_t nCell = e.m_bOwnCellSize ? WrapInt32(int64_t{e.m_nCellSize} * 32) : 32;
         Desc_Bmp.push_back(SheetDesc(e.m_strFile, 0, 0, 0));
         Desc_Bmp.push_back(SheetDesc(e.m_strFile, 0, 1, nCell));
         Desc_Bmp.push_back(SheetDesc(e.m_strFile, 1, 1, 0));
@@ -130,8 +131,9 @@ void BuildSightMask(cPlayWorld& world, DDSURFACEDATA* lpMask, DDSURFACEDATA* lpW
     DDReleaseSurface(lpMask);
     DDReleaseSurface(lpWork);
     const cHero* pHero = world.PlayerHero();
-    // Radii come from statuses: up to 40 half blocks, bounded again here.
-    const int32_t r = pHero ? std::clamp(pHero->m_nSightDots, 0, 4096) : 0;
+    // A negative radius (a definition's sight byte below 0) sees nothing, as 0
+    // does, instead of asking for surfaces of negative size.
+    const int32_t r = pHero ? std::max(pHero->m_nSightDots, 0) : 0;
     const int32_t w = 1280 + 2 * r, h = 960 + 2 * r;
     if (!DDCreateSurface(lpMask, w, h, 1, 1, 0, nullptr, 0)) {
         OutOfMemoryBox();

@@ -155,7 +155,6 @@ void cChallengeScene::StateList()
     curMenu.MoveList(&in.m_wDir, 1, &m_nTop, kListY, kRowPitch, 32, m_nVisible, m_nCourses, 1);
     DS_PlayMoveSound(in.m_wDir, 3, 0);
     if (in.m_wDir & 15) {
-        Recount();
         SelectCourse(curMenu.m_pCur->nRow + 1);
         DrawChallengePanel();
     }

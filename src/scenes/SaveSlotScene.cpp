@@ -118,8 +118,8 @@ void cSaveSlotScene::StateMenu()
     DS_PlayMoveSound(in.m_wDir, 2, 0);
     if (in.m_wButton & 1) {
         PlaySE(1);
-        const int32_t nRow = std::clamp(curMenu.m_pCur->nRow, 0, m_nEntries - 1);
-        m_nState = m_vEntries[static_cast<size_t>(nRow)] + 2;
+        // MoveGrid has just wrapped the row into the entries.
+        m_nState = m_vEntries[static_cast<size_t>(curMenu.m_pCur->nRow)] + 2;
         m_nSubState = 0;
         curMenu.Push(0);
         return;
@@ -172,7 +172,7 @@ void cSaveSlotScene::StateSave()
         if (in.m_wButton & 1) {
             if (curMenu.m_pCur->nRow == 0) {
                 PlaySE(5);
-                SaveData.m_nSlot = curMenu.m_pPrev ? curMenu.m_pPrev->nRow : 0;
+                SaveData.m_nSlot = curMenu.m_pPrev->nRow; // the slot list's level, under the confirmation's
                 SaveOrReport(SaveData.m_nSlot);
             } else {
                 PlaySE(1);

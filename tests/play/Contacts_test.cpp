@@ -90,6 +90,7 @@ TEST_F(ContactsTest, HeroKilledByABodyHitEndsThePass)
     EXPECT_EQ(scene.ObjectContacts(), 2);
     EXPECT_EQ(hero.m_nHp, 0);
     EXPECT_EQ(enemy.m_nHp, 100);
+    EXPECT_EQ(scene.m_World.m_bContactPass, 0); // the pass is over
 }
 
 // Shots hit characters of other layers only and go after their hit.
@@ -242,4 +243,11 @@ TEST_F(cPlayTest, BlockItemEventGivesTheItemToTheHero)
     hero.m_nHp = 10;
     EXPECT_EQ(scene.RunBlockItemEvent(hero), 0);
     EXPECT_EQ(hero.m_nHp, 10); // still cooling down
+    // An item event naming no item of the palette gives nothing; the cooldown
+    // starts all the same.
+    hero.m_pFootBlock->m_nItemIndex = 99;
+    hero.m_nBlockTimer = 0;
+    EXPECT_EQ(scene.RunBlockItemEvent(hero), 0);
+    EXPECT_EQ(hero.m_nHp, 10);
+    EXPECT_EQ(hero.m_nBlockTimer, 59);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "objects/HitArea.h"
@@ -184,18 +185,41 @@ TEST_F(cEffectsTest, CharaEffectsOfFixedDuration)
     EXPECT_EQ(CharaEffects.vReversed[2].m_nEnd, 2);
 }
 
-// Kind 0 never ends by itself; a kind the player does not know, or a number
-// beyond the table, runs nothing and never crashes.
+// Kind 0 never ends by itself, nor does a number beyond the table (entry 0
+// stands in). A kind the player does not know has its start and end left at
+// 0, equal, so it lasts its running time: 2 tenths, the 13th step ends it.
 TEST_F(cEffectsTest, CharaEffectsOfNoOrUnknownKind)
 {
-    CharaDefs({Def<cCharaEffectDef>(99, {2, 0, 24})});
-    for (int32_t n : {0, 1, 7}) {
-        cCharaEffect e;
-        e.Start(n, 0, 0);
-        int32_t nEnd = 0;
-        RunChara(e, 50, &nEnd);
-        EXPECT_EQ(nEnd, 0) << n;
+    CharaDefs({Def<cCharaEffectDef>(99, {2, 0, 24}), Def<cCharaEffectDef>(-3, {2, 5, 9})});
+    const struct {
+        int32_t n, nEnd;
+    } kCases[] = {{0, 0}, {1, 13}, {2, 13}, {7, 0}};
+    for (const auto& c : kCases) {
+        for (int32_t nMode : {0, 1}) {
+            cCharaEffect e;
+            e.Start(c.n, nMode, 0);
+            int32_t nEnd = 0;
+            RunChara(e, 50, &nEnd);
+            EXPECT_EQ(nEnd, c.nEnd) << "effect " << c.n << " mode " << nMode;
+        }
     }
+}
+
+// A definition missing from the working copy is a list read out of range:
+// reported, and the window is asked to close.
+TEST_F(cEffectsTest, AReversedDefinitionMissingFromTheWorkingCopyIsReported)
+{
+    CharaDefs({Def<cCharaEffectDef>(7, {1, 0, 3})});
+    ScrDefs({Def<cScrEffectDef>(9, {1, 0, 3})});
+    Database.m_vCharaEffectWork.clear();
+    Database.m_vScrEffectWork.clear();
+    cCharaEffect c;
+    InitCharaEffectEntry(c, 1, 1);
+    cScreenEffect s;
+    InitScrEffectEntry(s, 1, 1);
+    const std::string report = m_folder.ReportText();
+    EXPECT_NE(report.find("err V[1] ( 0 , "), std::string::npos) << report;
+    EXPECT_NE(report.find("err V[1] ( 0 , ", report.find("err V[1] ( 0 , ") + 1), std::string::npos) << report;
 }
 
 // Screen effects compare the value truncated, character effects as it is:

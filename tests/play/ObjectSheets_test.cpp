@@ -8,6 +8,7 @@
 
 #include "gfx/Surface.h"
 #include "objects/Chara.h"
+#include "objects/Hero.h"
 #include "objects/CharaDraw.h"
 #include "objects/Item.h"
 #include "objects/PlayWorld.h"
@@ -439,6 +440,66 @@ TEST(ObjectSheets, GiantDiscRadiusIsTheValueTimesTheScale)
         SetCharaEffectStep(nullptr);
         for (int32_t n : {int32_t{FIX_CHARA1}, 22}) DDReleaseSurface(&Off_Fixed[n]);
         for (int32_t n = FIX_SCREEN_WORK; n <= FIX_OBJECT_WORK; ++n) DDReleaseSurface(&Off_Fixed[n]);
+    }
+}
+
+// The stage's sheets: a database with no entries at all gives no surfaces; a
+// character sheet with its own cell size is mirrored in cells of that many
+// blocks x 32 dots (0 and below included), one without in cells of 32.
+TEST(ObjectSheets, StageSheetsOfAnEmptyDatabaseAndOwnCellSizes)
+{
+    cModeEnv env(eMode::D3D32);
+    ASSERT_TRUE(env.Ok());
+    Database.m_vCharaBmp.clear();
+    Database.m_vEffect.clear();
+    LoadStageCharaSheets();
+    LoadStageEffectSheets();
+    EXPECT_TRUE(Off_Bmp.empty());
+    EXPECT_TRUE(Off_Effect.empty());
+
+    struct tCase {
+        int32_t bOwn, nCellSize, nMirrorWidth;
+    };
+    const tCase cases[] = {{0, 5, 32}, {1, 3, 96}, {1, 1, 32}, {1, 0, 0}, {1, -1, -32}};
+    std::vector<cCharaBmpDef> vDb(1);
+    for (const tCase& k : cases) {
+        cCharaBmpDef e;
+        e.m_strFile = "bmp\\none.bmp";
+        e.m_bOwnCellSize = k.bOwn;
+        e.m_nCellSize = k.nCellSize;
+        vDb.push_back(e);
+    }
+    Database.m_vCharaBmp.assign(vDb.begin(), vDb.end());
+    LoadStageCharaSheets();
+    ASSERT_EQ(Desc_Bmp.size(), 4 * std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(Desc_Bmp[4 * i].nMirrorWidth, 0) << i;
+        EXPECT_EQ(Desc_Bmp[4 * i + 1].nMirrorWidth, cases[i].nMirrorWidth) << i;
+        EXPECT_EQ(Desc_Bmp[4 * i + 3].nMirrorWidth, cases[i].nMirrorWidth) << i;
+    }
+    ReleaseStageResources();
+    Database.m_vCharaBmp.clear();
+}
+
+// A hero whose sight is below 0 (a definition's byte of -1: -16 dots) sees
+// nothing, as a sight of 0: a mask of 1,280 x 960 and no box, whatever the
+// sight's shape.
+TEST(ObjectSheets, ANegativeSightRadiusMasksEverything)
+{
+    for (int8_t nShape : {int8_t{0}, int8_t{1}}) {
+        cModeEnv env(eMode::D3D32);
+        ASSERT_TRUE(env.Ok());
+        cObjTestWorld t;
+        cHero& hero = t.world.m_Heroes.Emplace(t.world);
+        hero.m_Def.m_nSightShape = nShape;
+        hero.m_nSightDots = -16;
+        tw_test::TakeBoxes();
+        BuildSightMask(t.world, &Off_Fixed[FIX_SIGHT_MASK], &Off_Fixed[FIX_SIGHT_WORK]);
+        EXPECT_TRUE(tw_test::TakeBoxes().empty()) << int(nShape);
+        EXPECT_EQ(Off_Fixed[FIX_SIGHT_MASK].nWidth, 1280) << int(nShape);
+        EXPECT_EQ(Off_Fixed[FIX_SIGHT_MASK].nHeight, 960) << int(nShape);
+        DDReleaseSurface(&Off_Fixed[FIX_SIGHT_MASK]);
+        DDReleaseSurface(&Off_Fixed[FIX_SIGHT_WORK]);
     }
 }
 

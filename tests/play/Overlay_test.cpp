@@ -94,6 +94,32 @@ TEST(Overlay, PlacesAndTheKeptPositionAsTheStageScrolls)
     }
 }
 
+// A timed overlay's time drops by one a frame outside holds (inside them only
+// with the count-while-held flag) and ends below 0; it is a 32-bit count, so
+// INT32_MIN goes on to INT32_MAX and the overlay stays. Other modes never end.
+TEST(Overlay, DisplayTimeCountsDownAsA32BitNumber)
+{
+    const struct {
+        int32_t nMode, bCountWhileHeld, bHold, nTime, nAfter, bOver;
+    } cases[] = {
+        {2, 0, 0, 1, 0, 0},
+        {2, 0, 0, 0, -1, 1},
+        {2, 0, 1, 0, 0, 0},
+        {2, 1, 1, 0, -1, 1},
+        {2, 0, 0, INT_MIN, INT_MAX, 0},
+        {1, 0, 0, 0, 0, 0},
+        {0, 1, 0, -5, -5, 0},
+    };
+    for (const auto& c : cases) {
+        cOverlay o;
+        o.m_nDisplayMode = c.nMode;
+        o.m_bCountWhileHeld = c.bCountWhileHeld;
+        int32_t nTime = c.nTime;
+        EXPECT_EQ(o.DisplayTimeOver(nTime, c.bHold), c.bOver) << c.nMode << " " << c.bHold << " " << c.nTime;
+        EXPECT_EQ(nTime, c.nAfter) << c.nMode << " " << c.bHold << " " << c.nTime;
+    }
+}
+
 TEST(Overlay, HandlesAreNeverZero)
 {
     cHandleCounter handles;

@@ -2,6 +2,7 @@
 // replaced in place (keeping a surface of the same file), removed one by one
 // or all together, and drawn at their place.
 #include "PlayTestEnv.h"
+#include "gfx/GfxTestEnv.h"
 
 #include <iterator>
 
@@ -172,4 +173,32 @@ TEST_F(PictureServicesTest, DrawnAtTheirPlace)
     SystemData.m_Legacy833 = 1;
     scene.DrawPlayScreen(1, 0, 0, 0);
     EXPECT_EQ(List().At(1)->m_nDrawX, 316 - 2 - 64);
+}
+
+// Under Direct3D a picture shown at another size than 100 % goes into system
+// memory (a texture the processor draws from); at 100 % it is an ordinary
+// texture while video memory is not short.
+TEST_F(PictureServicesTest, AScaledPictureUnderDirect3DIsLoadedIntoSystemMemory)
+{
+    gfx_test::cModeEnv env(gfx_test::eMode::D3D32);
+    ASSERT_TRUE(env.Ok());
+    env.Folder().WriteFile("pic/one.bmp", gfx_test::WriteBmp(4, 4, 24, {}, std::vector<uint32_t>(16, 0x336699)));
+    SetPlayPixels(true);
+    Picture({{0, 1}, {7, 50}});
+    Picture({{0, 1}});
+    ASSERT_EQ(List().Size(), 2u);
+    ASSERT_NE(SurfaceAt(0).lpDT, nullptr);
+    ASSERT_NE(SurfaceAt(1).lpDT, nullptr);
+    EXPECT_EQ(SurfaceAt(0).lpDT->nMemType, DTMEMORYTYPE_SYSTEM);
+    EXPECT_EQ(SurfaceAt(1).lpDT->nMemType, DTMEMORYTYPE_VIDEO_RT);
+    // Drawn from system memory it is still the 4 x 4 picture shrunk to 2 x 2.
+    List().RemoveAt(1);
+    List().DrawAll(&BackBuffer, 0, 0, m_pScene->m_World);
+    const cPicture& pic = *List().At(0);
+    for (int32_t i = -1; i <= 2; ++i) {
+        const bool bInside = i == 0 || i == 1;
+        EXPECT_EQ(gfx_test::RgbAt(&BackBuffer, pic.m_nDrawX + i, pic.m_nDrawY) == 0x336699, bInside) << i;
+        EXPECT_EQ(gfx_test::RgbAt(&BackBuffer, pic.m_nDrawX, pic.m_nDrawY + i) == 0x336699, bInside) << i;
+    }
+    m_pScene->RemoveAllPictures();
 }

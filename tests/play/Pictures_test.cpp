@@ -2,6 +2,8 @@
 // they follow characters, and how long they live. Values worked out by hand.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "objects/Chara.h"
 #include "objects/PlayWorld.h"
 #include "play/Pictures.h"
@@ -135,6 +137,18 @@ TEST(PictureList, EndedPicturesLeaveWithTheirSurfaceEntries)
     list.ReleasePictures();
     EXPECT_EQ(list.Size(), 0u);
     EXPECT_TRUE(Off_Picture.empty());
+}
+
+// The descriptor keeps a file name in a field of 260 bytes: a longer name is
+// kept cut to 259 bytes and its end.
+TEST(PictureList, AFileNameLongerThanItsFieldIsCut)
+{
+    cPictureList list;
+    list.ReleasePictures();
+    const std::string strLong(400, 'a');
+    ASSERT_EQ(list.Add(Picture(0, 10, 10), strLong, -1, 0), 1);
+    EXPECT_EQ(std::string(Desc_Picture.front().szFile), strLong.substr(0, 259));
+    list.ReleasePictures();
 }
 
 } // namespace

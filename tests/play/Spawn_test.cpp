@@ -54,6 +54,38 @@ TEST_F(SpawnTest, PlaceEraseAndToggle)
     EXPECT_EQ(Scene().SpawnBlock(-64, -64, m_params, m_def), 0);
 }
 
+// The summoned cell is (x + 16.5) >> 5 plus ((y + 16.5) >> 5) rows of the map's
+// stride, nothing only when that index lies outside the map: a stage 30 wide
+// has rows of 64 cells (30 + 19 = 49 takes 6 bits) and 40 rows, 2,560 cells.
+TEST_F(SpawnTest, ASummonedCellFollowsTheMapsLayout)
+{
+    Scene();
+    ASSERT_EQ(Scene().m_World.m_BlockMap.size(), 2560u);
+    struct tCase {
+        int32_t nCol, nRow; // as summoned
+        int32_t nCell;      // the cell that takes the block; -1 none
+    };
+    const tCase cases[] = {
+        {64, 5, 6 * 64},      // past the row's end: the first cell of row 6
+        {-1, 5, 4 * 64 + 63}, // before column 0: the last cell of row 4
+        {3, 40, -1},          // 3 + 40 x 64 = 2,563: beyond the map
+        {70, 39, -1},         // 70 + 39 x 64 = 2,566
+        {-1, 0, -1},          // index -1
+    };
+    for (const tCase& c : cases) {
+        for (cBlockCell& cell : Scene().m_World.m_BlockMap) cell.m_nGraphic = 0;
+        Summon(c.nCol, c.nRow, 0);
+        int32_t nPlaced = -1, nCount = 0;
+        for (size_t i = 0; i < Scene().m_World.m_BlockMap.size(); ++i)
+            if (Scene().m_World.m_BlockMap[i].m_nGraphic == 3) {
+                nPlaced = static_cast<int32_t>(i);
+                ++nCount;
+            }
+        EXPECT_EQ(nPlaced, c.nCell) << c.nCol << ", " << c.nRow;
+        EXPECT_LE(nCount, 1);
+    }
+}
+
 // A locked cell holding a present block is left alone; a locked empty cell
 // only while the old rule (m_Legacy637) is on.
 TEST_F(SpawnTest, LockedCells)

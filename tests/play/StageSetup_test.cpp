@@ -266,6 +266,13 @@ TEST_F(cPlayTest, HugeMapFailsWithItsBox)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].strText.find("\x83\x81\x83\x82\x83\x8A\x95\x73\x91\xAB"), std::string::npos); // メモリ不足
     EXPECT_TRUE(scene.m_World.m_BlockMap.empty());
+    // Until the close is handled the play screen is drawn without a hero (in
+    // one pass, where the hero is drawn first, and by layers).
+    EXPECT_EQ(scene.m_World.PlayerHero(), nullptr);
+    for (int32_t bLayered : {0, 1}) {
+        Stage.m_bLayeredDraw = bLayered;
+        scene.DrawPlayScreen(1, 0, 1, 1);
+    }
 }
 
 // The block map has a memory budget of 1 GB: a stage whose size asks for more

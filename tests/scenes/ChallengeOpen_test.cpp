@@ -10,12 +10,17 @@
 // its number, at y = 160 + 32 i.
 #include "FrontEndRun.h"
 
+#include "app/Input.h"
+#include "app/MenuCursor.h"
+#include "gfx/GfxTestEnv.h"
 #include "platform/image.h"
 #include "project/Globals.h"
 #include "project/SaveData.h"
 #include "project/SystemData.h"
+#include "scenes/ChallengeScene.h"
 #include "support/Golden.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace front_test;
@@ -158,6 +163,121 @@ TEST_F(cChallengeOpenTest, ClearingACourseOpensTheNextOne)
 
     const std::string strNext = Run(kToList + kDownToTheLast, 50);
     EXPECT_EQ(JsonField(strNext, "stage"), "\"data\\\\stg4\\\\c02.\"") << strNext;
+}
+
+// A project may make its window picture see-through: here all of it is the
+// transparent colour (the palette picture's first pixel), so the list shows
+// only its texts and the window's edge over the screen. A scroll then leaves
+// nothing of the rows it replaced, on the panel or on the screen under it.
+// Fifteen courses, down ten times from row 0: the list shows courses 2 to 11,
+// the cursor on its last row. The same place drawn afresh: course 11 played
+// from there (a one-part course cleared in its first frame, the rule stage of
+// ClearingACourseOpensTheNextOne) brings the list back on its row and top.
+// The first nine rows (courses 2 to 10; the tenth now has its cleared mark)
+// have the same drawn pixels (those unlike the empty screen at (600, 440)) in
+// both; colours are not compared, as the menu colours blink.
+TEST_F(cChallengeOpenTest, ASeeThroughListScrollsWithoutTheRowsItReplaced)
+{
+    SystemData.m_ChallengeCount = 15;
+    SetAllOpen(1);
+    m_folder.WriteFile("data/stg4/c11-1.stg4_834", m_folder.ReadFile("data/stg4/RuleChain-1.stg4_834"));
+    const std::string strPalette = m_folder.ReadFile("bmp/plt/Palette.bmp");
+    platform::tImage palette;
+    std::string strWhy;
+    ASSERT_TRUE(platform::DecodeBmp(reinterpret_cast<const uint8_t*>(strPalette.data()), strPalette.size(), palette,
+                                    strWhy))
+        << strWhy;
+    ASSERT_EQ(palette.nBitCount, 8);
+    m_folder.WriteFile("bmp/Window.bmp", gfx_test::WriteBmp(640, 480, 8, palette.vColorTable,
+                                                            std::vector<uint32_t>(640 * 480, palette.vIndices.at(0))));
+
+    std::string strKeys = kToList;
+    for (int i = 0; i < 10; ++i) strKeys += std::to_string(40 + 2 * i) + " DOWN\n";
+    strKeys += "62 Z\n";
+    const std::string strScrolled = m_folder.Path() + "/scrolled.png", strAfresh = m_folder.Path() + "/afresh.png";
+    const std::string strOut = Run(strKeys, 361, "--shot 61:" + strScrolled + " --shot 360:" + strAfresh);
+    EXPECT_EQ(JsonField(strOut, "scene"), "3") << strOut;
+    EXPECT_EQ(JsonField(strOut, "stage"), "\"data\\\\stg4\\\\c11.\"") << strOut;
+
+    auto Drawn = [](const platform::tImage& img) {
+        std::vector<bool> v;
+        if (img.nWidth != 640 || img.nHeight != 480) return v;
+        const uint32_t nEmpty = img.At(600, 440) & 0xFFFFFF;
+        for (int y = 160; y < 160 + 9 * 32; ++y)
+            for (int x = 0; x < 640; ++x) v.push_back((img.At(x, y) & 0xFFFFFF) != nEmpty);
+        return v;
+    };
+    const std::vector<bool> vScrolled = Drawn(tw_test::ReadPng(strScrolled)), vAfresh = Drawn(tw_test::ReadPng(strAfresh));
+    ASSERT_FALSE(vAfresh.empty());
+    ASSERT_EQ(vScrolled.size(), vAfresh.size());
+    int nDiffer = 0;
+    for (size_t i = 0; i < vAfresh.size(); ++i) nDiffer += vScrolled[i] != vAfresh[i];
+    EXPECT_EQ(nDiffer, 0);
+    EXPECT_GT(std::count(vAfresh.begin(), vAfresh.end(), true), 1000) << "no rows drawn";
+}
+
+// The course list driven directly, without pictures: the globals it reads
+// are put back after each test.
+class ChallengeListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (vController.empty()) vController.resize(1);
+        SystemData.m_ChallengeAllOpen = 1;
+    }
+    void TearDown() override
+    {
+        SystemData.m_ChallengeAllOpen = m_bAllOpen;
+        SystemData.m_ChallengeCount = m_nCount;
+        SaveData = m_save;
+        curMenu = m_cursor;
+        vController = m_controllers;
+    }
+    // One frame of the list from row nRow under scroll top nTop, with the direction word wDir.
+    void Step(int32_t nRow, int32_t nTop, uint16_t wDir)
+    {
+        curMenu.Reset();
+        curMenu.m_pCur->nRow = nRow;
+        m_scene.m_nTop = nTop;
+        vController.At(0).m_wDir = wDir;
+        vController.At(0).m_wButton = 0;
+        m_scene.StateList();
+    }
+
+    const int32_t m_bAllOpen = SystemData.m_ChallengeAllOpen, m_nCount = SystemData.m_ChallengeCount;
+    const cSaveData m_save = SaveData;
+    const cMenuCursor m_cursor = curMenu;
+    const cCheckedVector<cInputState> m_controllers = vController;
+    cChallengeScene m_scene;
+};
+
+// The rows shown are counted once a frame, before the move: a list that
+// shrank since the last visit (eight courses, the scroll top of five kept
+// from a longer list) shows min(10, 8 - 5) = 3 rows; up from row 5 takes the
+// top and the row to 4, and the panel drawn on that move still holds 3 rows
+// (the fourth, course 8, comes with the next frame's count).
+TEST_F(ChallengeListTest, TheRowsShownAreCountedBeforeTheMove)
+{
+    SystemData.m_ChallengeCount = 8;
+    SaveData.m_vChallenge.resize(8);
+    Step(5, 5, 4); // up
+    EXPECT_EQ(m_scene.m_nTop, 4);
+    EXPECT_EQ(curMenu.m_pCur->nRow, 4);
+    EXPECT_EQ(m_scene.m_nVisible, 3);
+    Step(4, 4, 0);
+    EXPECT_EQ(m_scene.m_nVisible, 4);
+}
+
+// A project of more courses than records are held for (70,000; the play
+// progress holds 65,536 records at most): the list ends with the last record,
+// so down on its row stays there and no row reads a record never made.
+TEST_F(ChallengeListTest, TheListEndsWithTheLastRecordHeld)
+{
+    SystemData.m_ChallengeCount = 70000;
+    SaveData.m_vChallenge.resize(size_t(cSaveData::kMaxChallenge));
+    Step(cSaveData::kMaxChallenge - 1, cSaveData::kMaxChallenge - 10, 8); // down
+    EXPECT_EQ(curMenu.m_pCur->nRow, cSaveData::kMaxChallenge - 1);
+    EXPECT_EQ(m_scene.m_nTop, cSaveData::kMaxChallenge - 10);
 }
 
 } // namespace
