@@ -317,12 +317,16 @@ TEST(ObjectSheets, OwnBitmapIconsComeFromTheBitmapSheets)
         env.Folder().WriteFile("bmp/own/Two.bmp",
                                CellsBmp(512, 192, [](int c, int r) { return 10 + c / 2 + 8 * (r / 2); }));
         InitSurfaceDescs();
-        cCharaBmpDef one, two;
+        cCharaBmpDef one, two, zero;
         one.m_strFile = "bmp\\own\\One.bmp";
         two.m_strFile = "bmp\\own\\Two.bmp";
         two.m_bOwnCellSize = 1;
         two.m_nCellSize = 2;
-        Database.m_vCharaBmp.assign({cCharaBmpDef{}, one, two});
+        // Its own cell size of 0 blocks: read as 1, cells of 32 (no row of no cells).
+        zero.m_strFile = "bmp\\own\\One.bmp";
+        zero.m_bOwnCellSize = 1;
+        zero.m_nCellSize = 0;
+        Database.m_vCharaBmp.assign({cCharaBmpDef{}, one, two, zero});
         // A sword type whose pictures would show entry 40 if they were read.
         env.Folder().WriteFile("bmp/sword/S.bmp", CellsBmp(512, 512, [](int, int) { return 40; }));
         cSwordTypeDef sword;
@@ -330,7 +334,7 @@ TEST(ObjectSheets, OwnBitmapIconsComeFromTheBitmapSheets)
         Database.m_vSword.assign(3, sword);
         LoadStageCharaSheets();
         LoadStageSwordSheets();
-        ASSERT_EQ(Off_Bmp.size(), 8u);
+        ASSERT_EQ(Off_Bmp.size(), 12u);
         const tw_test::cTempGameFolder& folder = env.Folder();
         platform::TakeRecordedMessages();
 
@@ -343,9 +347,10 @@ TEST(ObjectSheets, OwnBitmapIconsComeFromTheBitmapSheets)
             {1, 3, 10 + 3, ""},
             {2, 9, 10 + 9, ""},   // 8 cells of 64 to a row: row 1, column 1
             {2, -5, 10, ""},      // a negative frame draws cell 0
-            // Surface 10 of 8 and entry 3 of 3: the first surface (entry 1's
+            {3, 17, 10 + 17, ""},
+            // Surface 14 of 12 and entry 4 of 4: the first surface (entry 1's
             // plain copy) and entry 0's 32-dot cells stand in.
-            {3, 2, 10 + 2, "err V[10] ( 8 , "},
+            {4, 2, 10 + 2, "err V[14] ( 12 , "},
         };
         for (const auto& k : cases) {
             SCOPED_TRACE(testing::Message() << ModeName(m) << " g " << k.g << " frame " << k.nFrame);
@@ -362,7 +367,7 @@ TEST(ObjectSheets, OwnBitmapIconsComeFromTheBitmapSheets)
             for (const auto& msg : platform::TakeRecordedMessages()) nCloses += msg.nMsg == platform::WM_CLOSE;
             if (*k.szReport) {
                 EXPECT_EQ(strReport.rfind(k.szReport, 0), 0u) << strReport;
-                EXPECT_NE(strReport.find("\nerr V[3] ( 3 , "), std::string::npos) << strReport;
+                EXPECT_NE(strReport.find("\nerr V[4] ( 4 , "), std::string::npos) << strReport;
                 EXPECT_EQ(nCloses, 2u);
             } else {
                 EXPECT_EQ(strReport, "");
@@ -372,11 +377,11 @@ TEST(ObjectSheets, OwnBitmapIconsComeFromTheBitmapSheets)
         // A character of kind 4 past the database reads the entry's cell size
         // as a bad index too; its surfaces, past those loaded, draw nothing.
         cObjTestWorld t;
-        cChara& c = PlaceCharacter(t, kSheetExtra, 3, 0, 0, 1);
+        cChara& c = PlaceCharacter(t, kSheetExtra, 4, 0, 0, 1);
         folder.OpenReport();
         Clear();
         c.Draw(&BackBuffer, 1);
-        EXPECT_EQ(folder.ReportText().rfind("err V[3] ( 3 , ", 0), 0u) << folder.ReportText();
+        EXPECT_EQ(folder.ReportText().rfind("err V[4] ( 4 , ", 0), 0u) << folder.ReportText();
         size_t nCloses = 0;
         for (const auto& msg : platform::TakeRecordedMessages()) nCloses += msg.nMsg == platform::WM_CLOSE;
         EXPECT_EQ(nCloses, 1u);
