@@ -22,28 +22,19 @@ void cAnimSeq::Load(const AnimStep* const* ppTables)
             vSteps.push_back({p->nCell, p->nTime, p->nFlag & 0xFF});
             if (p->nCell < 0) break;
         }
-        m_vSeq.push_back(std::move(vSteps));
+        AddSequence(std::move(vSteps));
     }
 }
 
-void cAnimSeq::AddSequence(std::vector<AnimStep> vSteps) { m_vSeq.push_back(std::move(vSteps)); }
-
-const AnimStep* cAnimSeq::CurrentStep() const
+void cAnimSeq::AddSequence(std::vector<AnimStep> vSteps)
 {
-    // Sequence and step numbers can come from data (a jump code, a flow's
-    // animation request): a number that names no step shows cell 0 and never
-    // reads outside the tables.
-    if (m_nSeq < 0 || static_cast<size_t>(m_nSeq) >= m_vSeq.size()) return nullptr;
-    const std::vector<AnimStep>& vSteps = m_vSeq[static_cast<size_t>(m_nSeq)];
-    if (m_nStep < 0 || static_cast<size_t>(m_nStep) >= vSteps.size()) return nullptr;
-    return &vSteps[static_cast<size_t>(m_nStep)];
+    m_vSeq.emplace_back();
+    static_cast<std::vector<AnimStep>&>(m_vSeq.back()) = std::move(vSteps);
 }
 
-int32_t cAnimSeq::IsLocked() const
-{
-    const AnimStep* p = CurrentStep();
-    return p && p->nFlag != 0 ? 1 : 0;
-}
+const AnimStep& cAnimSeq::CurrentStep() const { return m_vSeq.At(m_nSeq).At(m_nStep); }
+
+int32_t cAnimSeq::IsLocked() const { return CurrentStep().nFlag != 0 ? 1 : 0; }
 
 int32_t cAnimSeq::SetSequence(int32_t n, int32_t bForce)
 {
@@ -63,37 +54,25 @@ int32_t cAnimSeq::ChangeSequence(int32_t n, int32_t bForce)
 int32_t cAnimSeq::Advance()
 {
     if (m_vSeq.empty()) return 0;
-    const AnimStep* pStep = CurrentStep();
-    if (!pStep) return 0;
+    const AnimStep step = CurrentStep();
     // An end step is where the owners stop; advancing there stays there.
-    if (pStep->nCell == kAnimEnd) return kAnimEnd;
+    if (step.nCell == kAnimEnd) return kAnimEnd;
     ++m_nTick;
-    if (m_nTick >= pStep->nTime) {
+    if (m_nTick >= step.nTime) {
         m_nTick = 0;
         ++m_nStep;
-        const AnimStep* pNew = CurrentStep();
-        if (pNew) {
-            switch (pNew->nCell) {
-            case kAnimJump: SetSequence(pNew->nTime, 1); break;
-            case kAnimLoop: m_nStep = 0; break;
-            case kAnimHold:
-                if (m_nStep > 0) --m_nStep;
-                break;
-            default: break;
-            }
-        } else {
-            // A sequence without a closing code holds its last step.
-            --m_nStep;
+        const AnimStep now = CurrentStep();
+        switch (now.nCell) {
+        case kAnimJump: SetSequence(now.nTime, 1); break;
+        case kAnimLoop: m_nStep = 0; break;
+        case kAnimHold: --m_nStep; break;
+        default: break;
         }
     }
     return CurrentFrame();
 }
 
-int32_t cAnimSeq::CurrentFrame() const
-{
-    const AnimStep* p = CurrentStep();
-    return p ? p->nCell : 0;
-}
+int32_t cAnimSeq::CurrentFrame() const { return CurrentStep().nCell; }
 
 void cAnimSeq::Clear()
 {

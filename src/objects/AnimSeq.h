@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/CheckedContainer.h"
 #include "project/StepTables.h"
 
 class cStateHash;
@@ -34,12 +35,13 @@ public:
     void Clear();
 
     bool Empty() const { return m_vSeq.empty(); }
-    // The current step, or null when the numbers point at none.
-    const AnimStep* CurrentStep() const;
+    // The current step, read with the checked access: numbers that name no
+    // step report and close, and step 0 of sequence 0 stands in.
+    const AnimStep& CurrentStep() const;
 
     void HashState(cStateHash& hash) const;
 
-    std::vector<std::vector<AnimStep>> m_vSeq;
+    cCheckedVector<cCheckedVector<AnimStep>> m_vSeq;
     int32_t m_nSeq = 0;
     int32_t m_nStep = 0;
     int32_t m_nTick = 0;

@@ -50,6 +50,10 @@ DDSURFACEDATA* VectorSurface(std::vector<DDSURFACEDATA>& v, int64_t n)
     return &v[static_cast<size_t>(n)];
 }
 
+// The cell size of a bitmap sheet in 32-dot units: 1 unless the entry gives its
+// own. Kept to 1..10 so that a row holds at least one cell (16 / s).
+int32_t OwnCellScale(const cCharaBmpDef& def) { return def.m_bOwnCellSize ? std::clamp(def.m_nCellSize, 1, 10) : 1; }
+
 int32_t Slot(const cCharaEffect& e, int32_t k)
 {
     if (!e.m_pDef || k < 1 || k > cEffectDef::kParams) return 0;
@@ -130,11 +134,7 @@ void SelectSheet(cSheetCell& sel, int32_t nType, int32_t nKind, int32_t g, int32
         sel.m_pSurface[1] = VectorSurface(Off_Bmp, nFirst + 2 + nFacing);
         sel.m_pSurface[2] = VectorSurface(Off_Bmp, nFirst + 1 - nFacing);
         sel.m_pSurface[3] = VectorSurface(Off_Bmp, nFirst + 3 - nFacing);
-        int32_t nCell = 1;
-        if (g >= 1 && g < static_cast<int32_t>(Database.m_vCharaBmp.size())) {
-            const cCharaBmpDef& def = Database.m_vCharaBmp[static_cast<size_t>(g)];
-            if (def.m_bOwnCellSize) nCell = std::clamp(def.m_nCellSize, 1, 10);
-        }
+        const int32_t nCell = OwnCellScale(Database.m_vCharaBmp.At(g));
         sel.m_bOwnScale = nCell != 1;
         sel.m_nOwnScale = nCell;
         // 16 / s cells to a row, then the next row: the base offset counts
@@ -175,11 +175,13 @@ void DrawSmallIcon(DDSURFACEDATA* lpTarget, int32_t x, int32_t y, int32_t nKind,
                      WrapInt32(int64_t{g % 30} * 32), 32, 32, 1);
         break;
     case kSheetExtra: {
-        DDSURFACEDATA* pSurf = VectorSurface(Off_Sword, int64_t{g} * 4 - 2);
-        if (!pSurf) return;
-        // Sword pictures have no scale of their own here: 16 cells of 32 to a row.
-        const int32_t f = std::max(nFrame, 0);
-        DDStretchBlt(lpTarget, x, y, 16, 16, pSurf, (f % 16) * 32, (f / 16) * 32, 32, 32, 1);
+        // The bitmap sheet's second plain copy (entry g's third surface).
+        DDSURFACEDATA* pSurf = &Off_Bmp.At(WrapInt32(int64_t{g} * 4 - 2));
+        const int32_t f = OwnCellScale(Database.m_vCharaBmp.At(g));
+        const int64_t n = std::max(nFrame, 0);
+        const int64_t nPerRow = 16 / f;
+        DDStretchBlt(lpTarget, x, y, 16, 16, pSurf, WrapInt32(n % nPerRow * 32 * f), WrapInt32(n / nPerRow * 32 * f),
+                     32 * f, 32 * f, 1);
         break;
     }
     default:
@@ -437,7 +439,7 @@ int32_t ModeDisc(const tDrawArgs& a, const tGeometry& g)
         const bool bWork = g.bGiant || UnderD3D();
         const tSource src = bWork ? WorkCopy(a, g, g_nGiantWork, a.sel.m_pSurface[0]) : Primary(a);
         const int32_t k = bWork ? g.nScale : 1;
-        const int32_t nRadius = std::clamp<int64_t>(int64_t{TruncToInt(e.m_dValue)} * k, 0, kMaxDiscRadius);
+        const int32_t nRadius = WrapInt32(int64_t{TruncToInt(e.m_dValue)} * k);
         if (src.pSurf)
             DDDiscBlt(a.lpTarget, g.cx, g.cy, g.w / 2, g.h / 2, nRadius, WrapInt32(int64_t{Slot(e, 4)} * k), src.pSurf,
                       src.sx + g.w / 2, src.sy + g.h / 2, 1);

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
 #include <vector>
+
+#include "platform/messages.h"
+#include "support/TestEnv.h"
 
 namespace {
 // Frames returned by n calls of Advance.
@@ -84,18 +89,60 @@ TEST(AnimSeq, LocksRefuseUnforcedChanges)
     EXPECT_EQ(seq.SetSequence(2, 0), 1);
 }
 
-TEST(AnimSeq, NumbersThatNameNoStepNeverReadOutside)
+// The sequences and their steps are read with the checked access: a number
+// that names no step writes the bad-index line and closes, and step 0 of
+// sequence 0 stands in. A player without sequences advances to 0 silently.
+TEST(AnimSeq, NumbersThatNameNoStepAreBadIndexes)
 {
-    cAnimSeq seq;
-    EXPECT_EQ(seq.Advance(), 0);
-    seq.AddSequence({{4, 1, 0}});
-    // A sequence without a closing code holds its last step.
-    EXPECT_EQ(Ticks(seq, 3), (std::vector<int32_t>{4, 4, 4}));
-    seq.SetSequence(7, 1);
-    EXPECT_EQ(seq.CurrentFrame(), 0);
-    EXPECT_EQ(seq.Advance(), 0);
-    EXPECT_EQ(seq.IsLocked(), 0);
-    seq.Clear();
-    EXPECT_TRUE(seq.Empty());
-    EXPECT_EQ(seq.m_nSeq, 0);
+    tw_test::cTempGameFolder game;
+    platform::TakeRecordedMessages();
+    auto Closes = [] {
+        size_t n = 0;
+        for (const auto& m : platform::TakeRecordedMessages()) n += m.nMsg == platform::WM_CLOSE;
+        return n;
+    };
+    const struct {
+        const char* szName;
+        int32_t nSeq;                   // sequence set before the ticks
+        int nTicks;                     // Advance calls; 0: CurrentFrame once
+        std::vector<int32_t> want;      // the frames seen
+        std::vector<const char*> lines; // starts of the report lines, in order
+    } cases[] = {
+        {"a valid step", 1, 0, {7}, {}},
+        {"a sequence past the list", 5, 0, {4}, {"err V[5] ( 3 , "}},
+        {"a negative sequence", -1, 0, {4}, {"err V[-1] ( 3 , "}},
+        // The jump names sequence 9: the tick lands on it and reads step 0 of sequence 0.
+        {"a jump to a missing sequence", 2, 1, {4}, {"err V[9] ( 3 , "}},
+        // Run past its last step, a sequence without a closing code reads
+        // step 2 of two: step 0's cell stands in, the code of none applies.
+        {"past a sequence's end", 0, 2, {5, 4}, {"err V[2] ( 2 , 12 )", "err V[2] ( 2 , 12 )"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szName);
+        cAnimSeq seq;
+        seq.AddSequence({{4, 1, 0}, {5, 1, 0}});
+        seq.AddSequence({{7, 1, 1}, {kAnimLoop, 0, 1}});
+        seq.AddSequence({{6, 1, 0}, {kAnimJump, 9, 0}});
+        seq.SetSequence(c.nSeq, 1);
+        game.OpenReport();
+        std::vector<int32_t> got;
+        if (c.nTicks == 0) got.push_back(seq.CurrentFrame());
+        for (int i = 0; i < c.nTicks; ++i) got.push_back(seq.Advance());
+        EXPECT_EQ(got, c.want);
+        std::vector<std::string> vLines;
+        std::istringstream in(game.ReportText());
+        for (std::string line; std::getline(in, line);) vLines.push_back(line);
+        ASSERT_EQ(vLines.size(), c.lines.size()) << game.ReportText();
+        for (size_t i = 0; i < vLines.size(); ++i) EXPECT_EQ(vLines[i].rfind(c.lines[i], 0), 0u) << vLines[i];
+        EXPECT_EQ(Closes(), c.lines.size());
+    }
+
+    cAnimSeq empty;
+    game.OpenReport();
+    EXPECT_EQ(empty.Advance(), 0);
+    EXPECT_EQ(game.ReportText(), "");
+    EXPECT_EQ(Closes(), 0u);
+    empty.Clear();
+    EXPECT_TRUE(empty.Empty());
+    EXPECT_EQ(empty.m_nSeq, 0);
 }

@@ -12,6 +12,7 @@
 #include "objects/CharaDraw.h"
 #include "objects/Item.h"
 #include "objects/PlayWorld.h"
+#include "platform/messages.h"
 #include "play/StageResources.h"
 #include "project/Database.h"
 #include "project/EffectDef.h"
@@ -300,6 +301,150 @@ TEST(ObjectSheets, OwnBitmapCellsWrapAtTheRow)
         }
         ReleaseStageResources();
         Database.m_vCharaBmp.clear();
+    }
+}
+
+// A small icon of graphic kind 4 is the stage's own bitmap g, from the
+// entry's second plain copy (surface 4g - 2): cell n of a sheet of s x 32-dot
+// cells at ((n % (16 / s)) x 32s, (n / (16 / s)) x 32s), 32s x 32s stretched
+// to 16 x 16. A graphic past the bitmap database is a bad index of both lists.
+TEST(ObjectSheets, OwnBitmapIconsComeFromTheBitmapSheets)
+{
+    for (eMode m : {eMode::D3D32, eMode::DD32}) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok()) << ModeName(m);
+        env.Folder().WriteFile("bmp/own/One.bmp", CellsBmp(512, 64, [](int c, int r) { return 10 + c + 16 * r; }));
+        env.Folder().WriteFile("bmp/own/Two.bmp",
+                               CellsBmp(512, 192, [](int c, int r) { return 10 + c / 2 + 8 * (r / 2); }));
+        InitSurfaceDescs();
+        cCharaBmpDef one, two, zero;
+        one.m_strFile = "bmp\\own\\One.bmp";
+        two.m_strFile = "bmp\\own\\Two.bmp";
+        two.m_bOwnCellSize = 1;
+        two.m_nCellSize = 2;
+        // Its own cell size of 0 blocks: read as 1, cells of 32 (no row of no cells).
+        zero.m_strFile = "bmp\\own\\One.bmp";
+        zero.m_bOwnCellSize = 1;
+        zero.m_nCellSize = 0;
+        Database.m_vCharaBmp.assign({cCharaBmpDef{}, one, two, zero});
+        // A sword type whose pictures would show entry 40 if they were read.
+        env.Folder().WriteFile("bmp/sword/S.bmp", CellsBmp(512, 512, [](int, int) { return 40; }));
+        cSwordTypeDef sword;
+        sword.m_strPictureLeft = sword.m_strPictureRight = "bmp\\sword\\S.bmp";
+        Database.m_vSword.assign(3, sword);
+        LoadStageCharaSheets();
+        LoadStageSwordSheets();
+        ASSERT_EQ(Off_Bmp.size(), 12u);
+        const tw_test::cTempGameFolder& folder = env.Folder();
+        platform::TakeRecordedMessages();
+
+        const struct {
+            int32_t g, nFrame;
+            int nEntry;
+            const char* szReport; // "" for none
+        } cases[] = {
+            {1, 17, 10 + 17, ""}, // row 1, column 1 of 16
+            {1, 3, 10 + 3, ""},
+            {2, 9, 10 + 9, ""},   // 8 cells of 64 to a row: row 1, column 1
+            {2, -5, 10, ""},      // a negative frame draws cell 0
+            {3, 17, 10 + 17, ""},
+            // Surface 14 of 12 and entry 4 of 4: the first surface (entry 1's
+            // plain copy) and entry 0's 32-dot cells stand in.
+            {4, 2, 10 + 2, "err V[14] ( 12 , "},
+        };
+        for (const auto& k : cases) {
+            SCOPED_TRACE(testing::Message() << ModeName(m) << " g " << k.g << " frame " << k.nFrame);
+            folder.OpenReport();
+            Clear();
+            DrawSmallIcon(&BackBuffer, 100, 100, kSheetExtra, k.g, k.nFrame);
+            const uint32_t want = TestPaletteRgb(k.nEntry) & 0xFFFFFF;
+            EXPECT_EQ(RgbAt(&BackBuffer, 100, 100), want);
+            EXPECT_EQ(RgbAt(&BackBuffer, 115, 115), want);
+            EXPECT_EQ(RgbAt(&BackBuffer, 116, 100), TestPaletteRgb(6));
+            EXPECT_EQ(RgbAt(&BackBuffer, 100, 116), TestPaletteRgb(6));
+            const std::string strReport = folder.ReportText();
+            size_t nCloses = 0;
+            for (const auto& msg : platform::TakeRecordedMessages()) nCloses += msg.nMsg == platform::WM_CLOSE;
+            if (*k.szReport) {
+                EXPECT_EQ(strReport.rfind(k.szReport, 0), 0u) << strReport;
+                EXPECT_NE(strReport.find("\nerr V[4] ( 4 , "), std::string::npos) << strReport;
+                EXPECT_EQ(nCloses, 2u);
+            } else {
+                EXPECT_EQ(strReport, "");
+                EXPECT_EQ(nCloses, 0u);
+            }
+        }
+        // A character of kind 4 past the database reads the entry's cell size
+        // as a bad index too; its surfaces, past those loaded, draw nothing.
+        cObjTestWorld t;
+        cChara& c = PlaceCharacter(t, kSheetExtra, 4, 0, 0, 1);
+        folder.OpenReport();
+        Clear();
+        c.Draw(&BackBuffer, 1);
+        EXPECT_EQ(folder.ReportText().rfind("err V[4] ( 4 , ", 0), 0u) << folder.ReportText();
+        size_t nCloses = 0;
+        for (const auto& msg : platform::TakeRecordedMessages()) nCloses += msg.nMsg == platform::WM_CLOSE;
+        EXPECT_EQ(nCloses, 1u);
+        EXPECT_EQ(RgbAt(&BackBuffer, c.m_rcDraw.left + 1, c.m_rcDraw.top + 1), TestPaletteRgb(6));
+        ReleaseStageResources();
+        Database.m_vCharaBmp.clear();
+        Database.m_vSword.clear();
+    }
+}
+
+// The disc of a giant has the radius truncate(v) x scale, worked in 32-bit
+// integers as the rest of the drawing: a product past them wraps. Giants of
+// scale s, 32s x 32s, whose cell is entry 11: radius 40 leaves the corners of
+// 64 x 64 out, a radius wrapped to 2 shows a few dots at the centre, one
+// wrapped negative nothing, and a radius past the picture all of it.
+TEST(ObjectSheets, GiantDiscRadiusIsTheValueTimesTheScale)
+{
+    for (eMode m : {eMode::D3D32, eMode::DD32}) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok()) << ModeName(m);
+        env.Folder().WriteFile("bmp/Chara.bmp", CellsBmp(128, 64, [](int c, int r) { return 11 + c + 4 * r; }));
+        InitSurfaceDescs();
+        CreateFixed(m, FIX_CHARA1, "bmp\\Chara.bmp");
+        CreateFixed(m, 22, "bmp\\Chara.bmp");
+        for (int32_t n = FIX_SCREEN_WORK; n <= FIX_OBJECT_WORK; ++n) {
+            const cSurfaceDesc& d = Desc_Fixed[n];
+            ASSERT_TRUE(DDCreateSurface(&Off_Fixed[n], d.nWidth, d.nHeight, d.bTrans, d.nMemoryType, d.nDTMemoryType,
+                                        nullptr, 0))
+                << n;
+        }
+        SelectSheetSurfaces(0);
+        SetCharaEffectStep(NeverEnds);
+        const uint32_t cell = TestPaletteRgb(11) & 0xFFFFFF, none = TestPaletteRgb(6);
+        const struct {
+            int32_t s;
+            double v;
+            uint32_t centre, corner;
+        } cases[] = {
+            {2, 20, cell, none},             // radius 40
+            {3, 1431655766.0, cell, none},   // 4,294,967,298: wraps to 2
+            {2, 1073741824.0, none, none},   // 2^31: wraps to -2^31
+            {2, 1000000.0, cell, cell},      // 2,000,000: every row and column
+        };
+        for (const auto& k : cases) {
+            SCOPED_TRACE(testing::Message() << ModeName(m) << " scale " << k.s << " v " << k.v);
+            cObjTestWorld t;
+            cChara& c = PlaceCharacter(t, kSheetChara, 0, 0, 0, k.s);
+            cCharaEffectDef disc;
+            disc.m_nKind = 10;
+            disc.m_nParam[3] = 1; // one-dot bands
+            c.m_Effect.m_nNumber = 1;
+            c.m_Effect.m_pDef = &disc;
+            c.m_Effect.m_dValue = k.v;
+            Clear();
+            c.Draw(&BackBuffer, 1);
+            const int x = c.m_rcDraw.left, y = c.m_rcDraw.top, w = 32 * k.s;
+            EXPECT_EQ(RgbAt(&BackBuffer, x + w / 2, y + w / 2), k.centre);
+            EXPECT_EQ(RgbAt(&BackBuffer, x + 1, y + 1), k.corner);
+            EXPECT_EQ(RgbAt(&BackBuffer, x + w - 2, y + w - 2), k.corner);
+        }
+        SetCharaEffectStep(nullptr);
+        for (int32_t n : {int32_t{FIX_CHARA1}, 22}) DDReleaseSurface(&Off_Fixed[n]);
+        for (int32_t n = FIX_SCREEN_WORK; n <= FIX_OBJECT_WORK; ++n) DDReleaseSurface(&Off_Fixed[n]);
     }
 }
 

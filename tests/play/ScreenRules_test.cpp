@@ -298,8 +298,8 @@ TEST_F(ScreenRulesTest, AHitCreditedToASummonerOrAShooterFiresTheirTriggers)
 // 296, 392, 488 and, for the giver at column 18, 584. The item sheet's icons
 // (the gem, graphic 1, and the giver's heart, 2) are plain blits of the
 // small-item picture's 16 x 16 at (g / 15 x 32, g % 15 x 16): (0, 16) and
-// (0, 32); the others are stretched from the block, character, shot and
-// sword sheets.
+// (0, 32); the others are stretched from the block, character and shot
+// sheets and the stage's own bitmap.
 //
 // After 1.2 s (720 passes) the giver sets its HP to 0, the gauge flyers run
 // their commands, in the first sub-step of frame 162. The giver's heart goes
@@ -370,15 +370,15 @@ TEST_F(ScreenRulesTest, CarriedItemIconsPopUpAndGaugesAreDrawnWhereTheRulesPlace
     // The block sheet's question block (graphic 5) at (5 / 15 x 32, 5 % 15 x
     // 32); the first character sheet's slime (graphic 2), cell 0, at (0, 2 x
     // 32); the shot work sheet's star (graphic 4) at (0, 4 x 32), which holds
-    // the shot picture's cell (0, 4 x 16) at (8, 8); the sword type's
-    // picture, sword surface 4 x 1 - 2 (type 0's second picture, "Shot.bmp"),
-    // cell 0 at (0, 0).
+    // the shot picture's cell (0, 4 x 16) at (8, 8); the stage's own bitmap 1
+    // ("Cast", cells of 32), surface 4 x 1 - 2 (its second plain copy), cell 0
+    // at (0, 0).
     auto Icons = [&](tExpect& e, const platform::tImage& plain, bool bGiver) {
         Stretched(e, 104, 144, "bmp\\Block.bmp", 0, 160);
         Stretched(e, 200, 144, "bmp\\Character1.bmp", 0, 64);
         BlitMini(e, plain, 296, 144, 0, 16);
         Stretched(e, 392, 144, "bmp\\Shot.bmp", 0, 64, 16, 16);
-        Stretched(e, 488, 144, "bmp\\Shot.bmp", 0, 0);
+        Stretched(e, 488, 144, "bmp\\chara_sp\\Cast.bmp", 0, 0);
         if (bGiver) BlitMini(e, plain, 584, 144, 0, 32);
     };
     // A gauge of 50 x 2 at (x, y) from column sx: the filled length, its row

@@ -15,7 +15,7 @@
 //   RuleCreditShot, RuleCreditShotOff
 //                      a thrower's shot hits the target: with and without the
 //                      shot's switch that credits its hits to the thrower
-//   ShowcaseIcons      five flyers carrying items drawn from the five sheets;
+//   ShowcaseIcons      five flyers carrying items drawn from the five sheet kinds;
 //                      after 1.2 s a sixth dies and gives its item, whose
 //                      pop-up rises above the hero, and three flyers' HP and
 //                      SP gauges show a gain, a loss and a low value
@@ -201,13 +201,14 @@ enum class eScreen { Icons, Plain, SightSquare, SightZero };
 
 // The sky and the hills behind one screen; the hero (the stage's own, its
 // sight as the stage is named) at column 2 on the ground. Row 5: carriers at
-// columns 3, 6, 9, 12 and 15 (items drawn from the block, character, item,
-// shot and sword sheets), and at column 18 a carrier of a heart (the item
-// sheet) that sets its HP to 0 after 1.2 s. Row 9: at columns 4, 9 and 14
-// flyers of 100 HP and 50 SP; after 1.2 s the first loses 40 HP and gains 20
-// back, loses 30 SP and gains 15 back, the second loses 30 HP and 10 SP, the
-// third falls to 20 HP. The plain stage and the sights have the same
-// characters carrying nothing, the gauge flyers without flows.
+// columns 3, 6, 9, 12 and 15 (items drawn from the block, character, item
+// and shot sheets and the stage's own bitmap "Cast"), and at column 18 a
+// carrier of a heart (the item sheet) that sets its HP to 0 after 1.2 s.
+// Row 9: at columns 4, 9 and 14 flyers of 100 HP and 50 SP; after 1.2 s the
+// first loses 40 HP and gains 20 back, loses 30 SP and gains 15 back, the
+// second loses 30 HP and 10 SP, the third falls to 20 HP. The plain stage and
+// the sights have the same characters carrying nothing, the gauge flyers
+// without flows.
 bool BuildScreen(cStage& stage, const cDefSet& common, eScreen e)
 {
     static const char* const kNames[] = {"ShowcaseIcons", "ShowcaseIconsPlain", "ShowcaseSightSquare",
@@ -236,7 +237,7 @@ bool BuildScreen(cStage& stage, const cDefSet& common, eScreen e)
     static const tCarried kCarried[] = {
         {"Question block", 0, kBlockQuestion, kCharaSlime}, {"Slime", 1, kCharaSlime, kCharaFrog},
         {"Gem", 2, kItemGem, kCharaBat},                    {"Star", 3, kShotStar, kCharaMushroom},
-        {"Sword", 4, 1, kCharaGhost},
+        {"Cast", 4, kCharaBmpCast, kCharaGhost},
     };
     for (int i = 0; i < 5; ++i) {
         const tCarried& c = kCarried[i];
