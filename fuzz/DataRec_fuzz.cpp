@@ -94,18 +94,8 @@ public:
     {
         int bOk = cDataRec::Load(pFile);
         bOk = LoadRecordList(pFile, m_vNodes) && bOk;
-        // A list of plain values: 4 bytes per element must be left.
-        m_vNumbers.clear();
-        return LoadList(
-                   pFile,
-                   [&](int32_t) {
-                       int32_t n = 0;
-                       if (!pFile->ReadInt32(n)) return 0;
-                       m_vNumbers.push_back(n);
-                       return 1;
-                   },
-                   4) &&
-               bOk;
+        // A list of plain values.
+        return LoadValueList(pFile, m_vNumbers, eListFill::kFresh) && bOk;
     }
     int Save(cDataFile* pFile) override
     {

@@ -123,21 +123,20 @@ bool cDataFile::Fill(size_t nBytes)
     return true;
 }
 
-void cDataFile::FailCount(int32_t n, int32_t nMax)
-{
-    Fail(n < 0 || n > nMax ? "count out of range" : "count larger than the rest of the file");
-}
+void cDataFile::Refuse() { m_bFailed = true; }
 
 bool cDataFile::ReadLongString(std::string& str)
 {
     int32_t nL;
     if (!ReadInt32(nL)) return false;
     // Any length the file holds: only saving cuts strings to the format's buffer.
-    if (nL < 1) {
+    // A negative length is no string at all (the original's buffer for it
+    // cannot be made); L = 0 reads nothing, and a buffer without bytes holds no text.
+    if (nL < 0) {
         Fail("string length out of range");
         return false;
     }
-    if (nL == 1) {
+    if (nL <= 1) {
         str.clear();
         return true;
     }

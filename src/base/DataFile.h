@@ -1,10 +1,15 @@
 // The stream under every data file: little-endian fields, no padding.
-// Reading is bounded: the stream knows how many bytes are left, and every
-// count and length is checked against them before anything is allocated or
-// read. The first failure is sticky (every later read fails too), and it is
-// reported once to the report log with the file's name, so a record's Load
-// override may read on without checking each field and test the result once.
+// Reading is bounded: the stream knows how many bytes are left, and no length
+// is taken beyond them. A count read before the end of the file is acted on
+// (a list cut short still gets its n elements, those the file does not reach
+// at their defaults), but those the file has no room for take memory from a
+// budget per file, so that no count makes more than memory holds. The first
+// failure is sticky (every later read fails too), and it is reported once to
+// the report log with the file's name, so a record's Load override may read
+// on without checking each field and test the result once.
 #pragma once
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +32,16 @@ public:
     static constexpr int kMaxNest = 32;
     // The smallest block a record element can have: member count and string count.
     static constexpr size_t kMinBlockBytes = 8;
+    // Memory that the elements of lists the file ends inside, made all the same
+    // at their defaults, may take in all (per file). A real file cut short
+    // stays inside it: a stage cut right after the count of a million placed
+    // blocks makes those blocks in 160 MB.
+    static constexpr size_t kMaxUnheldBytes = size_t(256) << 20;
+    // The budget a stream opened from now on starts with: kMaxUnheldBytes in
+    // the player. The fuzz drivers lower it, because each hostile input that
+    // announces a large count would otherwise make (and save again) that much,
+    // and the reading they look at is the same at any budget.
+    static void SetUnheldBudget(size_t nBytes) { s_nUnheldBudget.store(nBytes, std::memory_order_relaxed); }
 
     ~cDataFile();
     cDataFile(const cDataFile&) = delete;
@@ -48,6 +63,9 @@ public:
 
     // Marks the stream broken; the first call writes the report line.
     void Fail(const char* szWhy);
+    // Marks the stream as not read, without a report line (the caller
+    // reports): a game file is then remembered as not read whole.
+    void Refuse();
 
     // Reading. Each returns false (and reads nothing) when the stream failed
     // or fewer bytes are left than asked for.
@@ -95,50 +113,40 @@ public:
         n = Int32At(b);
         return true;
     }
-    // An element count: 0..nMax, and at least nMinElemBytes (1 if 0) per element must be left.
-    bool ReadCount(int32_t& nCount, size_t nMinElemBytes, int32_t nMax = INT32_MAX)
+    // An element count, 0 or more (a negative one fails the stream). The file
+    // need not hold that many elements, but those it has no room for (at
+    // least nMinElemBytes each, 1 if 0) must fit, at nElemBytes each in
+    // memory, in what is left of kMaxUnheldBytes; a count beyond that no
+    // memory could hold, and it fails the stream too.
+    bool ReadCount(int32_t& nCount, size_t nMinElemBytes, size_t nElemBytes)
     {
         int32_t n;
         if (!ReadInt32(n)) return false;
-        // Every element takes at least one byte, so a count never outruns the file.
-        if (n >= 0 && n <= nMax && static_cast<size_t>(n) <= Left() / (nMinElemBytes ? nMinElemBytes : 1)) {
-            nCount = n;
-            return true;
-        }
-        FailCount(n, nMax);
-        return false;
-    }
-    // A list count as far as the file goes: 0..nMax (else the stream fails);
-    // when the file has no room for that many elements of at least
-    // nMinElemBytes (1 if 0), nCount is the number it has room for and
-    // nAnnounced the count it holds. The caller reads nCount elements and then
-    // fails the stream when nCount is below nAnnounced (EndOfCutList).
-    bool ReadCountAsFar(int32_t& nCount, int32_t& nAnnounced, size_t nMinElemBytes, int32_t nMax = INT32_MAX)
-    {
-        int32_t n;
-        if (!ReadInt32(n)) return false;
-        if (n < 0 || n > nMax) {
-            FailCount(n, nMax);
+        if (n < 0) {
+            Fail("count out of range");
             return false;
         }
         const size_t nRoom = Left() / (nMinElemBytes ? nMinElemBytes : 1);
-        nAnnounced = n;
-        nCount = static_cast<size_t>(n) <= nRoom ? n : static_cast<int32_t>(nRoom);
+        const size_t nUnheld = static_cast<size_t>(n) > nRoom ? static_cast<size_t>(n) - nRoom : 0;
+        if (nUnheld > m_nUnheldLeft / (nElemBytes ? nElemBytes : 1)) {
+            Fail("count too large for memory");
+            return false;
+        }
+        nCount = n;
         return true;
     }
-    // After a list read with ReadCountAsFar: false (the stream failed, the
-    // report line saying how many elements the file held) when it held fewer
-    // than it announced.
-    bool EndOfCutList(int32_t nRead, int32_t nAnnounced)
+    // Of nWanted elements of nElemBytes each that a list whose reading
+    // stopped early still lacks, how many may be made: all of them while the
+    // budget lasts (kMaxUnheldBytes), then as many as it still holds.
+    size_t TakeUnheld(size_t nWanted, size_t nElemBytes)
     {
-        if (nRead >= nAnnounced || m_bFailed) return !m_bFailed;
-        char szWhy[96];
-        std::snprintf(szWhy, sizeof szWhy, "the file ends inside a list of %d elements (%d read)", nAnnounced, nRead);
-        Fail(szWhy);
-        return false;
+        const size_t nMay = std::min(nWanted, m_nUnheldLeft / (nElemBytes ? nElemBytes : 1));
+        m_nUnheldLeft -= nMay * nElemBytes;
+        return nMay;
     }
-    // A string field: int32 L (at least 1, and no more than the bytes left),
-    // then L bytes; the text is taken up to its first 0 byte.
+    // A string field: int32 L, then L bytes; the text is taken up to its first
+    // 0 byte (L = 1 and L = 0 give the empty text). A string the file ends
+    // inside keeps what it held; a negative L fails the stream.
     bool ReadString(std::string& str)
     {
         // Most strings in a file are empty: L = 1 and nothing follows.
@@ -207,7 +215,6 @@ private:
     const uint8_t* Window() const { return m_vIn.data() + (m_nPos - m_nWindowStart); }
     // Makes the window hold the next nBytes; false (the stream failed) when they are not there.
     bool Fill(size_t nBytes);
-    void FailCount(int32_t n, int32_t nMax);
     bool ReadLongString(std::string& str);
 
     std::string m_strName;
@@ -225,6 +232,8 @@ private:
     size_t m_nWindowEnd = 0;
     size_t m_nSize = 0;
     size_t m_nPos = 0;
+    size_t m_nUnheldLeft = s_nUnheldBudget.load(std::memory_order_relaxed);
+    static inline std::atomic<size_t> s_nUnheldBudget{kMaxUnheldBytes};
     // Writing: buffered in memory, written whole on Close.
     std::vector<uint8_t> m_vOut;
     std::unique_ptr<platform::cAtomicFile> m_pAtomic;

@@ -53,24 +53,30 @@ void RemoveCR(std::string& str)
 
 namespace {
 
-// Reads the version at the head; refuses a file too short to hold one or
-// written by a newer version.
+// Reads the version at the head; refuses a file written by a newer version.
 cDataFile* CheckVersion(std::unique_ptr<cDataFile> pFile)
 {
-    int32_t nVersion = 0;
-    if (!pFile || !pFile->ReadInt32(nVersion)) {
-        bNewerFile = 0;
-        return nullptr;
+    bNewerFile = 0;
+    if (!pFile) return nullptr;
+    if (pFile->Left() < 4) {
+        // Too short to hold a version: it opens all the same, and the reading
+        // stops at its end. No version was read, so none is acted on: the
+        // record is read as this version's, which converts nothing.
+        pFile->Take(pFile->Left());
+        nFileVersion = DATA_VERSION;
+        return pFile.release();
     }
+    int32_t nVersion = 0;
+    if (!pFile->ReadInt32(nVersion)) return nullptr;
     nFileVersion = nVersion;
     // Unsigned: a version with its top bit set is newer, not older.
     if (static_cast<uint32_t>(nFileVersion) > static_cast<uint32_t>(DATA_VERSION)) {
         bNewerFile = 1;
-        // Not read: a save over it keeps a copy of it first.
-        pFile->Fail("written by a newer version");
+        // Refused like a file that cannot be opened, without a word here (the
+        // caller reports); a save over it keeps a copy of its bytes first.
+        pFile->Refuse();
         return nullptr;
     }
-    bNewerFile = 0;
     return pFile.release();
 }
 
@@ -342,13 +348,14 @@ int cDataRec::LoadMembers(cDataFile* pFile)
     const tRecLayout& layout = Layout();
     int32_t n = 0;
     if (!pFile->ReadInt32(n)) return 0;
-    // Fewer members than registered is an older layout; more is a broken file
-    // or the wrong record, and is refused before any byte lands in a member.
-    if (n < 0 || static_cast<size_t>(n) > layout.vMember.size()) {
+    // Fewer members than registered is an older layout (a negative count holds
+    // none); more is a broken file or the wrong record, and is refused before
+    // any byte lands in a member.
+    if (n > 0 && static_cast<size_t>(n) > layout.vMember.size()) {
         pFile->Fail("member count out of range");
         return 0;
     }
-    if (n == 0) return 1;
+    if (n <= 0) return 1;
     const size_t nBytes = layout.vEnd[static_cast<size_t>(n) - 1];
     if (const uint8_t* p = pFile->Take(nBytes)) {
         // All there: copied without a check per member, by the plan when the block is whole.
@@ -364,10 +371,18 @@ int cDataRec::LoadMembers(cDataFile* pFile)
         }
         return 1;
     }
-    // The file ends inside the block: each member is read whole or not at all.
+    // The file ends inside the block: the members before the end are read, and
+    // of the one it ends inside the elements before the end; an element the
+    // file ends inside keeps its value.
     for (int32_t i = 0; i < n; ++i) {
         const tRecLayout::tMember& m = layout.vMember[static_cast<size_t>(i)];
         void* pTo = AddressAt(m.nOffset);
+        if (pFile->Left() < m.nBytes && !pFile->Failed()) {
+            const size_t nWhole = pFile->Left() / static_cast<size_t>(m.nWidth) * static_cast<size_t>(m.nWidth);
+            if (pTo) pFile->Read(pTo, nWhole);
+            pFile->Skip(m.nBytes - (pTo ? nWhole : 0)); // fails: the file ends here
+            return 0;
+        }
         if (pTo ? !pFile->Read(pTo, m.nBytes) : !pFile->Skip(m.nBytes)) return 0;
     }
     return 1;
@@ -417,7 +432,8 @@ int cDataRec::LoadStrings(cDataFile* pFile)
     const tRecLayout& layout = Layout();
     int32_t m = 0;
     int bOk = pFile->ReadInt32(m);
-    if (bOk && (m < 0 || static_cast<size_t>(m) > layout.vStr.size())) {
+    // A negative count holds no string; more than registered is refused.
+    if (bOk && m > 0 && static_cast<size_t>(m) > layout.vStr.size()) {
         pFile->Fail("string count out of range");
         bOk = 0;
     }

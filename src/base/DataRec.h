@@ -21,7 +21,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 class cDataRec;
@@ -50,7 +52,8 @@ extern int32_t bNewerFile;
 extern int32_t bStripCR;
 
 // Opens a data file under the game folder and reads its version; null when it
-// cannot be opened, is too short to hold a version, or is newer (bNewerFile).
+// cannot be opened or is newer (bNewerFile, no report line: the caller
+// reports). A file too short to hold a version opens as this version's.
 // A null or empty name means "err"; names of 260 bytes or more are refused.
 cDataFile* OpenDataFileRead(const char* szName);
 // The same over bytes in memory (tests, fuzzing); szName is used in reports.
@@ -229,8 +232,14 @@ private:
     const tRecLayout& SettleLayout() const;
     void StripCR(const tRecLayout& layout);
     int LoadMembers(cDataFile* pFile);
-    // Members and strings, as LoadMembers and LoadStrings.
-    int LoadBlock(cDataFile* pFile) { return LoadPlainBlock(pFile) || (LoadMembers(pFile) && LoadStrings(pFile)); }
+    // Members and strings, as LoadMembers and LoadStrings; the strings lose their
+    // carriage returns even when the file ends inside the members.
+    int LoadBlock(cDataFile* pFile)
+    {
+        if (LoadPlainBlock(pFile)) return 1;
+        const int bMembers = LoadMembers(pFile);
+        return LoadStrings(pFile) && bMembers;
+    }
     // The usual block, all in the stream's window, every member there and every
     // string empty, read in one pass; false (nothing read) for any other.
     bool LoadPlainBlock(cDataFile* pFile);
@@ -258,57 +267,96 @@ private:
     }
 };
 
-// Lists. Each reads a bounded int32 element count (0..nMax, and at least
-// nMinElemBytes left per element) one nesting level deeper, then the elements
-// in order; it stops at the first failure and returns 0.
+// Lists. Each reads an int32 element count n (see cDataFile::ReadCount) one
+// nesting level deeper, then the n elements in order. A count read before the
+// end of the file is acted on: when the reading stops early (the file ends,
+// or is broken), the elements not read are made all the same and keep their
+// defaults, so the list has its n elements. A list whose count is never read
+// keeps what it held. Each returns 1 when everything was read.
 
-// fnLoadOne(int32_t i) -> int reads element i.
-// A file cut inside a list yields the elements it holds (the one it ends in
-// read as far as it goes), never more than its bytes can hold.
-// fnStart(int32_t n) runs once the count is read, before the elements
-// (never when the count cannot be read); fnLoadOne(int32_t i) -> int reads element i.
-template <class F, class S>
-int LoadListFrom(cDataFile* pFile, S&& fnStart, F&& fnLoadOne, size_t nMinElemBytes = cDataFile::kMinBlockBytes,
-             int32_t nMax = INT32_MAX)
+// How a list is filled: emptied first, every element starting from its
+// default; or resized, the elements below both sizes staying as they were
+// and being read over.
+enum class eListFill { kFresh, kKeep };
+
+// The memory one default element of a list takes, for the budget of elements
+// a file does not hold: a record whose default holds more than itself says so
+// in kDefaultHeldBytes.
+template <class T>
+constexpr size_t ElementBytes()
 {
-    int32_t nCount = 0;
-    int32_t nAnnounced = 0;
-    if (!pFile->ReadCountAsFar(nCount, nAnnounced, nMinElemBytes, nMax)) return 0;
+    if constexpr (requires { T::kDefaultHeldBytes; }) return sizeof(T) + T::kDefaultHeldBytes;
+    else return sizeof(T);
+}
+
+// fnCounted(n) runs once the count is taken, before the list changes;
+// fnMake(list) appends one default element; fnLoad(element, i) reads element
+// i (0 refuses it, which fails the stream). Each element takes at least
+// nMinElemBytes in the file and nElemBytes in memory.
+template <class tList, class C, class M, class L>
+int LoadCountedList(cDataFile* pFile, tList& list, eListFill eFill, C&& fnCounted, M&& fnMake, L&& fnLoad,
+                    size_t nMinElemBytes, size_t nElemBytes)
+{
+    int32_t n = 0;
+    if (!pFile->ReadCount(n, nMinElemBytes, nElemBytes)) return 0;
     cDataNest nest(pFile);
     if (!nest) return 0;
-    fnStart(nCount);
-    for (int32_t i = 0; i < nCount; ++i) {
-        if (!fnLoadOne(i)) pFile->Fail("list element refused");
-        if (pFile->Failed()) return 0;
+    fnCounted(n);
+    const size_t nCount = static_cast<size_t>(n);
+    if (eFill == eListFill::kFresh) list.clear();
+    else if (list.size() > nCount) list.erase(list.begin() + n, list.end());
+    for (size_t i = 0; i < nCount && !pFile->Failed(); ++i) {
+        if (i == list.size()) fnMake(list);
+        if (!fnLoad(list[i], i)) pFile->Fail("list element refused");
     }
-    return pFile->EndOfCutList(nCount, nAnnounced) ? 1 : 0;
+    if (list.size() < nCount) {
+        const size_t nMake = pFile->TakeUnheld(nCount - list.size(), nElemBytes);
+        list.reserve(list.size() + nMake);
+        for (size_t k = 0; k < nMake; ++k) fnMake(list);
+    }
+    return pFile->Failed() ? 0 : 1;
 }
 
-template <class F>
-int LoadList(cDataFile* pFile, F&& fnLoadOne, size_t nMinElemBytes = cDataFile::kMinBlockBytes,
-             int32_t nMax = INT32_MAX)
-{
-    return LoadListFrom(pFile, [](int32_t) {}, std::forward<F>(fnLoadOne), nMinElemBytes, nMax);
-}
-
-// A list of records (vector or list of a cDataRec class): once its count is
-// read, emptied, then one default-constructed element appended and loaded per
-// entry, so memory grows only with what the file really holds. A file that
-// ends before the count leaves the list as it was.
+// A list of records (a vector of a cDataRec class), each a default-constructed
+// element read by its own Load.
 template <class tList>
-int LoadRecordList(cDataFile* pFile, tList& list, int32_t nMax = INT32_MAX)
+int LoadRecordList(cDataFile* pFile, tList& list, eListFill eFill = eListFill::kFresh)
 {
-    if (pFile->ReadEmptyList()) { // most lists in a file are empty
+    using T = typename tList::value_type;
+    if (eFill == eListFill::kFresh && pFile->ReadEmptyList()) { // most lists in a file are empty
         list.clear();
         return 1;
     }
-    return LoadListFrom(
-        pFile, [&](int32_t) { list.clear(); },
-        [&](int32_t) {
-            list.emplace_back();
-            return list.back().Load(pFile);
-        },
-        cDataFile::kMinBlockBytes, nMax);
+    return LoadCountedList(
+        pFile, list, eFill, [](int32_t) {}, [](tList& l) { l.emplace_back(); },
+        [pFile](T& rec, size_t) { return rec.Load(pFile); }, cDataFile::kMinBlockBytes, ElementBytes<T>());
+}
+
+// A list of plain values (integers or bytes, little-endian as in memory):
+// the values before the end of the file are read, one the file ends inside
+// keeps what it held.
+template <class tVec>
+int LoadValueList(cDataFile* pFile, tVec& v, eListFill eFill)
+{
+    using T = std::remove_reference_t<decltype(v[0])>;
+    static_assert(std::is_trivially_copyable_v<T>);
+    int32_t n = 0;
+    if (!pFile->ReadCount(n, sizeof(T), sizeof(T))) return 0;
+    const size_t nCount = static_cast<size_t>(n);
+    const size_t nHeld = std::min(nCount, pFile->Left() / sizeof(T));
+    if (eFill == eListFill::kFresh) v.clear();
+    if (v.size() > nCount) v.resize(nCount);
+    if (v.size() < nHeld) v.resize(nHeld);
+    if (nHeld) {
+        const uint8_t* p = pFile->Take(nHeld * sizeof(T));
+        if (!p) return 0;
+        std::memcpy(static_cast<void*>(v.data()), p, nHeld * sizeof(T));
+    }
+    if (nHeld < nCount) {
+        pFile->Skip(sizeof(T)); // fails: the file ends inside the list
+        if (v.size() < nCount) v.resize(v.size() + pFile->TakeUnheld(nCount - v.size(), sizeof(T)));
+    }
+    return pFile->Failed() ? 0 : 1;
 }
 
 template <class tList>

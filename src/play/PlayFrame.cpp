@@ -622,8 +622,9 @@ void cPlayScene::StatePlay()
             p->ApplyGravity();
             p->MoveY();
             p->MoveX();
+            // The stage's rule 4 is the one for the player's shots, rule 3 for the others'.
             if (s == 1 && p->RemovalOn() &&
-                IsOutsideKeepArea(*p, Stage.m_Rule[p->m_nControl == 0 ? 3 : 4])) {
+                IsOutsideKeepArea(*p, Stage.m_Rule[p->m_nControl == 0 ? 4 : 3])) {
                 cShotList::Erase(w, *p);
             } else if (p->HitsBlock()) {
                 cShotList::Erase(w, *p);

@@ -324,9 +324,7 @@ void cPlayScene::DrawPlayScreen(int32_t bLive, int32_t bHold, int32_t bTimeSound
                 if (!c || (nLayers > 1 && c->m_Def.m_nDrawLayer != d)) continue;
                 if (c->m_bDying) {
                     c->UpdateScreenRect();
-                    // Inside a hold the character whose command holds stays until the hold ends.
-                    if (DrawDying(*c, bHold) && w.m_Charas[i] == c && !(m_nHoldDepth > 0 && c == w.m_pCurObj))
-                        RemoveFromLists(c);
+                    if (DrawDying(*c, bHold) && w.m_Charas[i] == c) RemoveFromLists(c);
                     continue;
                 }
                 DrawCharaLive(*c, bHold);

@@ -49,29 +49,6 @@ void WriteInt32List(cDataFile* pFile, const cCheckedVector<int32_t>& v)
     for (int32_t n : v) pFile->WriteInt32(n);
 }
 
-// Counts are bounded by the bytes left, so nothing is allocated beyond what the file holds.
-int ReadInt16List(cDataFile* pFile, cCheckedVector<int16_t>& v)
-{
-    int32_t n = 0;
-    if (!pFile->ReadCount(n, 2)) return 0;
-    const uint8_t* p = pFile->Take(static_cast<size_t>(n) * 2);
-    if (!p) return 0;
-    v.assign(static_cast<size_t>(n), 0);
-    for (int32_t i = 0; i < n; ++i)
-        v[static_cast<size_t>(i)] = static_cast<int16_t>(static_cast<uint16_t>(p[2 * i] | p[2 * i + 1] << 8));
-    return 1;
-}
-
-int ReadInt32List(cDataFile* pFile, cCheckedVector<int32_t>& v)
-{
-    int32_t n = 0;
-    if (!pFile->ReadCount(n, 4)) return 0;
-    v.assign(static_cast<size_t>(n), 0);
-    for (int32_t i = 0; i < n; ++i)
-        if (!pFile->ReadInt32(v[static_cast<size_t>(i)])) return 0;
-    return 1;
-}
-
 // A stream the player could have written: one run length per word, each at
 // least one frame. Anything else would index past the lengths or stand still.
 int CheckStream(cDataFile* pFile, const cCheckedVector<int16_t>& vValue, const cCheckedVector<int32_t>& vRun,
@@ -161,10 +138,11 @@ void cReplay::SetupMembers(int32_t)
 int cReplay::Load(cDataFile* pFile)
 {
     if (!cDataRec::Load(pFile)) return 0;
-    if (!ReadInt16List(pFile, m_vDirValue)) return 0;
-    if (!ReadInt16List(pFile, m_vButtonValue)) return 0;
-    if (!ReadInt32List(pFile, m_vDirRun)) return 0;
-    if (!ReadInt32List(pFile, m_vButtonRun)) return 0;
+    // Each stream becomes its count of values, read as far as the file goes.
+    if (!LoadValueList(pFile, m_vDirValue, eListFill::kFresh)) return 0;
+    if (!LoadValueList(pFile, m_vButtonValue, eListFill::kFresh)) return 0;
+    if (!LoadValueList(pFile, m_vDirRun, eListFill::kFresh)) return 0;
+    if (!LoadValueList(pFile, m_vButtonRun, eListFill::kFresh)) return 0;
     if (!CheckStream(pFile, m_vDirValue, m_vDirRun, "direction")) return 0;
     if (!CheckStream(pFile, m_vButtonValue, m_vButtonRun, "button")) return 0;
     Rewind();

@@ -99,29 +99,24 @@ int cDatabase::ReadListFile(int32_t nList, cDataFile* pFile)
     if (!pFile || nList < 0 || nList >= kFiles) return 0;
     const int32_t nVersion = nFileVersion;
     const int bOk = WithList(nList, [&](auto& vList) {
-        // Read into a fresh list: a count the file cannot hold is refused
-        // before anything is made, and the records read whole before a break stay.
-        using tList = std::remove_reference_t<decltype(vList)>;
-        tList vRead;
-        bool bCounted = false;
-        const int bWhole = LoadListFrom(
-            pFile, [&](int32_t) { bCounted = true; },
-            [&](int32_t) {
-                typename tList::value_type rec;
-                if (!rec.Load(pFile)) return 0;
-                vRead.push_back(std::move(rec));
-                return 1;
-            });
-        // A file without records gives an empty list (every lookup is
-        // bounded); one whose count cannot be taken leaves the list as it was.
-        if (bCounted) vList = std::move(vRead);
+        using T = typename std::remove_reference_t<decltype(vList)>::value_type;
+        // The list is brought to the count, the records below both sizes
+        // staying as they were and being read over, the new ones each a copy
+        // of the class's default record; a count that cannot be taken leaves
+        // the list as it was.
+        const int bWhole = LoadCountedList(
+            pFile, vList, eListFill::kKeep, [](int32_t) {},
+            [](auto& v) {
+                v.emplace_back();
+                if constexpr (std::is_same_v<T, cAnimSet>) v.back().SetDefaults();
+            },
+            [pFile](T& rec, size_t) { return rec.Load(pFile); }, cDataFile::kMinBlockBytes, ElementBytes<T>());
         if (bStripCR)
             for (auto& rec : vList) rec.StripCR();
         return bWhole;
     });
     if (nList == LIST_SWORD && nVersion < 828 && m_vSword.size() > static_cast<size_t>(kOldSwordLimit))
         m_vSword.resize(static_cast<size_t>(kOldSwordLimit));
-    if (!bOk) LogReport("database \"%s\" is damaged: %u records in use", pFile->Name().c_str(), Count(nList));
     return bOk;
 }
 

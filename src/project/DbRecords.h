@@ -57,6 +57,8 @@ extern const char* const SwordPositionNames[5];
 // One sword type: its pictures per facing and its swing.
 class cSwordTypeDef : public cDataRec {
 public:
+    static constexpr size_t kDefaultHeldBytes = sizeof(cSwordFrame); // its one frame
+
     cSwordTypeDef();
 
     void SetupMembers(int32_t nVersion) override;
@@ -74,6 +76,8 @@ public:
 // {cell, time in tenths of a second}.
 class cEffectAnimDef : public cDataRec {
 public:
+    static constexpr size_t kDefaultHeldBytes = sizeof(cIntPairRec); // its one frame
+
     cEffectAnimDef();
 
     void SetupMembers(int32_t nVersion) override;

@@ -69,7 +69,10 @@ int cRankFile::Load(cDataFile* pFile)
 {
     const int32_t v = nFileVersion;
     int bOk = cDataRec::Load(pFile);
-    bOk = !pFile->Failed() && LoadRecordList(pFile, m_vLists) && bOk;
+    // The lists below both counts are read over the ones held (after
+    // LoadRanking's reset, five empty lists, each ranking its genre's way),
+    // so a list a cut file never reaches keeps its order.
+    bOk = !pFile->Failed() && LoadRecordList(pFile, m_vLists, eListFill::kKeep) && bOk;
     // Files of 180 and before kept fewer lists: five, the new ones empty, and
     // HP and SP rank higher values first. Later files keep the lists and
     // entries they hold.

@@ -28,6 +28,7 @@ public:
 class cRankList : public cDataRec {
 public:
     static constexpr int32_t kEntries = 20;
+    static constexpr size_t kDefaultHeldBytes = kEntries * sizeof(cRankEntry);
 
     cRankList(); // 20 empty entries, lower values first
     cRankList(const cRankList& other) = default;

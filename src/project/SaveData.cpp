@@ -16,19 +16,6 @@ int32_t Add32(int32_t a, int32_t b)
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
-// A list of plain int32 values: count, then the values; the list becomes
-// exactly what the file holds.
-int LoadIntList(cDataFile* pFile, cCheckedVector<int32_t>& v)
-{
-    int32_t nCount = 0;
-    int32_t nAnnounced = 0;
-    if (!pFile->ReadCountAsFar(nCount, nAnnounced, 4)) return 0;
-    v.assign(static_cast<size_t>(nCount), 0);
-    for (int32_t& n : v)
-        if (!pFile->ReadInt32(n)) return 0;
-    return pFile->EndOfCutList(nCount, nAnnounced) ? 1 : 0;
-}
-
 void SaveIntList(cDataFile* pFile, const cCheckedVector<int32_t>& v)
 {
     pFile->WriteInt32(static_cast<int32_t>(v.size()));
@@ -193,12 +180,14 @@ int cSaveData::Load(cDataFile* pFile)
     if (pFile->Read(&time, sizeof time)) m_SaveTime = time;
     else bOk = 0;
     // Read on after a cut: every read fails from there, and each list keeps its value.
-    if (v > 500) bOk = LoadIntList(pFile, m_vCarryFlag) && bOk;
+    // The carry flags are resized to their count (the ones the file does not
+    // reach keep their values); the other lists become their count of fresh elements.
+    if (v > 500) bOk = LoadValueList(pFile, m_vCarryFlag, eListFill::kKeep) && bOk;
     bOk = !pFile->Failed() && LoadRecordList(pFile, m_vCarry) && bOk;
     bOk = !pFile->Failed() && LoadRecordList(pFile, m_vScores) && bOk;
     bOk = !pFile->Failed() && LoadRecordList(pFile, m_vChallenge) && bOk;
-    bOk = !pFile->Failed() && LoadIntList(pFile, m_vStageClear) && bOk;
-    bOk = !pFile->Failed() && LoadIntList(pFile, m_vCommonVar) && bOk;
+    bOk = !pFile->Failed() && LoadValueList(pFile, m_vStageClear, eListFill::kFresh) && bOk;
+    bOk = !pFile->Failed() && LoadValueList(pFile, m_vCommonVar, eListFill::kFresh) && bOk;
     // What a loaded word pointed at in the writer's memory means nothing here.
     m_pMapNode = nullptr;
 

@@ -32,6 +32,8 @@ static_assert(sizeof(SYSTEMTIME) == 16);
 // (item 11), SP (12), time left (22), lives (23) and music (24).
 class cCarryRec : public cDataRec {
 public:
+    static constexpr size_t kDefaultHeldBytes = cEdChara::kDefaultHeldBytes;
+
     cCarryRec();
     cCarryRec(const cCarryRec& other) = default;
     cCarryRec& operator=(const cCarryRec& other) = default;

@@ -23,17 +23,11 @@ void InsertKeepSize(cCheckedVector<T>& v, size_t i, const T& x)
 }
 
 // Lists of raw values: int32 n, then n elements; the list becomes n fresh
-// elements (as many as the file holds when it ends early) read one by one.
+// elements, read as far as the file goes.
 template <class T>
 int LoadValues(cDataFile* pFile, cCheckedVector<T>& v)
 {
-    int32_t n = 0;
-    int32_t nAnnounced = 0;
-    if (!pFile->ReadCountAsFar(n, nAnnounced, sizeof(T))) return 0;
-    v.assign(static_cast<size_t>(n), T{});
-    for (T& x : v)
-        if (!pFile->Read(&x, sizeof(T))) return 0;
-    return pFile->EndOfCutList(n, nAnnounced) ? 1 : 0;
+    return LoadValueList(pFile, v, eListFill::kFresh);
 }
 
 template <class T>
@@ -45,13 +39,9 @@ void SaveValues(cDataFile* pFile, const cCheckedVector<T>& v)
 
 int LoadStringList(cDataFile* pFile, cCheckedVector<std::string>& v)
 {
-    return LoadListFrom(
-        pFile, [&](int32_t) { v.clear(); },
-        [&](int32_t) {
-            v.emplace_back();
-            return ReadString(pFile, v.back());
-        },
-        4);
+    return LoadCountedList(
+        pFile, v, eListFill::kFresh, [](int32_t) {}, [](cCheckedVector<std::string>& l) { l.emplace_back(); },
+        [pFile](std::string& str, size_t) { return ReadString(pFile, str); }, 4, sizeof(std::string));
 }
 
 void SaveStringList(cDataFile* pFile, const cCheckedVector<std::string>& v)
@@ -68,13 +58,15 @@ int ReadString(cDataFile* pFile, std::string& str)
 {
     int32_t nL = 0;
     if (!pFile->ReadInt32(nL)) return 0;
-    if (nL == 1) {
+    // L = 0 reads nothing, and a buffer without bytes holds no text.
+    if (nL == 1 || nL == 0) {
         str.clear();
         return 1;
     }
-    // A length of 0 or below, or beyond the file, cannot be read.
-    if (nL < 1 || static_cast<size_t>(nL) > pFile->Left()) {
-        pFile->Fail("string length out of range");
+    // The length is unsigned: a negative one runs far beyond any file. A string
+    // the file ends inside keeps what it held.
+    if (static_cast<uint32_t>(nL) > pFile->Left()) {
+        pFile->Fail("the file ends inside a string");
         return 0;
     }
     const char* p = reinterpret_cast<const char*>(pFile->Take(static_cast<size_t>(nL)));

@@ -197,16 +197,7 @@ int cWorldMap::Load(cDataFile* pFile)
     const int32_t v = nFileVersion;
     int bOk = cDataRec::Load(pFile);
     bOk = bOk && LoadRecordList(pFile, m_Chips);
-    if (bOk) m_Grid.clear();
-    bOk = bOk && LoadList(
-                     pFile,
-                     [&](int32_t) {
-                         int32_t nCell = 0;
-                         if (!pFile->ReadInt32(nCell)) return 0;
-                         m_Grid.push_back(nCell);
-                         return 1;
-                     },
-                     4);
+    bOk = bOk && LoadValueList(pFile, m_Grid, eListFill::kFresh);
     bOk = bOk && LoadRecordList(pFile, m_Nodes);
     bOk = bOk && LoadRecordList(pFile, m_NamedNodes);
 

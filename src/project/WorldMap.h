@@ -65,6 +65,8 @@ public:
 
 class cMapNode : public cDataRec {
 public:
+    static constexpr size_t kDefaultHeldBytes = sizeof(cMapEntry); // its one entry
+
     cMapNode();
     cMapNode(const cMapNode& other) = default;
     cMapNode& operator=(const cMapNode& other) = default;

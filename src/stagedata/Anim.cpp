@@ -57,7 +57,8 @@ int cAnim::Load(cDataFile* pFile)
     return ReadFrameList(pFile);
 }
 
-int cAnim::ReadFrameList(cDataFile* pFile) { return LoadRecordList(pFile, m_vFrame); }
+// The frames are brought to the count (the first ones staying as they are), then each is read.
+int cAnim::ReadFrameList(cDataFile* pFile) { return LoadRecordList(pFile, m_vFrame, eListFill::kKeep); }
 
 int cAnim::Save(cDataFile* pFile)
 {
@@ -136,10 +137,9 @@ void cIntPairRec::SetupMembers(int32_t /*nVersion*/)
 
 int LoadIntPairList(cDataFile* pFile, cCheckedVector<cIntPairRec>& vPair)
 {
-    vPair.clear();
-    return LoadList(pFile, [&](int32_t) {
-        vPair.emplace_back();
-        vPair.back().m_nSecond = 1;
-        return vPair.back().Load(pFile);
-    });
+    return LoadCountedList(
+        pFile, vPair, eListFill::kFresh, [](int32_t) {},
+        [](cCheckedVector<cIntPairRec>& v) { v.emplace_back().m_nSecond = 1; },
+        [pFile](cIntPairRec& pair, size_t) { return pair.Load(pFile); }, cDataFile::kMinBlockBytes,
+        ElementBytes<cIntPairRec>());
 }

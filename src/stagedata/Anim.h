@@ -21,6 +21,8 @@ public:
 
 class cAnim : public cDataRec {
 public:
+    static constexpr size_t kDefaultHeldBytes = sizeof(cAnimFrame); // its one frame
+
     cAnim();
 
     void SetupMembers(int32_t nVersion) override;
@@ -41,6 +43,8 @@ class cAnimSet : public cDataRec {
 public:
     // The first four animations of a set, by role.
     static constexpr int32_t kBaseAnims = 4;
+    // The default set of the animation database holds the four.
+    static constexpr size_t kDefaultHeldBytes = kBaseAnims * (sizeof(cAnim) + cAnim::kDefaultHeldBytes);
 
     cAnimSet();
 

@@ -60,15 +60,16 @@ int cCond::LoadOldBlock(cDataFile* pFile)
         field[3] = {nullptr, 2};
         ++nFields;
     }
-    if (bOk && (n < 0 || n > static_cast<int32_t>(nFields))) {
+    if (bOk && n > static_cast<int32_t>(nFields)) {
         pFile->Fail("member count out of range");
         bOk = 0;
     }
+    // A negative count holds no member; the strings are read (and stripped) whatever came before.
     for (int32_t i = 0; bOk && i < n; ++i) {
         const tField& f = field[static_cast<size_t>(i)];
         bOk = f.pData ? pFile->Read(f.pData, f.nBytes) : pFile->Skip(f.nBytes);
     }
-    bOk = bOk && LoadStrings(pFile);
+    bOk = LoadStrings(pFile) && bOk;
     SetupMembers(DATA_VERSION);
     return bOk;
 }

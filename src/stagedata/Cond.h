@@ -54,13 +54,14 @@ public:
 
 // Replaces what the holder held with a new, disabled, empty list.
 void MakeCondList(std::shared_ptr<cCondList>& pHolder);
-// Reads int32 n and n conditions into vCond (emptied first); 0 on a bad count.
+// Reads int32 n, then vCond becomes n default conditions, each read in turn.
 int LoadCondListItems(cDataFile* pFile, cCheckedVector<cCond>& vCond);
 inline int LoadCondList(cDataFile* pFile, cCheckedVector<cCond>& vCond)
 {
     // Most definitions have no conditions: that costs a comparison here.
+    if (!pFile->ReadEmptyList()) return LoadCondListItems(pFile, vCond);
     vCond.clear();
-    return pFile->ReadEmptyList() ? 1 : LoadCondListItems(pFile, vCond);
+    return 1;
 }
 // Writes int32 n and each condition.
 int SaveCondList(cDataFile* pFile, cCheckedVector<cCond>& vCond);

@@ -3,6 +3,7 @@
 // Entry 0 of each list is the empty definition.
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "base/CheckedContainer.h"
 #include "base/DataRec.h"
@@ -86,18 +87,11 @@ const T& DefaultDefinition()
 template <class T>
 int LoadPaletteList(cDataFile* pFile, cCheckedVector<T>& vList, int32_t& nFill)
 {
-    vList.clear();
-    int32_t n = 0;
-    if (!pFile->ReadCount(n, T::kMinFileBytes)) return 0;
-    cDataNest nest(pFile);
-    if (!nest) return 0;
-    cPaletteFill fill(nFill, n);
-    vList.reserve(static_cast<size_t>(n)); // n is bounded by the bytes left
-    for (int32_t i = 0; i < n; ++i) {
-        vList.push_back(DefaultDefinition<T>());
-        if (!vList.back().Load(pFile)) return 0;
-    }
-    return 1;
+    std::optional<cPaletteFill> fill;
+    return LoadCountedList(
+        pFile, vList, eListFill::kFresh, [&](int32_t n) { fill.emplace(nFill, n); },
+        [](cCheckedVector<T>& v) { v.push_back(DefaultDefinition<T>()); },
+        [pFile](T& def, size_t) { return def.Load(pFile); }, T::kMinFileBytes, ElementBytes<T>());
 }
 
 template <class T>

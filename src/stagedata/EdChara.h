@@ -15,6 +15,7 @@ public:
     static constexpr int32_t kInheritFlags = 37; // groups of CharaInheritTable
     // Block counts, column, row, carried item and the three list counts.
     static constexpr size_t kMinFileBytes = 28;
+    static constexpr size_t kDefaultHeldBytes = 2 * kInheritFlags; // its flags, on the heap
 
     cEdChara();
     cEdChara(const cEdChara& other) = default;

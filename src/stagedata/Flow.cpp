@@ -42,13 +42,8 @@ void cFlowSub::SetupMembers(int32_t /*nVersion*/)
 int cFlowSub::Load(cDataFile* pFile)
 {
     if (!cDataRec::Load(pFile)) return 0;
-    // The key states as far as the file holds them.
-    int32_t n = 0;
-    int32_t nAnnounced = 0;
-    if (!pFile->ReadCountAsFar(n, nAnnounced, 1)) return 0;
-    m_vKeyState.resize(static_cast<size_t>(n));
-    if (!pFile->Read(m_vKeyState.data(), static_cast<size_t>(n))) return 0;
-    return pFile->EndOfCutList(n, nAnnounced) ? 1 : 0;
+    // The key states are brought to the count, then read as far as the file goes.
+    return LoadValueList(pFile, m_vKeyState, eListFill::kKeep);
 }
 
 int cFlowSub::Save(cDataFile* pFile)
@@ -161,7 +156,6 @@ void cFlow::CheckPaletteRefs(const tPaletteCounts& counts)
 
 int LoadFlowList(cDataFile* pFile, cCheckedVector<cFlow>& vFlow)
 {
-    vFlow.clear();
     if (t_nFlowNest >= kMaxFlowNest) {
         pFile->Fail("flows nested too deeply");
         return 0;

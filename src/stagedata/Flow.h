@@ -16,6 +16,7 @@ class cFlowCmd;
 class cFlowSub : public cDataRec {
 public:
     static constexpr int32_t kKeyStates = 19; // one per command buffer of the controller
+    static constexpr size_t kDefaultHeldBytes = 32; // the key states
 
     cFlowSub();
 

@@ -189,14 +189,8 @@ int cFlowCmd::ReadParts(cDataFile* pFile)
     }
     if (!LoadFlowList(pFile, m_vFlow)) return 0;
 
-    // The parameters as far as the file holds them.
-    int32_t n = 0;
-    int32_t nAnnounced = 0;
-    if (!pFile->ReadCountAsFar(n, nAnnounced, sizeof(int32_t))) return 0;
-    m_vParam.resize(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i)
-        if (!pFile->Read(&m_vParam.At(i), sizeof(int32_t))) return 0;
-    return pFile->EndOfCutList(n, nAnnounced) ? 1 : 0;
+    // The parameters are brought to the count, then read as far as the file goes.
+    return LoadValueList(pFile, m_vParam, eListFill::kKeep);
 }
 
 int cFlowCmd::ConvertOldVersion()

@@ -97,11 +97,8 @@ void LoadPlacementFields(cDataFile* pFile, int16_t& nColumn, int16_t& nRow, int3
     pFile->Read(&nColumn, 2);
     pFile->Read(&nRow, 2);
     if (pCarriedItem) pFile->ReadInt32(*pCarriedItem);
-    int32_t n = 0;
-    if (pFile->ReadCount(n, 1)) {
-        vFlag.resize(static_cast<size_t>(n));
-        pFile->Read(vFlag.data(), static_cast<size_t>(n));
-    }
+    // The flags are brought to the count, then read as far as the file goes.
+    LoadValueList(pFile, vFlag, eListFill::kKeep);
 }
 
 void SavePlacement(cDataFile* pFile, int16_t nColumn, int16_t nRow, const int32_t* pCarriedItem,

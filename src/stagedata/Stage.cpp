@@ -35,50 +35,49 @@ T& PlaceEntry(cCheckedVector<T>& vList, size_t i, size_t nOld, const tArgs&... a
 }
 
 // Each entry is a copy of the default definition, then read; fnEach(T&) runs on
-// every entry once it is read. On a failure the list ends with the entry that failed.
+// every entry read whole. When the reading stops early, the entry the file
+// ends inside stays as far as it was read and every later one of the count is
+// a default definition.
 template <class T, class F>
 int LoadPlacedList(cDataFile* pFile, cCheckedVector<T>& vList, F&& fnEach)
 {
     int32_t n = 0;
-    if (!pFile->ReadCount(n, T::kMinFileBytes + 4)) {
-        vList.clear();
-        return 0;
-    }
+    if (!pFile->ReadCount(n, T::kMinFileBytes + 4, ElementBytes<T>())) return 0;
     cDataNest nest(pFile);
-    if (!nest) {
-        vList.clear();
-        return 0;
-    }
-    const size_t nCount = static_cast<size_t>(n); // bounded by the bytes left
+    if (!nest) return 0;
+    const size_t nCount = static_cast<size_t>(n);
     if (vList.size() > nCount) vList.erase(vList.begin() + n, vList.end());
     const size_t nOld = vList.size();
-    vList.reserve(nCount);
+    vList.reserve(std::min(nCount, pFile->Left() / (T::kMinFileBytes + 4))); // what the file can hold
     const T& def = DefaultDefinition<T>();
     const int32_t nVersion = nFileVersion;
-    for (size_t i = 0; i < nCount; ++i) {
+    size_t i = 0;
+    for (; i < nCount; ++i) {
         int32_t nIgnored = 0; // always 0 in files
-        T* pRec = nullptr;
-        if (pFile->ReadInt32(nIgnored)) {
-            if constexpr (std::is_same_v<T, cEdBlock>) {
-                // A large map is mostly blocks in their usual shape: each built from its bytes at once.
-                if (const size_t nBytes = cEdBlock::PlainEntryBytes(*pFile)) {
-                    T& rec = PlaceEntry(vList, i, nOld, def, cEdBlock::tPlainEntry{pFile->Take(nBytes)});
-                    rec.FinishLoad(nVersion);
-                    fnEach(rec);
-                    continue;
-                }
-            }
-            pRec = &PlaceEntry(vList, i, nOld, def);
-            if (pRec->Load(pFile)) {
-                fnEach(*pRec);
+        if (!pFile->ReadInt32(nIgnored)) break;
+        if constexpr (std::is_same_v<T, cEdBlock>) {
+            // A large map is mostly blocks in their usual shape: each built from its bytes at once.
+            if (const size_t nBytes = cEdBlock::PlainEntryBytes(*pFile)) {
+                T& rec = PlaceEntry(vList, i, nOld, def, cEdBlock::tPlainEntry{pFile->Take(nBytes)});
+                rec.FinishLoad(nVersion);
+                fnEach(rec);
                 continue;
             }
         }
-        const size_t nKeep = pRec ? i + 1 : i;
-        if (vList.size() > nKeep) vList.erase(vList.begin() + static_cast<std::ptrdiff_t>(nKeep), vList.end());
-        return 0;
+        T& rec = PlaceEntry(vList, i, nOld, def);
+        if (!rec.Load(pFile)) {
+            pFile->Fail("list element refused");
+            ++i;
+            break;
+        }
+        fnEach(rec);
     }
-    return 1;
+    if (i == nCount) return 1;
+    for (; i < nOld; ++i) ReplaceEntry(vList[i], def);
+    const size_t nMake = pFile->TakeUnheld(nCount - vList.size(), ElementBytes<T>());
+    vList.reserve(vList.size() + nMake);
+    for (size_t k = 0; k < nMake; ++k) vList.emplace_back(def);
+    return 0;
 }
 
 template <class T>
@@ -245,10 +244,7 @@ int cStage::LoadBody(cDataFile* pFile, int32_t v)
 {
     if (!cDataRec::Load(pFile)) return 0;
 
-    int32_t n = 0;
-    if (!pFile->ReadCount(n, sizeof(int32_t))) return 0;
-    m_vResultItem.assign(static_cast<size_t>(n), 0);
-    if (n && !pFile->Read(m_vResultItem.data(), static_cast<size_t>(n) * sizeof(int32_t))) return 0;
+    if (!LoadValueList(pFile, m_vResultItem, eListFill::kKeep)) return 0;
 
     for (cOutRule& rule : m_Rule)
         if (!rule.Load(pFile)) return 0;

@@ -263,6 +263,7 @@ TEST(DataRec, DroppedFieldOfAGlobalRecordStaysDropped)
 TEST(DataRec, NewerFileRefusedAndRecordUnchanged)
 {
     tw_test::cTempGameFolder folder;
+    folder.OpenReport();
     for (uint32_t nVersion : {835u, 0x80000000u, 0xFFFFFFFFu}) {
         cByteWriter w;
         w.U32(nVersion).Count(2).I32(1).I16(2).I16(3).Count(1).Str("abc");
@@ -275,6 +276,8 @@ TEST(DataRec, NewerFileRefusedAndRecordUnchanged)
         EXPECT_EQ(rec.m_nA, 42);
         EXPECT_EQ(rec.m_nB[0], 77);
         EXPECT_EQ(rec.m_strC, "keep");
+        // Refused like a file that cannot be opened: the caller reports, not the reader.
+        EXPECT_EQ(folder.ReportText(), "");
         // A missing file is not "newer".
         EXPECT_EQ(OpenDataFileRead("Missing.dat"), nullptr);
         EXPECT_EQ(bNewerFile, 0);
@@ -449,7 +452,6 @@ TEST(DataRec, BrokenFilesFailCleanly)
     vCases.push_back({"string count 2^31-1", head().Count(0).Count(kHuge).Data()});
     vCases.push_back({"string count -5", head().Count(0).Count(-5).Data()});
     vCases.push_back({"surplus strings", head().Count(0).Count(3).Str("a").Str("b").Str("c").Count(0).Data()});
-    vCases.push_back({"L = 0", head().Count(0).Count(1).StrRaw(0, "").Count(0).Data()});
     vCases.push_back({"L = -1", head().Count(0).Count(1).StrRaw(-1, "abc").Count(0).Data()});
     vCases.push_back({"L = 5121 one byte short", head().Count(0).Count(1).StrRaw(5121, std::string(5120, 'x')).Data()});
     vCases.push_back({"L huge", head().Count(0).Count(1).StrRaw(kHuge, "abc").Count(0).Data()});
@@ -465,9 +467,9 @@ TEST(DataRec, BrokenFilesFailCleanly)
         OpenReportLog(strLog.c_str());
         cWide rec;
         rec.m_u = 99;
-        // A file that opens is read as far as it goes; one without a whole version is refused.
+        // A file that opens is read as far as it goes, one too short for a version too.
         bool bWhole = true;
-        EXPECT_EQ(rec.LoadFile("Broken.dat", &bWhole), c.strBytes.size() >= 4 ? 1 : 0);
+        EXPECT_EQ(rec.LoadFile("Broken.dat", &bWhole), 1);
         EXPECT_FALSE(bWhole);
         // Set up for the current version again, whatever was read.
         EXPECT_EQ(rec.Members().size(), 5u);
@@ -479,7 +481,8 @@ TEST(DataRec, BrokenFilesFailCleanly)
     rec.m_u = 99;
     EXPECT_EQ(LoadFromMemory(rec, good.Data().substr(0, 4 + 4 + 3 + 1 + 2)), 0);
     EXPECT_EQ(rec.m_f, 200);
-    EXPECT_EQ(rec.m_w[0], 0); // a member is read whole or not at all
+    EXPECT_EQ(rec.m_w[0], 65535); // of a member array, the elements before the end
+    EXPECT_EQ(rec.m_w[1], 0);
     EXPECT_EQ(rec.m_u, 99u);
     EXPECT_EQ(rec.m_str2, "default");
     // Surplus members: refused before any byte lands in a member.
@@ -529,13 +532,15 @@ TEST(DataRec, LargeFileReadsWholeAndBrokenAtTheEnd)
     ASSERT_EQ(cut.m_vList.size(), static_cast<size_t>(kCount));
     EXPECT_EQ(cut.m_vList[kCount - 2].m_strC, rec.m_vList[kCount - 2].m_strC);
     EXPECT_EQ(cut.m_vList[kCount - 1].m_nA, kCount - 1);
-    EXPECT_EQ(cut.m_vList[kCount - 1].m_nB[0], 77); // a member is read whole or not at all
+    // Of the member array the file ends inside, the element before the end is read.
+    EXPECT_EQ(cut.m_vList[kCount - 1].m_nB[0], static_cast<int16_t>(kCount - 1));
+    EXPECT_EQ(cut.m_vList[kCount - 1].m_nB[1], 88);
 }
 
-// A list whose count runs past the end of the file: the elements the file
-// holds are read (the one it ends in as far as it goes), no more; a list
-// whose count is never reached keeps what it held.
-TEST(DataRec, AListCutShortHoldsWhatTheFileHolds)
+// A list whose count was read before the end keeps that count: the elements
+// the file holds are read (the one it ends in as far as it goes) and the rest
+// are default elements; a list whose count is never reached keeps what it held.
+TEST(DataRec, AListCutShortKeepsItsCount)
 {
     const std::string head = WideFile().Data().substr(0, WideFile().Size() - 2 * 22 - 4);
     cByteWriter elem;
@@ -551,25 +556,36 @@ TEST(DataRec, AListCutShortHoldsWhatTheFileHolds)
         const char* szWhat;
         std::string strBytes;
         size_t nList;
-        int32_t nLastA;
-        const char* szLastC;
+        int32_t nThirdA; // element 2: read as far as the file goes, or a default one
+        int16_t nThirdB1;
+        const char* szThirdC;
     } kCases[] = {
-        // Count 3, two whole elements: the third is made and read as far as the file goes (nothing).
-        {"count 3, two elements", withCount(3, one + one), 3, 0, ""},
-        // Count 1000, room for 8 (64 bytes / 8): two whole, a third cut inside its string.
-        {"count 1000", withCount(1000, one + one + one.substr(0, 20)), 3, 10, ""},
-        {"count 2, one and a half", withCount(2, one + one.substr(0, 10)), 2, 10, ""},
+        {"count 5, two whole elements", withCount(5, one + one), 5, 0, 88, ""},
+        {"count 1000, the third cut inside its string", withCount(1000, one + one + one.substr(0, 20)), 1000, 10, 12,
+         ""},
+        {"count 3, the third cut inside its members", withCount(3, one + one + one.substr(0, 9)), 3, 10, 88, ""},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.szWhat);
         cWide rec;
         rec.m_vList.assign(7, cSample());
+        rec.m_vList[4].m_nA = 44;
         EXPECT_EQ(LoadFromMemory(rec, c.strBytes), 0);
         EXPECT_EQ(rec.m_str1, "one");
         ASSERT_EQ(rec.m_vList.size(), c.nList);
-        EXPECT_EQ(rec.m_vList[0].m_strC, "p");
-        EXPECT_EQ(rec.m_vList.back().m_nA, c.nLastA);
-        EXPECT_EQ(rec.m_vList.back().m_strC, c.szLastC);
+        EXPECT_EQ(rec.m_vList[1].m_strC, "p");
+        EXPECT_EQ(rec.m_vList[2].m_nA, c.nThirdA);
+        EXPECT_EQ(rec.m_vList[2].m_strC, c.szThirdC);
+        EXPECT_EQ(rec.m_vList[2].m_nB[1], c.nThirdB1);
+        // The elements the file never reaches are new ones, whatever the list held.
+        if (c.nList > 4) {
+            EXPECT_EQ(rec.m_vList[4].m_nA, 0);
+        }
+        EXPECT_EQ(rec.m_vList.back().m_nB[1], 88);
+        // Written back with the count it holds.
+        cWide back;
+        ASSERT_EQ(LoadFromMemory(back, SaveToMemory(rec)), 1);
+        EXPECT_EQ(back.m_vList.size(), c.nList);
     }
     // The file ends before the list's count: the list is as it was.
     cWide rec;
@@ -598,6 +614,146 @@ TEST(DataRec, AFolderOrAPipeInPlaceOfADataFileCannotBeOpened)
     }
 }
 
+// The block's own counts and string lengths, read before the end of the file,
+// are acted on as they stand: a negative member or string count holds none and
+// the reading goes on; a string of length 0 is empty. The strings of the table
+// lose their carriage returns whatever the file held of them.
+TEST(DataRec, TheBlockActsOnItsCountsAsTheyStand)
+{
+    tw_test::cTempGameFolder folder;
+    auto head = [] {
+        cByteWriter w;
+        w.Version(834);
+        return w;
+    };
+    auto members = [](cByteWriter w) {
+        return w.Count(5).I8(-1).I8(2).I8(-3).U8(200).U16(65535).U16(7).U32(0x89ABCDEF).F64(0.5).F64(-2.25);
+    };
+    const struct {
+        const char* szWhat;
+        std::string strBytes;
+        int bWhole;
+        uint32_t nU;
+        const char* szStr1;
+        const char* szStr2;
+        size_t nList;
+        const char* szWhy; // the report line's reason, or null for none
+    } kCases[] = {
+        {"member count -1", head().Count(-1).Count(2).Str("a\r\nb").Str("c").Count(0).Data(), 1, 99, "a\nb", "c", 0,
+         nullptr},
+        {"string count -5", members(head()).Count(-5).Count(1).Count(0).Count(0).Data(), 1, 0x89ABCDEF, "held",
+         "keep\nit", 1, nullptr},
+        {"L = 0", head().Count(0).Count(2).StrRaw(0, "").Str("x").Count(0).Data(), 1, 99, "", "x", 0, nullptr},
+        {"L = -1", head().Count(0).Count(2).StrRaw(-1, "").Str("x").Count(0).Data(), 0, 99, "held", "keep\nit", 0,
+         "string length out of range"},
+        {"cut inside the members", head().Count(5).I8(1).I8(2).Data(), 0, 99, "held", "keep\nit", 0,
+         "the file ends early"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.szWhat);
+        folder.OpenReport();
+        cWide rec;
+        rec.m_u = 99;
+        rec.m_str1 = "held";
+        rec.m_str2 = "keep\r\nit";
+        EXPECT_EQ(LoadFromMemory(rec, c.strBytes), c.bWhole);
+        EXPECT_EQ(rec.m_u, c.nU);
+        EXPECT_EQ(rec.m_str1, c.szStr1);
+        EXPECT_EQ(rec.m_str2, c.szStr2);
+        EXPECT_EQ(rec.m_vList.size(), c.nList);
+        if (c.szWhy) {
+            EXPECT_EQ(tw_test::CountOccurrences(folder.ReportText(), c.szWhy), 1u);
+        } else {
+            EXPECT_EQ(folder.ReportText(), "");
+        }
+    }
+}
+
+// A file too short to hold a version opens: nothing is read, no version is
+// acted on, and one report line says where it ended.
+TEST(DataRec, AFileShorterThanAVersionOpensAndReadsNothing)
+{
+    tw_test::cTempGameFolder folder;
+    for (size_t nSize = 0; nSize < 4; ++nSize) {
+        SCOPED_TRACE(nSize);
+        folder.OpenReport();
+        folder.WriteFile("Short.dat", std::string("\x96\x00\x00", nSize)); // the head of version 150
+        cSample rec(200);
+        rec.m_nA = 5;
+        bool bWhole = true;
+        EXPECT_EQ(rec.LoadFile("Short.dat", &bWhole), 1);
+        EXPECT_FALSE(bWhole);
+        EXPECT_EQ(nFileVersion, DATA_VERSION);
+        EXPECT_EQ(rec.m_nA, 5);
+        EXPECT_EQ(rec.m_nB[0], 77);
+        EXPECT_EQ(rec.Members().size(), 2u);
+        EXPECT_EQ(tw_test::CountOccurrences(folder.ReportText(), "\"Short.dat\" is broken at byte " +
+                                                                     std::to_string(nSize) + ": the file ends early"),
+                  1u);
+    }
+}
+
+// Default elements a file does not hold take memory from one budget per file:
+// a count whose elements cannot all be held is refused before anything is
+// made, and lists cut inside one another make no more than the budget holds.
+class cHeavy : public cDataRec {
+public:
+    static constexpr size_t kDefaultHeldBytes = cDataFile::kMaxUnheldBytes / 4;
+    int32_t m_n = 0;
+    std::vector<cHeavy> m_vChild;
+    cHeavy()
+    {
+        SetupMembers(DATA_VERSION);
+        Clear();
+        m_n = 7;
+    }
+    void SetupMembers(int32_t) override
+    {
+        ResetMembers();
+        AddMember(&m_n);
+    }
+    int Load(cDataFile* pFile) override
+    {
+        int bOk = cDataRec::Load(pFile);
+        return LoadRecordList(pFile, m_vChild) && bOk;
+    }
+};
+
+TEST(DataRec, DefaultElementsBeyondTheFileAreBoundedByMemory)
+{
+    tw_test::cTempGameFolder folder;
+    const struct {
+        const char* szWhat;
+        std::string strBytes;
+        size_t nList;
+        int32_t nFirst; // element 0's value
+        size_t nChildren; // of element 0
+        size_t nRefused;  // report lines of a count refused
+    } kCases[] = {
+        // Three quarters of the budget: made, each a default element.
+        {"count 3, nothing after", cByteWriter().Version(834).Count(0).Count(0).Count(3).Data(), 3, 7, 0, 0},
+        // Beyond it: refused, the list keeps the two it held.
+        {"count 4, nothing after", cByteWriter().Version(834).Count(0).Count(0).Count(4).Data(), 2, 1, 0, 1},
+        // Element 0's own list, cut after its count, takes half for the two it
+        // lacks; of the two elements the outer list still lacks, one fits.
+        {"count 3 around a cut list of 3",
+         cByteWriter().Version(834).Count(0).Count(0).Count(3).Count(1).I32(1).Count(0).Count(3).Data(), 2, 1, 3, 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.szWhat);
+        folder.OpenReport();
+        cHeavy rec;
+        rec.m_vChild.resize(2);
+        rec.m_vChild[0].m_n = 1;
+        EXPECT_EQ(LoadFromMemory(rec, c.strBytes), 0);
+        ASSERT_EQ(rec.m_vChild.size(), c.nList);
+        EXPECT_EQ(rec.m_vChild[0].m_n, c.nFirst);
+        EXPECT_EQ(rec.m_vChild[0].m_vChild.size(), c.nChildren);
+        EXPECT_EQ(rec.m_vChild.back().m_n, 7);
+        EXPECT_EQ(tw_test::CountOccurrences(folder.ReportText(), "count too large for memory"), c.nRefused);
+    }
+}
+
 // A file that was not read whole (cut short, broken or newer) is never
 // replaced before its old bytes are copied beside it; the copy is made once
 // and never replaced by a later one. A file read whole is replaced as it is.
@@ -615,7 +771,7 @@ TEST(DataRec, AFileReadInPartIsKeptBeforeItIsReplaced)
         const char* szWhat;
         std::string strBytes;
         int bLoads;
-    } kCases[] = {{"cut", cut, 1}, {"newer", newer, 0}, {"no version", "\x42\x03", 0}};
+    } kCases[] = {{"cut", cut, 1}, {"newer", newer, 0}, {"no version", "\x42\x03", 1}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.szWhat);
         folder.WriteFile("data/Rec.dat", c.strBytes);

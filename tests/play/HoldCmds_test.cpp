@@ -229,28 +229,41 @@ TEST_F(HoldCmdsTest, KeyWaitMessageOpensWaitsForTheKeyAndResumes)
     EXPECT_EQ(m_nRec, 1);
 }
 
-// A dying character whose death flow holds the game (a game wait of 0.1 s)
-// is drawn by the hold's frames, and its dying display ends at once (no
-// death effect). It stays while its own hold runs (the flow that holds lives
-// in it), so its flow goes on in its next pass; the first drawing after the
-// hold removes it.
-TEST_F(HoldCmdsTest, ADyingCharacterStaysWhileItsOwnHoldRuns)
+// A dying character whose flow holds the game is drawn by the hold's frames,
+// and its dying display ends at once (computer-controlled, no death effect):
+// the first of those frames removes it, though its own command holds. The
+// hold still runs to its end (a wait of 0.1 s: 6 frames; a key wait: the
+// press at pass 14), and nothing of the character or its flow runs after it.
+TEST_F(HoldCmdsTest, ADyingCharacterGoesAtTheFirstFrameOfItsOwnHold)
 {
     cPlayScene& scene = *m_pMsgScene;
     cPlayWorld& w = scene.m_World;
-    cChara& c = Actor({Command(18, {{0, 1}}), Command(kRec)});
-    c.m_Def.m_vFlow[0].m_nTrigger = 3; // runs while dying
-    ASSERT_EQ(c.m_FlowRuns[0].m_pFlow, &c.m_Def.m_vFlow[0]);
-    w.m_Layers.At(DefFaction(c.m_Def)).push_back(&c);
-    c.m_nControl = 1;
-    c.m_bDying = 1;
-    c.ProcessFlows(1);
-    EXPECT_EQ(m_nPresents, 6);
-    ASSERT_EQ(w.m_Charas.Count(), 1u);
-    c.ProcessFlows(1);
-    EXPECT_EQ(m_nRec, 1);
-    scene.DrawPlayScreen(1, 0, 1, 1);
-    EXPECT_EQ(w.m_Charas.Count(), 0u);
+    m_fnKeys = [](int n) { platform::test_input::SetKey('Z', n >= 14); };
+    cFlowCmd message = Command(19, {{8, 1}});
+    message.m_strText = "last words";
+    struct tCase {
+        cFlowCmd hold;
+        int nPresents;
+    };
+    size_t nLeftAtFirstFrame = 99;
+    AppHooks.PresentFrame = [&] {
+        if (++m_nPresents == 1) nLeftAtFirstFrame = w.m_Charas.Count();
+        return 1;
+    };
+    for (const tCase& k : {tCase{Command(18, {{0, 1}}), 6}, tCase{message, 13}}) {
+        m_nFrames = m_nPresents = m_nRec = 0;
+        nLeftAtFirstFrame = 99;
+        cChara& c = Actor({k.hold, Command(kRec)});
+        c.m_Def.m_vFlow[0].m_nTrigger = 3; // runs while dying
+        w.m_Layers.At(DefFaction(c.m_Def)).push_back(&c);
+        c.m_nControl = 1;
+        c.m_bDying = 1;
+        c.ProcessFlows(1);
+        EXPECT_EQ(nLeftAtFirstFrame, 0u) << k.hold.m_nKind;
+        EXPECT_EQ(m_nPresents, k.nPresents) << k.hold.m_nKind;
+        EXPECT_EQ(w.m_Charas.Count(), 0u) << k.hold.m_nKind;
+        EXPECT_EQ(m_nRec, 0) << k.hold.m_nKind;
+    }
 }
 
 // The hero's dying display ends (at once: it has no death effect and is not

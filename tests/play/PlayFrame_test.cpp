@@ -3,6 +3,7 @@
 #include "PlayTestEnv.h"
 
 #include "app/FrameTimer.h"
+#include "stagedata/CharaFields.h"
 #include "objects/Shot.h"
 #include "objects/ShotList.h"
 #include "platform/messages.h"
@@ -257,9 +258,10 @@ TEST_F(cPlayTest, SightGroupOutsideTheTableIsReportedAtEveryRead)
 }
 
 // Shots that leave the view are removed by the removal rule of their side:
-// rule 3 for shots of side 0 (the player's), rule 4 for the others. Rule 3
-// keeps nothing past the view's right edge (960 here), rule 4 ten blocks
-// more (up to 1,280): at x 1,060 the player's shot goes and the other stays.
+// rule 4 for the player's shots (control byte 0), rule 3 for the others'.
+// Rule 3 keeps nothing past the view's right edge (960 here), rule 4 ten
+// blocks more (up to 1,280): at x 1,060 the other's shot goes and the
+// player's stays.
 TEST_F(cPlayTest, ShotsOffTheViewGoByTheRemovalRuleOfTheirSide)
 {
     MakeStage(40, 20); // the view stays at x 320, its right edge at 960
@@ -283,10 +285,59 @@ TEST_F(cPlayTest, ShotsOffTheViewGoByTheRemovalRuleOfTheirSide)
         s.m_dBottom = 415;
         return cShotList::Add(w, std::move(p));
     };
-    AddShot(0);
-    const cShot& other = AddShot(1);
+    const cShot& players = AddShot(0);
+    AddShot(1);
     scene.Run();
     ASSERT_EQ(w.m_ScrollX.m_dPos, 320.0);
     ASSERT_EQ(w.m_Shots.Count(), 1u);
-    EXPECT_EQ(w.m_Shots[0], &other);
+    EXPECT_EQ(w.m_Shots[0], &players);
+}
+
+// A character's flows vanish another (the status-changed flag), so its pass
+// checks the deaths. There a character listed before it, asleep off the
+// view with no hit points, dies, and its death flow vanishes the faction of
+// the one whose pass runs: the check removes that one too, and its pass ends
+// there (nothing moves a character that is gone); the frame goes on.
+TEST_F(cPlayTest, ACharacterTakenAwayByAnotherDeathInItsOwnPassMovesNoMore)
+{
+    MakeStage(80, 15); // the view covers x 320 .. 960
+    cPlayScene& scene = Start();
+    scene.m_nState = cPlayScene::STATE_PLAY;
+    cPlayWorld& w = scene.m_World;
+    auto Vanish = [](int32_t nFaction) {
+        cFlowCmd cmd;
+        cmd.m_nKind = 24;
+        cmd.m_vParam.assign(20, 0);
+        cmd.m_vParam[1] = nFaction; // mode 0: the characters of that faction
+        cmd.m_vParam[2] = 1;        // off the view too
+        return cmd;
+    };
+    auto Place = [&](double x, int8_t nFaction, int32_t nTrigger, const cFlowCmd* pCmd) -> cChara& {
+        cEdChara def;
+        def.m_vFlow.clear();
+        if (pCmd) {
+            cFlow flow;
+            flow.m_nTrigger = nTrigger;
+            flow.m_vCmd.push_back(*pCmd);
+            def.m_vFlow.push_back(flow);
+        }
+        DefFlyMode(def) = 1;
+        def.m_nGroupNumber = nFaction; // its faction
+        cChara& c = w.m_Charas.Emplace(w);
+        c.Spawn(static_cast<int32_t>(w.m_Charas.Size()) + 100, def, nullptr, 0, 0, 0);
+        MoveBox(c, x, 400);
+        c.m_nHp = 10;
+        w.m_Layers.At(nFaction).push_back(&c);
+        return c;
+    };
+    const cFlowCmd vanishFaction1 = Vanish(1);
+    const cFlowCmd vanishFaction2 = Vanish(2);
+    cChara& dying = Place(2400, 3, 3, &vanishFaction1); // its death flow
+    dying.m_nHp = 0;
+    Place(500, 1, 0, &vanishFaction2);                  // the one whose pass runs
+    const cChara& bystander = Place(600, 4, 0, nullptr);
+    Place(700, 2, 0, nullptr); // vanished by the one whose pass runs
+    scene.Run();
+    EXPECT_EQ(w.m_Charas.Count(), 1u);
+    EXPECT_EQ(w.m_Charas[0], &bystander);
 }

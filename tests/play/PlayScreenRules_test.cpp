@@ -261,3 +261,35 @@ TEST_F(cPlayScreenRulesTest, TheTimeLeftCountsFromTheWholeLimitAndReadsAtMost999
         }
     }
 }
+
+// A stage given at start begins again after its clear in the same play
+// scene: the next play's set-up loads only the background pictures, and the
+// other pictures of play are still the ones the first play loaded. The
+// decide key clears RuleLongTime at frame 120 and leaves the result at
+// frame 300; the fade-out ends at 310, so the next play is the first one 311
+// frames later (fade-in from 312, start caption from 321, play from 401).
+// Its frames show what the first play's did, but for the frame rate in the
+// corner box: 50 and 361 (the caption), 100 and 411 (the play).
+TEST_F(cPlayScreenRulesTest, AStageBegunAgainAfterItsClearLooksAsItsFirstPlay)
+{
+    const std::vector<int> vShots = {50, 100, 361, 411};
+    std::string strJson;
+    const std::vector<platform::tImage> v = Play("RuleLongTime", 420, vShots, &strJson, "", "120 Z\n300 Z\n");
+    ASSERT_EQ(v.size(), vShots.size()) << strJson;
+    auto InFpsBox = [](int x, int y) { return x >= 490 && y >= 456; };
+    for (size_t k = 0; k < 2; ++k) {
+        const platform::tImage& first = v[k];
+        const platform::tImage& next = v[k + 2];
+        ASSERT_EQ(first.nWidth, 640);
+        ASSERT_EQ(first.nHeight, 480);
+        ASSERT_EQ(next.vPixels.size(), first.vPixels.size());
+        int nDiffer = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (!InFpsBox(x, y) && first.vPixels[y * 640 + x] != next.vPixels[y * 640 + x]) ++nDiffer;
+        EXPECT_EQ(nDiffer, 0) << "frames " << vShots[k] << " and " << vShots[k + 2];
+        // The play's own pictures are there: not only sky.
+        EXPECT_GT(std::count_if(next.vPixels.begin(), next.vPixels.end(), [](uint32_t c) { return c != kSky; }),
+                  640 * 100);
+    }
+}

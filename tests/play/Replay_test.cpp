@@ -378,6 +378,36 @@ TEST_F(cReplayTest, BrokenReplaysAreRefusedWithTheLoadBoxAndChangeNothing)
     EXPECT_EQ(tw_test::TakeBoxes().size(), 1u);
 }
 
+// The record alone, cut inside a stream: the stream keeps its count, the
+// values before the end read and the rest 0; a stream whose count the file
+// does not reach stays as it was (a replay file cut short is refused all the same).
+TEST(ReplayStreams, ARecordCutInsideAStreamKeepsItsCount)
+{
+    tStreams r;
+    r.vDir = {1, 2, 3};
+    r.vDirRun = {4, 5, 6};
+    const std::string strRecord = ReplayRecordBytes(r); // block 12, words 10, buttons 4, runs 16
+    const struct {
+        const char* szWhat;
+        size_t nKeep; // bytes of the record
+        std::vector<int16_t> vDir;
+        std::vector<int32_t> vDirRun;
+    } kCases[] = {
+        {"inside the direction words", 12 + 4 + 2 + 1, {1, 0, 0}, {}},
+        {"inside the direction run lengths", 12 + 10 + 4 + 4 + 4 + 3, {1, 2, 3}, {4, 0, 0}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.szWhat);
+        const std::string strBytes = cByteWriter().Version(834).Data() + strRecord.substr(0, c.nKeep);
+        cDataFile* pFile = OpenDataFileReadMemory(strBytes.data(), strBytes.size(), "t.rpl4_834");
+        cReplay replay;
+        EXPECT_EQ(replay.Load(pFile), 0);
+        CloseDataFile(pFile);
+        EXPECT_EQ(std::vector<int16_t>(replay.m_vDirValue.begin(), replay.m_vDirValue.end()), c.vDir);
+        EXPECT_EQ(std::vector<int32_t>(replay.m_vDirRun.begin(), replay.m_vDirRun.end()), c.vDirRun);
+    }
+}
+
 TEST_F(cReplayTest, ATruncatedReplayIsRefusedWhereverItEnds)
 {
     const std::string strWhole = ReplayFileBytes(834, SampleStage(), SampleStreams(), SampleProgress());

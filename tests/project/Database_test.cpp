@@ -331,7 +331,10 @@ TEST(Database, AFileWithoutRecordsGivesAnEmptyList)
     }
 }
 
-TEST(Database, BadCountsAndCutFilesKeepWhatWasReadWhole)
+// A count no memory could hold is refused; a count read before the end of
+// the file is acted on: the list has its n records, those below both sizes
+// read over the ones held, the rest new ones. One report line per cut file.
+TEST(Database, BadCountsAreRefusedAndCutFilesKeepTheirCount)
 {
     tw_test::cTempGameFolder folder;
     folder.OpenReport();
@@ -345,28 +348,40 @@ TEST(Database, BadCountsAndCutFilesKeepWhatWasReadWhole)
     ASSERT_EQ(db.m_vSound.size(), 2u); // the built-in entries
     EXPECT_EQ(db.m_vSound[1].m_strName, "");
 
-    // A count far beyond the bytes left: the records the file holds are read.
+    // A count far beyond the bytes left: the first record read over the
+    // built-in one, the second built-in one kept, the rest new.
+    db.m_vSound[1].m_strName = "held";
     cByteWriter many;
     many.Version(834).Count(100000);
     NamedFile(many, 834, {1, "a", "a.wav"});
     EXPECT_EQ(ReadBytes(db, cDatabase::LIST_SOUND, many.Data()), 0);
-    ASSERT_EQ(db.m_vSound.size(), 1u);
+    ASSERT_EQ(db.m_vSound.size(), 100000u);
     EXPECT_EQ(db.m_vSound[0].m_strName, "a");
+    EXPECT_EQ(db.m_vSound[1].m_strName, "held");
+    EXPECT_EQ(db.m_vSound[99999].m_strName, "");
 
-    // Three sounds cut inside the third: the first two are kept.
+    // Three sounds cut inside the third: the third keeps the file name it held.
     const std::string full = NamedFileFile(834);
+    db.m_vSound[2].m_strFile = "kept.wav";
     EXPECT_EQ(ReadBytes(db, cDatabase::LIST_SOUND, full.substr(0, full.size() - 3)), 0);
-    ASSERT_EQ(db.m_vSound.size(), 2u);
+    ASSERT_EQ(db.m_vSound.size(), 3u);
     EXPECT_EQ(db.m_vSound[1].m_strFile, "wave\\jump.wav");
+    EXPECT_EQ(db.m_vSound[2].m_strName, kExplosion);
+    EXPECT_EQ(db.m_vSound[2].m_strFile, "kept.wav");
 
-    // A nested list cut short drops its sword, keeps the one before.
+    // A nested list cut short: both swords, the second with its two frames,
+    // the second read as far as the file goes (its time not reached).
     const std::string swords = SwordFile(834, 2);
     EXPECT_EQ(ReadBytes(db, cDatabase::LIST_SWORD, swords.substr(0, swords.size() - 10)), 0);
-    EXPECT_EQ(db.m_vSword.size(), 1u);
+    ASSERT_EQ(db.m_vSword.size(), 2u);
+    ASSERT_EQ(db.m_vSword[1].m_vFrame.size(), 2u);
+    EXPECT_EQ(db.m_vSword[1].m_vFrame[0].m_nTime, 30);
+    EXPECT_EQ(db.m_vSword[1].m_vFrame[1].m_nTime, 1);
 
+    // One line for each of the three Sound.dat files read, one for SwordType.dat.
     const std::string report = folder.ReportText();
-    EXPECT_NE(report.find("Sound.dat"), std::string::npos);
-    EXPECT_NE(report.find("Sound.dat\" is damaged: 2 records in use"), std::string::npos);
+    EXPECT_EQ(tw_test::CountOccurrences(report, "Sound.dat"), 3u);
+    EXPECT_EQ(tw_test::CountOccurrences(report, "SwordType.dat"), 1u);
 }
 
 // The ten files of a game folder, each at version v unless a test changes one.

@@ -105,8 +105,8 @@ TEST(RankFile, LaterFilesKeepTheirListsAndEntries)
 }
 
 // A ranking file cut inside its last genre: the four whole genres keep their
-// entries, the last one holds the entries the file holds (the one it ends in
-// read as far as it goes).
+// entries, the last one keeps its count of 20, the entries the file holds
+// read (the one it ends in as far as it goes) and the rest empty.
 TEST(RankFile, ACutFileKeepsItsWholeGenres)
 {
     std::vector<tRankList> vLists(5);
@@ -117,14 +117,14 @@ TEST(RankFile, ACutFileKeepsItsWholeGenres)
     }
     const std::string file = player_bytes::RankFile(834, vLists);
     // An entry is 20 bytes and its name with the 0 byte: "n10" to "n19" 24 in
-    // all. Cut by 30: entry 19 gone, entry 18 ends inside its name's length
-    // (its numbers read). Cut by 24: entry 19 gone; the list announces 20, so
-    // a 20th is made and nothing of it read. Cut by 1: entry 19 ends inside its name.
+    // all. Cut by 30: entry 19 not reached, entry 18 ends inside its name's
+    // length (its numbers read). Cut by 24: entry 19 not reached. Cut by 1:
+    // entry 19 ends inside its name.
     const struct {
         size_t nCut;
-        size_t nLastEntries;
-        int32_t nLastValue;
-    } kCases[] = {{30, 19, 4018}, {24, 20, 0}, {1, 20, 4019}};
+        int32_t nValue18, nValue19;
+        const char* szName18;
+    } kCases[] = {{30, 4018, 0, ""}, {24, 4018, 0, "n18"}, {1, 4018, 4019, "n18"}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.nCut);
         cRankFile rank;
@@ -136,10 +136,13 @@ TEST(RankFile, ACutFileKeepsItsWholeGenres)
             EXPECT_EQ(rank.m_vLists[g].m_vEntries[19].m_nValue, 1000 * g + 19);
             EXPECT_EQ(rank.m_vLists[g].m_vEntries[19].m_strName, "n19");
         }
-        ASSERT_EQ(rank.m_vLists[4].m_vEntries.size(), c.nLastEntries);
-        EXPECT_EQ(rank.m_vLists[4].m_vEntries[17].m_strName, "n17");
-        EXPECT_EQ(rank.m_vLists[4].m_vEntries.back().m_strName, "");
-        EXPECT_EQ(rank.m_vLists[4].m_vEntries.back().m_nValue, c.nLastValue);
+        const auto& vLast = rank.m_vLists[4].m_vEntries;
+        ASSERT_EQ(vLast.size(), 20u);
+        EXPECT_EQ(vLast[17].m_strName, "n17");
+        EXPECT_EQ(vLast[18].m_nValue, c.nValue18);
+        EXPECT_EQ(vLast[18].m_strName, c.szName18);
+        EXPECT_EQ(vLast[19].m_nValue, c.nValue19);
+        EXPECT_EQ(vLast[19].m_strName, "");
     }
 }
 

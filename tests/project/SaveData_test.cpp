@@ -319,29 +319,38 @@ TEST_F(SaveDataTest, ChallengeRecordsFollowTheCourseLength)
 }
 
 // A file cut short: read as far as it goes; lists it does not reach keep a
-// new game's, the list it ends in holds what the file holds.
+// new game's; the list it ends in keeps its count, the values before the end
+// read and the rest 0.
 TEST_F(SaveDataTest, TruncatedFileReadsAsFarAsItGoes)
 {
     const std::string file = SaveFile(834, Distinct());
     const struct {
         size_t nCut; // bytes cut off the end
-        int32_t nStageFlags, nVars;
+        int32_t nStageFlag999, nVar1000;
     } kCases[] = {
-        {file.size() - 4, 1000, 1001}, {file.size() - 60, 1000, 1001}, {file.size() - 170, 1000, 1001},
-        {4 * 1001 + 4 + 4 * 10, 990, 1001}, // inside the stage flags: 990 read
-        {4, 1000, 1000},                    // the last variable is missing
-        {1, 1000, 1000},
+        {file.size() - 4, 0, 0}, {file.size() - 60, 0, 0}, {file.size() - 170, 0, 0},
+        {4 * 1001 + 4 + 4 * 10, 0, 0}, // inside the stage flags: 990 read
+        {8, 1, 0},                     // the last two variables are missing
+        {4, 1, 0},
+        {1, 1, 0},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.nCut);
         cSaveData rec;
         EXPECT_EQ(rec_io::LoadBytes(rec, file.substr(0, file.size() - c.nCut)), 0);
-        EXPECT_EQ(rec.m_vStageClear.size(), static_cast<size_t>(c.nStageFlags));
-        EXPECT_EQ(rec.m_vCommonVar.size(), static_cast<size_t>(c.nVars));
+        ASSERT_EQ(rec.m_vStageClear.size(), 1000u);
+        ASSERT_EQ(rec.m_vCommonVar.size(), 1001u);
+        EXPECT_EQ(rec.m_vStageClear[999], c.nStageFlag999);
+        EXPECT_EQ(rec.m_vCommonVar[1000], c.nVar1000);
         EXPECT_EQ(rec.m_vCarry.size(), 1u);
-        if (c.nVars == 1000) {
-            EXPECT_EQ(rec.m_vCommonVar[999], 999);
+        if (c.nStageFlag999 == 1) {
+            EXPECT_EQ(rec.m_vStageClear[12], 1);
+            EXPECT_EQ(rec.m_vCommonVar[999], c.nCut == 8 ? 0 : 999);
         }
+        // Written back with the counts it holds.
+        cSaveData back;
+        ASSERT_EQ(rec_io::LoadBytes(back, rec_io::SaveBytes(rec)), 1);
+        EXPECT_EQ(back.m_vCommonVar.size(), 1001u);
     }
 }
 

@@ -121,16 +121,16 @@ TEST_F(SaveSlotsTest, ScanOverMissingNewerAndTruncatedFiles)
     m_folder.WriteFile("user_data/story/Story06.dat", fileA.substr(0, 170));
     // Holds no more than its version: present too.
     m_folder.WriteFile("user_data/story/Story07.dat", fileA.substr(0, 4));
-    // Shorter than a version: it cannot be opened as a data file.
+    // Shorter than a version: it opens as well, and holds nothing.
     m_folder.WriteFile("user_data/story/Story08.dat", fileA.substr(0, 3));
     m_folder.WriteFile("user_data/story/Story99.dat", SaveFile(500, b));
     SaveSlots[1].m_bPresent = 1; // whatever the list held before
     ScanSaveSlots(SaveSlots);
     ASSERT_EQ(SaveSlots.size(), 99u);
     for (size_t i = 0; i < 99; ++i) {
-        const bool bPresent = i == 0 || i == 2 || i == 4 || i == 5 || i == 6 || i == 98;
+        const bool bPresent = i == 0 || i == 2 || i == 4 || i == 5 || i == 6 || i == 7 || i == 98;
         EXPECT_EQ(SaveSlots[i].m_bPresent, bPresent ? 1 : 0) << i;
-        if (!bPresent || i == 5 || i == 6) {
+        if (!bPresent || i == 5 || i == 6 || i == 7) {
             EXPECT_EQ(SaveSlots[i].m_Time, SYSTEMTIME()) << i;
         }
     }
@@ -170,7 +170,9 @@ TEST_F(SaveSlotsTest, ACutSlotLoadsAsFarAsItGoes)
     EXPECT_EQ(rec.LoadFromSlot(0), 1);
     EXPECT_EQ(rec.m_nScore, 77);
     EXPECT_EQ(rec.m_nGameScore, 500);
-    ASSERT_EQ(rec.m_vCommonVar.size(), 999u); // what the file holds
+    // The count the file holds; the two variables it does not reach are a new game's.
+    ASSERT_EQ(rec.m_vCommonVar.size(), 1001u);
+    EXPECT_EQ(rec.m_vCommonVar[1000], 0);
     EXPECT_EQ(rec.m_vCommonVar[9], 9);
     EXPECT_EQ(rec.m_vStageClear[5], 1);
     EXPECT_EQ(rec.m_vStageClear[7], 0);
@@ -180,15 +182,17 @@ TEST_F(SaveSlotsTest, ACutSlotLoadsAsFarAsItGoes)
     challenge.m_nScore = 5;
     EXPECT_EQ(challenge.LoadChallenge(), 1);
     EXPECT_EQ(challenge.m_nScore, 77);
-    ASSERT_EQ(challenge.m_vStageClear.size(), 500u); // 2,000 bytes of its flags are there
+    ASSERT_EQ(challenge.m_vStageClear.size(), 1000u); // 2,000 bytes of its flags are there: 500
     EXPECT_EQ(challenge.m_vStageClear[5], 1);
+    EXPECT_EQ(challenge.m_vStageClear[999], 0);
     EXPECT_EQ(challenge.m_vCommonVar, cCheckedVector<int32_t>(1001, 0)); // a new game's
     // Missing: the record is unchanged.
     EXPECT_EQ(rec.LoadFromSlot(1), 0);
     EXPECT_EQ(rec.m_nScore, 77);
+    // Empty: it opens, and holds nothing of a game: a new game's.
     m_folder.WriteFile("user_data/challenge/Challenge.dat", "");
-    EXPECT_EQ(challenge.LoadChallenge(), 0);
-    EXPECT_EQ(challenge.m_nScore, 77);
+    EXPECT_EQ(challenge.LoadChallenge(), 1);
+    EXPECT_EQ(challenge.m_nScore, 0);
 
     // Saved again: the old bytes are kept beside the slot once, before its first write.
     ASSERT_EQ(rec.SaveToSlot(0), 1);
@@ -287,17 +291,26 @@ TEST_F(SaveSlotsTest, ANewGameKeepsTheTimeOfTheLastSave)
 }
 
 // The report says what is true of a challenge file that is not loaded: a first
-// challenge finds none, which is not a file that cannot be read.
+// challenge finds none, which is not a file that cannot be read. An empty file
+// opens, and is a new game's.
 TEST_F(SaveSlotsTest, AChallengeFileNotLoadedIsReportedMissingOrUnreadable)
 {
     m_folder.OpenReport();
     cSaveData rec;
     EXPECT_EQ(rec.LoadChallenge(), 0);
     m_folder.WriteFile("user_data/challenge/Challenge.dat", "");
+    rec.m_nScore = 5;
+    EXPECT_EQ(rec.LoadChallenge(), 1);
+    EXPECT_EQ(rec.m_nScore, 0);
+    std::filesystem::remove(m_folder.Path() + "/user_data/challenge/Challenge.dat");
+    std::filesystem::create_directory(m_folder.Path() + "/user_data/challenge/Challenge.dat");
     EXPECT_EQ(rec.LoadChallenge(), 0);
-    EXPECT_EQ(m_folder.ReportText(), "user_data\\challenge\\Challenge.dat is missing\n"
-                                     "data file \"user_data\\challenge\\Challenge.dat\" is broken at byte 0: the file ends early\n"
-                                     "user_data\\challenge\\Challenge.dat cannot be read\n");
+    const std::string strReport = m_folder.ReportText();
+    EXPECT_EQ(strReport.rfind("user_data\\challenge\\Challenge.dat is missing\n"
+                              "data file \"user_data\\challenge\\Challenge.dat\" is broken at byte 0: the file ends early\n",
+                              0),
+              0u);
+    EXPECT_NE(strReport.find("user_data\\challenge\\Challenge.dat cannot be read\n"), std::string::npos);
 }
 
 #ifdef TW_SAVEKILL_HELPER

@@ -556,13 +556,13 @@ TEST_F(cSystemBroken, ShortListsStayAsTheFileHoldsThem)
     EXPECT_EQ(d.CountRankGenres(0), d.m_RankRules[0].m_On ? 1 : 0);
     EXPECT_EQ(rec_io::SaveBytes(d), File(834, s));
 
-    // A count far beyond the file: the list holds what the file holds
-    // (nothing); the lists after it keep their defaults.
+    // A count whose elements no memory could hold is refused: the list and
+    // the lists after it keep their defaults.
     cByteWriter w;
     w.Version(834).Count(0).Count(1).Str("").Count(0x7FFFFFFF);
     cSystemData huge;
     EXPECT_EQ(Load(huge, w.Data()), 1);
-    EXPECT_TRUE(huge.m_CarryItems.empty());
+    EXPECT_EQ(huge.m_CarryItems, cSystemData().m_CarryItems);
     EXPECT_EQ(huge.m_Texts.size(), 29u);
     EXPECT_EQ(huge.m_IniKeys.size(), 10u);
 }
@@ -579,15 +579,16 @@ TEST_F(cSystemBroken, LongStringsOfTheListsLoadWholeAndAreCutOnSave)
     EXPECT_EQ(d.m_Texts.At(6), Sj("残り時間"));
     s.vTexts[5].resize(5119);
     EXPECT_EQ(rec_io::SaveBytes(d), File(834, s));
-    // A length of 0 cannot be read: the list holds the one text, as far as it was read.
+    // A length of 0 reads nothing: the empty text, and the reading goes on.
     cByteWriter w;
     w.Version(834).Count(0).Count(1).Str("");
     w.Count(0).Count(0).Count(0).Count(0).Count(0).Count(0); // carried .. ranking rules
-    w.Count(1).StrRaw(0, "");                                // one text of length 0
+    w.Count(2).StrRaw(0, "").Str("b");                       // a text of length 0, then "b"
+    w.Count(1).Str("s");                                     // one system sound
     cSystemData zero;
     EXPECT_EQ(Load(zero, w.Data()), 1);
-    EXPECT_EQ(zero.m_Texts, cCheckedVector<std::string>(1));
-    EXPECT_EQ(zero.m_SystemSounds.size(), 17u);
+    EXPECT_EQ(zero.m_Texts, (cCheckedVector<std::string>{"", "b"}));
+    EXPECT_EQ(zero.m_SystemSounds, cCheckedVector<std::string>{"s"});
 }
 
 TEST(Cmd, RowsMapToEnabledItems)

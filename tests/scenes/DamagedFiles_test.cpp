@@ -117,7 +117,9 @@ TEST_F(cDamagedFilesTest, ASlotCutShortIsContinuedAndPlayed)
     bool bWhole = false;
     ASSERT_EQ(saved.LoadFile("user_data\\story\\Story01.dat", &bWhole), 1);
     EXPECT_TRUE(bWhole);
-    EXPECT_EQ(saved.m_vCommonVar.size(), 999u); // the variables the cut file held
+    // The count the cut file held, the two variables it lacked 0.
+    ASSERT_EQ(saved.m_vCommonVar.size(), 1001u);
+    EXPECT_EQ(saved.m_vCommonVar[1000], 0);
     EXPECT_NE(m_folder.ReportText().find("Story01.dat.damaged"), std::string::npos);
 }
 

@@ -383,6 +383,31 @@ TEST_F(cDefsEnv, BlockAndItemGroupsFromTheCommonPalette)
     EXPECT_EQ(item.m_vCmd.size(), 2u);
 }
 
+// A block cut after its third inherit flag: the flags read (1, 0, 1) link
+// the name and the graphic group of common entry 1; its graphic 7 keeps the
+// block's own hit type 1 through the validation.
+TEST_F(cDefsEnv, ABlockCutInsideItsFlagsInheritsByTheFlagsRead)
+{
+    m_common.m_vBlock.resize(2);
+    m_common.m_vBlock[1].m_strName = "src";
+    m_common.m_vBlock[1].m_nGraphic = 7;
+    m_common.m_vBlock[1].m_nHitType = 2;
+    tBlock b;
+    b.nSrc = 1;
+    b.nIdx = 1;
+    b.nHit = 1;
+    b.vFlag = Flags(11, {0, 2, 6});
+    cByteWriter w;
+    w.Version(834);
+    Block(w, 834, b);
+    cEdBlock block;
+    EXPECT_EQ(rec_bytes::LoadBytes(block, w.Data().substr(0, w.Size() - 4 - 8)), 0);
+    EXPECT_EQ(FlagsOf(block), Flags(11, {0, 2}));
+    EXPECT_EQ(block.m_strName, "src");
+    EXPECT_EQ(block.m_nGraphic, 7);
+    EXPECT_EQ(block.m_nHitType, 1);
+}
+
 // ---- common palette
 
 TEST_F(cDefsEnv, CommonPaletteLoadsWithEmptyEntryZeroAndClearedFlags)

@@ -745,6 +745,32 @@ TEST(Flow, RecordsCutShortAreConvertedAndCheckedAsFarAsRead)
         EXPECT_EQ(flow.m_vCmd[0].m_vParam.size(), 18u);
     }
     {
+        // Brought to its 3 parameters, p0 read; the 219 row makes p1 1 (0 + 1).
+        SCOPED_TRACE("218 graphic command {3, 10, 5} cut after p0");
+        cByteWriter w;
+        w.Version(218);
+        PlainCmd(w, 218, Cmd(0, 25, {3, 10, 5}));
+        cFlowCmd cmd;
+        EXPECT_EQ(LoadBytes(cmd, w.Data().substr(0, w.Size() - 8)), 0);
+        EXPECT_EQ(cmd.m_nKind, 26);
+        EXPECT_EQ(std::vector<int32_t>(cmd.m_vParam.begin(), cmd.m_vParam.end()), (std::vector<int32_t>{3, 1, 0}));
+    }
+    {
+        // Three commands announced: the third is a command in its reset state.
+        SCOPED_TRACE("834 flow of three commands cut inside the second");
+        cByteWriter c;
+        PlainCmd(c, 834, Cmd(0, 19, Filled(18, 9)));
+        cByteWriter w;
+        w.Version(834);
+        FlowBlock(w, 834, tFlow());
+        w.Count(0).Count(0).Count(3).Bytes(c.Data()).Bytes(c.Data().substr(0, 20));
+        cFlow flow;
+        EXPECT_EQ(LoadBytes(flow, w.Data()), 0);
+        ASSERT_EQ(flow.m_vCmd.size(), 3u);
+        EXPECT_EQ(flow.m_vCmd[0].m_vParam[17], 9);
+        EXPECT_EQ(flow.m_vCmd[2].m_nKind, 0);
+    }
+    {
         // Kinds 5 and above moved up by 2 at 160.
         SCOPED_TRACE("159 condition cut in its string count");
         tCond c;

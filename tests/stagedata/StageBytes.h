@@ -210,9 +210,18 @@ struct tStage {
     int32_t nEndMark = 123456789;
 };
 
-inline std::string StageFile(int32_t v, const tStage& s)
+// The stage file in its thirteen parts, in file order: the version and the
+// record's block, the result items, the five rules, the three palettes, the
+// three placed lists, the layers, the variable names and the end mark (empty
+// when the version has none). Every list part starts with its int32 count.
+inline std::vector<std::string> StageFileParts(int32_t v, const tStage& s)
 {
+    std::vector<std::string> vPart;
     cByteWriter w;
+    auto Next = [&] {
+        vPart.push_back(w.Data());
+        w = cByteWriter();
+    };
     w.Version(v);
     int32_t nCount = 0;
     cByteWriter body;
@@ -225,27 +234,46 @@ inline std::string StageFile(int32_t v, const tStage& s)
         ++nCount;
     }
     w.Count(nCount).Bytes(body.Data()).Count(1).Str(s.strName);
+    Next();
     w.Count(static_cast<int32_t>(s.vResult.size()));
     for (int32_t r : s.vResult) w.I32(r);
+    Next();
     for (const auto& r : s.nRule) Rule(w, v, r);
+    Next();
     w.Count(static_cast<int32_t>(s.vBlockPal.size()));
     for (const auto& b : s.vBlockPal) Block(w, v, b);
+    Next();
     w.Count(static_cast<int32_t>(s.vCharaPal.size()));
     for (const auto& c : s.vCharaPal) Chara(w, v, c);
+    Next();
     w.Count(static_cast<int32_t>(s.vItemPal.size()));
     for (const auto& t : s.vItemPal) Item(w, v, t);
+    Next();
     w.Count(static_cast<int32_t>(s.vBlock.size()));
     for (const auto& b : s.vBlock) Block(w.I32(0), v, b);
+    Next();
     w.Count(static_cast<int32_t>(s.vChara.size()));
     for (const auto& c : s.vChara) Chara(w.I32(0), v, c);
+    Next();
     w.Count(static_cast<int32_t>(s.vItem.size()));
     for (const auto& t : s.vItem) Item(w.I32(0), v, t);
+    Next();
     w.Count(static_cast<int32_t>(s.vLayer.size()));
     for (const auto& l : s.vLayer) Layer(w, v, l);
+    Next();
     w.Count(static_cast<int32_t>(s.vVarName.size()));
     for (const auto& n : s.vVarName) VarName(w, n);
+    Next();
     if (v > 172 && s.bEndMark) w.I32(s.nEndMark);
-    return w.Data();
+    Next();
+    return vPart;
+}
+
+inline std::string StageFile(int32_t v, const tStage& s)
+{
+    std::string strFile;
+    for (const std::string& strPart : StageFileParts(v, s)) strFile += strPart;
+    return strFile;
 }
 
 // The common palette: an empty block, then the three lists.
