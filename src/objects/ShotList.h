@@ -65,11 +65,9 @@ public:
         std::vector<cShot*>::const_iterator m_End;
     };
 
-    // The places of the list, empty ones included (null): the shot and its
-    // serial number in the shot list.
+    // The places of the list, empty ones included (null).
     size_t Places() const { return m_vShots.size(); }
     cShot* ShotAt(size_t i) const { return m_vShots[i]; }
-    uint64_t SeqAt(size_t i) const { return m_vSeq[i]; }
 
     const_iterator begin() const { return {m_vShots.begin(), m_vShots.end()}; }
     const_iterator end() const { return {m_vShots.end(), m_vShots.end()}; }

@@ -25,8 +25,9 @@
 namespace {
 
 // An object of a list met by a contact pass, with its serial number there:
-// whether it is still in the list is asked without touching it (commands run
-// by a contact may have removed and destroyed it).
+// whether it is still in the list is asked without touching it. A kill runs
+// the character's death flows, which may hold the game, and the hold's
+// drawing removes and destroys dying characters whose display has ended.
 template <class T>
 struct tSeen {
     T* p = nullptr;
@@ -273,7 +274,7 @@ int32_t cPlayScene::ObjectContacts()
         for (int32_t i = 0; i < cPlayWorld::kLayers; ++i) {
             // Faction i's shots as the walk of each layer begins: the same list
             // as for the layer before while no shot left or joined it.
-            std::vector<tSeen<cShot>> vShots;
+            std::vector<cShot*> vShots;
             uint64_t nShotRemovals = 0;
             size_t nShotCount = SIZE_MAX;
             for (int32_t j = 0; j < cPlayWorld::kLayers; ++j) {
@@ -283,8 +284,7 @@ int32_t cPlayScene::ObjectContacts()
                 if (faction.size() != nShotCount || w.m_Shots.Removals() != nShotRemovals) {
                     vShots.clear();
                     for (size_t n = 0; n < faction.Places(); ++n)
-                        if (cShot* s = faction.ShotAt(n))
-                            vShots.push_back({s, faction.SeqAt(n), w.m_Shots.Removals(), SIZE_MAX});
+                        if (cShot* s = faction.ShotAt(n)) vShots.push_back(s);
                     nShotCount = faction.size();
                     nShotRemovals = w.m_Shots.Removals();
                     view.BeginWalk(vShots.size());
@@ -292,9 +292,8 @@ int32_t cPlayScene::ObjectContacts()
                 view.Keep(w, 1);
                 for (size_t ns = 0; ns < vShots.size(); ++ns) {
                     if (view.KnownMiss(ns, j)) continue;
-                    tSeen<cShot>& ss = vShots[ns];
-                    cShot* s = ss.p;
-                    if (!StillThere(w.m_Shots, ss) || s->m_bRemoveRequest) continue;
+                    cShot* s = vShots[ns];
+                    if (s->m_bRemoveRequest) continue;
                     if (bOnScreenOnly && !s->m_bOnScreen) continue;
                     if (view.Changed()) view.Take(w, 1);
                     if (view.Misses(ns, s->m_HitArea.Rect(), j)) continue;
@@ -304,8 +303,7 @@ int32_t cPlayScene::ObjectContacts()
                         bAgain = false;
                         view.Candidates(ns, s->m_HitArea.Rect(), j, nNext, vCand);
                         for (uint32_t k : vCand) {
-                            tSeen<cCharaBase> cs = view.At(j, k);
-                            cCharaBase* c = cs.p;
+                            cCharaBase* c = view.At(j, k).p;
                             nNext = k + 1;
                             if (!c->m_bActive || c->m_bDying || (bOnScreenOnly && !c->m_bOnScreen)) continue;
                             // Invincible with shots passing through (mode 2): never hit.
@@ -320,7 +318,7 @@ int32_t cPlayScene::ObjectContacts()
                             c->FireTriggerEx(7, s->m_pShooter, 0);
                             if (s->m_pShooter && s->CreditsOwner())
                                 s->m_pShooter->FireTriggerEx(20, c, s->CreditFlowId());
-                            if (bApplies && StillThereChara(w, cs) && StillThere(w.m_Shots, ss)) {
+                            if (bApplies) {
                                 const int32_t bDead = c->TakeShotHit(*s);
                                 c->FireShotHitTriggers(*s);
                                 if (!bDead) {
@@ -332,15 +330,13 @@ int32_t cPlayScene::ObjectContacts()
                                     if (r == 1 || r == 2) return r;
                                 }
                             }
-                            if (!StillThere(w.m_Shots, ss)) {
-                                bRemove = false;
-                                break;
-                            }
-                            const bool bThere = StillThereChara(w, cs);
+                            // Nothing run by the hit removes C or S: C becomes dying only once its
+                            // death flows and held item are done, and shots are only flagged
+                            // during the pass.
                             const int32_t bBlock =
-                                bThere && c != w.PlayerHero() ? static_cast<cChara*>(c)->m_Def.m_bBlockLike : 0;
+                                c != w.PlayerHero() ? static_cast<cChara*>(c)->m_Def.m_bBlockLike : 0;
                             if (!s->RemovalOn() || s->Pierce(bBlock) == 1) {
-                                if (bThere) s->m_HitList.push_back(c->m_nId);
+                                s->m_HitList.push_back(c->m_nId);
                             } else {
                                 bRemove = true;
                             }
@@ -369,9 +365,8 @@ int32_t cPlayScene::ObjectContacts()
                                 break;
                             }
                         }
-                        if (!StillThere(w.m_Shots, ss)) break;
                     }
-                    if (bRemove && StillThere(w.m_Shots, ss) && !s->m_bRemoveRequest) cShotList::Erase(w, *s);
+                    if (bRemove && !s->m_bRemoveRequest) cShotList::Erase(w, *s);
                 }
             }
         }
@@ -414,6 +409,8 @@ int32_t cPlayScene::ObjectContacts()
                 if (view.KnownMiss(nu, j)) continue;
                 tSeen<cCharaBase>& us = vU[nu];
                 cCharaBase* u = us.p;
+                // A hold run by an earlier kill of the pass may have removed it (it was
+                // dying and its display ended in the hold's drawing).
                 if (!StillThereChara(w, us) || !Takes(u)) continue;
                 if (view.Changed()) view.Take(w, 0);
                 if (view.Misses(nu, u->m_BodyArea.Rect(), j)) continue;
@@ -422,10 +419,8 @@ int32_t cPlayScene::ObjectContacts()
                     bAgain = false;
                     view.Candidates(nu, u->m_BodyArea.Rect(), j, nNext, vCand);
                     for (uint32_t k : vCand) {
-                        tSeen<cCharaBase> vs = view.At(j, k);
-                        cCharaBase* v = vs.p;
+                        cCharaBase* v = view.At(j, k).p;
                         nNext = k + 1;
-                        if (!StillThereChara(w, us)) break;
                         if (!Takes(u) || !Takes(v)) continue;
                         if (!u->m_BodyArea.Rect().Overlaps(v->m_BodyArea.Rect())) continue;
                         // Touch triggers, each way.
@@ -439,45 +434,41 @@ int32_t cPlayScene::ObjectContacts()
                                 a.FireTriggerEx(4, &b, 0);
                             }
                         };
-                        auto BothThere = [&] { return StillThereChara(w, us) && StillThereChara(w, vs); };
+                        // Nothing before the kills removes U or W: triggers only start flows,
+                        // and W is not dying while U's death flows hold the game.
                         Touch(*u, *v);
-                        if (BothThere()) Touch(*v, *u);
-                        if (BothThere()) {
-                            // Body hits, each way.
-                            bool bHitU = false, bHitV = false, bDeadU = false, bDeadV = false;
-                            auto Body = [&](cCharaBase& a, cCharaBase& b, bool& bHit, bool& bDead) {
-                                if (a.IsImmuneTo(b.m_nId)) return;
-                                if (b.m_Def.m_nPower == 0 && b.m_Def.m_nImpact == 0) return;
-                                bDead = a.TakeBodyHit(b) != 0;
-                                bHit = true;
-                                if (SystemData.m_Legacy763A) a.FireBodyHitTriggers(b);
-                            };
-                            Body(*u, *v, bHitU, bDeadU);
-                            if (BothThere()) Body(*v, *u, bHitV, bDeadV);
-                            if (!SystemData.m_Legacy763A) {
-                                if (bHitU && BothThere()) u->FireBodyHitTriggers(*v);
-                                if (bHitV && BothThere()) v->FireBodyHitTriggers(*u);
-                            }
-                            if (bHitU || bHitV) {
-                                PlaySE(7);
-                                const int32_t nIdU = u->m_nId, nIdV = v->m_nId;
-                                auto After = [&](tSeen<cCharaBase>& as, bool bHit, bool bDead, int32_t nOther) -> int32_t {
-                                    if (!bHit || !StillThereChara(w, as)) return 0;
-                                    cCharaBase& a = *as.p;
-                                    if (bDead) {
-                                        if (CharaKind(a) == 1) PlaySE(9);
-                                        return KillChara(a);
-                                    }
-                                    a.StartInvincibleFrom(nOther);
-                                    return 0;
-                                };
-                                int32_t r = After(us, bHitU, bDeadU, nIdV);
-                                if (r == 1 || r == 2) return r;
-                                if (StillThereChara(w, vs)) {
-                                    r = After(vs, bHitV, bDeadV, nIdU);
-                                    if (r == 1 || r == 2) return r;
+                        Touch(*v, *u);
+                        // Body hits, each way.
+                        bool bHitU = false, bHitV = false, bDeadU = false, bDeadV = false;
+                        auto Body = [&](cCharaBase& a, cCharaBase& b, bool& bHit, bool& bDead) {
+                            if (a.IsImmuneTo(b.m_nId)) return;
+                            if (b.m_Def.m_nPower == 0 && b.m_Def.m_nImpact == 0) return;
+                            bDead = a.TakeBodyHit(b) != 0;
+                            bHit = true;
+                            if (SystemData.m_Legacy763A) a.FireBodyHitTriggers(b);
+                        };
+                        Body(*u, *v, bHitU, bDeadU);
+                        Body(*v, *u, bHitV, bDeadV);
+                        if (!SystemData.m_Legacy763A) {
+                            if (bHitU) u->FireBodyHitTriggers(*v);
+                            if (bHitV) v->FireBodyHitTriggers(*u);
+                        }
+                        if (bHitU || bHitV) {
+                            PlaySE(7);
+                            const int32_t nIdU = u->m_nId, nIdV = v->m_nId;
+                            auto After = [&](cCharaBase& a, bool bHit, bool bDead, int32_t nOther) -> int32_t {
+                                if (!bHit) return 0;
+                                if (bDead) {
+                                    if (CharaKind(a) == 1) PlaySE(9);
+                                    return KillChara(a);
                                 }
-                            }
+                                a.StartInvincibleFrom(nOther);
+                                return 0;
+                            };
+                            int32_t r = After(*u, bHitU, bDeadU, nIdV);
+                            if (r == 1 || r == 2) return r;
+                            r = After(*v, bHitV, bDeadV, nIdU);
+                            if (r == 1 || r == 2) return r;
                         }
                         if (view.Changed()) {
                             const std::vector<tSeen<cCharaBase>> vOld = view.Layer(j);
@@ -487,6 +478,8 @@ int32_t cPlayScene::ObjectContacts()
                             break;
                         }
                     }
+                    // W's death flows may have held the game, and the hold's drawing
+                    // removes U once U is dying.
                     if (!StillThereChara(w, us)) break;
                 }
             }
@@ -501,7 +494,7 @@ int32_t cPlayScene::ObjectContacts()
     // pass is marked gone.
     struct tFaction {
         bool bGathered = false, bGrids = false;
-        std::vector<tSeen<cShot>> v;
+        std::vector<cShot*> v;
         std::vector<cRectD> vBox;
         std::vector<uint8_t> vBreakable;
         std::vector<uint8_t> vGone;
@@ -517,7 +510,7 @@ int32_t cPlayScene::ObjectContacts()
         for (size_t n = 0; n < list.Places(); ++n) {
             cShot* p = list.ShotAt(n);
             if (!p) continue;
-            fa.v.push_back({p, list.SeqAt(n), w.m_Shots.Removals(), SIZE_MAX});
+            fa.v.push_back(p);
             fa.vBox.push_back(p->BoxRect());
             fa.vBreakable.push_back(p->Breakable() != 0);
             fa.bAnyBreakable = fa.bAnyBreakable || fa.vBreakable.back();
@@ -541,16 +534,16 @@ int32_t cPlayScene::ObjectContacts()
                 fb.bGrids = true;
             }
             for (size_t na = 0; na < fa.v.size(); ++na) {
-                if (fa.vGone[na] || !StillThere(w.m_Shots, fa.v[na])) continue;
-                cShot* a = fa.v[na].p;
+                if (fa.vGone[na]) continue;
+                cShot* a = fa.v[na];
                 const bool bA = fa.vBreakable[na] != 0;
                 // A shot that cannot break meets only the breakable ones.
                 if (!bA && !fb.bAnyBreakable) continue;
                 (bA ? fb.all : fb.breakable).Query(fa.vBox[na], 0, vCand);
                 bool bEraseA = false;
                 for (uint32_t nb : vCand) {
-                    if (fb.vGone[nb] || !StillThere(w.m_Shots, fb.v[nb])) continue;
-                    cShot* b = fb.v[nb].p;
+                    if (fb.vGone[nb]) continue;
+                    cShot* b = fb.v[nb];
                     if (!fa.vBox[na].Overlaps(fb.vBox[nb])) continue;
                     const bool bB = fb.vBreakable[nb] != 0;
                     if (!bA && !bB) continue;
@@ -568,7 +561,7 @@ int32_t cPlayScene::ObjectContacts()
                         }
                     }
                 }
-                if (bEraseA && StillThere(w.m_Shots, fa.v[na])) {
+                if (bEraseA) {
                     fa.vGone[na] = 1;
                     cShotList::Erase(w, *a);
                 }

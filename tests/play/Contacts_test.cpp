@@ -119,6 +119,42 @@ TEST_F(ContactsTest, ShotsHitOtherLayers)
     EXPECT_TRUE(w.m_ShotFactions.At(0).empty());
 }
 
+// A shot meets a character's area for shots, not its body area: the
+// character whose area for shots alone lies under the shot is hit (power 4),
+// the one whose body area alone lies under it is not. A block character has a
+// body area of no size and a 32 x 32 area for shots, and is hit there.
+TEST_F(ContactsTest, ShotsMeetTheAreaForShots)
+{
+    cPlayScene& scene = Scene();
+    cPlayWorld& w = scene.m_World;
+    auto Place = [](cHitArea& a, double x, double y, double wd, double ht) {
+        a.m_dLeft = x;
+        a.m_dTop = y;
+        a.m_dRight = x + wd - 1;
+        a.m_dBottom = y + ht - 1;
+    };
+    cChara& byShotArea = Body(1, 500, 500, 20, 20, 0);
+    Place(byShotArea.m_BodyArea, 400, 500, 20, 20);
+    cChara& byBodyArea = Body(1, 800, 500, 20, 20, 0);
+    Place(byBodyArea.m_ShotArea, 900, 500, 20, 20);
+    cChara& block = Body(1, 1100, 500, 32, 32, 0);
+    block.m_Def.m_bBlockLike = 1;
+    Place(block.m_BodyArea, 1100, 500, 0, 0);
+    for (double x : {505.0, 805.0, 1120.0}) {
+        auto p = std::make_unique<cShot>(w);
+        p->m_nBlockGroup = 0;
+        p->m_Def.m_nPower = 4;
+        p->m_nLifeFrames = INT32_MAX;
+        Place(p->m_HitArea, x, 505, 6, 6);
+        cShotList::Add(w, std::move(p));
+    }
+    w.m_ContactSteps.assign(1, 1);
+    EXPECT_EQ(scene.ObjectContacts(), 0);
+    EXPECT_EQ(byShotArea.m_nHp, 96);
+    EXPECT_EQ(byBodyArea.m_nHp, 100);
+    EXPECT_EQ(block.m_nHp, 96);
+}
+
 // Every pair of overlapping body areas in different layers meets exactly
 // once: with power 1 each, a character loses one HP per such partner (counted
 // here pair by pair), whatever the sizes and places of the areas.

@@ -292,3 +292,63 @@ TEST_F(HoldCmdsTest, AMissIsDecidedAfterTheHoldEnds)
     EXPECT_EQ(scene.m_nState, cPlayScene::STATE_READY);
     EXPECT_EQ(SaveData.m_nLives, 2);
 }
+
+// Characters against characters: U (layer 3) and V (layer 4) kill each other
+// with body hits. U dies first (it has no death flow); V's death flow holds
+// the game (a game wait of 0.1 s), and the hold's drawing removes every dying
+// character whose display is over (no death effect): U, met by the pass at
+// that moment, and D, dying before the pass and waiting in layer 3 behind U.
+// The pass meets neither again; V stays while its own hold runs.
+TEST_F(HoldCmdsTest, ContactsPassOverTheCharactersAHoldRemoved)
+{
+    cPlayScene& scene = *m_pMsgScene;
+    cPlayWorld& w = scene.m_World;
+    Stage.m_bContactOnScreen = 0;
+    w.m_nSubStep = 1;
+    w.m_ContactSteps.assign(1, 0);
+    int32_t nId = 600;
+    auto Body = [&](int32_t nLayer, double x, std::vector<cFlowCmd> vDeath) -> cChara& {
+        cEdChara def;
+        def.m_vFlow.clear();
+        if (!vDeath.empty()) {
+            cFlow flow;
+            flow.m_nTrigger = 3;
+            flow.m_vCmd.assign(vDeath.begin(), vDeath.end());
+            def.m_vFlow.push_back(flow);
+        }
+        def.m_nGroupNumber = static_cast<int8_t>(nLayer);
+        def.m_nPower = 5;
+        DefFlyMode(def) = 1;
+        cChara& c = w.m_Charas.Emplace(w);
+        c.Spawn(nId++, def, nullptr, x, 200, 0);
+        c.m_bActive = 1;
+        c.m_nControl = 1;
+        c.m_nHp = 1;
+        for (cHitArea* a : {&c.m_BodyArea, &c.m_ShotArea}) {
+            a->m_dLeft = x;
+            a->m_dTop = 200;
+            a->m_dRight = x + 19;
+            a->m_dBottom = 219;
+        }
+        w.m_Layers.At(nLayer).push_back(&c);
+        return c;
+    };
+    cChara& u = Body(3, 300, {});
+    cChara& d = Body(3, 400, {});
+    d.m_bDying = 1;
+    cChara& v = Body(4, 310, {Command(18, {{0, 1}}), Command(kRec)});
+    ASSERT_FALSE(w.PlayerHero()->m_BodyArea.Rect().Overlaps(u.m_BodyArea.Rect()));
+    const uint64_t nSeqU = u.m_nListSeq, nSeqD = d.m_nListSeq;
+    EXPECT_EQ(scene.ObjectContacts(), 0);
+    EXPECT_EQ(m_nPresents, 6);
+    EXPECT_EQ(w.m_Charas.Count(), 1u);
+    for (size_t i = 0; i < w.m_Charas.Size(); ++i)
+        if (const cChara* p = w.m_Charas[i]) {
+            EXPECT_NE(p->m_nListSeq, nSeqU);
+            EXPECT_NE(p->m_nListSeq, nSeqD);
+        }
+    EXPECT_EQ(v.m_bDying, 1);
+    EXPECT_EQ(v.m_nHp, 0);
+    EXPECT_EQ(m_nRec, 0); // the flow goes on in V's next pass
+    EXPECT_EQ(w.m_bContactPass, 0);
+}
