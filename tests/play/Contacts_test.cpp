@@ -155,6 +155,42 @@ TEST_F(ContactsTest, ShotsMeetTheAreaForShots)
     EXPECT_EQ(block.m_nHp, 96);
 }
 
+// A shot carrying an item hits its target as ever when there is no hero to
+// give the item to; the item goes to nobody.
+TEST_F(ContactsTest, AShotsItemWithNoHeroGoesToNobody)
+{
+    MakeStage(40, 30);
+    Stage.m_bContactOnScreen = 0;
+    Stage.m_vItemPalette.push_back(cEdItem());
+    const int16_t nItem = static_cast<int16_t>(Stage.m_vItemPalette.size() - 1);
+    StageSnapshot = Stage;
+    InstallProjectPalettes();
+    cPlayScene& scene = Start();
+    scene.m_World.m_nSubStep = 1;
+    cPlayWorld& w = scene.m_World;
+    ASSERT_NE(GetItemDef(2, nItem), nullptr);
+    cHero* pHero = w.PlayerHero();
+    ASSERT_NE(pHero, nullptr);
+    for (size_t i = 0; i < w.m_Layers.size(); ++i) w.m_Layers.At(i).remove(pHero);
+    w.m_Heroes.Clear();
+    ASSERT_EQ(w.PlayerHero(), nullptr);
+    cChara& target = Body(1, 500, 500, 20, 20, 0);
+    auto pShot = std::make_unique<cShot>(w);
+    pShot->m_nBlockGroup = 0;
+    pShot->m_Def.m_nPower = 4;
+    pShot->m_Def.m_nItemSource = 2;
+    pShot->m_Def.m_nItem = nItem;
+    pShot->m_nLifeFrames = INT32_MAX;
+    pShot->m_HitArea.m_dLeft = 505;
+    pShot->m_HitArea.m_dTop = 505;
+    pShot->m_HitArea.m_dRight = 510;
+    pShot->m_HitArea.m_dBottom = 510;
+    cShotList::Add(w, std::move(pShot));
+    w.m_ContactSteps.assign(1, 1);
+    EXPECT_EQ(scene.ObjectContacts(), 0);
+    EXPECT_EQ(target.m_nHp, 96);
+}
+
 // Every pair of overlapping body areas in different layers meets exactly
 // once: with power 1 each, a character loses one HP per such partner (counted
 // here pair by pair), whatever the sizes and places of the areas.

@@ -508,6 +508,23 @@ TEST(ObjectSheets, ANegativeSightRadiusMasksEverything)
     }
 }
 
+// With no hero yet the sight is 0: the mask is the screen's double, all
+// masked, and no box.
+TEST(ObjectSheets, NoHeroMasksEverything)
+{
+    cModeEnv env(eMode::D3D32);
+    ASSERT_TRUE(env.Ok());
+    cObjTestWorld t;
+    ASSERT_EQ(t.world.PlayerHero(), nullptr);
+    tw_test::TakeBoxes();
+    BuildSightMask(t.world, &Off_Fixed[FIX_SIGHT_MASK], &Off_Fixed[FIX_SIGHT_WORK]);
+    EXPECT_TRUE(tw_test::TakeBoxes().empty());
+    EXPECT_EQ(Off_Fixed[FIX_SIGHT_MASK].nWidth, 1280);
+    EXPECT_EQ(Off_Fixed[FIX_SIGHT_MASK].nHeight, 960);
+    DDReleaseSurface(&Off_Fixed[FIX_SIGHT_MASK]);
+    DDReleaseSurface(&Off_Fixed[FIX_SIGHT_WORK]);
+}
+
 // A dying character shows the cell its living draw would show: a running
 // priority override's, not the base sequence's, and nothing advances.
 TEST(ObjectSheets, DyingDrawShowsTheOverridesCellWithoutAdvancing)

@@ -17,7 +17,9 @@
 #include "project/Globals.h"
 #include "project/SaveData.h"
 #include "project/SystemData.h"
+#include "platform/messages.h"
 #include "scenes/ChallengeScene.h"
+#include "scenes/SaveSlotScene.h"
 #include "support/Golden.h"
 
 #include <algorithm>
@@ -278,6 +280,33 @@ TEST_F(ChallengeListTest, TheListEndsWithTheLastRecordHeld)
     Step(cSaveData::kMaxChallenge - 1, cSaveData::kMaxChallenge - 10, 8); // down
     EXPECT_EQ(curMenu.m_pCur->nRow, cSaveData::kMaxChallenge - 1);
     EXPECT_EQ(m_scene.m_nTop, cSaveData::kMaxChallenge - 10);
+}
+
+// A state past a scene's handlers (none is written in play) writes a report
+// line and closes the player instead of running nothing for ever.
+TEST_F(ChallengeListTest, AStateWithoutAHandlerIsReportedAndCloses)
+{
+    tw_test::cTempGameFolder folder;
+    folder.OpenReport();
+    cSaveSlotScene saveSlots;
+    const struct {
+        cFrontScene* pScene;
+        int32_t nState;
+        const char* szLine;
+    } kCases[] = {
+        {&m_scene, 3, "challenge: state 3 has no handler"},
+        {&saveSlots, 7, "save slots: state 7 has no handler"},
+    };
+    for (const auto& c : kCases) {
+        platform::TakeRecordedMessages();
+        c.pScene->m_nState = c.nState;
+        c.pScene->Run();
+        size_t nCloses = 0;
+        for (const auto& m : platform::TakeRecordedMessages()) nCloses += m.nMsg == platform::WM_CLOSE;
+        EXPECT_EQ(nCloses, 1u) << c.szLine;
+        EXPECT_NE(folder.ReportText().find(c.szLine), std::string::npos) << c.szLine;
+        EXPECT_EQ(c.pScene->m_nState, c.nState) << c.szLine;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The stage and replay file choosers over a fixture folder, scripted headless.
 #include "ui/FileDialog.h"
+#include "ui/NameEntryDialog.h"
 
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
@@ -33,7 +34,8 @@ protected:
         DialogServices = {};
     }
     // The chooser is the nested dialog; act runs on its first pass.
-    LRESULT Run(int32_t nMode, std::string& path, std::function<void(HDLG)> act)
+    LRESULT Run(int32_t nMode, std::string& path, std::function<void(HDLG)> act) { return Run(nMode, &path, act); }
+    LRESULT Run(int32_t nMode, std::string* pPath, std::function<void(HDLG)> act)
     {
         SetDialogScript([&, act](HDLG h, int nPass) {
             if (nPass == 0 && HasDlgItem(h, kList)) {
@@ -45,7 +47,7 @@ protected:
             }
             if (nPass > 50) EndDialog(h, -99);
         });
-        cFileDialog dlg(104, nullptr, 1, &WindowList, &path, nMode);
+        cFileDialog dlg(104, nullptr, 1, &WindowList, pPath, nMode);
         return dlg.DoModal(0);
     }
     tw_test::cTempGameFolder folder;
@@ -229,6 +231,32 @@ TEST_F(FileDialogTest, SavingANewReplayTakesTheDefaultExtensionAndAnExistingOneA
     path = "user_data\\rpl4\\keep.rpl4_834";
     EXPECT_EQ(Run(2, path, [](HDLG h) { PressKey(h, VK_ESCAPE); }), 0);
     EXPECT_EQ(path, "user_data\\rpl4\\keep.rpl4_834");
+}
+
+// A suggested name longer than the 260-byte path buffer is offered cut to
+// its first 259 bytes, and that is what a cancel leaves.
+TEST_F(FileDialogTest, ASuggestedNameTooLongForThePathIsCut)
+{
+    std::string path(300, 'a');
+    EXPECT_EQ(Run(2, path, [](HDLG h) { PressKey(h, VK_ESCAPE); }), 0);
+    EXPECT_EQ(path, std::string(259, 'a'));
+}
+
+// A chooser given no string to fill runs and ends as ever, in every mode.
+TEST_F(FileDialogTest, AChooserWithoutATargetAssignsNothing)
+{
+    for (int32_t nMode : {0, 1, 2}) EXPECT_EQ(Run(nMode, nullptr, [](HDLG h) { PressKey(h, VK_ESCAPE); }), 0) << nMode;
+}
+
+// Once its dialog is gone a dialog procedure reaches nothing: a late message
+// is answered 0.
+TEST(DialogProcedure, AnswersNothingOnceItsDialogIsGone)
+{
+    std::string text;
+    delete new cFileDialog(104, nullptr, 1, &WindowList, &text, 0);
+    EXPECT_EQ(cFileDialog::DlgProc(nullptr, WM_COMMAND, 0, 0), 0);
+    delete new cNameEntryDialog(102, nullptr, 1, &WindowList, &text);
+    EXPECT_EQ(cNameEntryDialog::DlgProc(nullptr, WM_COMMAND, 0, 0), 0);
 }
 
 TEST(FilePattern, Matches)
