@@ -58,7 +58,8 @@ void LoadStageCharaSheets()
     Off_Bmp.clear();
     Desc_Bmp.clear();
     const cCheckedVector<cCharaBmpDef>& db = Database.m_vCharaBmp;
-    if (db.size() <= 1) return;
+    // Room for 4 x (entries - 1): an empty database would ask for a size below 0.
+    if (db.empty()) return;
     Off_Bmp.reserve(4 * (db.size() - 1));
     for (size_t i = 1; i < db.size(); ++i) {
         const cCharaBmpDef& e = db[i];
@@ -98,7 +99,7 @@ void LoadStageEffectSheets()
     Off_Effect.clear();
     Desc_Effect.clear();
     const cCheckedVector<cEffectAnimDef>& db = Database.m_vEffect;
-    if (db.size() <= 1) return;
+    if (db.empty()) return;
     Off_Effect.reserve(2 * (db.size() - 1));
     for (size_t i = 1; i < db.size(); ++i) {
         Desc_Effect.push_back(SheetDesc(db[i].m_strFile, 0, 0, 0));
