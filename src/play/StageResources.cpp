@@ -1,6 +1,5 @@
 #include "play/StageResources.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -132,9 +131,16 @@ void BuildSightMask(cPlayWorld& world, DDSURFACEDATA* lpMask, DDSURFACEDATA* lpW
     DDReleaseSurface(lpMask);
     DDReleaseSurface(lpWork);
     const cHero* pHero = world.PlayerHero();
-    // A negative radius (a definition's sight byte below 0) sees nothing, as 0
-    // does, instead of asking for surfaces of negative size.
-    const int32_t r = pHero ? std::max(pHero->m_nSightDots, 0) : 0;
+    const int32_t nShape = pHero ? pHero->m_Def.m_nSightShape : 0;
+    // A radius below 0 (a definition's sight byte below 0) sees nothing, as 0
+    // does, where no mask could be made of it: a round hole would ask for a
+    // work surface of negative size, and below -240 the mask would no longer
+    // cover the screen round the hero (from -480 on it has no size at all). A
+    // square hole down to -240 stands: a smaller mask, and a square of
+    // negative size that clears nothing.
+    constexpr int32_t kLowestSquareSight = -240;
+    int32_t r = pHero ? pHero->m_nSightDots : 0;
+    if (r < 0 && (nShape == 1 || nShape == 2 || r < kLowestSquareSight)) r = 0;
     const int32_t w = 1280 + 2 * r, h = 960 + 2 * r;
     if (!DDCreateSurface(lpMask, w, h, 1, 1, 0, nullptr, 0)) {
         OutOfMemoryBox();
@@ -143,7 +149,6 @@ void BuildSightMask(cPlayWorld& world, DDSURFACEDATA* lpMask, DDSURFACEDATA* lpW
     }
     DDFillSurface(lpMask, 16);
     if (r == 0) return;
-    const int32_t nShape = pHero->m_Def.m_nSightShape;
     if (nShape == 1 || nShape == 2) {
         if (!DDCreateSurface(lpWork, 2 * r, 2 * r, 1, 1, 0, nullptr, 0)) {
             OutOfMemoryBox();

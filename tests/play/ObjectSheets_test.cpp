@@ -486,24 +486,39 @@ TEST(ObjectSheets, StageSheetsOfAnEmptyDatabaseAndOwnCellSizes)
     Database.m_vCharaBmp.clear();
 }
 
-// A hero whose sight is below 0 (a definition's byte of -1: -16 dots) sees
-// nothing, as a sight of 0: a mask of 1,280 x 960 and no box, whatever the
-// sight's shape.
+// A hero whose sight is below 0 (a definition's byte below 0: -16 dots a
+// step) sees nothing, and no box is shown. A square hole makes its mask as
+// the radius stands while that mask still covers the screen round the hero
+// (down to -240: 1,280 + 2r by 960 + 2r, every dot colour 16, the square of
+// negative size clearing none); a round one, or a square below -240, makes
+// the mask of a sight of 0.
 TEST(ObjectSheets, ANegativeSightRadiusMasksEverything)
 {
-    for (int8_t nShape : {int8_t{0}, int8_t{1}}) {
+    struct tCase {
+        int8_t nShape;
+        int32_t nSight, nWidth, nHeight;
+    };
+    const tCase cases[] = {
+        {3, -16, 1248, 928}, {0, -16, 1248, 928}, {3, -240, 800, 480},
+        {3, -256, 1280, 960}, {1, -16, 1280, 960}, {2, -240, 1280, 960},
+    };
+    for (const tCase& k : cases) {
+        SCOPED_TRACE(testing::Message() << "shape " << int(k.nShape) << ", sight " << k.nSight);
         cModeEnv env(eMode::D3D32);
         ASSERT_TRUE(env.Ok());
         cObjTestWorld t;
         cHero& hero = t.world.m_Heroes.Emplace(t.world);
-        hero.m_Def.m_nSightShape = nShape;
-        hero.m_nSightDots = -16;
+        hero.m_Def.m_nSightShape = k.nShape;
+        hero.m_nSightDots = k.nSight;
         tw_test::TakeBoxes();
-        BuildSightMask(t.world, &Off_Fixed[FIX_SIGHT_MASK], &Off_Fixed[FIX_SIGHT_WORK]);
-        EXPECT_TRUE(tw_test::TakeBoxes().empty()) << int(nShape);
-        EXPECT_EQ(Off_Fixed[FIX_SIGHT_MASK].nWidth, 1280) << int(nShape);
-        EXPECT_EQ(Off_Fixed[FIX_SIGHT_MASK].nHeight, 960) << int(nShape);
-        DDReleaseSurface(&Off_Fixed[FIX_SIGHT_MASK]);
+        DDSURFACEDATA& mask = Off_Fixed[FIX_SIGHT_MASK];
+        BuildSightMask(t.world, &mask, &Off_Fixed[FIX_SIGHT_WORK]);
+        EXPECT_TRUE(tw_test::TakeBoxes().empty());
+        ASSERT_EQ(mask.nWidth, k.nWidth);
+        ASSERT_EQ(mask.nHeight, k.nHeight);
+        for (int x : {0, k.nWidth / 2, k.nWidth - 1})
+            EXPECT_EQ(RgbAt(&mask, x, k.nHeight / 2), TestPaletteRgb(16) & 0xFFFFFF) << x;
+        DDReleaseSurface(&mask);
         DDReleaseSurface(&Off_Fixed[FIX_SIGHT_WORK]);
     }
 }
