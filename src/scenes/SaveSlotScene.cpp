@@ -73,26 +73,39 @@ void cSaveSlotScene::Init()
 
 void cSaveSlotScene::DrawSaveMenu()
 {
-    if (Pixels()) {
-        DDFillSurface(&BackBuffer, 16);
-        int32_t nLongest = 0;
-        for (int32_t n : m_vEntries)
-            nLongest = std::max(nLongest, CountMbChars(SystemData.m_MapMenu.At(n).m_Caption.c_str()));
-        Fonts[1].DrawWindow(&BackBuffer, kMenuX, kMenuY, (nLongest + 1) * 16, m_nEntries * 16);
-        for (int32_t i = 0; i < m_nEntries; ++i)
-            Fonts[1].Draw(&BackBuffer, kMenuX + 16, kMenuY + 16 * i,
-                          SystemData.m_MapMenu.At(m_vEntries[static_cast<size_t>(i)]).m_Caption.c_str());
-        if (SystemData.m_SlotShowTotal && SaveData.m_nTotalScore > 0) {
-            const std::string& strText = SystemData.m_Texts.At(4);
-            char szDigits[16];
-            const int nDigits = std::snprintf(szDigits, sizeof szDigits, "%d", static_cast<int>(SaveData.m_nTotalScore));
-            std::string strLine;
-            FormatStr(strLine, "%s%d", strText.c_str(), static_cast<int>(SaveData.m_nTotalScore));
-            const int32_t w = (CountMbChars(strText.c_str()) + nDigits + 1) * 16;
-            Fonts[1].DrawTextWindow(&BackBuffer, 320 - w / 2, 260, w, 16, strLine.c_str(), 0);
-        }
-    }
+    if (Pixels()) DrawSaveMenuPixels();
     AnimateBlinkColors();
+}
+
+void cSaveSlotScene::DrawSaveMenuPixels()
+{
+    DDFillSurface(&BackBuffer, 16);
+    int32_t nLongest = 0;
+    for (int32_t n : m_vEntries)
+        nLongest = std::max(nLongest, CountMbChars(SystemData.m_MapMenu.At(n).m_Caption.c_str()));
+    Fonts[1].DrawWindow(&BackBuffer, kMenuX, kMenuY, (nLongest + 1) * 16, m_nEntries * 16);
+    for (int32_t i = 0; i < m_nEntries; ++i)
+        Fonts[1].Draw(&BackBuffer, kMenuX + 16, kMenuY + 16 * i,
+                      SystemData.m_MapMenu.At(m_vEntries[static_cast<size_t>(i)]).m_Caption.c_str());
+    if (SystemData.m_SlotShowTotal && SaveData.m_nTotalScore > 0) {
+        const std::string& strText = SystemData.m_Texts.At(4);
+        char szDigits[16];
+        const int nDigits = std::snprintf(szDigits, sizeof szDigits, "%d", static_cast<int>(SaveData.m_nTotalScore));
+        std::string strLine;
+        FormatStr(strLine, "%s%d", strText.c_str(), static_cast<int>(SaveData.m_nTotalScore));
+        const int32_t w = (CountMbChars(strText.c_str()) + nDigits + 1) * 16;
+        Fonts[1].DrawTextWindow(&BackBuffer, 320 - w / 2, kTotalY, w, 16, strLine.c_str(), 0);
+    }
+}
+
+bool cSaveSlotScene::NoticeCrossesTheMenu(const std::string& strNotice) const
+{
+    const int32_t nLines = 1 + static_cast<int32_t>(std::count(strNotice.begin(), strNotice.end(), '\n'));
+    const int32_t t = Fonts[1].m_nFrameThickness;
+    // Rows y to y + h of a window framed t dots wide against the notice's lines.
+    auto Crosses = [&](int32_t y, int32_t h) { return y - t < kNoticeY + 16 * nLines && kNoticeY < y + h + t; };
+    if (Crosses(kMenuY, m_nEntries * 16)) return true;
+    return SystemData.m_SlotShowTotal && SaveData.m_nTotalScore > 0 && Crosses(kTotalY, 16);
 }
 
 void cSaveSlotScene::DrawList()
@@ -207,11 +220,13 @@ void cSaveSlotScene::StateAutoSave()
             PlaySE(in.m_wButton & 1 ? 1 : 2);
             return Close();
         }
-        // Alone on the screen, as the to-title question is: drawn over the
-        // menu, whose rows it crosses, it could not be read.
+        // Over the menu, or alone on the screen as the to-title question is
+        // where it would cross the menu's rows and could not be read.
         if (Pixels()) {
-            DDFillSurface(&BackBuffer, 16);
-            Fonts[1].Draw(&BackBuffer, SystemData.GetTextMenuX(320, 16, 1, 0), 232, SystemData.m_Texts.At(16).c_str());
+            const std::string& strNotice = SystemData.m_Texts.At(16);
+            if (NoticeCrossesTheMenu(strNotice)) DDFillSurface(&BackBuffer, 16);
+            else DrawSaveMenuPixels();
+            Fonts[1].Draw(&BackBuffer, SystemData.GetTextMenuX(320, 16, 1, 0), kNoticeY, strNotice.c_str());
         }
         AnimateBlinkColors();
         return;

@@ -3,6 +3,7 @@
 // project's world-map menu items offer them.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "scenes/FrontScene.h"
@@ -22,6 +23,8 @@ public:
     static constexpr int32_t kMenuY = 192;
     static constexpr int32_t kListX = 152;
     static constexpr int32_t kListY = 160;
+    static constexpr int32_t kTotalY = 260;
+    static constexpr int32_t kNoticeY = 232;
 
     cSaveSlotScene();
 
@@ -44,5 +47,9 @@ protected:
 
 private:
     void DrawSaveMenu();
+    void DrawSaveMenuPixels();
+    // Whether the no-slot notice would cross the menu's window or the
+    // total-score panel.
+    bool NoticeCrossesTheMenu(const std::string& strNotice) const;
     void DrawList();
 };

@@ -102,4 +102,19 @@ TEST_F(cFrontEndGolden, AutoSaveNoticeWithoutASlot)
     EXPECT_EQ(JsonField(strOut, "slot"), "-1");
 }
 
+// The same notice under a save menu of two items (back and to the title
+// switched off): the menu's window ends above the notice's line, so the
+// notice is drawn over the menu screen, both readable.
+TEST_F(cFrontEndGolden, AutoSaveNoticeUnderAShortMenu)
+{
+    cSystemData sys;
+    ASSERT_EQ(sys.LoadFile(GetPath(PATH_SYSTEM)), 1);
+    sys.m_UseSaveSlots = 0;
+    ASSERT_GE(sys.m_MapMenu.size(), 4u);
+    sys.m_MapMenu[2].m_Enabled = 0;
+    sys.m_MapMenu[3].m_Enabled = 0;
+    ASSERT_EQ(sys.SaveFile(GetPath(PATH_SYSTEM)), 1);
+    CheckShot("15 Z\n40 X\n70 DOWN\n72 Z\n", 80, "save_notice_short_menu.png");
+}
+
 } // namespace
