@@ -41,9 +41,6 @@ constexpr int32_t kUnlimitedLives = 999999;
 constexpr int32_t kMaxLives = 99;
 constexpr int32_t kExtraLifeFrames = 30;
 constexpr int32_t kResultFrames = 199; // the result screen takes the decide button after this count
-// The result counter grows by 4 a frame; it stops well past every threshold
-// instead of running into the sign bit on a screen left open for months.
-constexpr int32_t kResultCountMax = 1000000;
 constexpr int32_t kRankListX = 184;
 constexpr int32_t kRankListY = 64;
 constexpr uint16_t kButtonDecide = 1;
@@ -189,7 +186,9 @@ void cPlayScene::StateResult()
     if (!Stage.m_bClearPicture) {
         m_nReadyCount = 200;
     } else {
-        m_nReadyCount = std::min(m_nReadyCount + 4, kResultCountMax);
+        // The counter grows by 4 a frame; on a screen left open for months it
+        // stops short of the sign bit, where it would read as below 100 again.
+        if (m_nReadyCount <= INT32_MAX - 4) m_nReadyCount += 4;
         if (bPixels) {
             DDSURFACEDATA* pWord = &Off_Fixed[FIX_WORD];
             if (m_nReadyCount < 100)

@@ -48,26 +48,34 @@ namespace {
 constexpr int32_t kUnlimitedLives = 999999;
 constexpr int32_t kMaxTiles = 1000;
 
+// Layer i's picture: one of the eight layer surfaces, so only the first eight
+// layers carry one (past them the table holds the shot work sheets).
+DDSURFACEDATA* LayerPicture(size_t i)
+{
+    return i < kLayerSurfaces ? &Off_Fixed[FIX_LAYER1 + static_cast<int32_t>(i)] : nullptr;
+}
+
 // The background layers' offsets move by their factors each frame, wrapped
 // into the picture's size (nothing to wrap into without the picture).
 void StepBgAutoScroll(int32_t nState)
 {
     if (nState == cPlayScene::STATE_PAUSE) return;
-    for (size_t i = 0; i < Stage.m_vLayer.size() && i < kLayerSurfaces; ++i) {
+    for (size_t i = 0; i < Stage.m_vLayer.size(); ++i) {
         cBgLayer& layer = Stage.m_vLayer[i];
-        const DDSURFACEDATA& sd = Off_Fixed[FIX_LAYER1 + static_cast<int32_t>(i)];
+        DDSURFACEDATA* pPic = LayerPicture(i);
+        const int32_t nWidth = pPic ? pPic->nWidth : 0, nHeight = pPic ? pPic->nHeight : 0;
         if (layer.m_bAutoScrollX) {
             layer.m_dOffsetX -= layer.m_dFactorX;
-            if (sd.nWidth > 0) {
-                if (layer.m_dOffsetX < 0) layer.m_dOffsetX += sd.nWidth;
-                else if (layer.m_dOffsetX >= sd.nWidth) layer.m_dOffsetX -= sd.nWidth;
+            if (nWidth > 0) {
+                if (layer.m_dOffsetX < 0) layer.m_dOffsetX += nWidth;
+                else if (layer.m_dOffsetX >= nWidth) layer.m_dOffsetX -= nWidth;
             }
         }
         if (layer.m_bAutoScrollY) {
             layer.m_dOffsetY -= layer.m_dFactorY;
-            if (sd.nHeight > 0) {
-                if (layer.m_dOffsetY < 0) layer.m_dOffsetY += sd.nHeight;
-                else if (layer.m_dOffsetY >= sd.nHeight) layer.m_dOffsetY -= sd.nHeight;
+            if (nHeight > 0) {
+                if (layer.m_dOffsetY < 0) layer.m_dOffsetY += nHeight;
+                else if (layer.m_dOffsetY >= nHeight) layer.m_dOffsetY -= nHeight;
             }
         }
     }
@@ -135,7 +143,7 @@ void DrawBgLayers(cPlayWorld& w, DDSURFACEDATA* lpTarget, int32_t nDepth)
         }
     }
     int32_t nDrawn = 0;
-    for (size_t i = 0; i < vLayers.size() && i < kLayerSurfaces; ++i) {
+    for (size_t i = 0; i < vLayers.size(); ++i) {
         const cBgLayer& layer = vLayers[i];
         if (layer.m_nDepthKey != nDepth || !layer.m_bShown) continue;
         if (layer.m_bFill) {
@@ -143,8 +151,9 @@ void DrawBgLayers(cPlayWorld& w, DDSURFACEDATA* lpTarget, int32_t nDepth)
             ++nDrawn;
             continue;
         }
-        DDSURFACEDATA* pPic = &Off_Fixed[FIX_LAYER1 + static_cast<int32_t>(i)];
-        if (pPic->nWidth <= 0 || pPic->nHeight <= 0) continue;
+        // A layer without a picture (none loaded, or past the eighth) is not drawn.
+        DDSURFACEDATA* pPic = LayerPicture(i);
+        if (!pPic || pPic->nWidth <= 0 || pPic->nHeight <= 0) continue;
         const int32_t ox = LayerOffset(w.m_ScrollX, layer.m_bAutoScrollX, layer.m_dOffsetX, layer.m_dFactorX);
         const int32_t oy = LayerOffset(w.m_ScrollY, layer.m_bAutoScrollY, layer.m_dOffsetY, layer.m_dFactorY);
         // The first layer behind everything is opaque; every later one keyed.

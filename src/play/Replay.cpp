@@ -334,19 +334,23 @@ int32_t MakeReplayFileName(std::string& strOut, const std::string& strStageFile)
     FormatStr(strTime, "__%04d__%02d_%02d__%02d_%02d.", t.nYear, t.nMonth, t.nDay, t.nHour, t.nMinute);
     FormatStr(strExt, "rpl4_%d", DATA_VERSION);
     const std::string strFolder = "user_data\\rpl4\\";
-    // Room for " (999)" and the extension inside the 260-byte path: a long stem is cut.
-    const size_t nFixed = strFolder.size() + strTime.size() + strExt.size() + 6 + 1;
-    if (nFixed < static_cast<size_t>(kMaxPath)) strStem = CutSjis(strStem, kMaxPath - nFixed);
+    // The name within the 260-byte path: a stem too long for it is cut, by as
+    // much as the name made needs (a numbered one by its " (n)" as well).
+    const size_t nFixed = strFolder.size() + strTime.size() + strExt.size() + 1;
+    auto NameWithRoom = [&](size_t nSuffix) {
+        const size_t nRoom = nFixed + nSuffix < static_cast<size_t>(kMaxPath) ? kMaxPath - nFixed - nSuffix : 0;
+        char szName[kMaxPath] = {};
+        const std::string strBase = strFolder + CutSjis(strStem, nRoom) + strTime;
+        std::strncpy(szName, strBase.c_str(), kMaxPath - 1);
+        ChangeExtension(szName, szName, strExt.c_str());
+        return std::string(szName);
+    };
 
-    char szName[kMaxPath] = {};
-    const std::string strBase = strFolder + strStem + strTime;
-    std::strncpy(szName, strBase.c_str(), kMaxPath - 1);
-    ChangeExtension(szName, szName, strExt.c_str());
-
-    std::string strName = szName;
+    std::string strName = NameWithRoom(0);
     for (int32_t n = 2; platform::FileExists(strName) && n <= kMaxNumberedName; ++n) {
         char szNumbered[kMaxPath] = {};
-        MakeNumberedName(szNumbered, szName, n);
+        const std::string strSuffix = " (" + std::to_string(n) + ")";
+        MakeNumberedName(szNumbered, NameWithRoom(strSuffix.size()).c_str(), n);
         strName = szNumbered;
     }
     char szFull[kMaxPath] = {};

@@ -43,11 +43,11 @@ void HeroCentre(const cPlayWorld& world, int32_t& cx, int32_t& cy)
     }
 }
 
-// Rows or columns of the split kinds: ceil(length / count); a count of 0
-// (never written by the editor) leaves the screen whole instead of dividing by it.
+// Rows or columns of the split kinds: ceil(length / count), in floating point.
+// A count of 0 (never written by the editor) gives no number, which truncates
+// to INT32_MIN: as with any negative band, no strip is drawn.
 int32_t SplitBand(int32_t nLength, int32_t nCount)
 {
-    if (nCount == 0) return 0;
     return TruncToInt(std::ceil(static_cast<double>(nLength) / nCount));
 }
 
@@ -180,14 +180,10 @@ private:
         return StepTo(p[1], p[2]);
     }
 
-    // The stage blinks: the counter turns it on and off every p1 frames; while
-    // off, the background layers hide it.
+    // The stage blinks: while off, the background layers hide it; the counter
+    // turns it on and off once it has reached p1, after the frame is drawn.
     int32_t Blink(const cPlayEffects::tDrawBgLayers& fnBgLayers)
     {
-        if (e.m_nWork[0] >= p[1]) {
-            e.m_nWork[0] = 0;
-            e.m_nWork[1] = !e.m_nWork[1];
-        }
         if (m_bPixels && e.m_nWork[1] == 0) {
             if (fnBgLayers) {
                 fnBgLayers(0);
@@ -195,6 +191,10 @@ private:
             } else {
                 ReportMissing("play screen: background layers for the blinking screen effect");
             }
+        }
+        if (e.m_nWork[0] >= p[1]) {
+            e.m_nWork[0] = 0;
+            e.m_nWork[1] = !e.m_nWork[1];
         }
         if (m_bHold) return 0;
         e.m_nWork[0] = WrapInt32(int64_t{e.m_nWork[0]} + 1);

@@ -144,9 +144,11 @@ void cPlayScene::SetStage(int32_t bLoadStage, int32_t bStartMusic)
     Stage.SetSpeedLevel(Stage.m_nSpeedLevel);
     const int32_t N = Stage.m_nSubSteps < 1 ? 1 : Stage.m_nSubSteps;
 
-    // Scroll axes and the block map's layout.
-    const int32_t nWidth = NonNegative(Stage.m_nWidth);
-    const int32_t nHeight = NonNegative(Stage.m_nHeight);
+    // Scroll axes and the block map's layout. A width below -19 has no bit
+    // length for its row stride, a height below -20 no count of rows: such a
+    // size (never written by the editor) counts as 0.
+    const int32_t nWidth = Stage.m_nWidth < -19 ? 0 : Stage.m_nWidth;
+    const int32_t nHeight = Stage.m_nHeight < -20 ? 0 : Stage.m_nHeight;
     const int32_t k = BitLength(int64_t{nWidth} + 19);
     const int64_t nRows = int64_t{nHeight} + 20;
     const int64_t nCells = k < 40 ? nRows << k : -1;
@@ -178,7 +180,7 @@ void cPlayScene::SetStage(int32_t bLoadStage, int32_t bStartMusic)
     // The block map keeps its cells (and their latches) when its size stays.
     const bool bOtherStage = Stage.m_strFileName != g_strLatchStage;
     g_strLatchStage = Stage.m_strFileName;
-    bool bAllocated = nCells > 0 && nCells <= kMaxMapCells;
+    bool bAllocated = nCells >= 0 && nCells <= kMaxMapCells;
     if (bAllocated) {
         try {
             w.m_BlockMap.resize(static_cast<size_t>(nCells));

@@ -301,30 +301,40 @@ TEST_F(cEffectsTest, ScreenEffectRunsHoldsAndTurns)
     }
 }
 
-// The stage blinks: the background layers are drawn over it two frames out
-// of four with an interval of 2; 1 tenth (6 frames) ends it on the 12th frame
-// (the value runs until its truncation passes 1).
+// The stage blinks: each frame the background layers are drawn over it while
+// its flag is 0; then a counter that has reached the interval goes back to 0
+// and the flag turns, and the counter grows by one. With an interval of 2 the
+// stage is hidden 3 frames, then shown 2, hidden 2...; with 3, hidden 4, then
+// 3 and 3. 1 tenth (6 frames) ends it on the 12th frame (the value runs until
+// its truncation passes 1).
 TEST_F(cEffectsTest, BlinkScreenEffect)
 {
-    ScrDefs({Def<cScrEffectDef>(8, {1, 2})});
+    ScrDefs({Def<cScrEffectDef>(8, {1, 2}), Def<cScrEffectDef>(8, {1, 3})});
     cObjTestWorld t;
-    cPlayEffects fx;
-    fx.m_Screen.Start(1, 0, 0);
-    std::string strDrawn;
-    int32_t nDepths = 0;
-    for (int32_t i = 0; i < 12; ++i) {
-        nDepths = 0;
-        fx.RunScreenEffect(t.world, 0, 1, [&](int32_t nDepth) { nDepths += 1 << nDepth; });
-        strDrawn += nDepths == 3 ? '1' : nDepths == 0 ? '0' : '?';
-        if (i < 11) {
-            EXPECT_EQ(fx.m_Screen.m_nNumber, 1) << i;
+    const struct {
+        int32_t n;
+        const char* szHidden;
+    } cases[] = {{1, "111001100110"}, {2, "111100011100"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.n);
+        cPlayEffects fx;
+        fx.m_Screen.Start(c.n, 0, 0);
+        std::string strDrawn;
+        for (int32_t i = 0; i < 12; ++i) {
+            int32_t nDepths = 0;
+            fx.RunScreenEffect(t.world, 0, 1, [&](int32_t nDepth) { nDepths += 1 << nDepth; });
+            strDrawn += nDepths == 3 ? '1' : nDepths == 0 ? '0' : '?';
+            if (i < 11) {
+                EXPECT_EQ(fx.m_Screen.m_nNumber, c.n) << i;
+            }
         }
+        EXPECT_EQ(strDrawn, c.szHidden);
+        EXPECT_EQ(fx.m_Screen.m_nNumber, 0);
     }
-    EXPECT_EQ(strDrawn, "110011001100");
-    EXPECT_EQ(fx.m_Screen.m_nNumber, 0);
 }
 
-// Kind 0 draws nothing and never ends; a kind the player does not know ends at once.
+// Kind 0 draws nothing and never ends; a kind the player does not know (no
+// draw function of the 14 is its own) ends at once, with a line.
 TEST_F(cEffectsTest, ScreenEffectOfNoOrUnknownKind)
 {
     ScrDefs({Def<cScrEffectDef>(0, {2, 0, 24}), Def<cScrEffectDef>(42, {2, 0, 24})});
@@ -336,6 +346,7 @@ TEST_F(cEffectsTest, ScreenEffectOfNoOrUnknownKind)
     fx.m_Screen.Start(2, 0, 0);
     fx.RunScreenEffect(t.world, 0, 0, nullptr);
     EXPECT_EQ(fx.m_Screen.m_nNumber, 0);
+    EXPECT_NE(m_folder.ReportText().find("screen effect 2: unknown kind 42, ended"), std::string::npos);
 }
 
 // Three frames of 0.2 s: cells 0, 1, 2 shown 12 frames each; the first frame

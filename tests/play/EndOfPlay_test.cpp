@@ -662,19 +662,31 @@ TEST_F(EndOfPlayTest, SkippedResultScreenLeavesOnItsOwn)
 } // namespace
 
 // The result screen's counter grows by 4 a frame while it waits for the
-// decide button; it stops at 1,000,000, far past every threshold, instead
-// of growing into the sign bit after 2^31 / 4 frames (about 103 days).
-TEST_F(EndOfPlayTest, TheResultCounterStopsFarPastItsThresholds)
+// decide button, past 1,000,000 as anywhere below the sign bit; the last step
+// that fits 32 bits is its last (2^31 / 4 frames: about 103 days), so it never
+// wraps to a count below its thresholds.
+TEST_F(EndOfPlayTest, TheResultCounterStopsShortOfTheSignBit)
 {
     cResultScene& scene = *m_pResult;
     Stage.m_bClearPicture = 1;
     Stage.m_bNoResultPanel = 0;
     scene.m_nState = cPlayScene::STATE_RESULT;
     scene.m_nSubState = 1;
-    scene.m_nReadyCount = 999998;
-    for (int32_t nWant : {1000000, 1000000}) {
-        Frame();
-        ASSERT_EQ(scene.m_nState, cPlayScene::STATE_RESULT);
-        EXPECT_EQ(scene.m_nReadyCount, nWant);
+    const struct {
+        int32_t nFrom;
+        std::vector<int32_t> vWant;
+    } cases[] = {
+        {999998, {1000002, 1000006}},
+        {INT32_MAX - 8, {INT32_MAX - 4, INT32_MAX, INT32_MAX}},
+        {INT32_MAX - 5, {INT32_MAX - 1, INT32_MAX - 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nFrom);
+        scene.m_nReadyCount = c.nFrom;
+        for (int32_t nWant : c.vWant) {
+            Frame();
+            ASSERT_EQ(scene.m_nState, cPlayScene::STATE_RESULT);
+            EXPECT_EQ(scene.m_nReadyCount, nWant);
+        }
     }
 }

@@ -1,8 +1,8 @@
 // What the play screen draws, on the demo's rule stages (tools/mkdemo/
-// RuleStages.cpp) played by the headless runner as stages given at start:
-// the screen colour under a screen effect, the turning draw modes, message
-// windows placed on a character, and the time left as the screen and its other
-// readers see it. Play starts at frame 90 (10 frames of fade-in, 80 of the start
+// RuleStages.cpp, ScreenRuleStages.cpp) played by the headless runner as
+// stages given at start: the screen colour under a screen effect, background
+// layers past the eighth, the turning draw modes, message windows placed on a
+// character, and the time left as the screen and its other readers see it. Play starts at frame 90 (10 frames of fade-in, 80 of the start
 // caption). The stages have no background layer, so the sky is palette colour
 // 16, (10, 14, 44).
 #include <gtest/gtest.h>
@@ -118,6 +118,20 @@ TEST_F(cPlayScreenRulesTest, TheScreenColourKeepsItsStrengthUnderAScreenEffect)
         EXPECT_NEAR(Channel(p, 8), 11.2, 1) << x << ", " << y;
         EXPECT_NEAR(Channel(p, 0), 35.2, 1) << x << ", " << y;
     }
+}
+
+// ShowcaseLayers: eight hidden sky pictures, a shown sky picture in place 9
+// and a shown fill of palette 120, (214, 44, 44), in place 10, all behind the
+// stage. Only the first eight layers carry pictures, so the ninth draws
+// nothing; a fill layer needs none: the sky is red wherever its place in the
+// list, and the ground is drawn over it.
+TEST_F(cPlayScreenRulesTest, AFillLayerPastTheEighthFillsTheScreen)
+{
+    const std::vector<platform::tImage> v = Play("ShowcaseLayers", 41, {40});
+    ASSERT_EQ(v.size(), 1u);
+    for (const auto& [x, y] : {std::pair{100, 100}, std::pair{500, 200}, std::pair{600, 330}})
+        EXPECT_EQ(v[0].At(x, y), 0xFFD62C2Cu) << x << ", " << y;
+    EXPECT_NE(v[0].At(320, 440), 0xFFD62C2Cu);
 }
 
 // RuleTurns: three flyers of one picture in a row, 128 dots apart: a plain

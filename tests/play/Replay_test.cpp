@@ -5,6 +5,7 @@
 #include "KeyMoveFlow.h"
 #include "PlayTestEnv.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -477,12 +478,22 @@ TEST_F(cReplayTest, TheProposedNameIsTheStemCourseAndTimeNumberedWhileTaken)
     m_folder.WriteFile("user_data/rpl4/Castle__2026__01_02__03_04 (2).rpl4_834", "x");
     MakeReplayFileName(strName, "data\\stg4\\Castle.stg4_834");
     EXPECT_EQ(strName, Full("user_data\\rpl4\\Castle__2026__01_02__03_04 (3).rpl4_834"));
-    // A stem too long for the 260-byte path is cut so that the folder, the
-    // time, the extension, a " (999)" and the end fit: 260 - 15 - 21 - 8 - 6
-    // - 1 = 209 bytes of it stay. Too long to be made absolute below the
-    // game folder, the name is offered as it is.
+    // The folder, the time, the extension and the end leave 260 - 15 - 21 -
+    // 8 - 1 = 215 bytes of the 260-byte path to the stem: a longer one is cut
+    // to them, one of 212 stays whole, and only when that name is taken is it
+    // cut by the 4 bytes of " (2)" (a name of 259 bytes). Too long to be made
+    // absolute below the game folder, the name is offered as it is.
+    const std::string strTime = "__2026__01_02__03_04";
     MakeReplayFileName(strName, "data\\stg4\\" + std::string(230, 'A') + ".stg4_834");
-    EXPECT_EQ(strName, "user_data\\rpl4\\" + std::string(209, 'A') + "__2026__01_02__03_04.rpl4_834");
+    EXPECT_EQ(strName, "user_data\\rpl4\\" + std::string(215, 'A') + strTime + ".rpl4_834");
+    const std::string strLong = "user_data\\rpl4\\" + std::string(212, 'A') + strTime + ".rpl4_834";
+    MakeReplayFileName(strName, "data\\stg4\\" + std::string(212, 'A') + ".stg4_834");
+    EXPECT_EQ(strName, strLong);
+    std::string strOnDisk = strLong;
+    std::replace(strOnDisk.begin(), strOnDisk.end(), '\\', '/');
+    m_folder.WriteFile(strOnDisk, "x");
+    MakeReplayFileName(strName, "data\\stg4\\" + std::string(212, 'A') + ".stg4_834");
+    EXPECT_EQ(strName, "user_data\\rpl4\\" + std::string(211, 'A') + strTime + " (2).rpl4_834");
     platform::SetLocalTimeOverride(nullptr);
 }
 

@@ -4,6 +4,7 @@
 // (every 4th dot of the screen), kinds 1 to 13 side by side.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -125,6 +126,53 @@ TEST_P(cScreenEffectsGolden, EveryKindAtAFixedStep)
     ScrEffects = {};
     Database.SetDefaults();
     EncodeOrCompare(strip, kThumbW * nKinds, kThumbH, std::string("screen_effects_") + SceneName(GetParam()));
+}
+
+// The split kinds cut the screen into bands ceil(640 / p3) or ceil(480 / p3)
+// dots long. A count of 0 divides by zero in floating point: the band is no
+// number, truncated to INT32_MIN, and as with a negative band (p3 = -2: -240
+// dots) no strip is drawn: the screen is colour 16 only.
+TEST(ScreenEffectsSplit, ACountOfZeroOrBelowDrawsNoStrip)
+{
+    cEffectScene sc(eScene::DD32);
+    ASSERT_TRUE(sc.Ok());
+    ASSERT_TRUE(DDCreateSurface(&Off_Fixed[FIX_SCREEN_WORK], 640, 480, 1, 1, 0, nullptr, 0));
+    const struct {
+        int32_t nKind, nCount;
+    } cases[] = {{4, 0}, {5, 0}, {4, -2}};
+    Database.m_vScrEffect.assign(1, cScrEffectDef());
+    Database.m_vScrEffect[0].m_nKind = 0;
+    for (const auto& c : cases) {
+        cScrEffectDef def;
+        def.m_nKind = c.nKind;
+        const int32_t anParam[] = {10, 0, 64, c.nCount, 0};
+        std::copy(std::begin(anParam), std::end(anParam), def.m_nParam);
+        Database.m_vScrEffect.push_back(def);
+    }
+    Database.MakeEffectWorkCopies();
+    InstallEffectSetUp();
+    BuildScrEffectTables(ScrEffects.vForward, ScrEffects.vReversed);
+
+    DDBoxFill(&BackBuffer, 0, 0, 640, 480, 16);
+    const uint32_t nClear = RgbAt(&BackBuffer, 0, 0);
+    cObjTestWorld t;
+    for (int32_t n = 1; n <= static_cast<int32_t>(std::size(cases)); ++n) {
+        SCOPED_TRACE(n);
+        cPlayEffects fx;
+        fx.m_Screen.Start(n, 0, 0);
+        for (int32_t i = 0; i < 3; ++i) fx.RunScreenEffect(t.world, 0, 0, nullptr);
+        sc.Background();
+        DDBlt(&BackBuffer, 20, 20, kPicW, kPicH, sc.Pic(), 0, 0, 1);
+        fx.RunScreenEffect(t.world, 1, 1, nullptr);
+        int nOther = 0;
+        for (int y = 0; y < 480; y += 4)
+            for (int x = 0; x < 640; x += 4) nOther += RgbAt(&BackBuffer, x, y) != nClear;
+        EXPECT_EQ(nOther, 0);
+    }
+    DDReleaseSurface(&Off_Fixed[FIX_SCREEN_WORK]);
+    SetScrEffectInit(nullptr);
+    ScrEffects = {};
+    Database.SetDefaults();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, cScreenEffectsGolden, ::testing::Values(eScene::DD32, eScene::D3D32),

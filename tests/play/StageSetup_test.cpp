@@ -86,29 +86,43 @@ TEST_F(cPlayTest, ANegativeContactCountTestsShotsInEverySubStep)
               (std::vector<int32_t>{1, 1, 1}));
 }
 
-// A width or height below 0 (the editor never writes one) counts as 0: the
-// map of a stage of no cells, its margins only (a row stride of 32, 20 rows),
-// and no box. The bit length of a width of -20 or less, and a negative row
-// count, would have no answer.
-TEST_F(cPlayTest, ANegativeStageSizeCountsAsZero)
+// A width or height below 0 (the editor never writes one) is laid out as the
+// stage's size says while it has an answer: width w has a row stride of the
+// bit length of w + 19, w + 20 columns and a last dot of (w + 10) x 32 (not
+// below 0); height h has h + 20 rows. A width below -19 has no bit length and
+// a height below -20 no row count: those count as 0 (stride 32, 20 columns or
+// rows, last dot 320). The hero stands in the map's first cell.
+TEST_F(cPlayTest, ANegativeStageSizeIsLaidOutWhileItHasAnAnswer)
 {
-    MakeStage(20, 15);
-    Stage.m_nWidth = -5;
-    Stage.m_nHeight = -30;
-    Stage.m_vChara[0].m_nColumn = -3; // the hero in the margin
-    Stage.m_vChara[0].m_nRow = -3;
-    StageSnapshot = Stage;
-    HeroDef = Stage.m_vChara[0];
-    tw_test::TakeBoxes();
-    const cPlayScene& scene = Start();
-    EXPECT_TRUE(tw_test::TakeBoxes().empty());
-    const cPlayWorld& w = scene.m_World;
-    EXPECT_EQ(w.m_ScrollX.m_nStride, 32);
-    EXPECT_EQ(w.m_ScrollX.m_nExtent, 20);
-    EXPECT_EQ(w.m_ScrollX.m_nBaseLast, 320);
-    EXPECT_EQ(w.m_ScrollY.m_nExtent, 20);
-    EXPECT_EQ(w.m_ScrollY.m_nBaseLast, 320);
-    EXPECT_EQ(w.m_BlockMap.size(), 640u);
+    const struct {
+        int32_t nWidth, nHeight;
+        int32_t nStride, nColumns, nLastX, nRows, nLastY;
+    } cases[] = {
+        {-5, -5, 16, 15, 160, 15, 160},
+        {-19, -11, 1, 1, 0, 9, 0},
+        {-20, -21, 32, 20, 320, 20, 320},
+        {-5, -30, 16, 15, 160, 20, 320},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nWidth << " x " << c.nHeight);
+        MakeStage(20, 15);
+        Stage.m_nWidth = c.nWidth;
+        Stage.m_nHeight = c.nHeight;
+        Stage.m_vChara[0].m_nColumn = -10;
+        Stage.m_vChara[0].m_nRow = -10;
+        StageSnapshot = Stage;
+        HeroDef = Stage.m_vChara[0];
+        tw_test::TakeBoxes();
+        const cPlayScene& scene = Start();
+        EXPECT_TRUE(tw_test::TakeBoxes().empty());
+        const cPlayWorld& w = scene.m_World;
+        EXPECT_EQ(w.m_ScrollX.m_nStride, c.nStride);
+        EXPECT_EQ(w.m_ScrollX.m_nExtent, c.nColumns);
+        EXPECT_EQ(w.m_ScrollX.m_nBaseLast, c.nLastX);
+        EXPECT_EQ(w.m_ScrollY.m_nExtent, c.nRows);
+        EXPECT_EQ(w.m_ScrollY.m_nBaseLast, c.nLastY);
+        EXPECT_EQ(w.m_BlockMap.size(), size_t(c.nRows) * size_t(c.nStride));
+    }
 }
 
 TEST_F(cPlayTest, TimeLimitAndCountersStartFresh)

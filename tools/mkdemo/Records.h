@@ -42,9 +42,10 @@ constexpr int kOverlayStages = 2;
 // The rules that older projects keep by their system record's switches (LegacyStages.cpp).
 bool WriteLegacyStages();
 constexpr int kLegacyStages = 10;
-// The death display, hit credit, item icons, gauges and sights (ScreenRuleStages.cpp).
+// The death display, hit credit, item icons, gauges, sights and background
+// layers (ScreenRuleStages.cpp).
 bool WriteScreenRuleStages();
-constexpr int kScreenRuleStages = 9;
+constexpr int kScreenRuleStages = 10;
 // The rules of play older projects keep by switches of their system record
 // (LegacyPlayStages.cpp).
 bool WriteLegacyPlayStages();

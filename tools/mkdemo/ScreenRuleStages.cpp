@@ -23,6 +23,9 @@
 //   ShowcaseSightSquare, ShowcaseSightZero
 //                      the plain stage seen through a square sight of 4 half
 //                      blocks, and through a round sight of radius 0
+//   ShowcaseLayers     ten background layers: eight hidden sky pictures, a
+//                      shown sky picture in place 9 and a shown red fill
+//                      (palette 120) in place 10, both behind the stage
 //
 // In the credit stages flows record in stage variables what they saw, and
 // the hero's flow shows them as the score's digits, S1 to S5 from the
@@ -32,6 +35,7 @@
 // caller 2, target 3.
 #include "Art.h"
 #include "FlowKit.h"
+#include "Palette.h"
 #include "Records.h"
 #include "RuleKit.h"
 
@@ -284,6 +288,28 @@ bool BuildIconsPlain(cStage& stage, const cDefSet& common) { return BuildScreen(
 bool BuildSightSquare(cStage& stage, const cDefSet& common) { return BuildScreen(stage, common, eScreen::SightSquare); }
 bool BuildSightZero(cStage& stage, const cDefSet& common) { return BuildScreen(stage, common, eScreen::SightZero); }
 
+// Only eight layers carry pictures: the ninth has none and is not drawn; a
+// fill layer needs no picture and fills the screen wherever it stands.
+bool BuildLayers(cStage& stage, const cDefSet& common)
+{
+    RuleSettings(stage, "ShowcaseLayers");
+    if (!PlaceScreen(stage, common, kSkyRow)) return false;
+    PlaceOwn(stage, AddOwn(stage, FlowHero("Viewer", kAnimSetStill)), 2, 11);
+    cBgLayer sky;
+    sky.SetDefaults();
+    sky.m_strPicture = kBackSkyFile;
+    sky.m_bShown = 0;
+    stage.m_vLayer.assign(8, sky);
+    sky.m_bShown = 1;
+    stage.m_vLayer.push_back(sky);
+    cBgLayer fill;
+    fill.SetDefaults();
+    fill.m_bFill = 1;
+    fill.m_nFillColour = Pal(kRed, 8);
+    stage.m_vLayer.push_back(fill);
+    return true;
+}
+
 const tDemoStage kScreenRuleStageList[] = {
     {"data\\stg4\\RuleDeath.stg4", BuildDeath},
     {"data\\stg4\\RuleCreditBody.stg4", BuildCreditBody},
@@ -294,6 +320,7 @@ const tDemoStage kScreenRuleStageList[] = {
     {"data\\stg4\\ShowcaseIconsPlain.stg4", BuildIconsPlain},
     {"data\\stg4\\ShowcaseSightSquare.stg4", BuildSightSquare},
     {"data\\stg4\\ShowcaseSightZero.stg4", BuildSightZero},
+    {"data\\stg4\\ShowcaseLayers.stg4", BuildLayers},
 };
 static_assert(std::size(kScreenRuleStageList) == kScreenRuleStages, "Records.h counts the screen rule stages");
 
