@@ -258,11 +258,22 @@ TEST(StatusOpsTest, StatusOperationTable)
          [](cStatusTestPlay& w) { w.t.world.m_StageVars[12] = -77; },
          [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; },
          -77},
-        {"unknown source: nothing",
+        // A source that names nothing reads 0 and the command goes on: power set to 0.
+        {"unknown source reads 0",
          {{4, STATUS_POWER}, {6, 4}, {7, 5}},
          [&](cStatusTestPlay& w) { Me(w).m_Def.m_nPower = 77; },
          [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; },
-         77},
+         0},
+        {"a status outside the table reads 0",
+         {{4, STATUS_POWER}, {6, 2}, {7, 5}, {12, 0}, {13, STATUS_COUNT}},
+         [&](cStatusTestPlay& w) { Me(w).m_Def.m_nPower = 77; },
+         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; },
+         0},
+        {"a system value outside the five reads 0",
+         {{4, STATUS_POWER}, {6, 2}, {7, 5}, {12, kOwnerSystem}, {13, SYSVAL_COUNT}},
+         [&](cStatusTestPlay& w) { Me(w).m_Def.m_nPower = 77; },
+         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; },
+         0},
         // Common and stage variables.
         {"common variable",
          {{0, 1}, {1, 0}, {2, 5}, {5, OP_ADD}, {7, 7}},
@@ -606,12 +617,44 @@ TEST(StatusOpsTest, StatusConditionTable)
              c.m_nRightIndex = 9;
          },
          [](cStatusTestPlay&) { CommonVars()[9] = 80; }, 1},
-        {"unknown value source",
+        // A value that names nothing reads 0 and is compared: hp 0 equals it.
+        {"unknown value source reads 0",
          [](cCond& c) {
-             c.m_nItem = 15;
+             c.m_nItem = STATUS_HP;
+             c.m_nValue = 5;
              c.m_nRightSource = 4;
          },
+         [](cStatusTestPlay& w) { w.pMe->m_nHp = 0; }, 1},
+        {"value from a status outside the table reads 0",
+         [](cCond& c) {
+             c.m_nItem = STATUS_HP;
+             c.m_nRightSource = 2;
+             c.m_nRightItem = STATUS_COUNT;
+         },
+         [](cStatusTestPlay& w) { w.pMe->m_nHp = 0; }, 1},
+        {"value from a system value outside the five reads 0",
+         [](cCond& c) {
+             c.m_nItem = STATUS_HP;
+             c.m_nRightSource = 2;
+             c.m_nRightSubject = kOwnerSystem;
+             c.m_nRightItem = SYSVAL_COUNT;
+         },
+         [](cStatusTestPlay& w) { w.pMe->m_nHp = 0; }, 1},
+        // A system value outside the five on the compared side reads 0 as well.
+        {"compared system value outside the five, with 3",
+         [](cCond& c) {
+             c.m_nSubject = kOwnerSystem;
+             c.m_nItem = SYSVAL_COUNT;
+             c.m_nValue = 3;
+         },
          nullptr, 0},
+        {"compared system value outside the five, with 0",
+         [](cCond& c) {
+             c.m_nSubject = kOwnerSystem;
+             c.m_nItem = SYSVAL_COUNT;
+             c.m_nValue = 0;
+         },
+         nullptr, 1},
     };
     for (const tCondCase& test : kCases) {
         SCOPED_TRACE(test.szName);
@@ -642,3 +685,4 @@ TEST(StatusOpsTest, StatusConditionStoresItsValue)
 }
 
 } // namespace
+
