@@ -122,13 +122,8 @@ void OperateSystem(cPlayWorld& world, int32_t nValue, int32_t b, int32_t nOp, in
 {
     cStage& stage = world.Stage();
     switch (nValue) {
-    case SYSVAL_TIME: {
-        // From the time left as shown: the result is at most 999 in any case.
-        int32_t nTime = world.TimeLeftShown();
-        Operate({&nTime, 4}, b, nOp, bPercent, 0, 999);
-        world.m_nTimeLeft = nTime;
-        break;
-    }
+    // The count itself, which starts above 999 on a limit of 1,000 s or more.
+    case SYSVAL_TIME: Operate({&world.m_nTimeLeft, 4}, b, nOp, bPercent, 0, 999); break;
     case SYSVAL_SCRLX:
         Operate({&stage.m_nAutoScrollSpeedX, 4}, b, nOp, bPercent, -480, 480);
         world.m_ScrollX.SetAutoScroll(stage.m_bAutoScrollX, stage.m_nAutoScrollSpeedX, stage.m_nSubSteps);

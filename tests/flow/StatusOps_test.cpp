@@ -291,11 +291,19 @@ TEST(StatusOpsTest, StatusOperationTable)
          nullptr,
          [](cStatusTestPlay& w) { return w.t.world.m_nTimeLeft; },
          999},
-        {"time from a count above 999, which reads as 999",
+        // The operation works on the count itself, which a limit of 1,500 s
+        // starts at: 1,500 - 10 = 1,490, limited to 999; 50 % of 1,500 taken
+        // off leaves 750.
+        {"time from a count above 999",
          {{3, kOwnerSystem}, {4, SYSVAL_TIME}, {5, OP_SUB}, {7, 10}},
          [](cStatusTestPlay& w) { w.t.world.m_nTimeLeft = 1500; },
          [](cStatusTestPlay& w) { return w.t.world.m_nTimeLeft; },
-         989},
+         999},
+        {"time less a percentage of a count above 999",
+         {{3, kOwnerSystem}, {4, SYSVAL_TIME}, {5, OP_SUB}, {7, 50}, {14, 1}},
+         [](cStatusTestPlay& w) { w.t.world.m_nTimeLeft = 1500; },
+         [](cStatusTestPlay& w) { return w.t.world.m_nTimeLeft; },
+         750},
         {"score",
          {{3, kOwnerSystem}, {4, SYSVAL_SCORE}, {5, OP_SUB}, {7, 10}},
          nullptr,
