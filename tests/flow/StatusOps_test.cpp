@@ -9,6 +9,7 @@
 
 #include "StatusTestPlay.h"
 #include "base/Random.h"
+#include "flow/Expr.h"
 #include "objects/CharaDef.h"
 #include "objects/Units.h"
 #include "stagedata/Cond.h"
@@ -694,3 +695,81 @@ TEST(StatusOpsTest, StatusConditionStoresItsValue)
 
 } // namespace
 
+namespace {
+
+// The score and the lives that flows read and change are the play progress's
+// score of the current play and its lives left: the status operation, the
+// status condition and the expression's "score" and "life". The game's score
+// (the plays added up) and the total of best scores are other members and
+// stay as they are.
+TEST(StatusOpsTest, FlowsSeeTheScoreOfThePlayAndTheLivesLeft)
+{
+    struct tCase {
+        const char* szName;
+        std::function<void(cStatusTestPlay&)> run;
+        int32_t nScore, nLives, nPower; // afterwards
+    };
+    const tCase kCases[] = {
+        {"status operation adds to the score",
+         [](cStatusTestPlay& w) {
+             cFlowCmd cmd = MakeCmd(22, {{3, kOwnerSystem}, {4, SYSVAL_SCORE}, {5, OP_ADD}, {7, 10}});
+             StatusOpCmd(*w.pMe, cmd);
+         },
+         1244, 4, 0},
+        {"status operation adds a life",
+         [](cStatusTestPlay& w) {
+             cFlowCmd cmd = MakeCmd(22, {{3, kOwnerSystem}, {4, SYSVAL_LIFE}, {5, OP_ADD}, {7, 1}});
+             StatusOpCmd(*w.pMe, cmd);
+         },
+         1234, 5, 0},
+        {"status operation reads the score",
+         [](cStatusTestPlay& w) {
+             cFlowCmd cmd = MakeCmd(22, {{4, STATUS_POWER}, {6, 2}, {12, kOwnerSystem}, {13, SYSVAL_SCORE}});
+             StatusOpCmd(*w.pMe, cmd);
+         },
+         1234, 4, 1234},
+        {"status operation reads the lives",
+         [](cStatusTestPlay& w) {
+             cFlowCmd cmd = MakeCmd(22, {{4, STATUS_POWER}, {6, 2}, {12, kOwnerSystem}, {13, SYSVAL_LIFE}});
+             StatusOpCmd(*w.pMe, cmd);
+         },
+         1234, 4, 4},
+        {"status condition compares the score and the lives",
+         [](cStatusTestPlay& w) {
+             cCond cond;
+             cond.m_nSubject = kOwnerSystem;
+             cond.m_nItem = SYSVAL_SCORE;
+             cond.m_nValue = 1234;
+             w.pMe->m_Def.m_nPower = EvalStatusCond(cond, *w.pMe);
+             cond.m_nItem = SYSVAL_LIFE;
+             cond.m_nValue = 4;
+             w.pMe->m_Def.m_nPower += 10 * EvalStatusCond(cond, *w.pMe);
+         },
+         1234, 4, 11},
+        {"expression",
+         [](cStatusTestPlay& w) {
+             EvalCode("score = score + 1", *w.pMe);
+             EvalCode("life = life - 1", *w.pMe);
+             EvalCode("my.power = score", *w.pMe);
+         },
+         1235, 3, 1235},
+    };
+    for (const tCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        cStatusTestPlay w;
+        SaveData.m_nScore = 1234;
+        SaveData.m_nGameScore = 50000;
+        SaveData.m_nTotalScore = 70000;
+        SaveData.m_nLives = 4;
+        w.pMe->m_Def.m_nPower = 0;
+        c.run(w);
+        EXPECT_EQ(SaveData.m_nScore, c.nScore);
+        EXPECT_EQ(SaveData.m_nLives, c.nLives);
+        EXPECT_EQ(w.pMe->m_Def.m_nPower, c.nPower);
+        EXPECT_EQ(SaveData.m_nGameScore, 50000);
+        EXPECT_EQ(SaveData.m_nTotalScore, 70000);
+    }
+    SaveData.m_nGameScore = SaveData.m_nTotalScore = 0;
+}
+
+} // namespace
