@@ -327,6 +327,16 @@ TEST(StatusOpsTest, StatusOperationTable)
              return w.t.world.m_ScrollX.m_dAutoSpeed == 480 * 0.1 / 2.0 ? w.t.stage.m_nAutoScrollSpeedX : 0;
          },
          480},
+        {"vertical scroll speed",
+         {{3, kOwnerSystem}, {4, SYSVAL_SCRLY}, {5, OP_SUB}, {7, 900}},
+         [](cStatusTestPlay& w) {
+             w.t.stage.m_bAutoScrollY = 1;
+             w.t.stage.m_nAutoScrollSpeedY = 60;
+         },
+         [](cStatusTestPlay& w) {
+             return w.t.world.m_ScrollY.m_dAutoSpeed == -480 * 0.1 / 2.0 ? w.t.stage.m_nAutoScrollSpeedY : 0;
+         },
+         -480},
     };
 
     for (const tOpCase& test : kCases) {
