@@ -35,15 +35,8 @@ cEdShot* ShotOf(cFlowCmdRun& run)
     return pShot;
 }
 
-// Kinds 11, 13, 14, 15: a firing in the first pass and every 0.1 s after it.
-void RepeatFire(cCharaBase& chara, cFlowCmdRun& run, int32_t nKind)
+void Fire(cCharaBase& chara, cFlowCmdRun& run, int32_t nKind)
 {
-    const bool bFire = run.m_nCount == 0;
-    // The count moves on before the firing: a spawn may run flows that change
-    // the flows of this very character, and with them this run.
-    run.m_nCount = WrapInt32(int64_t{run.m_nCount} + 1);
-    if (run.m_nCount >= 6 * int64_t{SubSteps(chara)}) run.m_nCount = 0;
-    if (!bFire || !run.m_pCmd) return;
     PlayCmdSound(chara, *run.m_pCmd);
     // The command keeps its shot part while the flow is installed; a flow
     // change that replaces the flows takes the part away, so hold it.
@@ -58,6 +51,14 @@ void RepeatFire(cCharaBase& chara, cFlowCmdRun& run, int32_t nKind)
     default: break;
     }
 }
+
+// Kinds 11, 13, 14, 15: a firing in the first pass and every 0.1 s after it.
+void RepeatFire(cCharaBase& chara, cFlowCmdRun& run, int32_t nKind)
+{
+    if (run.m_nCount == 0 && run.m_pCmd) Fire(chara, run, nKind);
+    run.m_nCount = WrapInt32(int64_t{run.m_nCount} + 1);
+    if (run.m_nCount >= 6 * int64_t{SubSteps(chara)}) run.m_nCount = 0;
+}
 } // namespace
 
 void PlayCmdSound(const cCharaBase& chara, const cFlowCmd& cmd)
@@ -66,12 +67,8 @@ void PlayCmdSound(const cCharaBase& chara, const cFlowCmd& cmd)
 }
 
 namespace {
-void SwordCmd(cCharaBase& chara, cFlowCmdRun& run)
+void MakeSword(cCharaBase& chara, cFlowCmdRun& run)
 {
-    const bool bMake = run.m_nCount == 0;
-    // No wrap: one sword per execution of the command.
-    run.m_nCount = WrapInt32(int64_t{run.m_nCount} + 1);
-    if (!bMake || !run.m_pCmd) return;
     PlayCmdSound(chara, *run.m_pCmd);
     std::shared_ptr<cEdShot> pHold = run.m_pCmd->m_pShot;
     if (!ShotOf(run)) return;
@@ -97,6 +94,13 @@ void SwordCmd(cCharaBase& chara, cFlowCmdRun& run)
     // A sword homes on nothing; it belongs to its owner.
     shot.ClearTarget();
     shot.LinkShooter();
+}
+
+void SwordCmd(cCharaBase& chara, cFlowCmdRun& run)
+{
+    if (run.m_nCount == 0 && run.m_pCmd) MakeSword(chara, run);
+    // No wrap: one sword per execution of the command.
+    run.m_nCount = WrapInt32(int64_t{run.m_nCount} + 1);
 }
 } // namespace
 

@@ -80,35 +80,39 @@ cCheckedVector<int32_t>& VarList(cPlayWorld& world, int32_t nKind)
 }
 
 // A system value as the value sources read it: no time limit reads as time 0,
-// unlimited lives as 100 (0 in projects made before that rule). 0 for an
-// unknown value.
-int32_t ReadSystemValue(cPlayWorld& world, int32_t nValue, int32_t& nOut)
+// unlimited lives as 100 (0 in projects made before that rule). A value
+// outside the five names nothing and reads as 0, as a script error does.
+int32_t ReadSystemValue(cPlayWorld& world, int32_t nValue)
 {
     switch (nValue) {
-    case SYSVAL_TIME: nOut = world.m_bNoTimeLimit ? 0 : world.TimeLeftShown(); return 1;
-    case SYSVAL_SCRLX: nOut = world.Stage().m_nAutoScrollSpeedX; return 1;
-    case SYSVAL_SCRLY: nOut = world.Stage().m_nAutoScrollSpeedY; return 1;
-    case SYSVAL_SCORE: nOut = GameScore(); return 1;
-    case SYSVAL_LIFE:
-        nOut = GameLives();
-        if (nOut == kUnlimitedLives) nOut = SystemData.m_Legacy819 ? 0 : 100;
-        return 1;
+    case SYSVAL_TIME: return world.m_bNoTimeLimit ? 0 : world.TimeLeftShown();
+    case SYSVAL_SCRLX: return world.Stage().m_nAutoScrollSpeedX;
+    case SYSVAL_SCRLY: return world.Stage().m_nAutoScrollSpeedY;
+    case SYSVAL_SCORE: return GameScore();
+    case SYSVAL_LIFE: {
+        const int32_t nLives = GameLives();
+        if (nLives == kUnlimitedLives) return SystemData.m_Legacy819 ? 0 : 100;
+        return nLives;
+    }
     default: return 0;
     }
 }
 
-// The value of a status of an owner (or a system value); 0 when it cannot be
-// read: an empty slot, the sight of another character than the hero, an
-// unknown index. Reading "stop" refreshes the owner's stopping step.
+// The value of a status of an owner (or a system value). Nothing can be read
+// from an empty slot, nor the sight of another character than the hero: 0.
+// A status outside the table reads as 0. Reading "stop" refreshes the
+// owner's stopping step.
 int32_t ReadOwnerValue(cCharaBase& chara, int32_t nOwner, int32_t nStatus, int32_t nVar, int32_t& nOut)
 {
-    if (nOwner == kOwnerSystem) return ReadSystemValue(chara.World(), nStatus, nOut);
+    if (nOwner == kOwnerSystem) {
+        nOut = ReadSystemValue(chara.World(), nStatus);
+        return 1;
+    }
     cCharaBase* pObj = OwnerObject(chara, nOwner);
     if (!pObj) return 0;
     if (nStatus == STATUS_SIGHT && !IsPlayerHero(*pObj)) return 0;
     const cValueRef ref = StatusField(*pObj, nStatus, nVar);
-    if (!ref) return 0;
-    nOut = ref.Get();
+    nOut = ref ? ref.Get() : 0;
     if (nStatus == STATUS_STOP) pObj->m_dDecel = PercentAccelToStep(pObj->Stage(), pObj->m_Def.m_nStop);
     return 1;
 }
@@ -118,13 +122,8 @@ void OperateSystem(cPlayWorld& world, int32_t nValue, int32_t b, int32_t nOp, in
 {
     cStage& stage = world.Stage();
     switch (nValue) {
-    case SYSVAL_TIME: {
-        // From the time left as shown: the result is at most 999 in any case.
-        int32_t nTime = world.TimeLeftShown();
-        Operate({&nTime, 4}, b, nOp, bPercent, 0, 999);
-        world.m_nTimeLeft = nTime;
-        break;
-    }
+    // The count itself, which starts above 999 on a limit of 1,000 s or more.
+    case SYSVAL_TIME: Operate({&world.m_nTimeLeft, 4}, b, nOp, bPercent, 0, 999); break;
     case SYSVAL_SCRLX:
         Operate({&stage.m_nAutoScrollSpeedX, 4}, b, nOp, bPercent, -480, 480);
         world.m_ScrollX.SetAutoScroll(stage.m_bAutoScrollX, stage.m_nAutoScrollSpeedX, stage.m_nSubSteps);
@@ -318,7 +317,7 @@ void StatusOpCmd(cCharaBase& chara, cFlowCmd& cmd)
         if (!ReadOwnerValue(chara, p.At(12), p.At(13), p.At(11), b)) return;
         break;
     case 3: b = VarList(world, p.At(10)).At(p.At(11)); break;
-    default: return;
+    default: break; // no such source: 0
     }
 
     if (p.At(0) == 1) {
@@ -398,7 +397,7 @@ int32_t EvalStatusCond(cCond& cond, cCharaBase& chara)
         if (!ReadOwnerValue(chara, cond.m_nRightSubject, cond.m_nRightItem, cond.m_nRightIndex, v)) return 0;
         break;
     case 3: v = VarList(world, cond.m_nRightVarKind).At(cond.m_nRightIndex); break;
-    default: return 0; // no such value
+    default: break; // no such source: 0
     }
     cond.m_nValue = v;
     const int32_t nOp = cond.m_nOperator;
@@ -420,10 +419,10 @@ int32_t EvalStatusCond(cCond& cond, cCharaBase& chara)
             if (GameLives() == kUnlimitedLives && SystemData.m_Legacy819) return 0;
             nMax = 99;
             break;
-        default: return 1;
+        default: break; // no such value: 0, and a percentage of it 0
         }
         if (cond.m_nItem == SYSVAL_LIFE) s = GameLives() == kUnlimitedLives ? 100 : GameLives();
-        else ReadSystemValue(world, cond.m_nItem, s);
+        else s = ReadSystemValue(world, cond.m_nItem);
         return CompareByOp(s, bPercent ? ClampValue(0, nMin, nMax) : v, nOp);
     }
 

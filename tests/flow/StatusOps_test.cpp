@@ -9,6 +9,7 @@
 
 #include "StatusTestPlay.h"
 #include "base/Random.h"
+#include "flow/Expr.h"
 #include "objects/CharaDef.h"
 #include "objects/Units.h"
 #include "stagedata/Cond.h"
@@ -258,11 +259,22 @@ TEST(StatusOpsTest, StatusOperationTable)
          [](cStatusTestPlay& w) { w.t.world.m_StageVars[12] = -77; },
          [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; },
          -77},
-        {"unknown source: nothing",
+        // A source that names nothing reads 0 and the command goes on: power set to 0.
+        {"unknown source reads 0",
          {{4, STATUS_POWER}, {6, 4}, {7, 5}},
          [&](cStatusTestPlay& w) { Me(w).m_Def.m_nPower = 77; },
          [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; },
-         77},
+         0},
+        {"a status outside the table reads 0",
+         {{4, STATUS_POWER}, {6, 2}, {7, 5}, {12, 0}, {13, STATUS_COUNT}},
+         [&](cStatusTestPlay& w) { Me(w).m_Def.m_nPower = 77; },
+         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; },
+         0},
+        {"a system value outside the five reads 0",
+         {{4, STATUS_POWER}, {6, 2}, {7, 5}, {12, kOwnerSystem}, {13, SYSVAL_COUNT}},
+         [&](cStatusTestPlay& w) { Me(w).m_Def.m_nPower = 77; },
+         [&](cStatusTestPlay& w) { return Me(w).m_Def.m_nPower; },
+         0},
         // Common and stage variables.
         {"common variable",
          {{0, 1}, {1, 0}, {2, 5}, {5, OP_ADD}, {7, 7}},
@@ -280,11 +292,19 @@ TEST(StatusOpsTest, StatusOperationTable)
          nullptr,
          [](cStatusTestPlay& w) { return w.t.world.m_nTimeLeft; },
          999},
-        {"time from a count above 999, which reads as 999",
+        // The operation works on the count itself, which a limit of 1,500 s
+        // starts at: 1,500 - 10 = 1,490, limited to 999; 50 % of 1,500 taken
+        // off leaves 750.
+        {"time from a count above 999",
          {{3, kOwnerSystem}, {4, SYSVAL_TIME}, {5, OP_SUB}, {7, 10}},
          [](cStatusTestPlay& w) { w.t.world.m_nTimeLeft = 1500; },
          [](cStatusTestPlay& w) { return w.t.world.m_nTimeLeft; },
-         989},
+         999},
+        {"time less a percentage of a count above 999",
+         {{3, kOwnerSystem}, {4, SYSVAL_TIME}, {5, OP_SUB}, {7, 50}, {14, 1}},
+         [](cStatusTestPlay& w) { w.t.world.m_nTimeLeft = 1500; },
+         [](cStatusTestPlay& w) { return w.t.world.m_nTimeLeft; },
+         750},
         {"score",
          {{3, kOwnerSystem}, {4, SYSVAL_SCORE}, {5, OP_SUB}, {7, 10}},
          nullptr,
@@ -307,6 +327,16 @@ TEST(StatusOpsTest, StatusOperationTable)
              return w.t.world.m_ScrollX.m_dAutoSpeed == 480 * 0.1 / 2.0 ? w.t.stage.m_nAutoScrollSpeedX : 0;
          },
          480},
+        {"vertical scroll speed",
+         {{3, kOwnerSystem}, {4, SYSVAL_SCRLY}, {5, OP_SUB}, {7, 900}},
+         [](cStatusTestPlay& w) {
+             w.t.stage.m_bAutoScrollY = 1;
+             w.t.stage.m_nAutoScrollSpeedY = 60;
+         },
+         [](cStatusTestPlay& w) {
+             return w.t.world.m_ScrollY.m_dAutoSpeed == -480 * 0.1 / 2.0 ? w.t.stage.m_nAutoScrollSpeedY : 0;
+         },
+         -480},
     };
 
     for (const tOpCase& test : kCases) {
@@ -606,12 +636,44 @@ TEST(StatusOpsTest, StatusConditionTable)
              c.m_nRightIndex = 9;
          },
          [](cStatusTestPlay&) { CommonVars()[9] = 80; }, 1},
-        {"unknown value source",
+        // A value that names nothing reads 0 and is compared: hp 0 equals it.
+        {"unknown value source reads 0",
          [](cCond& c) {
-             c.m_nItem = 15;
+             c.m_nItem = STATUS_HP;
+             c.m_nValue = 5;
              c.m_nRightSource = 4;
          },
+         [](cStatusTestPlay& w) { w.pMe->m_nHp = 0; }, 1},
+        {"value from a status outside the table reads 0",
+         [](cCond& c) {
+             c.m_nItem = STATUS_HP;
+             c.m_nRightSource = 2;
+             c.m_nRightItem = STATUS_COUNT;
+         },
+         [](cStatusTestPlay& w) { w.pMe->m_nHp = 0; }, 1},
+        {"value from a system value outside the five reads 0",
+         [](cCond& c) {
+             c.m_nItem = STATUS_HP;
+             c.m_nRightSource = 2;
+             c.m_nRightSubject = kOwnerSystem;
+             c.m_nRightItem = SYSVAL_COUNT;
+         },
+         [](cStatusTestPlay& w) { w.pMe->m_nHp = 0; }, 1},
+        // A system value outside the five on the compared side reads 0 as well.
+        {"compared system value outside the five, with 3",
+         [](cCond& c) {
+             c.m_nSubject = kOwnerSystem;
+             c.m_nItem = SYSVAL_COUNT;
+             c.m_nValue = 3;
+         },
          nullptr, 0},
+        {"compared system value outside the five, with 0",
+         [](cCond& c) {
+             c.m_nSubject = kOwnerSystem;
+             c.m_nItem = SYSVAL_COUNT;
+             c.m_nValue = 0;
+         },
+         nullptr, 1},
     };
     for (const tCondCase& test : kCases) {
         SCOPED_TRACE(test.szName);
@@ -639,6 +701,85 @@ TEST(StatusOpsTest, StatusConditionStoresItsValue)
     cond.m_nRandHigh = 1;
     EvalStatusCond(cond, *w.pMe);
     EXPECT_EQ(cond.m_nValue, 1 + expect.Next() % 10);
+}
+
+} // namespace
+
+namespace {
+
+// The score and the lives that flows read and change are the play progress's
+// score of the current play and its lives left: the status operation, the
+// status condition and the expression's "score" and "life". The game's score
+// (the plays added up) and the total of best scores are other members and
+// stay as they are.
+TEST(StatusOpsTest, FlowsSeeTheScoreOfThePlayAndTheLivesLeft)
+{
+    struct tCase {
+        const char* szName;
+        std::function<void(cStatusTestPlay&)> run;
+        int32_t nScore, nLives, nPower; // afterwards
+    };
+    const tCase kCases[] = {
+        {"status operation adds to the score",
+         [](cStatusTestPlay& w) {
+             cFlowCmd cmd = MakeCmd(22, {{3, kOwnerSystem}, {4, SYSVAL_SCORE}, {5, OP_ADD}, {7, 10}});
+             StatusOpCmd(*w.pMe, cmd);
+         },
+         1244, 4, 0},
+        {"status operation adds a life",
+         [](cStatusTestPlay& w) {
+             cFlowCmd cmd = MakeCmd(22, {{3, kOwnerSystem}, {4, SYSVAL_LIFE}, {5, OP_ADD}, {7, 1}});
+             StatusOpCmd(*w.pMe, cmd);
+         },
+         1234, 5, 0},
+        {"status operation reads the score",
+         [](cStatusTestPlay& w) {
+             cFlowCmd cmd = MakeCmd(22, {{4, STATUS_POWER}, {6, 2}, {12, kOwnerSystem}, {13, SYSVAL_SCORE}});
+             StatusOpCmd(*w.pMe, cmd);
+         },
+         1234, 4, 1234},
+        {"status operation reads the lives",
+         [](cStatusTestPlay& w) {
+             cFlowCmd cmd = MakeCmd(22, {{4, STATUS_POWER}, {6, 2}, {12, kOwnerSystem}, {13, SYSVAL_LIFE}});
+             StatusOpCmd(*w.pMe, cmd);
+         },
+         1234, 4, 4},
+        {"status condition compares the score and the lives",
+         [](cStatusTestPlay& w) {
+             cCond cond;
+             cond.m_nSubject = kOwnerSystem;
+             cond.m_nItem = SYSVAL_SCORE;
+             cond.m_nValue = 1234;
+             w.pMe->m_Def.m_nPower = EvalStatusCond(cond, *w.pMe);
+             cond.m_nItem = SYSVAL_LIFE;
+             cond.m_nValue = 4;
+             w.pMe->m_Def.m_nPower += 10 * EvalStatusCond(cond, *w.pMe);
+         },
+         1234, 4, 11},
+        {"expression",
+         [](cStatusTestPlay& w) {
+             EvalCode("score = score + 1", *w.pMe);
+             EvalCode("life = life - 1", *w.pMe);
+             EvalCode("my.power = score", *w.pMe);
+         },
+         1235, 3, 1235},
+    };
+    for (const tCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        cStatusTestPlay w;
+        SaveData.m_nScore = 1234;
+        SaveData.m_nGameScore = 50000;
+        SaveData.m_nTotalScore = 70000;
+        SaveData.m_nLives = 4;
+        w.pMe->m_Def.m_nPower = 0;
+        c.run(w);
+        EXPECT_EQ(SaveData.m_nScore, c.nScore);
+        EXPECT_EQ(SaveData.m_nLives, c.nLives);
+        EXPECT_EQ(w.pMe->m_Def.m_nPower, c.nPower);
+        EXPECT_EQ(SaveData.m_nGameScore, 50000);
+        EXPECT_EQ(SaveData.m_nTotalScore, 70000);
+    }
+    SaveData.m_nGameScore = SaveData.m_nTotalScore = 0;
 }
 
 } // namespace
