@@ -196,8 +196,7 @@ void DrawSmallIcon(DDSURFACEDATA* lpTarget, int32_t x, int32_t y, int32_t nKind,
         // The bitmap sheet's second plain copy (entry g's third surface).
         DDSURFACEDATA* pSurf = &Off_Bmp.At(WrapInt32(int64_t{g} * 4 - 2));
         const int32_t f = OwnCellScale(Database.m_vCharaBmp.At(g));
-        const int32_t n = std::max(nFrame, 0);
-        DDStretchBlt(lpTarget, x, y, 16, 16, pSurf, CellX(n, f), CellY(n, f), Mul32(32, f), Mul32(32, f), 1);
+        DDStretchBlt(lpTarget, x, y, 16, 16, pSurf, CellX(nFrame, f), CellY(nFrame, f), Mul32(32, f), Mul32(32, f), 1);
         break;
     }
     default:

@@ -307,7 +307,9 @@ TEST(ObjectSheets, OwnBitmapCellsWrapAtTheRow)
 // A small icon of graphic kind 4 is the stage's own bitmap g, from the
 // entry's second plain copy (surface 4g - 2): cell n of a sheet of s x 32-dot
 // cells at ((n % (16 / s)) x 32s, (n / (16 / s)) x 32s), 32s x 32s stretched
-// to 16 x 16. A graphic past the bitmap database is a bad index of both lists.
+// to 16 x 16, in the integer division of the drawing (toward zero), so that a
+// negative cell lies off the picture. A graphic past the bitmap database is a
+// bad index of both lists.
 TEST(ObjectSheets, OwnBitmapIconsComeFromTheBitmapSheets)
 {
     for (eMode m : {eMode::D3D32, eMode::DD32}) {
@@ -346,7 +348,7 @@ TEST(ObjectSheets, OwnBitmapIconsComeFromTheBitmapSheets)
             {1, 17, 10 + 17, ""}, // row 1, column 1 of 16
             {1, 3, 10 + 3, ""},
             {2, 9, 10 + 9, ""},   // 8 cells of 64 to a row: row 1, column 1
-            {2, -5, 10, ""},      // a negative frame draws cell 0
+            {2, -5, 6, ""},       // cell (-5 % 8 x 64, -5 / 8 x 64) = (-320, 0): left of the picture, nothing drawn
             {3, 17, 10 + 17, ""},
             // Surface 14 of 12 and entry 4 of 4: the first surface (entry 1's
             // plain copy) and entry 0's 32-dot cells stand in.
