@@ -640,16 +640,19 @@ void DrawGauge(cCharaBase& c, DDSURFACEDATA* lpTarget, cGauge& gauge, int32_t bS
         const bool bTall = pAcc->nHeight > 208;
         const int32_t nBase = bTall ? 208 : 128;
         const int32_t nStep = bTall ? 2 : 16;
-        const int32_t nLen = std::clamp(gauge.m_nLength, 0, 50);
+        // The lengths as the record holds them: a change may pass the gauge
+        // (a maximum lowered below the points it had), and the blits cut
+        // every strip to the picture and the target.
+        const int32_t nLen = gauge.m_nLength;
         DDBlt(lpTarget, x, y, 50, 2, pAcc, sx, nBase, 1);
         DDBlt(lpTarget, x, y, nLen, 2, pAcc, sx, nBase + (bLow ? 2 : 1) * nStep, 1);
         const double dChange = gauge.m_dChange;
         if (dChange >= 0) {
-            const int32_t n = std::clamp(TruncToInt(dChange), 0, 50);
-            DDBlt(lpTarget, x + nLen - n, y, n, 2, pAcc, sx, nBase + 4 * nStep, 1);
+            const int32_t n = TruncToInt(dChange);
+            DDBlt(lpTarget, WrapInt32(int64_t{x} + nLen - n), y, n, 2, pAcc, sx, nBase + 4 * nStep, 1);
         } else {
-            const int32_t n = std::clamp(TruncToInt(-dChange), 0, 50);
-            DDBlt(lpTarget, x + nLen, y, n, 2, pAcc, sx, nBase + 3 * nStep, 1);
+            const int32_t n = TruncToInt(-dChange);
+            DDBlt(lpTarget, WrapInt32(int64_t{x} + nLen), y, n, 2, pAcc, sx, nBase + 3 * nStep, 1);
         }
     }
     --gauge.m_nFrames;

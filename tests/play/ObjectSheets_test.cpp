@@ -256,6 +256,43 @@ cChara& PlaceCharacter(cObjTestWorld& t, int32_t nKind, int32_t g, int32_t nBase
 
 } // namespace
 
+// A gauge's change is a strip as long as the record says, cut only by the
+// picture it is read from and the target: HP 10 of 10 after the maximum fell
+// from 100 with the points (an expression "my.mhp = 10" on 100 of 100) is a
+// loss of 90 x 50 / 10 = 450 dots from the filled 50; an accessory picture
+// 128 wide holds 128 of them. Its rows from 208 (the picture is 224 high):
+// empty gauge, filled, low, loss, gain, two each.
+TEST(ObjectSheets, AGaugeChangePastTheGaugeIsCutByItsPicture)
+{
+    for (eMode m : {eMode::D3D32, eMode::DD32}) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok()) << ModeName(m);
+        std::vector<uint32_t> table(256), px(size_t(128) * 224, 7);
+        for (int i = 0; i < 256; ++i) table[size_t(i)] = TestPaletteRgb(i);
+        for (int r = 208; r < 218; ++r)
+            for (int x = 0; x < 128; ++x) px[size_t(r) * 128 + size_t(x)] = uint32_t(20 + (r - 208) / 2);
+        env.Folder().WriteFile("bmp/Accessory.bmp", WriteBmp(128, 224, 8, table, px));
+        InitSurfaceDescs();
+        CreateFixed(m, FIX_ACCESSORY, "bmp\\Accessory.bmp");
+        cObjTestWorld t;
+        cChara& c = PlaceCharacter(t, kSheetChara, 0, 0, 0, 1);
+        c.m_Def.m_nMaxHP = 10;
+        c.m_nHp = 10;
+        c.ShowHpGauge(-90);
+        ASSERT_EQ(c.m_HpGauge.m_dChange, -450.0);
+        c.UpdateScreenRect();
+        Clear();
+        c.DrawHpGauge(&BackBuffer);
+        const int x = c.m_rcDraw.left + 16 - 25, y = c.m_rcDraw.top - 3;
+        const uint32_t loss = TestPaletteRgb(23) & 0xFFFFFF;
+        EXPECT_EQ(RgbAt(&BackBuffer, x + 50, y), loss) << ModeName(m);
+        EXPECT_EQ(RgbAt(&BackBuffer, x + 100, y + 1), loss) << ModeName(m);
+        EXPECT_EQ(RgbAt(&BackBuffer, x + 177, y + 1), loss) << ModeName(m);
+        EXPECT_EQ(RgbAt(&BackBuffer, x + 178, y), TestPaletteRgb(6)) << ModeName(m);
+        DDReleaseSurface(&Off_Fixed[FIX_ACCESSORY]);
+    }
+}
+
 // The stage's own bitmaps (graphic kind 4) with cells of s x 32 dots hold
 // 16 / s cells to a row: cell n is at ((n % (16 / s)) x 32s, (n / (16 / s)) x 32s),
 // n counting the base cell too. Each sheet's cell n has palette entry 10 + n.
