@@ -274,11 +274,9 @@ struct tSource {
     int32_t sx, sy;
 };
 
-// Work areas larger than the work surfaces are broken data: nothing is drawn.
-bool FitsWork(DDSURFACEDATA* pWork, int32_t w, int32_t h)
-{
-    return pWork && w > 0 && h > 0 && w <= pWork->nWidth && h <= pWork->nHeight;
-}
+// A work area with room to draw in; one larger than its work surface is cut
+// to it, as every blit into it and out of it is.
+bool FitsWork(DDSURFACEDATA* pWork, int32_t w, int32_t h) { return pWork && w > 0 && h > 0; }
 
 // The cell stretched to the giant size on a cleared work surface.
 tSource GiantSource(const tDrawArgs& a, const tGeometry& g, int32_t nWork)

@@ -487,6 +487,52 @@ TEST(ObjectSheets, GiantDiscRadiusIsTheValueTimesTheScale)
     }
 }
 
+// A giant larger than its work surface is drawn as far as the work surface
+// holds it: the cell stretched into the 640 x 480 work surface is cut there,
+// and the zoom (kind 11, value 32: no growth) copies w x h of it back, cut
+// again. A giant of scale 16 (512 x 512) whose top is 10 above the screen
+// shows its rows 10 to 479, screen rows 0 to 469.
+TEST(ObjectSheets, AGiantLargerThanItsWorkSurfaceShowsThePartItHolds)
+{
+    for (eMode m : {eMode::D3D32, eMode::DD32}) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok()) << ModeName(m);
+        env.Folder().WriteFile("bmp/Chara.bmp", CellsBmp(128, 64, [](int c, int r) { return 11 + c + 4 * r; }));
+        InitSurfaceDescs();
+        CreateFixed(m, FIX_CHARA1, "bmp\\Chara.bmp");
+        CreateFixed(m, 22, "bmp\\Chara.bmp");
+        for (int32_t n = FIX_SCREEN_WORK; n <= FIX_OBJECT_WORK; ++n) {
+            const cSurfaceDesc& d = Desc_Fixed[n];
+            ASSERT_TRUE(DDCreateSurface(&Off_Fixed[n], d.nWidth, d.nHeight, d.bTrans, d.nMemoryType, d.nDTMemoryType,
+                                        nullptr, 0))
+                << n;
+        }
+        SelectSheetSurfaces(0);
+        SetCharaEffectStep(NeverEnds);
+        cObjTestWorld t;
+        cChara& c = PlaceCharacter(t, kSheetChara, 0, 0, 0, 16);
+        c.m_dX = 40;
+        c.m_dY = -10;
+        cCharaEffectDef zoom;
+        zoom.m_nKind = 11;
+        c.m_Effect.m_nNumber = 1;
+        c.m_Effect.m_pDef = &zoom;
+        c.m_Effect.m_dValue = 32;
+        Clear();
+        c.Draw(&BackBuffer, 1);
+        const int x = c.m_rcDraw.left, y = c.m_rcDraw.top;
+        ASSERT_EQ(y, -10) << ModeName(m);
+        const uint32_t cell = TestPaletteRgb(11) & 0xFFFFFF;
+        EXPECT_EQ(RgbAt(&BackBuffer, x + 1, 0), cell) << ModeName(m);
+        EXPECT_EQ(RgbAt(&BackBuffer, x + 510, y + 479), cell) << ModeName(m);
+        EXPECT_EQ(RgbAt(&BackBuffer, x + 1, y + 480), TestPaletteRgb(6)) << ModeName(m);
+        EXPECT_EQ(RgbAt(&BackBuffer, x + 512, 100), TestPaletteRgb(6)) << ModeName(m);
+        SetCharaEffectStep(nullptr);
+        for (int32_t n : {int32_t{FIX_CHARA1}, 22}) DDReleaseSurface(&Off_Fixed[n]);
+        for (int32_t n = FIX_SCREEN_WORK; n <= FIX_OBJECT_WORK; ++n) DDReleaseSurface(&Off_Fixed[n]);
+    }
+}
+
 // The stage's sheets: a database with no entries at all gives no surfaces; a
 // character sheet with its own cell size is mirrored in cells of that many
 // blocks x 32 dots (0 and below included), one without in cells of 32.
