@@ -358,9 +358,11 @@ int32_t ModeBlinds(const tDrawArgs& a, const tGeometry& g, int32_t bVertical)
 {
     if (a.lpTarget) {
         const tSource src = g.bGiant ? GiantSource(a, g, g_nGiantWork) : Primary(a);
-        const int32_t nDiv = Slot(a.c.m_Effect, 4);
-        // A division count of 0 from data has no strips: a plain copy.
-        const int32_t nBand = nDiv > 0 ? g.h / nDiv + (g.h % nDiv ? 1 : 0) : 0;
+        const int64_t nDiv = Slot(a.c.m_Effect, 4);
+        // A division count of 0 from data has no strips: a plain copy. A
+        // negative one divides as it stands (a band of 0 or less draws
+        // nothing, a remainder still adds a dot).
+        const int32_t nBand = nDiv != 0 ? WrapInt32(g.h / nDiv + (g.h % nDiv ? 1 : 0)) : 0;
         const int32_t nOffset = WrapInt32(int64_t{TruncToInt(a.c.m_Effect.m_dValue)} * (g.bGiant ? g.nScale : 1));
         if (src.pSurf)
             DDBlindsBlt(a.lpTarget, g.l, g.t, g.w, g.h, nBand, nOffset, src.pSurf, src.sx, src.sy, 1, bVertical);

@@ -533,6 +533,54 @@ TEST(ObjectSheets, AGiantLargerThanItsWorkSurfaceShowsThePartItHolds)
     }
 }
 
+// Horizontal blinds (kind 2) cut the 32-dot cell into bands of h / n dots,
+// one more with a remainder, for n = slot 4 as the definition gives it: even
+// bands move right by the offset (the value, 3), odd ones left. A negative n
+// divides as it stands: -40 leaves a remainder, bands of 0 + 1 dot; -5 gives
+// bands of -6 + 1, none drawn. Only n = 0 has no bands: a plain copy.
+TEST(ObjectSheets, BlindsOfANegativeDivisionCountDivideAsItStands)
+{
+    for (eMode m : {eMode::D3D32, eMode::DD32}) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok()) << ModeName(m);
+        env.Folder().WriteFile("bmp/Chara.bmp", CellsBmp(128, 64, [](int c, int r) { return 11 + c + 4 * r; }));
+        InitSurfaceDescs();
+        CreateFixed(m, FIX_CHARA1, "bmp\\Chara.bmp");
+        CreateFixed(m, 22, "bmp\\Chara.bmp");
+        SelectSheetSurfaces(0);
+        SetCharaEffectStep(NeverEnds);
+        const uint32_t cell = TestPaletteRgb(11) & 0xFFFFFF, none = TestPaletteRgb(6);
+        const struct {
+            int32_t nDiv;
+            uint32_t atLeft, atThree, beforeOdd, inMiddle;
+        } cases[] = {
+            {-40, none, cell, cell, cell}, // one-dot bands: row 0 starts at x + 3, row 1 at x - 3
+            {-5, none, none, none, none},  // no band drawn
+            {0, cell, cell, none, cell},   // a plain copy
+        };
+        for (const auto& k : cases) {
+            SCOPED_TRACE(testing::Message() << ModeName(m) << " n " << k.nDiv);
+            cObjTestWorld t;
+            cChara& c = PlaceCharacter(t, kSheetChara, 0, 0, 0, 1);
+            cCharaEffectDef blinds;
+            blinds.m_nKind = 2;
+            blinds.m_nParam[3] = k.nDiv;
+            c.m_Effect.m_nNumber = 1;
+            c.m_Effect.m_pDef = &blinds;
+            c.m_Effect.m_dValue = 3;
+            Clear();
+            c.Draw(&BackBuffer, 1);
+            const int x = c.m_rcDraw.left, y = c.m_rcDraw.top;
+            EXPECT_EQ(RgbAt(&BackBuffer, x + 1, y), k.atLeft);
+            EXPECT_EQ(RgbAt(&BackBuffer, x + 3, y), k.atThree);
+            EXPECT_EQ(RgbAt(&BackBuffer, x - 2, y + 1), k.beforeOdd);
+            EXPECT_EQ(RgbAt(&BackBuffer, x + 10, y + 10), k.inMiddle);
+        }
+        SetCharaEffectStep(nullptr);
+        for (int32_t n : {int32_t{FIX_CHARA1}, 22}) DDReleaseSurface(&Off_Fixed[n]);
+    }
+}
+
 // The stage's sheets: a database with no entries at all gives no surfaces; a
 // character sheet with its own cell size is mirrored in cells of that many
 // blocks x 32 dots (0 and below included), one without in cells of 32.
