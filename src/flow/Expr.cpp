@@ -530,9 +530,14 @@ int32_t cExprEval::EvalWords(std::string_view strText)
                 vLeft.push_back(op);
                 continue;
             }
-            // An operator without an operand on either side: an error without a box.
-            if (vLeft.empty() || k + 1 == vTokens.size() || vLeft.back().m_nKind == cExprToken::OPERATOR ||
-                vTokens[k + 1].m_nKind == cExprToken::OPERATOR)
+            // An operator without an operand on either side: an error without a
+            // box. An operator is no operand either (it has no value), but "="
+            // first asks its left token for storage, which neither a number
+            // nor an operator has: that is the target's error, with its box.
+            if (vLeft.empty() || k + 1 == vTokens.size()) return Fail();
+            const bool bNoTarget = op.m_nIndex == OPR_ASSIGN && !vLeft.back().m_Store;
+            if (!bNoTarget && (vLeft.back().m_nKind == cExprToken::OPERATOR ||
+                               vTokens[k + 1].m_nKind == cExprToken::OPERATOR))
                 return Fail();
             if (!Operate(vLeft.back(), op.m_nIndex, vTokens[k + 1], strText, nLast)) return 0;
             vLeft.back() = NumberToken(nLast);

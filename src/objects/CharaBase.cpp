@@ -619,9 +619,11 @@ void StartGauge(cGauge& gauge, int32_t nValue, int32_t nMax, int32_t nDelta)
 {
     if (nDelta == 0) return;
     gauge.m_nFrames = 120;
-    // A maximum of 0 or less shows an empty gauge instead of dividing by zero.
-    gauge.m_nLength = nMax > 0 ? WrapInt32(int64_t{nValue} * 50) / nMax : 0;
-    gauge.m_dChange = nMax > 0 ? static_cast<double>(nDelta) * 50 / nMax : 0.0;
+    // A maximum of 0 shows an empty gauge instead of dividing by zero; a
+    // negative one (from data) divides as it stands, in 64 bits so that the
+    // one quotient past 32 bits wraps instead of trapping.
+    gauge.m_nLength = nMax != 0 ? WrapInt32(int64_t{WrapInt32(int64_t{nValue} * 50)} / nMax) : 0;
+    gauge.m_dChange = nMax != 0 ? static_cast<double>(nDelta) * 50 / nMax : 0.0;
     gauge.m_dDrain = gauge.m_dChange / 60;
 }
 } // namespace

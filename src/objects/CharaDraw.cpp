@@ -50,9 +50,28 @@ DDSURFACEDATA* VectorSurface(std::vector<DDSURFACEDATA>& v, int64_t n)
     return &v[static_cast<size_t>(n)];
 }
 
+int32_t Mul32(int32_t a, int32_t b) { return WrapInt32(int64_t{a} * b); }
+
 // The cell size of a bitmap sheet in 32-dot units: 1 unless the entry gives its
-// own. Kept to 1..10 so that a row holds at least one cell (16 / s).
-int32_t OwnCellScale(const cCharaBmpDef& def) { return def.m_bOwnCellSize ? std::clamp(def.m_nCellSize, 1, 10) : 1; }
+// own; an own size of 0 (no cells at all) is taken as 1.
+int32_t OwnCellScale(const cCharaBmpDef& def)
+{
+    return def.m_bOwnCellSize && def.m_nCellSize != 0 ? def.m_nCellSize : 1;
+}
+
+// Cells to a row of a 16-block sheet whose cells are s blocks: 16 / s. A cell
+// wider than the row (s beyond 16 either way) still has a row of its own
+// instead of a division by zero.
+int32_t CellsPerRow(int32_t s)
+{
+    const int32_t n = 16 / s;
+    return n != 0 ? n : s > 0 ? 1 : -1;
+}
+
+// The top-left of cell n of such a sheet, in 32-bit arithmetic as the rest of
+// the drawing (the quotients in 64 bits, where none traps).
+int32_t CellX(int32_t n, int32_t s) { return Mul32(Mul32(WrapInt32(int64_t{n} % CellsPerRow(s)), 32), s); }
+int32_t CellY(int32_t n, int32_t s) { return Mul32(Mul32(WrapInt32(int64_t{n} / CellsPerRow(s)), 32), s); }
 
 int32_t Slot(const cCharaEffect& e, int32_t k)
 {
@@ -139,10 +158,9 @@ void SelectSheet(cSheetCell& sel, int32_t nType, int32_t nKind, int32_t g, int32
         sel.m_nOwnScale = nCell;
         // 16 / s cells to a row, then the next row: the base offset counts
         // cells too, so a pose's offset may carry the cell onto a later row.
-        const int64_t nIndex = int64_t{nBase} + nFrame;
-        const int64_t nPerRow = 16 / nCell;
-        sel.m_nSrcX = WrapInt32(nIndex % nPerRow * 32 * nCell);
-        sel.m_nSrcY = WrapInt32(nIndex / nPerRow * 32 * nCell);
+        const int32_t nIndex = WrapInt32(int64_t{nBase} + nFrame);
+        sel.m_nSrcX = CellX(nIndex, nCell);
+        sel.m_nSrcY = CellY(nIndex, nCell);
         break;
     }
     default:
@@ -178,10 +196,7 @@ void DrawSmallIcon(DDSURFACEDATA* lpTarget, int32_t x, int32_t y, int32_t nKind,
         // The bitmap sheet's second plain copy (entry g's third surface).
         DDSURFACEDATA* pSurf = &Off_Bmp.At(WrapInt32(int64_t{g} * 4 - 2));
         const int32_t f = OwnCellScale(Database.m_vCharaBmp.At(g));
-        const int64_t n = std::max(nFrame, 0);
-        const int64_t nPerRow = 16 / f;
-        DDStretchBlt(lpTarget, x, y, 16, 16, pSurf, WrapInt32(n % nPerRow * 32 * f), WrapInt32(n / nPerRow * 32 * f),
-                     32 * f, 32 * f, 1);
+        DDStretchBlt(lpTarget, x, y, 16, 16, pSurf, CellX(nFrame, f), CellY(nFrame, f), Mul32(32, f), Mul32(32, f), 1);
         break;
     }
     default:
@@ -259,11 +274,9 @@ struct tSource {
     int32_t sx, sy;
 };
 
-// Work areas larger than the work surfaces are broken data: nothing is drawn.
-bool FitsWork(DDSURFACEDATA* pWork, int32_t w, int32_t h)
-{
-    return pWork && w > 0 && h > 0 && w <= pWork->nWidth && h <= pWork->nHeight;
-}
+// A work area with room to draw in; one larger than its work surface is cut
+// to it, as every blit into it and out of it is.
+bool FitsWork(DDSURFACEDATA* pWork, int32_t w, int32_t h) { return pWork && w > 0 && h > 0; }
 
 // The cell stretched to the giant size on a cleared work surface.
 tSource GiantSource(const tDrawArgs& a, const tGeometry& g, int32_t nWork)
@@ -272,7 +285,8 @@ tSource GiantSource(const tDrawArgs& a, const tGeometry& g, int32_t nWork)
     if (!FitsWork(pWork, g.w, g.h)) return {nullptr, 0, 0};
     DDBoxFill(pWork, 0, 0, g.w, g.h, 0);
     const int32_t nOwn = a.sel.m_nOwnScale;
-    DDStretchBlt(pWork, 0, 0, g.w, g.h, a.sel.m_pStretch[0], a.sel.m_nSrcX, a.sel.m_nSrcY, g.bw * nOwn, g.bh * nOwn, 1);
+    DDStretchBlt(pWork, 0, 0, g.w, g.h, a.sel.m_pStretch[0], a.sel.m_nSrcX, a.sel.m_nSrcY, Mul32(g.bw, nOwn),
+                 Mul32(g.bh, nOwn), 1);
     return {pWork, 0, 0};
 }
 
@@ -316,7 +330,7 @@ void DrawPlain(const tDrawArgs& a, const tGeometry& g)
             DDBlt(a.lpTarget, g.l, g.t, g.w, g.h, s.m_pSurface[0], s.m_nSrcX, s.m_nSrcY, 1);
         return;
     }
-    const int32_t sw = g.bw * s.m_nOwnScale, sh = g.bh * s.m_nOwnScale;
+    const int32_t sw = Mul32(g.bw, s.m_nOwnScale), sh = Mul32(g.bh, s.m_nOwnScale);
     if (s.m_bColour)
         DDStretchBltModulate(a.lpTarget, g.l, g.t, g.w, g.h, s.m_pStretch[0], s.m_nSrcX, s.m_nSrcY, sw, sh, 1,
                              s.m_aColour);
@@ -344,9 +358,11 @@ int32_t ModeBlinds(const tDrawArgs& a, const tGeometry& g, int32_t bVertical)
 {
     if (a.lpTarget) {
         const tSource src = g.bGiant ? GiantSource(a, g, g_nGiantWork) : Primary(a);
-        const int32_t nDiv = Slot(a.c.m_Effect, 4);
-        // A division count of 0 from data has no strips: a plain copy.
-        const int32_t nBand = nDiv > 0 ? g.h / nDiv + (g.h % nDiv ? 1 : 0) : 0;
+        const int64_t nDiv = Slot(a.c.m_Effect, 4);
+        // A division count of 0 from data has no strips: a plain copy. A
+        // negative one divides as it stands (a band of 0 or less draws
+        // nothing, a remainder still adds a dot).
+        const int32_t nBand = nDiv != 0 ? WrapInt32(g.h / nDiv + (g.h % nDiv ? 1 : 0)) : 0;
         const int32_t nOffset = WrapInt32(int64_t{TruncToInt(a.c.m_Effect.m_dValue)} * (g.bGiant ? g.nScale : 1));
         if (src.pSurf)
             DDBlindsBlt(a.lpTarget, g.l, g.t, g.w, g.h, nBand, nOffset, src.pSurf, src.sx, src.sy, 1, bVertical);
@@ -399,7 +415,7 @@ int32_t ModeRotateA(const tDrawArgs& a, const tGeometry& g)
         } else {
             // Turned at the sheet's own size in a square work area, then stretched.
             const int32_t nOwn = a.sel.m_nOwnScale;
-            const int32_t cw = g.bw * nOwn, ch = g.bh * nOwn;
+            const int32_t cw = Mul32(g.bw, nOwn), ch = Mul32(g.bh, nOwn);
             const int32_t nSide = TruncToInt(kSqrt2 * nOwn * g.bw);
             const int32_t nOut = TruncToInt(kSqrt2 * g.w);
             DDSURFACEDATA* pWork = Fixed(g_nGiantWork);
@@ -423,7 +439,8 @@ int32_t ModeCardTurn(const tDrawArgs& a, const tGeometry& g)
             DDSetColorOp(s.m_aColour[1]);
         }
         DDCardTurnBlt(a.lpTarget, g.l, g.t, g.w, g.h, s.m_pStretch[0], s.m_nSrcX, s.m_nSrcY, s.m_pStretch[1], s.m_nSrcX,
-                      s.m_nSrcY, g.bw * s.m_nOwnScale, g.bh * s.m_nOwnScale, 1, TruncToInt(a.c.m_Effect.m_dValue), 0);
+                      s.m_nSrcY, Mul32(g.bw, s.m_nOwnScale), Mul32(g.bh, s.m_nOwnScale), 1,
+                      TruncToInt(a.c.m_Effect.m_dValue), 0);
         if (s.m_bColour) {
             DDResetDrawColor();
             DDResetColorOp();
@@ -623,16 +640,19 @@ void DrawGauge(cCharaBase& c, DDSURFACEDATA* lpTarget, cGauge& gauge, int32_t bS
         const bool bTall = pAcc->nHeight > 208;
         const int32_t nBase = bTall ? 208 : 128;
         const int32_t nStep = bTall ? 2 : 16;
-        const int32_t nLen = std::clamp(gauge.m_nLength, 0, 50);
+        // The lengths as the record holds them: a change may pass the gauge
+        // (a maximum lowered below the points it had), and the blits cut
+        // every strip to the picture and the target.
+        const int32_t nLen = gauge.m_nLength;
         DDBlt(lpTarget, x, y, 50, 2, pAcc, sx, nBase, 1);
         DDBlt(lpTarget, x, y, nLen, 2, pAcc, sx, nBase + (bLow ? 2 : 1) * nStep, 1);
         const double dChange = gauge.m_dChange;
         if (dChange >= 0) {
-            const int32_t n = std::clamp(TruncToInt(dChange), 0, 50);
-            DDBlt(lpTarget, x + nLen - n, y, n, 2, pAcc, sx, nBase + 4 * nStep, 1);
+            const int32_t n = TruncToInt(dChange);
+            DDBlt(lpTarget, WrapInt32(int64_t{x} + nLen - n), y, n, 2, pAcc, sx, nBase + 4 * nStep, 1);
         } else {
-            const int32_t n = std::clamp(TruncToInt(-dChange), 0, 50);
-            DDBlt(lpTarget, x + nLen, y, n, 2, pAcc, sx, nBase + 3 * nStep, 1);
+            const int32_t n = TruncToInt(-dChange);
+            DDBlt(lpTarget, WrapInt32(int64_t{x} + nLen), y, n, 2, pAcc, sx, nBase + 3 * nStep, 1);
         }
     }
     --gauge.m_nFrames;

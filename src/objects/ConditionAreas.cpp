@@ -40,9 +40,9 @@ int32_t NextAreaColourStep(int32_t nStep, int32_t bPaletteBlink)
 
 int32_t AreaColour(int32_t nColour, int32_t nStep, int32_t bPaletteBlink)
 {
-    // The editor offers colours 0..7; others would leave the blinking groups.
-    const int32_t n = std::clamp(nColour, 0, 7);
-    return 208 + 4 * n + (bPaletteBlink ? 0 : std::clamp(nStep, 0, 31) / 8);
+    // The editor offers colours 0..7, the eight blinking groups; another number
+    // names the entry it reaches (one past the palette the fill reports).
+    return WrapInt32(208 + 4 * int64_t{nColour} + (bPaletteBlink ? 0 : std::clamp(nStep, 0, 31) / 8));
 }
 
 int32_t AreaPaletteBlink() { return lpDDCon && DDMode.nBpp == 8 && SystemData.m_PaletteBlink == 1 ? 1 : 0; }

@@ -541,16 +541,20 @@ int32_t cShot::HitsBlock()
     if (m_nBoxW <= 32) return HitsBlockAtCorners();
     // Every tile under the shot: from its left (top) edge in steps of 32 and
     // its last dot, which are exactly the columns (rows) between the two edges.
-    // A box larger than the map is scanned only one tile past the map's extent.
+    // Only the tiles of the map and one past it on each side are looked at
+    // (after the first of the box, as the scan begins there): the index of a
+    // tile further out lands on a cell of another row or off the map, and a
+    // box far larger than the map would take for ever.
     cPlayWorld& world = World();
     const int64_t nX = TruncToInt(m_dX);
     const int64_t nY = TruncToInt(m_dY);
     const int64_t c0 = nX >> 5;
     const int64_t r0 = nY >> 5;
-    const int64_t c1 = std::min<int64_t>((nX + m_nBoxW - 1) >> 5, c0 + world.m_ScrollX.m_nExtent + 1);
-    const int64_t r1 = std::min<int64_t>((nY + m_nBoxH - 1) >> 5, r0 + world.m_ScrollY.m_nExtent + 1);
-    for (int64_t c = c0; c <= c1; ++c) {
-        for (int64_t r = r0; r <= r1; ++r) {
+    const int64_t c1 = std::min<int64_t>((nX + m_nBoxW - 1) >> 5, std::max<int64_t>(c0, world.m_ScrollX.m_nExtent));
+    const int64_t r1 = std::min<int64_t>((nY + m_nBoxH - 1) >> 5, std::max<int64_t>(r0, world.m_ScrollY.m_nExtent));
+    auto Next = [](int64_t n, int64_t nFirst) { return n == nFirst && n < -1 ? int64_t{-1} : n + 1; };
+    for (int64_t c = c0; c <= c1; c = Next(c, c0)) {
+        for (int64_t r = r0; r <= r1; r = Next(r, r0)) {
             cBlockCell& cell = world.m_BlockMap.At(world.CellIndex(WrapInt32(c), WrapInt32(r)));
             if (cell.GetHitType(m_nBlockGroup) != 0) return 1;
         }

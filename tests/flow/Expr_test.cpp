@@ -129,6 +129,7 @@ TEST(ExprTest, TableOfLinesWithTheirValuesAndErrors)
         {"C1 = 0.5", 0, true, E4("0")},
         {"%s%n.hp = 1", 0, true, E4("%s%n")}, // the user's text is never a format
         {"5 = 3", 0, true, kE6},
+        {"3 = = 4", 0, true, kE6}, // the target is asked for before the value
         {"C1 = C2 / 0", 0, true, E7("C1 = C2 / 0"), c1, 0},
         {"C1 = 5 % ( 2 - 2 )", 0, true, E7("C1 = 5 % 0"), c1, 0},
         {"C2 = 4 + ( 1 / 0 )", 0, true, E7(" 1 / 0 "), [](cStatusTestPlay&) { return C(2); }, 0},

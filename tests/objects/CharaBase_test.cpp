@@ -149,6 +149,22 @@ TEST_F(CharaBaseTest, GaugesShowTheChange)
     c.ShowHpGauge(5);
     EXPECT_EQ(c.m_HpGauge.m_nLength, 0);
     EXPECT_EQ(c.m_HpGauge.m_dChange, 0.0);
+    // A negative maximum (from data) divides as it stands: an expression that
+    // sets HP 5 on a maximum of -10 stores -10, a change of -10 from 0: length
+    // -10 x 50 / -10 = 50, change -10 x 50 / -10 = 50; SP from -4 to 0 of -4:
+    // length 0, change 4 x 50 / -4 = -50.
+    c.m_Def.m_nMaxHP = -10;
+    c.m_nHp = -10;
+    c.ShowHpGauge(-10);
+    EXPECT_EQ(c.m_HpGauge.m_nLength, 50);
+    EXPECT_EQ(c.m_HpGauge.m_dChange, 50.0);
+    EXPECT_EQ(c.m_HpGauge.m_dDrain, 50.0 / 60);
+    c.m_Def.m_nMaxSP = -4;
+    c.m_nSp = 0;
+    c.ShowSpGauge(4);
+    EXPECT_EQ(c.m_SpGauge.m_nLength, 0);
+    EXPECT_EQ(c.m_SpGauge.m_dChange, -50.0);
+    c.m_Def.m_nMaxSP = 40;
 
     // SP: no invincible rule; its gauge shows whenever asked and the maximum is above 0.
     c.m_Def.m_bInvincible = 1;

@@ -7,6 +7,7 @@
 #include "objects/Chara.h"
 #include "objects/CharaDraw.h"
 #include "objects/Hero.h"
+#include "project/Database.h"
 #include "project/EffectDef.h"
 #include "project/FixedTables.h"
 
@@ -123,6 +124,40 @@ TEST(CharaDraw, SheetCells)
     }
     Off_Fixed[20].nWidth = 0;
     Off_Fixed[20].nHeight = 0;
+}
+
+// The stage's own bitmaps (kind 4) with cells of s blocks hold 16 / s cells to
+// a row: cell n at ((n % (16 / s)) x 32s, (n / (16 / s)) x 32s), in the
+// integer division of the drawing (toward zero). Sizes the sheet cannot
+// divide into a row (0, and beyond 16 either way) still give every cell a
+// place: 0 is a cell of one block, a cell wider than the row a row of its own.
+TEST(CharaDraw, OwnBitmapCellsOfEverySize)
+{
+    const struct {
+        int32_t s, n;
+        int32_t nWantX, nWantY, nWantScale;
+    } cases[] = {
+        {2, 9, 32 * 2, 32 * 2, 2},       // 8 to a row: row 1, column 1
+        {12, 1, 0, 384, 12},             // 16 / 12 = 1: one cell to a row
+        {16, 1, 0, 512, 16},             // 16 / 16 = 1
+        {-2, 9, -64, 64, -2},            // 16 / -2 = -8: 9 % -8 = 1, 9 / -8 = -1
+        {-16, 3, 0, 3 * 32 * 16, -16},   // 16 / -16 = -1: 3 % -1 = 0, 3 / -1 = -3
+        {0, 17, 32, 32, 1},              // no size: one block, 16 to a row
+        {17, 2, 0, 2 * 32 * 17, 17},     // wider than the row: a row each
+        {-17, 2, 0, 2 * 32 * 17, -17},   // the same, as 16 / -16 would give
+    };
+    for (const auto& k : cases) {
+        cCharaBmpDef own;
+        own.m_bOwnCellSize = 1;
+        own.m_nCellSize = k.s;
+        Database.m_vCharaBmp.assign({cCharaBmpDef{}, own});
+        cSheetCell sel;
+        SelectSheet(sel, 1, kSheetExtra, 1, 0, 0, k.n);
+        EXPECT_EQ(sel.m_nSrcX, k.nWantX) << "s " << k.s << " cell " << k.n;
+        EXPECT_EQ(sel.m_nSrcY, k.nWantY) << "s " << k.s << " cell " << k.n;
+        EXPECT_EQ(sel.m_nOwnScale, k.nWantScale) << "s " << k.s;
+    }
+    Database.m_vCharaBmp.clear();
 }
 
 // An effect definition of a kind whose stepper ends after a set number of steps.

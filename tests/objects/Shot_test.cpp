@@ -431,7 +431,7 @@ TEST(ShotBlocks, CornersOrEveryTile)
     EXPECT_EQ(Box(32, 32), 0);
     s.m_Def.m_nSetting108 = 2;
     EXPECT_EQ(Box(32, 32), 1);
-    // A box far larger than the map is scanned only to just past its edge:
+    // A box far larger than the map is scanned only to just past its edges:
     // it finds the block, and without one it is done at once.
     s.m_Def.m_nSetting108 = 0;
     s.m_dY = 384;
@@ -440,6 +440,14 @@ TEST(ShotBlocks, CornersOrEveryTile)
     s.m_dX = 0;
     s.m_dY = 0;
     EXPECT_EQ(Box(2000000000, 2000000000), 0);
+    // A box that starts 20 columns left of the map (60 columns, margins
+    // included) and reaches across it meets a block in the map's column 49:
+    // every tile of the map under it is looked at, wherever the box begins.
+    w.t.PutBlock(49, 20);
+    s.m_dX = -640;
+    s.m_dY = 640;
+    EXPECT_EQ(Box((20 + 49 + 1) * 32, 32), 1);
+    EXPECT_EQ(Box((20 + 49) * 32, 32), 0);
 }
 
 // A sword stroke follows its shooter frame by frame: frame 0 of the type in

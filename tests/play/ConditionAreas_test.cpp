@@ -30,12 +30,14 @@ TEST(ConditionAreas, ColourStepAndPaletteIndex)
     } const kSteps[] = {{0, 0, 1}, {7, 0, 8}, {30, 0, 31}, {31, 0, 0}, {5, 1, 5}, {31, 1, 31}};
     for (const auto& k : kSteps)
         EXPECT_EQ(NextAreaColourStep(k.nStep, k.bBlink), k.nNext) << k.nStep << " " << k.bBlink;
-    // 208 + 4 x colour, plus step / 8 unless the palette blinks.
+    // 208 + 4 x colour, plus step / 8 unless the palette blinks; a colour
+    // number outside the editor's 0..7 names the entry it reaches.
     struct {
         int32_t nColour, nStep, bBlink, nIndex;
     } const kColours[] = {
         {0, 0, 0, 208},  {0, 7, 0, 208},  {0, 8, 0, 209},  {0, 31, 0, 211}, {3, 16, 0, 222},
-        {7, 24, 0, 239}, {7, 31, 1, 236}, {2, 20, 1, 216}, {9, 0, 0, 236},  {-1, 8, 0, 209},
+        {7, 24, 0, 239}, {7, 31, 1, 236}, {2, 20, 1, 216}, {9, 0, 0, 244},  {-1, 8, 0, 205},
+        {11, 31, 0, 255}, {12, 0, 0, 256},
     };
     for (const auto& k : kColours)
         EXPECT_EQ(AreaColour(k.nColour, k.nStep, k.bBlink), k.nIndex) << k.nColour << " " << k.nStep;

@@ -256,6 +256,43 @@ cChara& PlaceCharacter(cObjTestWorld& t, int32_t nKind, int32_t g, int32_t nBase
 
 } // namespace
 
+// A gauge's change is a strip as long as the record says, cut only by the
+// picture it is read from and the target: HP 10 of 10 after the maximum fell
+// from 100 with the points (an expression "my.mhp = 10" on 100 of 100) is a
+// loss of 90 x 50 / 10 = 450 dots from the filled 50; an accessory picture
+// 128 wide holds 128 of them. Its rows from 208 (the picture is 224 high):
+// empty gauge, filled, low, loss, gain, two each.
+TEST(ObjectSheets, AGaugeChangePastTheGaugeIsCutByItsPicture)
+{
+    for (eMode m : {eMode::D3D32, eMode::DD32}) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok()) << ModeName(m);
+        std::vector<uint32_t> table(256), px(size_t(128) * 224, 7);
+        for (int i = 0; i < 256; ++i) table[size_t(i)] = TestPaletteRgb(i);
+        for (int r = 208; r < 218; ++r)
+            for (int x = 0; x < 128; ++x) px[size_t(r) * 128 + size_t(x)] = uint32_t(20 + (r - 208) / 2);
+        env.Folder().WriteFile("bmp/Accessory.bmp", WriteBmp(128, 224, 8, table, px));
+        InitSurfaceDescs();
+        CreateFixed(m, FIX_ACCESSORY, "bmp\\Accessory.bmp");
+        cObjTestWorld t;
+        cChara& c = PlaceCharacter(t, kSheetChara, 0, 0, 0, 1);
+        c.m_Def.m_nMaxHP = 10;
+        c.m_nHp = 10;
+        c.ShowHpGauge(-90);
+        ASSERT_EQ(c.m_HpGauge.m_dChange, -450.0);
+        c.UpdateScreenRect();
+        Clear();
+        c.DrawHpGauge(&BackBuffer);
+        const int x = c.m_rcDraw.left + 16 - 25, y = c.m_rcDraw.top - 3;
+        const uint32_t loss = TestPaletteRgb(23) & 0xFFFFFF;
+        EXPECT_EQ(RgbAt(&BackBuffer, x + 50, y), loss) << ModeName(m);
+        EXPECT_EQ(RgbAt(&BackBuffer, x + 100, y + 1), loss) << ModeName(m);
+        EXPECT_EQ(RgbAt(&BackBuffer, x + 177, y + 1), loss) << ModeName(m);
+        EXPECT_EQ(RgbAt(&BackBuffer, x + 178, y), TestPaletteRgb(6)) << ModeName(m);
+        DDReleaseSurface(&Off_Fixed[FIX_ACCESSORY]);
+    }
+}
+
 // The stage's own bitmaps (graphic kind 4) with cells of s x 32 dots hold
 // 16 / s cells to a row: cell n is at ((n % (16 / s)) x 32s, (n / (16 / s)) x 32s),
 // n counting the base cell too. Each sheet's cell n has palette entry 10 + n.
@@ -307,7 +344,9 @@ TEST(ObjectSheets, OwnBitmapCellsWrapAtTheRow)
 // A small icon of graphic kind 4 is the stage's own bitmap g, from the
 // entry's second plain copy (surface 4g - 2): cell n of a sheet of s x 32-dot
 // cells at ((n % (16 / s)) x 32s, (n / (16 / s)) x 32s), 32s x 32s stretched
-// to 16 x 16. A graphic past the bitmap database is a bad index of both lists.
+// to 16 x 16, in the integer division of the drawing (toward zero), so that a
+// negative cell lies off the picture. A graphic past the bitmap database is a
+// bad index of both lists.
 TEST(ObjectSheets, OwnBitmapIconsComeFromTheBitmapSheets)
 {
     for (eMode m : {eMode::D3D32, eMode::DD32}) {
@@ -346,7 +385,7 @@ TEST(ObjectSheets, OwnBitmapIconsComeFromTheBitmapSheets)
             {1, 17, 10 + 17, ""}, // row 1, column 1 of 16
             {1, 3, 10 + 3, ""},
             {2, 9, 10 + 9, ""},   // 8 cells of 64 to a row: row 1, column 1
-            {2, -5, 10, ""},      // a negative frame draws cell 0
+            {2, -5, 6, ""},       // cell (-5 % 8 x 64, -5 / 8 x 64) = (-320, 0): left of the picture, nothing drawn
             {3, 17, 10 + 17, ""},
             // Surface 14 of 12 and entry 4 of 4: the first surface (entry 1's
             // plain copy) and entry 0's 32-dot cells stand in.
@@ -445,6 +484,100 @@ TEST(ObjectSheets, GiantDiscRadiusIsTheValueTimesTheScale)
         SetCharaEffectStep(nullptr);
         for (int32_t n : {int32_t{FIX_CHARA1}, 22}) DDReleaseSurface(&Off_Fixed[n]);
         for (int32_t n = FIX_SCREEN_WORK; n <= FIX_OBJECT_WORK; ++n) DDReleaseSurface(&Off_Fixed[n]);
+    }
+}
+
+// A giant larger than its work surface is drawn as far as the work surface
+// holds it: the cell stretched into the 640 x 480 work surface is cut there,
+// and the zoom (kind 11, value 32: no growth) copies w x h of it back, cut
+// again. A giant of scale 16 (512 x 512) whose top is 10 above the screen
+// shows its rows 10 to 479, screen rows 0 to 469.
+TEST(ObjectSheets, AGiantLargerThanItsWorkSurfaceShowsThePartItHolds)
+{
+    for (eMode m : {eMode::D3D32, eMode::DD32}) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok()) << ModeName(m);
+        env.Folder().WriteFile("bmp/Chara.bmp", CellsBmp(128, 64, [](int c, int r) { return 11 + c + 4 * r; }));
+        InitSurfaceDescs();
+        CreateFixed(m, FIX_CHARA1, "bmp\\Chara.bmp");
+        CreateFixed(m, 22, "bmp\\Chara.bmp");
+        for (int32_t n = FIX_SCREEN_WORK; n <= FIX_OBJECT_WORK; ++n) {
+            const cSurfaceDesc& d = Desc_Fixed[n];
+            ASSERT_TRUE(DDCreateSurface(&Off_Fixed[n], d.nWidth, d.nHeight, d.bTrans, d.nMemoryType, d.nDTMemoryType,
+                                        nullptr, 0))
+                << n;
+        }
+        SelectSheetSurfaces(0);
+        SetCharaEffectStep(NeverEnds);
+        cObjTestWorld t;
+        cChara& c = PlaceCharacter(t, kSheetChara, 0, 0, 0, 16);
+        c.m_dX = 40;
+        c.m_dY = -10;
+        cCharaEffectDef zoom;
+        zoom.m_nKind = 11;
+        c.m_Effect.m_nNumber = 1;
+        c.m_Effect.m_pDef = &zoom;
+        c.m_Effect.m_dValue = 32;
+        Clear();
+        c.Draw(&BackBuffer, 1);
+        const int x = c.m_rcDraw.left, y = c.m_rcDraw.top;
+        ASSERT_EQ(y, -10) << ModeName(m);
+        const uint32_t cell = TestPaletteRgb(11) & 0xFFFFFF;
+        EXPECT_EQ(RgbAt(&BackBuffer, x + 1, 0), cell) << ModeName(m);
+        EXPECT_EQ(RgbAt(&BackBuffer, x + 510, y + 479), cell) << ModeName(m);
+        EXPECT_EQ(RgbAt(&BackBuffer, x + 1, y + 480), TestPaletteRgb(6)) << ModeName(m);
+        EXPECT_EQ(RgbAt(&BackBuffer, x + 512, 100), TestPaletteRgb(6)) << ModeName(m);
+        SetCharaEffectStep(nullptr);
+        for (int32_t n : {int32_t{FIX_CHARA1}, 22}) DDReleaseSurface(&Off_Fixed[n]);
+        for (int32_t n = FIX_SCREEN_WORK; n <= FIX_OBJECT_WORK; ++n) DDReleaseSurface(&Off_Fixed[n]);
+    }
+}
+
+// Horizontal blinds (kind 2) cut the 32-dot cell into bands of h / n dots,
+// one more with a remainder, for n = slot 4 as the definition gives it: even
+// bands move right by the offset (the value, 3), odd ones left. A negative n
+// divides as it stands: -40 leaves a remainder, bands of 0 + 1 dot; -5 gives
+// bands of -6 + 1, none drawn. Only n = 0 has no bands: a plain copy.
+TEST(ObjectSheets, BlindsOfANegativeDivisionCountDivideAsItStands)
+{
+    for (eMode m : {eMode::D3D32, eMode::DD32}) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok()) << ModeName(m);
+        env.Folder().WriteFile("bmp/Chara.bmp", CellsBmp(128, 64, [](int c, int r) { return 11 + c + 4 * r; }));
+        InitSurfaceDescs();
+        CreateFixed(m, FIX_CHARA1, "bmp\\Chara.bmp");
+        CreateFixed(m, 22, "bmp\\Chara.bmp");
+        SelectSheetSurfaces(0);
+        SetCharaEffectStep(NeverEnds);
+        const uint32_t cell = TestPaletteRgb(11) & 0xFFFFFF, none = TestPaletteRgb(6);
+        const struct {
+            int32_t nDiv;
+            uint32_t atLeft, atThree, beforeOdd, inMiddle;
+        } cases[] = {
+            {-40, none, cell, cell, cell}, // one-dot bands: row 0 starts at x + 3, row 1 at x - 3
+            {-5, none, none, none, none},  // no band drawn
+            {0, cell, cell, none, cell},   // a plain copy
+        };
+        for (const auto& k : cases) {
+            SCOPED_TRACE(testing::Message() << ModeName(m) << " n " << k.nDiv);
+            cObjTestWorld t;
+            cChara& c = PlaceCharacter(t, kSheetChara, 0, 0, 0, 1);
+            cCharaEffectDef blinds;
+            blinds.m_nKind = 2;
+            blinds.m_nParam[3] = k.nDiv;
+            c.m_Effect.m_nNumber = 1;
+            c.m_Effect.m_pDef = &blinds;
+            c.m_Effect.m_dValue = 3;
+            Clear();
+            c.Draw(&BackBuffer, 1);
+            const int x = c.m_rcDraw.left, y = c.m_rcDraw.top;
+            EXPECT_EQ(RgbAt(&BackBuffer, x + 1, y), k.atLeft);
+            EXPECT_EQ(RgbAt(&BackBuffer, x + 3, y), k.atThree);
+            EXPECT_EQ(RgbAt(&BackBuffer, x - 2, y + 1), k.beforeOdd);
+            EXPECT_EQ(RgbAt(&BackBuffer, x + 10, y + 10), k.inMiddle);
+        }
+        SetCharaEffectStep(nullptr);
+        for (int32_t n : {int32_t{FIX_CHARA1}, 22}) DDReleaseSurface(&Off_Fixed[n]);
     }
 }
 
