@@ -277,10 +277,10 @@ tTry OpenSdlDevice()
 
 // Whether the process holds a connection to a sound server: a socket connected
 // to PulseAudio's (named "native"; PipeWire's server for PulseAudio clients
-// has the same). The server's client library makes it as a try begins and
-// keeps it while the server has not answered, where a machine without a server
-// has none: a try that takes long is not enough to name a server in a line,
-// as a busy machine's tries take long too.
+// has the same). The server's client library opens it as a try begins and
+// holds it through the wait for the server's answer; a machine without a
+// server has none. A try that only takes long names no server: a busy
+// machine's tries take long too.
 bool IsSoundServerConnected()
 {
     DIR* pDir = opendir("/proc/self/fd");
@@ -310,8 +310,10 @@ bool IsSoundServerConnected()
 // where one holds it.
 void ReportDeviceLeftBehind()
 {
-    ReportLine(IsSoundServerConnected() ? "the sound server does not answer: the sound device is left to close by itself"
-                                        : "the sound device did not close in time: it is left to close by itself");
+    if (IsSoundServerConnected())
+        ReportLine("the sound server does not answer: the sound device is left to close by itself");
+    else
+        ReportLine("the sound device did not close in time: it is left to close by itself");
 }
 
 // Opens the device when the keeper asks, one try at a time. A sound server
