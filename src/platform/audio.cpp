@@ -6,9 +6,12 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,9 +20,12 @@
 #include <cstdlib>
 #include <cmath>
 #include <condition_variable>
+#include <cstddef>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -269,6 +275,47 @@ tTry OpenSdlDevice()
     return t;
 }
 
+// Whether the process holds a connection to a sound server: a socket connected
+// to PulseAudio's (named "native"; PipeWire's server for PulseAudio clients
+// has the same). The server's client library opens it as a try begins and
+// holds it through the wait for the server's answer; a machine without a
+// server has none. A try that only takes long names no server: a busy
+// machine's tries take long too.
+bool IsSoundServerConnected()
+{
+    DIR* pDir = opendir("/proc/self/fd");
+    if (!pDir) return false;
+    bool bConnected = false;
+    while (dirent* pEntry = readdir(pDir)) {
+        char* pEnd = nullptr;
+        const long nFd = std::strtol(pEntry->d_name, &pEnd, 10);
+        if (pEnd == pEntry->d_name || *pEnd != '\0' || nFd == dirfd(pDir)) continue;
+        sockaddr_un addr{};
+        socklen_t nLen = sizeof(addr);
+        if (getpeername(int(nFd), reinterpret_cast<sockaddr*>(&addr), &nLen) != 0 || addr.sun_family != AF_UNIX ||
+            nLen <= offsetof(sockaddr_un, sun_path))
+            continue;
+        const size_t nMax = std::min<size_t>(nLen - offsetof(sockaddr_un, sun_path), sizeof(addr.sun_path));
+        const std::string_view path(addr.sun_path, strnlen(addr.sun_path, nMax));
+        if (path.ends_with("/native")) {
+            bConnected = true;
+            break;
+        }
+    }
+    closedir(pDir);
+    return bConnected;
+}
+
+// The line of a close that leaves the device behind; it names the server only
+// where one holds it.
+void ReportDeviceLeftBehind()
+{
+    if (IsSoundServerConnected())
+        ReportLine("the sound server does not answer: the sound device is left to close by itself");
+    else
+        ReportLine("the sound device did not close in time: it is left to close by itself");
+}
+
 // Opens the device when the keeper asks, one try at a time. A sound server
 // that takes the connection but does not answer holds a try for as long as it
 // does, which only this thread waits out: the start, the keeper's pace and the
@@ -435,7 +482,9 @@ bool StartSdlOutput(std::unique_lock<std::mutex>& lock)
     } else if (g_out.first == eFirst::Waiting) {
         g_out.first = eFirst::Late;
         g_nOutRate = kOutputRate;
-        if (!bCloseAsked) ReportLine("the sound server does not answer: sound starts when it does");
+        if (!bCloseAsked)
+            ReportLine(IsSoundServerConnected() ? "the sound server does not answer: sound starts when it does"
+                                                : "the sound device did not open in time: sound starts when it does");
     }
     return true;
 }
@@ -493,7 +542,7 @@ void CloseSdlOutput(std::unique_lock<std::mutex>& lock)
     } catch (const std::system_error&) {
         if (bOpening) {
             // Joining the opener here would hold the close as long as the server.
-            ReportLine("the sound server does not answer: the sound device is left to close by itself");
+            ReportDeviceLeftBehind();
             NoteHelperLeftBehind(pEnded);
             lock.lock();
             return;
@@ -507,7 +556,7 @@ void CloseSdlOutput(std::unique_lock<std::mutex>& lock)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (!pEnded->load(std::memory_order_acquire)) {
-        ReportLine("the sound server does not answer: the sound device is left to close by itself");
+        ReportDeviceLeftBehind();
         closer.detach();
         NoteHelperLeftBehind(pEnded);
         lock.lock();

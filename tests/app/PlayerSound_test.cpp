@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -25,8 +26,10 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,6 +45,10 @@ const char* const kLeftBehind = "the sound server does not answer: the sound dev
 const char* const kNoAnswerAtStart = "the sound server does not answer: sound starts when it does";
 const char* const kGaveUp = "the sound device did not open again";
 const char* const kNoDeviceAtStart = ": sound is silent until one opens";
+// A device that did not open in time, and one left to close, with no server to name.
+const char* const kLateAtStart = "the sound device did not open in time: sound starts when it does";
+const char* const kLeftBehindNoServer = "the sound device did not close in time: it is left to close by itself";
+const char* const kSoundStartsLater = ": sound starts when it does";
 // Holds the title (LEFT moves nothing there) until the test closes the player.
 const char* const kStayAtTheTitle = "99999 LEFT\n";
 
@@ -98,6 +105,60 @@ public:
 private:
     std::string m_strPath;
     int m_nFd = -1;
+};
+
+// A sound device with no sound server anywhere whose open takes as long as the
+// test likes: SDL's file output writing into a named pipe, whose open waits
+// until the test opens the reading end.
+class cPipeDevice {
+public:
+    explicit cPipeDevice(const std::string& strPath) : m_strPath(strPath)
+    {
+        fs::remove(strPath);
+        m_bMade = mkfifo(strPath.c_str(), 0600) == 0;
+    }
+    ~cPipeDevice()
+    {
+        if (m_nFd >= 0) close(m_nFd);
+        fs::remove(m_strPath);
+    }
+    cPipeDevice(const cPipeDevice&) = delete;
+    cPipeDevice& operator=(const cPipeDevice&) = delete;
+    bool Made() const { return m_bMade; }
+    std::vector<std::string> Environment() const { return {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + m_strPath}; }
+    // The reading end opens: the device's open ends.
+    bool Open()
+    {
+        m_nFd = open(m_strPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        return m_nFd >= 0;
+    }
+    // Reads what the device wrote so far (16-bit samples); the largest magnitude yet.
+    int Drain()
+    {
+        uint8_t buf[8192];
+        ssize_t n;
+        while (m_nFd >= 0 && (n = read(m_nFd, buf, sizeof(buf))) > 0) {
+            for (ssize_t i = 0; i < n; ++i) {
+                if (!m_bHalf) {
+                    m_nLow = buf[i];
+                    m_bHalf = true;
+                    continue;
+                }
+                m_bHalf = false;
+                const int nSample = int16_t(uint16_t(m_nLow | buf[i] << 8));
+                m_nPeak = std::max(m_nPeak, std::abs(nSample));
+            }
+        }
+        return m_nPeak;
+    }
+
+private:
+    std::string m_strPath;
+    bool m_bMade = false;
+    int m_nFd = -1;
+    uint8_t m_nLow = 0;
+    bool m_bHalf = false;
+    int m_nPeak = 0;
 };
 
 class PlayerSound : public tw_test::cLivePlayerTest {
@@ -189,10 +250,10 @@ TEST_F(PlayerSound, TheServerHoldsTheLatencyAskedFor)
 
 // The game started before the sound server, as on a desktop that starts its
 // own (the client's autospawn off): the start finds no device and goes on
-// with one line, or, on a busy machine, goes on before its try ends, as on a
-// server that does not answer. The tries that follow are those after a loss,
-// so the sound starts once the server is up 2 s later, without a restart, and
-// the tries before it write nothing.
+// with one line, or, on a busy machine, goes on before its try ends with a
+// line that names no server, as there is none yet. The tries that follow are
+// those after a loss, so the sound starts once the server is up 2 s later,
+// without a restart, and the tries before it write nothing.
 TEST_F(PlayerSound, SoundStartsWhenTheServerComesUpAfterTheStart)
 {
     m_server.Stop();
@@ -212,10 +273,65 @@ TEST_F(PlayerSound, SoundStartsWhenTheServerComesUpAfterTheStart)
     EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << player.Trace();
     const std::string strReport = player.Report();
     const size_t nNoDevice = tw_test::CountOccurrences(strReport, "no audio ");
-    EXPECT_EQ(nNoDevice + tw_test::CountOccurrences(strReport, kNoAnswerAtStart), 1u) << player.Trace();
+    EXPECT_EQ(nNoDevice + tw_test::CountOccurrences(strReport, kLateAtStart), 1u) << player.Trace();
     EXPECT_EQ(tw_test::CountOccurrences(strReport, kNoDeviceAtStart), nNoDevice) << player.Trace();
-    for (const char* sz : {kLost, kGaveUp, kLeftBehind})
+    for (const char* sz : {kLost, kGaveUp, kLeftBehind, kNoAnswerAtStart})
         EXPECT_EQ(strReport.find(sz), std::string::npos) << sz << "\n" << player.Trace();
+}
+
+// No sound server anywhere and a device whose open outlasts the start's wait,
+// as a busy machine's first try can: the line says the device did not open in
+// time and names no server; the sound starts once the device opens, and a
+// close while it is still opening leaves it behind naming no server either.
+class PlayerSoundLateDevice : public PlayerSound {
+protected:
+    void StartLate(cSoundPlayer& player, cPipeDevice& device)
+    {
+        m_server.Stop();
+        ASSERT_TRUE(device.Made());
+        std::vector<std::string> vEnv = device.Environment();
+        vEnv.push_back("DISPLAY=" + m_display.Name());
+        player.Start(kStayAtTheTitle, vEnv, false);
+        ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << "the device's open held the start\n" << player.Trace();
+        ASSERT_TRUE(player.WaitForReport(kSoundStartsLater)) << player.Trace();
+        ASSERT_NE(player.Report().find(kLateAtStart), std::string::npos) << player.Trace();
+    }
+    // SIGTERM, the device read meanwhile; the end's status and the report's lines.
+    void Close(cSoundPlayer& player, cPipeDevice& device)
+    {
+        player.Signal(SIGTERM);
+        tw_test::WaitUntil([&] {
+            device.Drain();
+            return player.Ended();
+        });
+        const int nStatus = player.WaitForEnd();
+        ASSERT_NE(nStatus, -1) << "the device's open held the close\n" << player.Trace();
+        EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << player.Trace();
+        EXPECT_TRUE(fs::exists(player.Path("user_data/Window.dat"))) << "the window's place was not written";
+        EXPECT_EQ(tw_test::CountOccurrences(player.Report(), kLateAtStart), 1u) << player.Trace();
+        EXPECT_EQ(player.Report().find("sound server"), std::string::npos) << player.Trace();
+    }
+};
+
+TEST_F(PlayerSoundLateDevice, SoundStartsWhenTheDeviceOpens)
+{
+    cSoundPlayer player(Demo());
+    cPipeDevice device(m_server.Folder() + "/device.pipe");
+    ASSERT_NO_FATAL_FAILURE(StartLate(player, device));
+    ASSERT_TRUE(device.Open());
+    EXPECT_TRUE(tw_test::WaitUntil([&] { return device.Drain() > 0; }))
+        << "no sound once the device opened\n" << player.Trace();
+    ASSERT_NO_FATAL_FAILURE(Close(player, device));
+    EXPECT_EQ(player.Report().find(kLeftBehindNoServer), std::string::npos) << player.Trace();
+}
+
+TEST_F(PlayerSoundLateDevice, ClosesWhileTheDeviceIsOpening)
+{
+    cSoundPlayer player(Demo());
+    cPipeDevice device(m_server.Folder() + "/device.pipe");
+    ASSERT_NO_FATAL_FAILURE(StartLate(player, device));
+    ASSERT_NO_FATAL_FAILURE(Close(player, device));
+    EXPECT_NE(player.Report().find(kLeftBehindNoServer), std::string::npos) << player.Trace();
 }
 
 // The server down for a moment (back before the player's first try), for a
@@ -310,7 +426,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(MakeDeaf());
         StartOn(player, m_server, m_display.Name());
         ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << "the server held the start\n" << player.Trace();
-        ASSERT_TRUE(player.WaitForReport(kNoAnswerAtStart)) << player.Trace();
+        ASSERT_TRUE(player.WaitForReport(kSoundStartsLater)) << player.Trace();
+        ASSERT_NE(player.Report().find(kNoAnswerAtStart), std::string::npos) << player.Trace();
     }
     void ExpectClosed(cSoundPlayer& player, int nStatus)
     {
