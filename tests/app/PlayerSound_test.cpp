@@ -222,7 +222,8 @@ TEST_F(PlayerSound, ClosesWhileTheServerIsStopped)
 // mixer (PULSE_LATENCY_MSEC); left to SDL's own request the server holds
 // under 10 ms, which a busy machine outruns. The server reports what it holds
 // for the player's stream; the most of a few readings is taken, as the amount
-// moves while it plays.
+// moves while it plays, and on a loaded machine it stays a little under the
+// 40 ms it mostly shows, so 30 ms is asked: three times SDL's own request.
 TEST_F(PlayerSound, TheServerHoldsTheLatencyAskedFor)
 {
     cSoundPlayer player(Demo());
@@ -243,7 +244,7 @@ TEST_F(PlayerSound, TheServerHoldsTheLatencyAskedFor)
         nMostUsec = std::max(nMostUsec, std::atol(strLast.c_str() + nAt + strTag.size()));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    EXPECT_GE(nMostUsec, 40000) << strLast;
+    EXPECT_GE(nMostUsec, 30000) << strLast;
     player.Signal(SIGTERM);
     EXPECT_NE(player.WaitForEnd(), -1) << player.Trace();
 }
