@@ -4,6 +4,7 @@
 
 #include "base/Log.h"
 #include "base/Text.h"
+#include "base/Trunc.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "project/Globals.h"
@@ -70,17 +71,14 @@ void cSaveSlot::SetFrom(const cSaveData& rec)
     m_Time = rec.m_SaveTime;
 }
 
-int MakeStoryFileName(std::string& strName, int32_t nSlot)
+void MakeStoryFileName(std::string& strName, int32_t nSlot)
 {
-    strName.clear();
-    if (nSlot < 0 || nSlot >= kSaveSlots) {
-        LogReport("save slot %d does not exist", nSlot);
-        return 0;
-    }
+    // A slot outside the list names a file of its own ("Story100.dat",
+    // "Story00.dat", "Story-01.dat"), never another slot's; the number wraps
+    // as a 32-bit one.
     std::string strNumber;
-    FormatNumber(strNumber, nSlot + 1, 2, 1, 0);
+    FormatNumber(strNumber, WrapInt32(int64_t{nSlot} + 1), 2, 1, 0);
     FormatStr(strName, "%s%s.dat", GetPath(PATH_STORY_SAVE), strNumber.c_str());
-    return 1;
 }
 
 void ScanSaveSlots(cCheckedVector<cSaveSlot>& vSlots)
@@ -91,7 +89,7 @@ void ScanSaveSlots(cCheckedVector<cSaveSlot>& vSlots)
         slot.m_bPresent = 0;
         slot.m_Time = SYSTEMTIME();
         std::string strName;
-        if (!MakeStoryFileName(strName, static_cast<int32_t>(i))) continue;
+        MakeStoryFileName(strName, static_cast<int32_t>(i));
         cDataFile* pFile = OpenDataFileRead(strName.c_str());
         if (!pFile) continue;
         // Each file on a fresh record, its time included (a new game keeps
@@ -117,19 +115,22 @@ void cSaveData::ApplyLivesRule(int32_t nMode)
 int cSaveData::SaveToSlot(int32_t nSlot)
 {
     std::string strName;
-    if (!MakeStoryFileName(strName, nSlot)) return 0;
+    MakeStoryFileName(strName, nSlot);
     m_SaveTime = LocalTimeNow();
-    if (!SaveFile(strName.c_str())) return 0;
+    const int bWritten = SaveFile(strName.c_str());
+    cSaveSlot& slot = SaveSlots.At(nSlot);
     // Shown as saved only once the file holds the game.
-    SaveSlots.At(nSlot).SetFrom(*this);
+    if (!bWritten) return 0;
+    slot.SetFrom(*this);
     return 1;
 }
 
 int cSaveData::LoadFromSlot(int32_t nSlot)
 {
     std::string strName;
+    MakeStoryFileName(strName, nSlot);
     // A slot listed whose file is gone by now is refused, not played on the game held before.
-    if (!MakeStoryFileName(strName, nSlot) || !LoadProgress(*this, strName.c_str())) return 0;
+    if (!LoadProgress(*this, strName.c_str())) return 0;
     ApplyLivesRule(0);
     return 1;
 }
