@@ -167,16 +167,21 @@ TEST_F(SaveSlotsTest, ScanOverMissingNewerAndTruncatedFiles)
     // Shorter than a version: it opens as well, and holds nothing.
     m_folder.WriteFile("user_data/story/Story08.dat", fileA.substr(0, 3));
     m_folder.WriteFile("user_data/story/Story99.dat", SaveFile(500, b));
-    SaveSlots[1].m_bPresent = 1; // whatever the list held before
+    // Whatever the list held before: an absent slot is only marked absent
+    // (its time is never shown).
+    const SYSTEMTIME before{1999, 1, 0, 2, 3, 4, 0, 0};
+    SaveSlots[1].m_bPresent = 1;
+    SaveSlots[1].m_Time = before;
     ScanSaveSlots(SaveSlots);
     ASSERT_EQ(SaveSlots.size(), 99u);
     for (size_t i = 0; i < 99; ++i) {
         const bool bPresent = i == 0 || i == 2 || i == 4 || i == 5 || i == 6 || i == 7 || i == 98;
         EXPECT_EQ(SaveSlots[i].m_bPresent, bPresent ? 1 : 0) << i;
-        if (!bPresent || i == 5 || i == 6 || i == 7) {
+        if (i == 5 || i == 6 || i == 7) {
             EXPECT_EQ(SaveSlots[i].m_Time, SYSTEMTIME()) << i;
         }
     }
+    EXPECT_EQ(SaveSlots[1].m_Time, before);
     EXPECT_EQ(SaveSlots[0].m_Time.wYear, 2001);
     EXPECT_EQ(SaveSlots[0].m_Time.wMinute, 8);
     EXPECT_EQ(SaveSlots[2].m_Time.wYear, 2002);
