@@ -139,6 +139,11 @@ TEST_F(SaveSlotsTest, FailedWriteKeepsTheOldFileAndIsNotShownAsSaved)
     EXPECT_EQ(SaveSlots[2].m_bPresent, 0);
     EXPECT_EQ(second.SaveToSlot(6), 0);
     EXPECT_EQ(SaveSlots[6].m_bPresent, 0);
+    // Outside the list the entry is read all the same: reported, nothing marked.
+    m_folder.OpenReport();
+    EXPECT_EQ(second.SaveToSlot(99), 0);
+    EXPECT_NE(m_folder.ReportText().find("err V[99] ( 99 , "), std::string::npos);
+    EXPECT_EQ(SaveSlots[0].m_bPresent, 0);
     platform::SetAtomicCommitFailHook(nullptr);
     EXPECT_EQ(m_folder.ReadFile("user_data/story/Story03.dat"), old);
     EXPECT_FALSE(m_folder.Exists("user_data/story/Story07.dat"));
