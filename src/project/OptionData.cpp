@@ -37,22 +37,15 @@ int32_t OptionInUse(int32_t nValue, int32_t nTop, int32_t nDefault)
     return nValue >= 0 && nValue <= nTop ? nValue : nDefault;
 }
 
-int32_t cOptionData::PaletteInUse() const { return OptionInUse(m_nPalette, kPaletteTop, kPaletteDefault); }
-int32_t cOptionData::MusicInUse() const { return OptionInUse(m_bMusic, kMusicTop, kMusicDefault); }
-int32_t cOptionData::VolumeInUse() const { return OptionInUse(m_nVolume, kVolumeTop, kVolumeDefault); }
-int32_t cOptionData::RankModeInUse() const { return OptionInUse(m_nRankMode, kRankModeTop, kRankModeDefault); }
+int32_t cOptionData::PaletteInUse() const { return m_nPalette; }
+int32_t cOptionData::MusicInUse() const { return m_bMusic; }
+int32_t cOptionData::VolumeInUse() const { return m_nVolume; }
+int32_t cOptionData::RankModeInUse() const { return m_nRankMode; }
 
 void cOptionData::ReportOutOfRange() const
 {
-    const struct {
-        const char* szWhat;
-        int32_t nValue, nInUse;
-    } aValues[] = {{"palette variant", m_nPalette, PaletteInUse()},
-                   {"music switch", m_bMusic, MusicInUse()},
-                   {"volume step", m_nVolume, VolumeInUse()},
-                   {"ranking mode", m_nRankMode, RankModeInUse()}};
-    for (const auto& v : aValues)
-        if (v.nValue != v.nInUse) LogReport("options: %s %d out of range; %d used", v.szWhat, v.nValue, v.nInUse);
+    const int32_t nStep = OptionInUse(m_nVolume, kVolumeTop, kVolumeDefault);
+    if (nStep != m_nVolume) LogReport("options: volume step %d out of range; the volume of %d used", m_nVolume, nStep);
 }
 
 int32_t GetVolumeOfStep(int32_t nStep)

@@ -25,14 +25,15 @@ public:
 
     void SetupMembers(int32_t nVersion) override;
     void SetDefaults();
-    // The values the player uses: one outside its range (a damaged or
-    // hand-edited file) is used as its default, while the record keeps what
-    // the file holds, so a save writes it back as it was.
+    // The values the player uses: the ones the file holds, in range or not
+    // (a palette names its file, music is on unless 0, a ranking mode outside
+    // 0..3 is neither on request nor fixed). Only the volume table is indexed
+    // by a value: GetVolumeOfStep bounds the step.
     int32_t PaletteInUse() const;
     int32_t MusicInUse() const;
     int32_t VolumeInUse() const;
     int32_t RankModeInUse() const;
-    // One report line for each value outside its range.
+    // A report line for a volume step outside the table.
     void ReportOutOfRange() const;
 
     int32_t m_nPalette = 0;   // blend table "bmp\hbt\hbt%02d.dat" of 8-bit DirectDraw

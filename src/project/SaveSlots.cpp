@@ -1,9 +1,8 @@
 #include "project/SaveSlots.h"
 
-#include <algorithm>
-
 #include "base/Log.h"
 #include "base/Text.h"
+#include "base/Trunc.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "project/Globals.h"
@@ -70,17 +69,14 @@ void cSaveSlot::SetFrom(const cSaveData& rec)
     m_Time = rec.m_SaveTime;
 }
 
-int MakeStoryFileName(std::string& strName, int32_t nSlot)
+void MakeStoryFileName(std::string& strName, int32_t nSlot)
 {
-    strName.clear();
-    if (nSlot < 0 || nSlot >= kSaveSlots) {
-        LogReport("save slot %d does not exist", nSlot);
-        return 0;
-    }
+    // A slot outside the list names a file of its own ("Story100.dat",
+    // "Story00.dat", "Story-01.dat"), never another slot's; the number wraps
+    // as a 32-bit one.
     std::string strNumber;
-    FormatNumber(strNumber, nSlot + 1, 2, 1, 0);
+    FormatNumber(strNumber, WrapInt32(int64_t{nSlot} + 1), 2, 1, 0);
     FormatStr(strName, "%s%s.dat", GetPath(PATH_STORY_SAVE), strNumber.c_str());
-    return 1;
 }
 
 void ScanSaveSlots(cCheckedVector<cSaveSlot>& vSlots)
@@ -89,9 +85,8 @@ void ScanSaveSlots(cCheckedVector<cSaveSlot>& vSlots)
     for (size_t i = 0; i < vSlots.size(); ++i) {
         cSaveSlot& slot = vSlots[i];
         slot.m_bPresent = 0;
-        slot.m_Time = SYSTEMTIME();
         std::string strName;
-        if (!MakeStoryFileName(strName, static_cast<int32_t>(i))) continue;
+        MakeStoryFileName(strName, static_cast<int32_t>(i));
         cDataFile* pFile = OpenDataFileRead(strName.c_str());
         if (!pFile) continue;
         // Each file on a fresh record, its time included (a new game keeps
@@ -117,19 +112,22 @@ void cSaveData::ApplyLivesRule(int32_t nMode)
 int cSaveData::SaveToSlot(int32_t nSlot)
 {
     std::string strName;
-    if (!MakeStoryFileName(strName, nSlot)) return 0;
+    MakeStoryFileName(strName, nSlot);
     m_SaveTime = LocalTimeNow();
-    if (!SaveFile(strName.c_str())) return 0;
+    const int bWritten = SaveFile(strName.c_str());
+    cSaveSlot& slot = SaveSlots.At(nSlot);
     // Shown as saved only once the file holds the game.
-    SaveSlots.At(nSlot).SetFrom(*this);
+    if (!bWritten) return 0;
+    slot.SetFrom(*this);
     return 1;
 }
 
 int cSaveData::LoadFromSlot(int32_t nSlot)
 {
     std::string strName;
+    MakeStoryFileName(strName, nSlot);
     // A slot listed whose file is gone by now is refused, not played on the game held before.
-    if (!MakeStoryFileName(strName, nSlot) || !LoadProgress(*this, strName.c_str())) return 0;
+    if (!LoadProgress(*this, strName.c_str())) return 0;
     ApplyLivesRule(0);
     return 1;
 }
@@ -146,36 +144,36 @@ int cSaveData::SaveChallenge() { return SaveFile(GetPath(PATH_CHALLENGE_SAVE)); 
 void LayoutSaveSlots(tPanelOps& vOps, int32_t x, int32_t y, const cCheckedVector<cSaveSlot>& vSlots, int32_t nFirst,
                      int32_t nCount)
 {
-    // Rows beyond the list are never drawn, so a huge count costs nothing.
-    nCount = std::clamp(nCount, 0, kSaveSlots * 2);
+    // Positions in 32 bits, wrapping as the original's do.
     tPanelOp window;
     window.eOp = tPanelOp::WINDOW;
     window.x = x;
     window.y = y;
     window.w = 320;
-    window.h = nCount * 16;
+    window.h = WrapInt32(int64_t{nCount} * 16);
     vOps.push_back(window);
     for (int32_t r = 0; r < nCount; ++r) {
-        const int32_t yRow = y + 16 * r;
+        const int32_t yRow = WrapInt32(int64_t{y} + int64_t{16} * r);
         if (r != nCount - 1) {
             tPanelOp line;
             line.eOp = tPanelOp::LINE;
             line.x = x;
-            line.y = yRow + 15;
+            line.y = WrapInt32(int64_t{yRow} + 15);
             line.w = 320;
             line.h = 1;
             vOps.push_back(line);
         }
-        const int64_t nEntry = static_cast<int64_t>(nFirst) + r;
+        // Rows end past the list; a row before it reads its entry through the
+        // checked access like any other index.
+        const int64_t nEntry = int64_t{nFirst} + r;
         if (nEntry >= static_cast<int64_t>(vSlots.size())) break;
-        if (nEntry < 0) continue;
-        const cSaveSlot& slot = vSlots[static_cast<size_t>(nEntry)];
         tPanelOp text;
         text.eOp = tPanelOp::TEXT;
         text.x = x + 16;
         text.y = yRow;
-        FormatStr(text.strText, "%d", static_cast<int32_t>(nEntry) + 1);
+        FormatStr(text.strText, "%d", static_cast<int32_t>(nEntry + 1));
         vOps.push_back(text);
+        const cSaveSlot& slot = vSlots.At(static_cast<int32_t>(nEntry));
         if (!slot.m_bPresent) continue;
         const SYSTEMTIME& t = slot.m_Time;
         text.x = x + 64;

@@ -28,9 +28,8 @@ public:
     SYSTEMTIME m_Time;      // its last save
 };
 
-// "user_data\story\Story" + slot + 1 in two digits + ".dat"; 0 (and an empty
-// name) for a slot outside 0..98.
-int MakeStoryFileName(std::string& strName, int32_t nSlot);
+// "user_data\story\Story" + slot + 1 in at least two digits + ".dat".
+void MakeStoryFileName(std::string& strName, int32_t nSlot);
 
 // Refreshes the list from the slot files. A slot is present whenever its file
 // opens (one cut short too); absent when it is missing or of a newer version.

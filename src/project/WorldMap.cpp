@@ -22,8 +22,14 @@ const char* const kChipOpen = "\x88\xda\x93\xae\x89\xc2";                    // 
 int32_t ShiftForWidth(int32_t nWidth)
 {
     int32_t nShift = 0;
-    for (uint32_t n = static_cast<uint32_t>(nWidth - 1); n; n >>= 1) ++nShift;
+    for (uint32_t n = static_cast<uint32_t>(nWidth) - 1u; n; n >>= 1) ++nShift;
     return nShift;
+}
+
+// x + (y << nShift) in 32 bits, wrapping as the original's index does.
+int32_t IndexOf(int32_t x, int32_t y, int32_t nShift)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(x) + (static_cast<uint32_t>(y) << nShift));
 }
 
 } // namespace
@@ -238,7 +244,7 @@ int cWorldMap::SetSize(int32_t nWidth, int32_t nHeight)
         return 0;
     }
     const cCheckedVector<int32_t> vOld = m_Grid;
-    const int32_t nOldWidth = m_Width, nOldHeight = m_Height, nOldShift = m_PitchShift;
+    const int32_t nOldWidth = m_Width, nOldHeight = m_Height, nOldShift = GridShift();
     if (!vOld.empty())
         DebugBoxF("nBeforeWidth = %d,nBeforePitch = %d,nBeforePitch_Shift = %d", m_Width, m_Pitch, m_PitchShift);
 
@@ -251,64 +257,40 @@ int cWorldMap::SetSize(int32_t nWidth, int32_t nHeight)
     const int32_t nRows = std::min(nOldHeight, nHeight);
     const int32_t nCols = std::min(nOldWidth, nWidth);
     for (int32_t y = 0; y < nRows; ++y)
-        for (int32_t x = 0; x < nCols; ++x) {
-            const size_t nFrom = static_cast<size_t>(x) + (static_cast<size_t>(y) << nOldShift);
-            if (nFrom < vOld.size()) m_Grid[static_cast<size_t>(x) + (static_cast<size_t>(y) << m_PitchShift)] = vOld[nFrom];
-        }
+        for (int32_t x = 0; x < nCols; ++x)
+            m_Grid[static_cast<size_t>(GridIndex(x, y))] = vOld.At(IndexOf(x, y, nOldShift));
     return 1;
 }
 
-void cWorldMap::RebuildGrid(int32_t nFilePitch, int32_t nFileShift)
+int32_t cWorldMap::GridShift() const
 {
-    const int32_t nShift = ShiftForWidth(m_Width);
-    // The stored layout is used when it is one (a power of two not below the
-    // width); otherwise the cells are taken as laid out for the width.
-    const bool bFileLayout = nFileShift >= 0 && nFileShift <= 30 && nFilePitch == (1 << nFileShift) &&
-                             nFilePitch >= m_Width;
-    const int32_t nFromShift = bFileLayout ? nFileShift : nShift;
-    const cCheckedVector<int32_t> vOld = m_Grid;
-    m_PitchShift = nShift;
-    m_Pitch = 1 << nShift;
-    m_Grid.assign(static_cast<size_t>(m_Height) << nShift, 0);
-    for (int32_t y = 0; y < m_Height; ++y)
-        for (int32_t x = 0; x < m_Width; ++x) {
-            const uint64_t nFrom = static_cast<uint64_t>(x) + (static_cast<uint64_t>(y) << nFromShift);
-            if (nFrom < vOld.size())
-                m_Grid[static_cast<size_t>(x) + (static_cast<size_t>(y) << nShift)] = vOld[static_cast<size_t>(nFrom)];
-        }
+    // A stored shift that a 32-bit shift cannot take: the width's own.
+    return m_PitchShift >= 0 && m_PitchShift < 32 ? m_PitchShift : std::min(ShiftForWidth(m_Width), 31);
 }
+
+int32_t cWorldMap::GridIndex(int32_t x, int32_t y) const { return IndexOf(x, y, GridShift()); }
 
 void cWorldMap::Validate()
 {
-    // The size, pitch and shift come from the file: the pitch and shift are
-    // recomputed from the width and the grid laid out again when they do not
-    // fit it, so no index below leaves the grid.
+    // A size from the file is kept within 1..kMaxSide in memory, so that the
+    // check below and every reader's cell arithmetic stay small.
     if (m_Width < 1 || m_Height < 1 || m_Width > kMaxSide || m_Height > kMaxSide) {
         LogReport("world map size %d x %d out of range; kept within 1 to %d", m_Width, m_Height, kMaxSide);
         m_Width = std::clamp(m_Width, 1, kMaxSide);
         m_Height = std::clamp(m_Height, 1, kMaxSide);
     }
-    const int32_t nShift = ShiftForWidth(m_Width);
-    if (m_PitchShift != nShift || m_Pitch != (1 << nShift) ||
-        m_Grid.size() != (static_cast<size_t>(m_Height) << nShift))
-        RebuildGrid(m_Pitch, m_PitchShift);
-
-    // 1. The start cell on the grid (negative values too).
+    // 1. The start cell is kept below the size.
     if (m_StartX >= m_Width) m_StartX = m_Width - 1;
     if (m_StartY >= m_Height) m_StartY = m_Height - 1;
-    if (m_StartX < 0) m_StartX = 0;
-    if (m_StartY < 0) m_StartY = 0;
     // 2. Cells naming no chip (compared unsigned, so negative values too) become 0.
+    // The grid stays as the file laid it out; a cell it does not hold is a bad index.
     for (int32_t y = 0; y < m_Height; ++y)
         for (int32_t x = 0; x < m_Width; ++x) {
-            int32_t& nCell = m_Grid[static_cast<size_t>(x) + (static_cast<size_t>(y) << m_PitchShift)];
+            int32_t& nCell = m_Grid.At(GridIndex(x, y));
             if (static_cast<uint32_t>(nCell) >= m_Chips.size()) nCell = 0;
         }
-    // 3. Nodes off the grid are dropped (compared unsigned as well).
-    std::erase_if(m_Nodes, [&](const cMapNode& node) {
-        return static_cast<uint32_t>(node.m_X) >= static_cast<uint32_t>(m_Width) ||
-               static_cast<uint32_t>(node.m_Y) >= static_cast<uint32_t>(m_Height);
-    });
+    // 3. Nodes at or beyond the size are dropped.
+    std::erase_if(m_Nodes, [&](const cMapNode& node) { return node.m_X >= m_Width || node.m_Y >= m_Height; });
 }
 
 cMapNode* cWorldMap::FindNode(int32_t x, int32_t y)
@@ -341,9 +323,8 @@ int cWorldMap::IsStageOnMap(const std::string& strName, int32_t bCourseOn, int32
 
 int32_t cWorldMap::CellIndex(int32_t x, int32_t y) const
 {
-    int32_t nIndex = std::clamp(x, 0, std::max(m_Width - 1, 0));
-    if (y >= 0) nIndex += std::min(y, std::max(m_Height - 1, 0)) << m_PitchShift;
-    return nIndex;
+    const int32_t nCol = std::clamp(x, 0, std::max(m_Width - 1, 0));
+    return y >= 0 ? GridIndex(nCol, std::min(y, std::max(m_Height - 1, 0))) : nCol;
 }
 
 const cMapChip& cWorldMap::ChipAt(int32_t x, int32_t y) const { return m_Chips.At(m_Grid.At(CellIndex(x, y))); }

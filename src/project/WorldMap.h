@@ -111,6 +111,9 @@ public:
     // play progress's form, ending with ".") with these course numbers.
     int IsStageOnMap(const std::string& strName, int32_t bCourseOn, int32_t nCourse, int32_t nPart) const;
 
+    // The grid element of cell (x, y): x + (y << the shift), in 32 bits. It may
+    // lie outside the grid, which keeps the layout and the length the file gave it.
+    int32_t GridIndex(int32_t x, int32_t y) const;
     // The scene's cell rule: x clamped to the width, y (when 0 or more) to the height.
     int32_t CellIndex(int32_t x, int32_t y) const;
     // The chip of a cell.
@@ -121,7 +124,7 @@ public:
     int32_t m_Pitch = 1;      // cells per stored row: a power of two, not below the width
     int32_t m_PitchShift = 0; // log2 of the pitch
     cCheckedVector<cMapChip> m_Chips;
-    cCheckedVector<int32_t> m_Grid; // m_Height x m_Pitch; cell (x, y) at x + (y << m_PitchShift)
+    cCheckedVector<int32_t> m_Grid; // m_Height x m_Pitch as written; cell (x, y) at GridIndex(x, y)
     cCheckedVector<cMapNode> m_Nodes;
     cCheckedVector<cMapNode> m_NamedNodes; // kept in the file; no reader in the player
     int32_t m_StartX = 0;
@@ -132,8 +135,8 @@ public:
     std::string m_BackPictureFile;
 
 private:
-    // The grid as the file laid it out, rebuilt for the width and height.
-    void RebuildGrid(int32_t nFilePitch, int32_t nFileShift);
+    // The shift the cell index uses.
+    int32_t GridShift() const;
 };
 
 // The node under a menu cursor level (column, row): the world-map scene's

@@ -49,24 +49,22 @@ TEST(OptionData, MissingShortAndWildFiles)
     EXPECT_EQ(fresh.m_nRankMode, 3);
     EXPECT_EQ(fresh.m_strRankName, "aaa");
 
-    // Values outside their ranges are used as their defaults, and a save
-    // writes the file back as it was.
+    // Values outside their ranges are used as the file holds them, but for
+    // the volume table, which a step outside it would index past its end;
+    // a save writes the file back as it was.
     const std::string strWild =
         cByteWriter().Version(834).Count(4).I32(24).I32(-1).I32(11).I32(4).Count(1).Str("me").Data();
     folder.WriteFile("user_data/Option.dat", strWild);
     folder.OpenReport();
     cOptionData wild;
     EXPECT_EQ(LoadOptions(wild), 1);
-    // Each value used otherwise than the file says is told.
-    EXPECT_EQ(folder.ReportText(), "options: palette variant 24 out of range; 0 used\n"
-                                   "options: music switch -1 out of range; 1 used\n"
-                                   "options: volume step 11 out of range; 7 used\n"
-                                   "options: ranking mode 4 out of range; 0 used\n");
-    EXPECT_EQ(wild.PaletteInUse(), 0);
-    EXPECT_EQ(wild.MusicInUse(), 1);
-    EXPECT_EQ(wild.VolumeInUse(), 7);
+    // The volume, used otherwise than the file says, is told.
+    EXPECT_EQ(folder.ReportText(), "options: volume step 11 out of range; the volume of 7 used\n");
+    EXPECT_EQ(wild.PaletteInUse(), 24);
+    EXPECT_EQ(wild.MusicInUse(), -1);
+    EXPECT_EQ(wild.VolumeInUse(), 11);
     EXPECT_EQ(GetVolumeOfStep(wild.m_nVolume), -150);
-    EXPECT_EQ(wild.RankModeInUse(), 0);
+    EXPECT_EQ(wild.RankModeInUse(), 4);
     EXPECT_EQ(wild.m_strRankName, "me");
     folder.WriteFile("user_data/Option.dat", "");
     ASSERT_EQ(SaveOptions(wild), 1);

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "gfx/GfxTestEnv.h"
+#include "platform/messages.h"
 #include "project/Globals.h"
 #include "project/RankFile.h"
 #include "project/SaveSlots.h"
+#include "support/TestEnv.h"
 
 // Failures print the steps readably.
 void PrintTo(const tPanelOp& op, std::ostream* os)
@@ -189,6 +191,43 @@ TEST_F(PanelLayoutTest, SaveSlotRowsStopAtTheEndOfTheList)
         Op(tPanelOp::TEXT, 16, 16, 0, 0, "2"),
     };
     EXPECT_EQ(v, two);
+}
+
+// The window is as high as the rows asked for, wherever the list ends; a row
+// before the list shows its number and reads its entry through the checked
+// access: reported, the player asked to close, entry 0 shown.
+TEST_F(PanelLayoutTest, SaveSlotRowsBeforeTheListReadEntryZero)
+{
+    tw_test::cTempGameFolder game;
+    game.OpenReport();
+    platform::TakeRecordedMessages();
+    cCheckedVector<cSaveSlot> vSlots(99);
+    vSlots[0].m_bPresent = 1;
+    vSlots[0].m_Time = SYSTEMTIME{2011, 4, 0, 2, 3, 4, 0, 0};
+    tPanelOps v;
+    LayoutSaveSlots(v, 0, 0, vSlots, -1, 3);
+    const tPanelOps expected = {
+        Op(tPanelOp::WINDOW, 0, 0, 320, 48),
+        Op(tPanelOp::LINE, 0, 15, 320, 1),
+        Op(tPanelOp::TEXT, 16, 0, 0, 0, "0"),
+        Op(tPanelOp::TEXT, 64, 0, 0, 0, "2011/04/02 03:04\n"),
+        Op(tPanelOp::LINE, 0, 31, 320, 1),
+        Op(tPanelOp::TEXT, 16, 16, 0, 0, "1"),
+        Op(tPanelOp::TEXT, 64, 16, 0, 0, "2011/04/02 03:04\n"),
+        Op(tPanelOp::TEXT, 16, 32, 0, 0, "2"),
+    };
+    EXPECT_EQ(v, expected);
+    EXPECT_EQ(game.ReportText(), "err V[-1] ( 99 , " + std::to_string(sizeof(cSaveSlot)) + " )\n");
+    const auto posts = platform::TakeRecordedMessages();
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].nMsg, platform::WM_CLOSE);
+
+    // 199 rows from slot 1: the window is 199 rows high, the rows end after the 99th's line.
+    v.clear();
+    LayoutSaveSlots(v, 0, 0, vSlots, 0, 199);
+    ASSERT_EQ(v.size(), 1u + 100u + 99u + 1u);
+    EXPECT_EQ(v.front(), Op(tPanelOp::WINDOW, 0, 0, 320, 199 * 16));
+    EXPECT_EQ(v.back(), Op(tPanelOp::LINE, 0, 99 * 16 + 15, 320, 1));
 }
 
 TEST_F(PanelLayoutTest, DrawingWithoutADeviceDoesNothingHarmful)

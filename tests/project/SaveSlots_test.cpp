@@ -11,6 +11,7 @@
 #include "SaveKillRecords.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
+#include "platform/messages.h"
 #include "project/PathTable.h"
 #include "project/Globals.h"
 #include "support/ChildProcess.h"
@@ -53,13 +54,56 @@ TEST_F(SaveSlotsTest, FileNames)
         int32_t nSlot;
         const char* szName;
     } const kCases[] = {
-        {0, "user_data\\story\\Story01.dat"}, {4, "user_data\\story\\Story05.dat"},
-        {98, "user_data\\story\\Story99.dat"}, {99, ""}, {-1, ""},
+        {0, "user_data\\story\\Story01.dat"},
+        {4, "user_data\\story\\Story05.dat"},
+        {98, "user_data\\story\\Story99.dat"},
+        // Outside the list: a name no slot of the list has.
+        {99, "user_data\\story\\Story100.dat"},
+        {-1, "user_data\\story\\Story00.dat"},
+        {-2, "user_data\\story\\Story-01.dat"},
+        {INT32_MAX, "user_data\\story\\Story-2147483648.dat"},
     };
     for (const auto& c : kCases) {
         std::string strName = "old";
-        EXPECT_EQ(MakeStoryFileName(strName, c.nSlot), *c.szName ? 1 : 0) << c.nSlot;
-        EXPECT_EQ(strName, c.szName);
+        MakeStoryFileName(strName, c.nSlot);
+        EXPECT_EQ(strName, c.szName) << c.nSlot;
+    }
+}
+
+// A save to a slot outside the list (a slot number from a damaged file) is
+// written to the file that slot number names, which no slot of the list
+// reads; the list's entry is read through the checked access: reported, the
+// player asked to close, entry 0 marked. No slot's game is overwritten.
+TEST_F(SaveSlotsTest, ASaveToASlotOutsideTheListWritesItsOwnFileAndAsksToClose)
+{
+    tSave other;
+    other.nScore = 7;
+    const std::string strSlot1 = SaveFile(834, other);
+    const struct {
+        int32_t nSlot;
+        const char* szFile;
+    } kCases[] = {{99, "Story100.dat"}, {150, "Story151.dat"}, {-1, "Story00.dat"}, {-5, "Story-04.dat"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.nSlot);
+        m_folder.WriteFile("user_data/story/Story01.dat", strSlot1);
+        m_folder.OpenReport();
+        platform::TakeRecordedMessages();
+        SaveSlots.assign(kSaveSlots, cSaveSlot());
+        cSaveData rec;
+        rec.m_nScore = 42;
+        EXPECT_EQ(rec.SaveToSlot(c.nSlot), 1);
+        cSaveData back;
+        ASSERT_EQ(rec_io::LoadBytes(back, m_folder.ReadFile(std::string("user_data/story/") + c.szFile)), 1);
+        EXPECT_EQ(back.m_nScore, 42);
+        EXPECT_EQ(back.m_SaveTime, (SYSTEMTIME{2024, 2, 4, 29, 23, 59, 58, 7}));
+        EXPECT_EQ(m_folder.ReadFile("user_data/story/Story01.dat"), strSlot1);
+        EXPECT_EQ(m_folder.ReportText(), "err V[" + std::to_string(c.nSlot) + "] ( 99 , " +
+                                             std::to_string(sizeof(cSaveSlot)) + " )\n");
+        const auto posts = platform::TakeRecordedMessages();
+        ASSERT_EQ(posts.size(), 1u);
+        EXPECT_EQ(posts[0].nMsg, platform::WM_CLOSE);
+        EXPECT_EQ(SaveSlots[0].m_bPresent, 1);
+        EXPECT_EQ(SaveSlots[0].m_Time.wYear, 2024);
     }
 }
 
@@ -79,7 +123,6 @@ TEST_F(SaveSlotsTest, SaveToSlotWritesTheFileAndMarksTheSlot)
     ASSERT_EQ(rec_io::LoadBytes(back, bytes), 1);
     EXPECT_EQ(back.m_nScore, 42);
     EXPECT_EQ(back.m_SaveTime, (SYSTEMTIME{2024, 2, 4, 29, 23, 59, 58, 7}));
-    EXPECT_EQ(rec.SaveToSlot(99), 0);
 }
 
 TEST_F(SaveSlotsTest, FailedWriteKeepsTheOldFileAndIsNotShownAsSaved)
@@ -96,6 +139,11 @@ TEST_F(SaveSlotsTest, FailedWriteKeepsTheOldFileAndIsNotShownAsSaved)
     EXPECT_EQ(SaveSlots[2].m_bPresent, 0);
     EXPECT_EQ(second.SaveToSlot(6), 0);
     EXPECT_EQ(SaveSlots[6].m_bPresent, 0);
+    // Outside the list the entry is read all the same: reported, nothing marked.
+    m_folder.OpenReport();
+    EXPECT_EQ(second.SaveToSlot(99), 0);
+    EXPECT_NE(m_folder.ReportText().find("err V[99] ( 99 , "), std::string::npos);
+    EXPECT_EQ(SaveSlots[0].m_bPresent, 0);
     platform::SetAtomicCommitFailHook(nullptr);
     EXPECT_EQ(m_folder.ReadFile("user_data/story/Story03.dat"), old);
     EXPECT_FALSE(m_folder.Exists("user_data/story/Story07.dat"));
@@ -124,16 +172,21 @@ TEST_F(SaveSlotsTest, ScanOverMissingNewerAndTruncatedFiles)
     // Shorter than a version: it opens as well, and holds nothing.
     m_folder.WriteFile("user_data/story/Story08.dat", fileA.substr(0, 3));
     m_folder.WriteFile("user_data/story/Story99.dat", SaveFile(500, b));
-    SaveSlots[1].m_bPresent = 1; // whatever the list held before
+    // Whatever the list held before: an absent slot is only marked absent
+    // (its time is never shown).
+    const SYSTEMTIME before{1999, 1, 0, 2, 3, 4, 0, 0};
+    SaveSlots[1].m_bPresent = 1;
+    SaveSlots[1].m_Time = before;
     ScanSaveSlots(SaveSlots);
     ASSERT_EQ(SaveSlots.size(), 99u);
     for (size_t i = 0; i < 99; ++i) {
         const bool bPresent = i == 0 || i == 2 || i == 4 || i == 5 || i == 6 || i == 7 || i == 98;
         EXPECT_EQ(SaveSlots[i].m_bPresent, bPresent ? 1 : 0) << i;
-        if (!bPresent || i == 5 || i == 6 || i == 7) {
+        if (i == 5 || i == 6 || i == 7) {
             EXPECT_EQ(SaveSlots[i].m_Time, SYSTEMTIME()) << i;
         }
     }
+    EXPECT_EQ(SaveSlots[1].m_Time, before);
     EXPECT_EQ(SaveSlots[0].m_Time.wYear, 2001);
     EXPECT_EQ(SaveSlots[0].m_Time.wMinute, 8);
     EXPECT_EQ(SaveSlots[2].m_Time.wYear, 2002);

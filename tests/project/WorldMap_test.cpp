@@ -4,6 +4,7 @@
 
 #include "PlayerBytes.h"
 #include "RecIo.h"
+#include "platform/messages.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -144,11 +145,26 @@ TEST(WorldMap, Version811GetsTheTenStandardChips)
     EXPECT_EQ(map.m_BackPictureFile, "bmp\\back\\w.bmp");
 }
 
+// What a file of 834 holds stays, but for the three corrections of a load:
+// a start at or beyond the size comes back onto it, cells naming no chip
+// become 0, nodes at or beyond the size are dropped. Below the size nothing
+// is corrected: a negative start and nodes at negative cells stay (a token
+// walking above row 0 reaches them). Written back, the bytes are the file's
+// with those corrections.
 TEST(WorldMap, Version834KeepsItsChipsAndCourses)
 {
     tMap m = SampleMap(3);
     m.nStartX = 25; // beyond the width
     m.nStartY = -4;
+    player_bytes::tNode above;
+    above.x = 4;
+    above.y = -1;
+    above.strName = "above";
+    player_bytes::tNode left;
+    left.x = INT32_MIN;
+    left.y = 3;
+    m.vNodes.push_back(above);
+    m.vNodes.push_back(left);
     cWorldMap map;
     ASSERT_EQ(rec_io::LoadBytes(map, WorldMapFile(834, m)), 1);
     ASSERT_EQ(map.m_Chips.size(), 3u);
@@ -157,17 +173,102 @@ TEST(WorldMap, Version834KeepsItsChipsAndCourses)
     EXPECT_EQ(Cell(map, 3, 1), 0); // 7 names no chip of three
     EXPECT_EQ(Cell(map, 1, 14), 1);
     EXPECT_EQ(map.m_StartX, 19);
-    EXPECT_EQ(map.m_StartY, 0);
+    EXPECT_EQ(map.m_StartY, -4);
+    ASSERT_EQ(map.m_Nodes.size(), 4u);
+    EXPECT_EQ(map.m_Nodes[2].m_Name, "above");
+    EXPECT_EQ(map.FindNode(4, -1), &map.m_Nodes[2]);
+    EXPECT_EQ(map.m_Nodes[3].m_X, INT32_MIN);
     const cMapEntry& e = map.m_Nodes[0].m_Entries[0];
     EXPECT_EQ(e.m_CourseOn, 1);
     EXPECT_EQ(e.m_Course, 3);
     EXPECT_EQ(e.m_Part, 2);
 
-    // Saved and read back: the same bytes.
-    const std::string once = rec_io::SaveBytes(map);
-    cWorldMap again;
-    ASSERT_EQ(rec_io::LoadBytes(again, once), 1);
-    EXPECT_EQ(rec_io::SaveBytes(again), once);
+    tMap corrected = m;
+    corrected.nStartX = 19;
+    corrected.vGrid[1] = corrected.vGrid[2] = corrected.vGrid[3 + 32] = 0;
+    corrected.vNodes.erase(corrected.vNodes.begin() + 1); // the node at x = 20
+    EXPECT_EQ(rec_io::SaveBytes(map), WorldMapFile(834, corrected));
+}
+
+// The grid keeps the layout, the pitch and the length the file gave it. A
+// layout that is not the width's own (pitch 32 for a width of 5) is read as
+// stored; a cell the grid does not hold is a bad index: reported, the player
+// asked to close, element 0 used. Written back, the grid is the file's.
+TEST(WorldMap, TheGridStaysAsTheFileLaidItOut)
+{
+    tw_test::cTempGameFolder game;
+    game.OpenReport();
+    platform::TakeRecordedMessages();
+    tMap m = SampleMap(10);
+    m.vNodes.clear();
+    m.nStartX = m.nStartY = 0;
+    m.nWidth = 5;
+    m.nHeight = 3;
+    m.vGrid.assign(3 * 32, 0);
+    m.vGrid[4 + 2 * 32] = 9;
+    m.vGrid[6 + 2 * 32] = 12; // column 6 is not on the map: not checked
+    cWorldMap map;
+    const std::string file = WorldMapFile(834, m);
+    ASSERT_EQ(rec_io::LoadBytes(map, file), 1);
+    EXPECT_EQ(map.m_Pitch, 32);
+    EXPECT_EQ(map.m_PitchShift, 5);
+    ASSERT_EQ(map.m_Grid.size(), 96u);
+    EXPECT_EQ(&map.ChipAt(4, 2), &map.m_Chips[9]);
+    EXPECT_EQ(rec_io::SaveBytes(map), file);
+    EXPECT_EQ(game.ReportText(), "");
+
+    // A grid shorter than its size: cells (2, 1), (0, 2), (1, 2), (2, 2) are
+    // not held. Element 0 (1) names a chip and stays; the grid keeps its six cells.
+    m.nWidth = 3;
+    m.nPitch = 4;
+    m.nShift = 2;
+    m.vGrid = {1, 2, 12, 4, 5, 6};
+    const std::string shortFile = WorldMapFile(834, m);
+    cWorldMap cut;
+    ASSERT_EQ(rec_io::LoadBytes(cut, shortFile), 1);
+    const std::string strLine = " ( 6 , 4 )\n";
+    EXPECT_EQ(game.ReportText(), "err V[6]" + strLine + "err V[8]" + strLine + "err V[9]" + strLine + "err V[10]" + strLine);
+    EXPECT_EQ(platform::TakeRecordedMessages().size(), 4u);
+    ASSERT_EQ(cut.m_Grid.size(), 6u);
+    EXPECT_EQ(cut.m_Grid[2], 0); // 12 names no chip
+    EXPECT_EQ(&cut.ChipAt(1, 1), &cut.m_Chips[6]);
+    EXPECT_EQ(&cut.ChipAt(2, 2), &cut.m_Chips[1]); // element 0, reported again
+    m.vGrid[2] = 0;
+    EXPECT_EQ(rec_io::SaveBytes(cut), WorldMapFile(834, m));
+
+    // A shift no 32-bit index can take: the cells are read as laid out for
+    // the width (pitch 4); the stored pitch and shift are written back.
+    m.nPitch = 99;
+    m.nShift = 77;
+    m.vGrid = {1, 2, 3, 0, 5, 6, 7, 0, 9, 8, 7, 0};
+    cWorldMap odd;
+    ASSERT_EQ(rec_io::LoadBytes(odd, WorldMapFile(834, m)), 1);
+    EXPECT_EQ(odd.m_PitchShift, 77);
+    EXPECT_EQ(&odd.ChipAt(0, 1), &odd.m_Chips[5]);
+    EXPECT_EQ(&odd.ChipAt(2, 2), &odd.m_Chips[7]);
+    EXPECT_EQ(rec_io::SaveBytes(odd), WorldMapFile(834, m));
+}
+
+// A width or height of 0, below 0 or above 1,024 is bounded in memory.
+TEST(WorldMap, SizeFromTheFileIsBounded)
+{
+    tw_test::cTempGameFolder game;
+    tMap m = SampleMap(10);
+    struct {
+        int32_t w, h, nW, nH;
+    } const kSizes[] = {{0, 15, 1, 15}, {-7, -1, 1, 1}, {1000000, 2, cWorldMap::kMaxSide, 2}};
+    for (const auto& c : kSizes) {
+        SCOPED_TRACE(c.w);
+        m.nWidth = c.w;
+        m.nHeight = c.h;
+        cWorldMap b;
+        ASSERT_EQ(rec_io::LoadBytes(b, WorldMapFile(834, m)), 1);
+        EXPECT_EQ(b.m_Width, c.nW);
+        EXPECT_EQ(b.m_Height, c.nH);
+        EXPECT_LT(b.m_StartX, b.m_Width);
+        EXPECT_LT(b.m_StartY, b.m_Height);
+    }
+    platform::TakeRecordedMessages();
 }
 
 TEST(WorldMap, OlderEntriesLackTheTotalGuardAndTheCourse)
@@ -187,56 +288,6 @@ TEST(WorldMap, OlderEntriesLackTheTotalGuardAndTheCourse)
     ASSERT_EQ(rec_io::LoadBytes(old, WorldMapFile(208, m)), 1);
     EXPECT_EQ(old.m_Nodes[0].m_Entries[0].m_NeedTotal, 0);
     EXPECT_EQ(old.m_Nodes[0].m_Entries[0].m_StageFile, "castle-1.stg4");
-}
-
-TEST(WorldMap, SizeFromTheFileIsBoundedAndTheGridLaidOutAgain)
-{
-    // A pitch of 32 for a width of 5 is a valid layout but not this width's:
-    // the cells move to pitch 8 where they belong.
-    tMap m = SampleMap(10);
-    m.nWidth = 5;
-    m.nHeight = 3;
-    m.vGrid.assign(3 * 32, 0);
-    m.vGrid[4 + 2 * 32] = 9;
-    m.vGrid[6 + 2 * 32] = 8; // column 6 is not on the map
-    m.vNodes.clear();
-    cWorldMap map;
-    ASSERT_EQ(rec_io::LoadBytes(map, WorldMapFile(834, m)), 1);
-    EXPECT_EQ(map.m_Pitch, 8);
-    EXPECT_EQ(map.m_PitchShift, 3);
-    ASSERT_EQ(map.m_Grid.size(), 24u);
-    EXPECT_EQ(Cell(map, 4, 2), 9);
-    EXPECT_EQ(map.m_Grid[6 + 2 * 8], 0);
-
-    // Nonsense pitch and shift, a grid too short for the size: cells taken
-    // as laid out for the width, missing ones 0, never read past the list.
-    m.nWidth = 3;
-    m.nPitch = 99;
-    m.nShift = 77;
-    m.vGrid = {1, 2, 3, 4, 5, 6};
-    cWorldMap odd;
-    ASSERT_EQ(rec_io::LoadBytes(odd, WorldMapFile(834, m)), 1);
-    EXPECT_EQ(odd.m_Pitch, 4);
-    ASSERT_EQ(odd.m_Grid.size(), 12u);
-    EXPECT_EQ(Cell(odd, 2, 0), 3);
-    EXPECT_EQ(Cell(odd, 0, 1), 5);
-    EXPECT_EQ(Cell(odd, 0, 2), 0);
-
-    // A width of 0 or a million: bounded before the grid is made.
-    struct {
-        int32_t w, h, nW, nH;
-    } const kSizes[] = {{0, 15, 1, 15}, {-7, -1, 1, 1}, {1000000, 2, cWorldMap::kMaxSide, 2}};
-    for (const auto& c : kSizes) {
-        m.nWidth = c.w;
-        m.nHeight = c.h;
-        cWorldMap b;
-        ASSERT_EQ(rec_io::LoadBytes(b, WorldMapFile(834, m)), 1);
-        EXPECT_EQ(b.m_Width, c.nW);
-        EXPECT_EQ(b.m_Height, c.nH);
-        EXPECT_EQ(b.m_Grid.size(), static_cast<size_t>(b.m_Height) * static_cast<size_t>(b.m_Pitch));
-        EXPECT_LT(b.m_StartX, b.m_Width);
-        EXPECT_LT(b.m_StartY, b.m_Height);
-    }
 }
 
 TEST(WorldMap, FindNodeByCellAndByCursor)

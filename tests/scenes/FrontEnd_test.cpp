@@ -501,9 +501,9 @@ TEST_F(cFrontEndTest, AnOptionsMenuOfEightItemsListsThemAll)
     EXPECT_EQ(JsonField(strSixth, "scene"), "0") << strSixth;
 }
 
-// A hand-edited "Option.dat" with every value out of range: the scene shows
-// and steps from the values in use (the defaults), and leaving writes back
-// only what was edited: the volume, 7 in use, one step up to 8.
+// A hand-edited "Option.dat" with every value out of range: the scene steps
+// a value out of range from its default, and leaving writes back only what
+// was edited: the volume, from 7 one step up to 8.
 TEST_F(cFrontEndTest, OptionsOutOfRangeAreWrittenBackAsTheyWere)
 {
     const auto Options = [](int32_t nVolume) {

@@ -128,6 +128,7 @@ public:
         std::fputc('"', m_fp);
     }
     void Int(int64_t n) { std::fprintf(m_fp, "%" PRId64, n); }
+    void Null() { std::fputs("null", m_fp); }
     void Double(double d)
     {
         if (std::isfinite(d)) std::fprintf(m_fp, "%.17g", d);
@@ -487,7 +488,10 @@ void DumpWorldMap(cJson& js, cWorldMap& map)
         js.Open('[');
         for (int32_t x = 0; x < map.m_Width; ++x) {
             js.Elem();
-            js.Int(map.m_Grid[static_cast<size_t>(x) + (static_cast<size_t>(y) << map.m_PitchShift)]);
+            // A cell the file's grid does not hold is shown as null.
+            const int32_t nIndex = map.GridIndex(x, y);
+            if (nIndex >= 0 && static_cast<size_t>(nIndex) < map.m_Grid.size()) js.Int(map.m_Grid[static_cast<size_t>(nIndex)]);
+            else js.Null();
         }
         js.Close(']');
     }

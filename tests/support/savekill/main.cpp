@@ -29,7 +29,8 @@ int main(int argc, char** argv)
     save_kill::MakeGame(games[1], 2);
     std::string strName, strHost;
     platform::tLocalTime now;
-    if (!MakeStoryFileName(strName, 0) || !platform::ResolvePath(strName, strHost)) return 3;
+    MakeStoryFileName(strName, 0);
+    if (!platform::ResolvePath(strName, strHost)) return 3;
     platform::GetLocalTime(now);
 
     int32_t nSlot = 0, nGame = 0;
