@@ -527,11 +527,12 @@ void RunRequestCases()
 {
     const tRequestCase kCases[] = {
         {"stage chosen", UM_LOAD_STAGE, 0, 3, 1, 1, true, 1, "stage data\\stg4\\x.stg4_834", false, ""},
-        // A file that cannot be loaded or saved: not granted, and the player goes on.
-        {"stage that fails to load", UM_LOAD_STAGE, 0, 3, 1, 0, true, 0, "stage data\\stg4\\x.stg4_834", false, ""},
+        // A chosen file that cannot be loaded closes the player, the request
+        // granted; one that cannot be saved is not granted, and the play goes on.
+        {"stage that fails to load", UM_LOAD_STAGE, 0, 3, 1, 0, true, 1, "stage data\\stg4\\x.stg4_834", true, ""},
         {"stage dialog cancelled", UM_LOAD_STAGE, 0, 3, 0, 1, true, 0, "", false, ""},
         {"replay chosen", UM_LOAD_REPLAY, 0, 4, 1, 1, true, 1, "replay data\\stg4\\x.stg4_834", false, ""},
-        {"replay that fails to load", UM_LOAD_REPLAY, 0, 4, 1, 0, true, 0, "replay data\\stg4\\x.stg4_834", false, ""},
+        {"replay that fails to load", UM_LOAD_REPLAY, 0, 4, 1, 0, true, 1, "replay data\\stg4\\x.stg4_834", true, ""},
         {"save of the current play", UM_SAVE_REPLAY, 0, 2, 1, 1, true, 1, "save 0 data\\stg4\\x.stg4_834", false,
          "user_data\\rpl4\\Stage.rpl4"},
         {"save of the previous play", UM_SAVE_REPLAY, 1, 2, 1, 1, true, 1, "save 1 data\\stg4\\x.stg4_834", false,
