@@ -11,6 +11,8 @@
 #include "app/SystemIni.h"
 #include "app/Threads.h"
 #include "gfx/Device.h"
+#include "gfx/Font.h"
+#include "project/FixedTables.h"
 #include "project/Database.h"
 #include "project/DefaultData.h"
 #include "project/Globals.h"
@@ -25,6 +27,7 @@
 #include "platform/present.h"
 #include "platform/text.h"
 #include "platform/thread.h"
+#include "platform/video.h"
 #include "platform/window.h"
 #include "support/Command.h"
 #include "support/TestEnv.h"
@@ -497,6 +500,67 @@ TEST_F(Startup, WindowMessagesOfTheDirectDrawWindow)
         EXPECT_EQ(info.nMaxTrackX, bDD ? 640 : 0);
         EXPECT_EQ(info.nMaxTrackY, bDD ? 480 : 0);
     }
+}
+
+// The fixed table's mirrors and second copies are linked to the records they
+// show once the device is up, under Direct3D only: DirectDraw, asked for or
+// taken when the driver is below Direct3D 9, never reads the links.
+TEST_F(Startup, TheFixedSurfacesAreLinkedOnceDirect3DIsUp)
+{
+    const struct {
+        const char* szCase;
+        const char* szIni;
+        int nDdiLevel;
+        bool bLinked;
+    } kCases[] = {
+        {"Direct3D", "Direct3D=1\r\nWindowMode=1\r\nExit\r\n", 9, true},
+        {"DirectDraw", "Direct3D=0\r\nWindowMode=1\r\nExit\r\n", 9, false},
+        {"Direct3D asked, a driver below 9", "Direct3D=1\r\nWindowMode=1\r\nExit\r\n", 8, false},
+    };
+    // Entry: the record it shows (entries 2 and 67 show themselves).
+    const int32_t kLinks[][2] = {{3, 2}, {5, 4}, {19, 18}, {23, 4}, {37, 18}, {39, 20}, {41, 40}, {44, 43}, {68, 67}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.szCase);
+        tw_game::ResetStartupGlobals();
+        tw_game::tStartupGame game;
+        game.strIni = c.szIni;
+        WriteGame(game);
+        InstallProgram();
+        platform::VideoFacts().nDdiLevel = c.nDdiLevel;
+        EXPECT_TRUE(Start("", [&] {
+            EXPECT_EQ(g_nBackEnd, c.bLinked ? BACKEND_DIRECT3D : BACKEND_DIRECTDRAW);
+            for (const auto& l : kLinks)
+                EXPECT_EQ(Off_Fixed[l[0]].lpLinked, c.bLinked ? &Off_Fixed[l[1]] : nullptr) << l[0];
+            EXPECT_EQ(Off_Fixed[2].lpLinked, nullptr);
+            EXPECT_EQ(Off_Fixed[67].lpLinked, nullptr);
+        }));
+        platform::ResetVideoFacts();
+        AppHooks = tAppHooks();
+    }
+}
+
+// A digit strip that cannot be made (here the third, 320 px wide, on a card
+// whose textures stop at 200 px) stays empty, the other two are made, and the
+// result is success all the same: start-up goes on.
+TEST_F(Startup, ADigitStripThatCannotBeMadeLeavesTheOthers)
+{
+    tw_game::tStartupGame game;
+    game.strIni = "Direct3D=1\r\nWindowMode=1\r\nExit\r\n";
+    WriteGame(game);
+    InstallProgram();
+    EXPECT_TRUE(Start("", [&] {
+        ASSERT_EQ(g_nBackEnd, BACKEND_DIRECT3D);
+        platform::VideoFacts().nMaxTextureWidth = 200;
+        DDSURFACEDATA strips[kFixedFonts];
+        EXPECT_EQ(DDCreateDigitSurfaces(strips, Desc_FontDigits, kFixedFonts, Fonts, FontDescs), 1);
+        EXPECT_EQ(strips[0].nWidth, 100);
+        EXPECT_EQ(strips[1].nWidth, 160);
+        for (int i = 0; i < 2; ++i) EXPECT_NE(strips[i].lpDT ? strips[i].lpDT->lpTexture : nullptr, nullptr) << i;
+        EXPECT_EQ(strips[2].lpDT ? strips[2].lpDT->lpTexture : nullptr, nullptr);
+        for (DDSURFACEDATA& sd : strips) DDReleaseSurface(&sd);
+        platform::ResetVideoFacts();
+    }));
+    EXPECT_TRUE(BoxTexts().empty());
 }
 
 // ---------------------------------------------------------------- dialog requests
