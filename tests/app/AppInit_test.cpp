@@ -29,6 +29,7 @@
 #include "platform/thread.h"
 #include "platform/video.h"
 #include "platform/window.h"
+#include "support/ByteWriter.h"
 #include "support/Command.h"
 #include "support/TestEnv.h"
 #include "support/VirtualDisplay.h"
@@ -561,6 +562,42 @@ TEST_F(Startup, ADigitStripThatCannotBeMadeLeavesTheOthers)
         platform::ResetVideoFacts();
     }));
     EXPECT_TRUE(BoxTexts().empty());
+}
+
+// Direct3D with "WindowMode=2" takes the stored client size; one of no size
+// or less in either direction is the window's smallest (its smallest client
+// area, 100 x 100), as any size below it is.
+TEST_F(Startup, AStoredClientSizeIsTakenDownToTheSmallestWindow)
+{
+    const struct {
+        int32_t nWidth, nHeight;
+        int nShownWidth, nShownHeight;
+    } kCases[] = {{320, 200, 320, 200}, {0, 0, 100, 100}, {-5, 300, 100, 300}, {300, -1, 300, 100}, {50, 60, 100, 100}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.nWidth) + " x " + std::to_string(c.nHeight));
+        tw_game::ResetStartupGlobals();
+        tw_game::tStartupGame game;
+        game.strIni = "Direct3D=1\r\nWindowMode=2\r\nExit\r\n";
+        WriteGame(game);
+        m_folder.WriteFile("user_data/Window.dat", tw_test::cByteWriter()
+                                                       .Version(834)
+                                                       .Count(5)
+                                                       .I32(100)
+                                                       .I32(50)
+                                                       .I32(c.nWidth)
+                                                       .I32(c.nHeight)
+                                                       .I32(0)
+                                                       .Count(0)
+                                                       .Data());
+        InstallProgram();
+        EXPECT_TRUE(Start("", [&] {
+            platform::tWindowRect rect;
+            ASSERT_TRUE(platform::GetMainWindowRect(rect));
+            EXPECT_EQ(rect.nWidth, c.nShownWidth);
+            EXPECT_EQ(rect.nHeight, c.nShownHeight);
+        }));
+        AppHooks = tAppHooks();
+    }
 }
 
 // ---------------------------------------------------------------- dialog requests
