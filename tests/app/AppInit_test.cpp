@@ -135,6 +135,9 @@ TEST_F(Startup, EachMissingOrBrokenFileEndsOrGoesOnWithItsBox)
         WriteGame(g);
     };
     const std::string strSoundDb = cDatabase::FileName(cDatabase::LIST_SOUND);
+    // A command line longer than "FreeStage" holds: its first 259 bytes are the stage's name.
+    const std::string strLongLine(300, 'a');
+    const std::string strCutLine = "「" + std::string(259, 'a') + "」の";
     const tFailCase kCases[] = {
         {"no data and no default", [](tw_test::cTempGameFolder& f) { Ini(f, "Direct3D=0\nExit\n"); }, {}, "", false, false,
          {kDataFailed}, nullptr},
@@ -188,6 +191,8 @@ TEST_F(Startup, EachMissingOrBrokenFileEndsOrGoesOnWithItsBox)
          {}, "", false, false, {kScreenModeBox}, nullptr},
         {"a stage at start that does not exist", game, {}, "data\\stg4\\none.stg4", false, true, {},
          "「data\\stg4\\none.stg4」の読み込みに失敗しました！"},
+        {"a stage at start named by a command line longer than a path", game, {}, strLongLine.c_str(), false, true, {},
+         strCutLine.c_str()},
         {"a stage at start without a numbered version",
          [&](tw_test::cTempGameFolder& f) { game(f); f.WriteFile("data/stg4/plain.stg4", "x"); }, {},
          "data\\stg4\\plain.stg4", false, true, {}, "「data\\stg4\\plain.stg4」の読み込みに失敗しました！"},
