@@ -10,7 +10,9 @@
 #include "app/SceneManager.h"
 #include "app/SystemIni.h"
 #include "app/Threads.h"
+#include "app/GameLoop.h"
 #include "gfx/Device.h"
+#include "gfx/Fill.h"
 #include "gfx/Font.h"
 #include "project/FixedTables.h"
 #include "project/Database.h"
@@ -603,6 +605,30 @@ TEST_F(Startup, AStoredClientSizeIsTakenDownToTheSmallestWindow)
         }));
         AppHooks = tAppHooks();
     }
+}
+
+// Under DirectDraw a repaint of the window shows the frame last presented,
+// not the back buffer, which holds the next frame as far as it is drawn.
+TEST_F(Startup, ARepaintUnderDirectDrawShowsTheFrameLastPresented)
+{
+    WriteGame(); // DirectDraw in a window
+    InstallProgram();
+    EXPECT_TRUE(Start("", [&] {
+        ASSERT_EQ(g_nBackEnd, BACKEND_DIRECTDRAW);
+        bRunning = 1;
+        DDFillSurfaceARGB(&BackBuffer, 0xFF204060);
+        PresentFrame();
+        std::vector<uint32_t> vPresented, vShown, vNext;
+        ASSERT_TRUE(platform::GetLastShownFrame(vPresented));
+        DDFillSurfaceARGB(&BackBuffer, 0xFF60A020); // the next frame, half drawn
+        MainWndProc(platform::WM_PAINT, 0, 0);
+        ASSERT_TRUE(platform::GetLastShownFrame(vShown));
+        EXPECT_TRUE(vShown == vPresented);
+        PresentFrame();
+        ASSERT_TRUE(platform::GetLastShownFrame(vNext));
+        EXPECT_FALSE(vNext == vPresented); // the two frames differ
+        bRunning = 0;
+    }));
 }
 
 // ---------------------------------------------------------------- dialog requests
