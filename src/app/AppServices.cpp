@@ -139,12 +139,16 @@ int InitGraphics(int nShowCmd)
     InitSurfaceDescs();
     InitFontDescs();
     InitFontDigitDescs();
-    // Before the device: the DirectDraw loader makes its second copies from the links too.
-    LinkSurfaceTable();
+    // Unlinked, as a new run has them: only a Direct3D start links them below.
+    for (DDSURFACEDATA& sd : Off_Fixed) sd.lpLinked = nullptr;
     if (!InitGraphicsDevice(nShowCmd)) return 0;
-    if (lpDTCon)
+    if (lpDTCon) {
         // テクスチャの作成に失敗しました！\nビデオカードの性能が十分ではないかもしれません。\nSystem.iniファイルで「Direct3D=0」に変更してDirect3Dを無効にすれば改善される可能性があります。
         lpDTCon->strError = "\x83" "e\x83N\x83X\x83`\x83\x83\x82\xCC\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I\n\x83r\x83" "f\x83I\x83J\x81[\x83h\x82\xCC\x90\xAB\x94\\\x82\xAA\x8F\\\x95\xAA\x82\xC5\x82\xCD\x82\xC8\x82\xA2\x82\xA9\x82\xE0\x82\xB5\x82\xEA\x82\xDC\x82\xB9\x82\xF1\x81" "B\nSystem.ini\x83t\x83@\x83" "C\x83\x8B\x82\xC5\x81uDirect3D=0\x81v\x82\xC9\x95\xCF\x8DX\x82\xB5\x82\xC4" "Direct3D\x82\xF0\x96\xB3\x8C\xF8\x82\xC9\x82\xB7\x82\xEA\x82\xCE\x89\xFC\x91P\x82\xB3\x82\xEA\x82\xE9\x89\xC2\x94\\\x90\xAB\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "B";
+        // A mirror or second copy draws from its partner's texture; DirectDraw
+        // never reads the links, each record there being a surface of its own.
+        LinkSurfaceTable();
+    }
     return 1;
 }
 

@@ -11,7 +11,6 @@
 #include "project/OptionData.h"
 #include "project/PathTable.h"
 #include "project/SaveData.h"
-#include "stagedata/StageLoad.h"
 #include "platform/clock.h"
 #include "platform/editorlink.h"
 #include "platform/fs.h"
@@ -92,20 +91,18 @@ std::string* NameEntryTarget()
 }
 
 // After a chosen file: load the stage or the replay, or save the replay.
-// A file that cannot be loaded or saved has been told in its box and the
-// report log (by the loader or the saver); the request then counts as not
-// granted, and the title or the play goes on as after a cancel, its play or
-// story not lost. 0 also when the collaborator is not built.
+// The loader or the saver has told a failure in its box and the report log.
+// A load only the title asks for closes the player and still counts as
+// granted; a replay that cannot be saved leaves the play under way going on,
+// the request not granted, as after a cancel. 0 when the collaborator is not built.
 int ActOnChosenFile(uint32_t nMsg, platform::WPARAM wParam, const std::string& strPath)
 {
     int32_t bOk = 1;
     switch (nMsg) {
-    case UM_LOAD_STAGE: {
+    case UM_LOAD_STAGE:
         if (!AppHooks.StartFreeStage) return ReportMissing("starting a free stage (front end)"), 0;
-        cStageFaultKeepsPlayer keep;
         bOk = AppHooks.StartFreeStage(strPath.c_str());
         break;
-    }
     case UM_LOAD_REPLAY:
         if (!AppHooks.LoadReplayFile) return ReportMissing("loading a replay (play)"), 0;
         bOk = AppHooks.LoadReplayFile(strPath.c_str());
@@ -113,14 +110,14 @@ int ActOnChosenFile(uint32_t nMsg, platform::WPARAM wParam, const std::string& s
     case UM_SAVE_REPLAY:
         if (!AppHooks.SaveReplayFile) return ReportMissing("saving a replay (play)"), 0;
         bOk = AppHooks.SaveReplayFile(strPath.c_str(), wParam != 0 ? 1 : 0);
+        if (!bOk) {
+            LogReport("the file chosen, \"%s\", was not saved: the player goes on", strPath.c_str());
+            return 0;
+        }
         break;
     default: break;
     }
-    if (!bOk) {
-        LogReport("the file chosen, \"%s\", was not %s: the player goes on", strPath.c_str(),
-                  nMsg == UM_SAVE_REPLAY ? "saved" : "loaded");
-        return 0;
-    }
+    if (!bOk) platform::PostMainWindowMessage(platform::WM_CLOSE);
     return 1;
 }
 

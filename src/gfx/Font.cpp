@@ -598,9 +598,11 @@ int32_t DDCreateDigitSurfaces(DDSURFACEDATA surfaces[], const cSurfaceDesc descs
     for (int32_t i = 0; i < nCount; ++i) {
         const cSurfaceDesc& d = descs[i];
         DDSURFACEDATA* lpLinked = d.lpLinked && i > 0 ? &surfaces[i - 1] : nullptr;
+        // A strip that cannot be made stays empty (its creation says why where
+        // it can); the others are still made, and the result is 1 all the same.
         if (!DDCreateSurface(&surfaces[i], 10 * fontDescs[i].nCharPitch, fontDescs[i].nLinePitch, d.bTrans,
                              d.nMemoryType, d.nDTMemoryType, lpLinked, 0))
-            return 0;
+            continue;
         DDRenderDigitStrip(&surfaces[i], fonts[i]);
     }
     return 1;

@@ -687,10 +687,13 @@ void MoveMainWindow(int x, int y)
 
 void SetMainWindowClientSize(int nWidth, int nHeight)
 {
-    if (!IsWindowUsable() || nWidth <= 0 || nHeight <= 0 || IsCloseSignalPending()) return;
+    if (!IsWindowUsable() || IsCloseSignalPending()) return;
     // A size is limited by the procedure's limits as they are now (those
-    // asked before the back end was chosen were the DirectDraw window's).
+    // asked before the back end was chosen were the DirectDraw window's):
+    // one of no size or less is the smallest the limits allow.
     ApplySizeLimits();
+    nWidth = std::max(nWidth, 1);
+    nHeight = std::max(nHeight, 1);
     // A size stored on a larger screen is cut to the work area, frame
     // included (the picture is stretched over what is left), and the window
     // then moved as little as it takes to lie in it. One that fits but for

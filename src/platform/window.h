@@ -86,7 +86,8 @@ bool IsMainWindowFullScreen();
 // made, or where it shows).
 void MoveMainWindow(int x, int y);
 // A size larger than the work area, frame included, is cut to it, and the
-// window moved as little as it takes to lie in it.
+// window moved as little as it takes to lie in it; one below the window's
+// size limits (of 0 or less too) is the smallest they allow.
 void SetMainWindowClientSize(int nWidth, int nHeight);
 void SetMainWindowResizable(bool bResizable);
 bool GetMainWindowRect(tWindowRect& rect);

@@ -24,13 +24,9 @@ tLoaderRunner g_runner = RunInline;
 // Per thread: the dialog's load runs on the window thread while a scene's may
 // wait on the game thread.
 thread_local std::string t_strTried;
-thread_local bool t_bKeepPlayer = false;
 
-// A stage that cannot be played asks the player to close, unless its caller goes on.
-void CloseAfterFault()
-{
-    if (!t_bKeepPlayer) platform::PostMainWindowMessage(platform::WM_CLOSE);
-}
+// A stage that cannot be played asks the player to close.
+void CloseAfterFault() { platform::PostMainWindowMessage(platform::WM_CLOSE); }
 
 } // namespace
 
@@ -137,9 +133,6 @@ int32_t StartStagePlay(const char* szName, int32_t bNewest, cStage* pSnapshot, c
 }
 
 const std::string& StageFileTried() { return t_strTried; }
-
-cStageFaultKeepsPlayer::cStageFaultKeepsPlayer() : m_bWas(t_bKeepPlayer) { t_bKeepPlayer = true; }
-cStageFaultKeepsPlayer::~cStageFaultKeepsPlayer() { t_bKeepPlayer = m_bWas; }
 
 void ReportLoadError(const std::string& strName)
 {

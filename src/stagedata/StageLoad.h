@@ -33,19 +33,5 @@ int32_t CheckStageFileEnd(const char* szName);
 // version it found, or the name it was given when it found none.
 const std::string& StageFileTried();
 
-// While one lives on this thread, a stage that cannot be played is told in
-// its box and the report log but does not close the player: a file chosen in
-// the file dialog leaves the title as a cancel does.
-class cStageFaultKeepsPlayer {
-public:
-    cStageFaultKeepsPlayer();
-    ~cStageFaultKeepsPlayer();
-    cStageFaultKeepsPlayer(const cStageFaultKeepsPlayer&) = delete;
-    cStageFaultKeepsPlayer& operator=(const cStageFaultKeepsPlayer&) = delete;
-
-private:
-    bool m_bWas;
-};
-
 // Reports a data file that failed to load, in the log and a box.
 void ReportLoadError(const std::string& strName);

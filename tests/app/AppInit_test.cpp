@@ -10,7 +10,11 @@
 #include "app/SceneManager.h"
 #include "app/SystemIni.h"
 #include "app/Threads.h"
+#include "app/GameLoop.h"
 #include "gfx/Device.h"
+#include "gfx/Fill.h"
+#include "gfx/Font.h"
+#include "project/FixedTables.h"
 #include "project/Database.h"
 #include "project/DefaultData.h"
 #include "project/Globals.h"
@@ -25,7 +29,9 @@
 #include "platform/present.h"
 #include "platform/text.h"
 #include "platform/thread.h"
+#include "platform/video.h"
 #include "platform/window.h"
+#include "support/ByteWriter.h"
 #include "support/Command.h"
 #include "support/TestEnv.h"
 #include "support/VirtualDisplay.h"
@@ -131,6 +137,9 @@ TEST_F(Startup, EachMissingOrBrokenFileEndsOrGoesOnWithItsBox)
         WriteGame(g);
     };
     const std::string strSoundDb = cDatabase::FileName(cDatabase::LIST_SOUND);
+    // A command line longer than "FreeStage" holds: its first 259 bytes are the stage's name.
+    const std::string strLongLine(300, 'a');
+    const std::string strCutLine = "「" + std::string(259, 'a') + "」の";
     const tFailCase kCases[] = {
         {"no data and no default", [](tw_test::cTempGameFolder& f) { Ini(f, "Direct3D=0\nExit\n"); }, {}, "", false, false,
          {kDataFailed}, nullptr},
@@ -184,6 +193,8 @@ TEST_F(Startup, EachMissingOrBrokenFileEndsOrGoesOnWithItsBox)
          {}, "", false, false, {kScreenModeBox}, nullptr},
         {"a stage at start that does not exist", game, {}, "data\\stg4\\none.stg4", false, true, {},
          "「data\\stg4\\none.stg4」の読み込みに失敗しました！"},
+        {"a stage at start named by a command line longer than a path", game, {}, strLongLine.c_str(), false, true, {},
+         strCutLine.c_str()},
         {"a stage at start without a numbered version",
          [&](tw_test::cTempGameFolder& f) { game(f); f.WriteFile("data/stg4/plain.stg4", "x"); }, {},
          "data\\stg4\\plain.stg4", false, true, {}, "「data\\stg4\\plain.stg4」の読み込みに失敗しました！"},
@@ -499,6 +510,127 @@ TEST_F(Startup, WindowMessagesOfTheDirectDrawWindow)
     }
 }
 
+// The fixed table's mirrors and second copies are linked to the records they
+// show once the device is up, under Direct3D only: DirectDraw, asked for or
+// taken when the driver is below Direct3D 9, never reads the links.
+TEST_F(Startup, TheFixedSurfacesAreLinkedOnceDirect3DIsUp)
+{
+    const struct {
+        const char* szCase;
+        const char* szIni;
+        int nDdiLevel;
+        bool bLinked;
+    } kCases[] = {
+        {"Direct3D", "Direct3D=1\r\nWindowMode=1\r\nExit\r\n", 9, true},
+        {"DirectDraw", "Direct3D=0\r\nWindowMode=1\r\nExit\r\n", 9, false},
+        {"Direct3D asked, a driver below 9", "Direct3D=1\r\nWindowMode=1\r\nExit\r\n", 8, false},
+    };
+    // Entry: the record it shows (entries 2 and 67 show themselves).
+    const int32_t kLinks[][2] = {{3, 2}, {5, 4}, {19, 18}, {23, 4}, {37, 18}, {39, 20}, {41, 40}, {44, 43}, {68, 67}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.szCase);
+        tw_game::ResetStartupGlobals();
+        tw_game::tStartupGame game;
+        game.strIni = c.szIni;
+        WriteGame(game);
+        InstallProgram();
+        platform::VideoFacts().nDdiLevel = c.nDdiLevel;
+        EXPECT_TRUE(Start("", [&] {
+            EXPECT_EQ(g_nBackEnd, c.bLinked ? BACKEND_DIRECT3D : BACKEND_DIRECTDRAW);
+            for (const auto& l : kLinks)
+                EXPECT_EQ(Off_Fixed[l[0]].lpLinked, c.bLinked ? &Off_Fixed[l[1]] : nullptr) << l[0];
+            EXPECT_EQ(Off_Fixed[2].lpLinked, nullptr);
+            EXPECT_EQ(Off_Fixed[67].lpLinked, nullptr);
+        }));
+        platform::ResetVideoFacts();
+        AppHooks = tAppHooks();
+    }
+}
+
+// A digit strip that cannot be made (here the third, 320 px wide, on a card
+// whose textures stop at 200 px) stays empty, the other two are made, and the
+// result is success all the same: start-up goes on.
+TEST_F(Startup, ADigitStripThatCannotBeMadeLeavesTheOthers)
+{
+    tw_game::tStartupGame game;
+    game.strIni = "Direct3D=1\r\nWindowMode=1\r\nExit\r\n";
+    WriteGame(game);
+    InstallProgram();
+    EXPECT_TRUE(Start("", [&] {
+        ASSERT_EQ(g_nBackEnd, BACKEND_DIRECT3D);
+        platform::VideoFacts().nMaxTextureWidth = 200;
+        DDSURFACEDATA strips[kFixedFonts];
+        EXPECT_EQ(DDCreateDigitSurfaces(strips, Desc_FontDigits, kFixedFonts, Fonts, FontDescs), 1);
+        EXPECT_EQ(strips[0].nWidth, 100);
+        EXPECT_EQ(strips[1].nWidth, 160);
+        for (int i = 0; i < 2; ++i) EXPECT_NE(strips[i].lpDT ? strips[i].lpDT->lpTexture : nullptr, nullptr) << i;
+        EXPECT_EQ(strips[2].lpDT ? strips[2].lpDT->lpTexture : nullptr, nullptr);
+        for (DDSURFACEDATA& sd : strips) DDReleaseSurface(&sd);
+        platform::ResetVideoFacts();
+    }));
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+// Direct3D with "WindowMode=2" takes the stored client size; one of no size
+// or less in either direction is the window's smallest (its smallest client
+// area, 100 x 100), as any size below it is.
+TEST_F(Startup, AStoredClientSizeIsTakenDownToTheSmallestWindow)
+{
+    const struct {
+        int32_t nWidth, nHeight;
+        int nShownWidth, nShownHeight;
+    } kCases[] = {{320, 200, 320, 200}, {0, 0, 100, 100}, {-5, 300, 100, 300}, {300, -1, 300, 100}, {50, 60, 100, 100}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.nWidth) + " x " + std::to_string(c.nHeight));
+        tw_game::ResetStartupGlobals();
+        tw_game::tStartupGame game;
+        game.strIni = "Direct3D=1\r\nWindowMode=2\r\nExit\r\n";
+        WriteGame(game);
+        m_folder.WriteFile("user_data/Window.dat", tw_test::cByteWriter()
+                                                       .Version(834)
+                                                       .Count(5)
+                                                       .I32(100)
+                                                       .I32(50)
+                                                       .I32(c.nWidth)
+                                                       .I32(c.nHeight)
+                                                       .I32(0)
+                                                       .Count(0)
+                                                       .Data());
+        InstallProgram();
+        EXPECT_TRUE(Start("", [&] {
+            platform::tWindowRect rect;
+            ASSERT_TRUE(platform::GetMainWindowRect(rect));
+            EXPECT_EQ(rect.nWidth, c.nShownWidth);
+            EXPECT_EQ(rect.nHeight, c.nShownHeight);
+        }));
+        AppHooks = tAppHooks();
+    }
+}
+
+// Under DirectDraw a repaint of the window shows the frame last presented,
+// not the back buffer, which holds the next frame as far as it is drawn.
+TEST_F(Startup, ARepaintUnderDirectDrawShowsTheFrameLastPresented)
+{
+    WriteGame(); // DirectDraw in a window
+    InstallProgram();
+    EXPECT_TRUE(Start("", [&] {
+        ASSERT_EQ(g_nBackEnd, BACKEND_DIRECTDRAW);
+        bRunning = 1;
+        DDFillSurfaceARGB(&BackBuffer, 0xFF204060);
+        PresentFrame();
+        std::vector<uint32_t> vPresented, vShown, vNext;
+        ASSERT_TRUE(platform::GetLastShownFrame(vPresented));
+        DDFillSurfaceARGB(&BackBuffer, 0xFF60A020); // the next frame, half drawn
+        MainWndProc(platform::WM_PAINT, 0, 0);
+        ASSERT_TRUE(platform::GetLastShownFrame(vShown));
+        EXPECT_TRUE(vShown == vPresented);
+        PresentFrame();
+        ASSERT_TRUE(platform::GetLastShownFrame(vNext));
+        EXPECT_FALSE(vNext == vPresented); // the two frames differ
+        bRunning = 0;
+    }));
+}
+
 // ---------------------------------------------------------------- dialog requests
 
 void RunRequestCases();
@@ -527,11 +659,12 @@ void RunRequestCases()
 {
     const tRequestCase kCases[] = {
         {"stage chosen", UM_LOAD_STAGE, 0, 3, 1, 1, true, 1, "stage data\\stg4\\x.stg4_834", false, ""},
-        // A file that cannot be loaded or saved: not granted, and the player goes on.
-        {"stage that fails to load", UM_LOAD_STAGE, 0, 3, 1, 0, true, 0, "stage data\\stg4\\x.stg4_834", false, ""},
+        // A chosen file that cannot be loaded closes the player, the request
+        // granted; one that cannot be saved is not granted, and the play goes on.
+        {"stage that fails to load", UM_LOAD_STAGE, 0, 3, 1, 0, true, 1, "stage data\\stg4\\x.stg4_834", true, ""},
         {"stage dialog cancelled", UM_LOAD_STAGE, 0, 3, 0, 1, true, 0, "", false, ""},
         {"replay chosen", UM_LOAD_REPLAY, 0, 4, 1, 1, true, 1, "replay data\\stg4\\x.stg4_834", false, ""},
-        {"replay that fails to load", UM_LOAD_REPLAY, 0, 4, 1, 0, true, 0, "replay data\\stg4\\x.stg4_834", false, ""},
+        {"replay that fails to load", UM_LOAD_REPLAY, 0, 4, 1, 0, true, 1, "replay data\\stg4\\x.stg4_834", true, ""},
         {"save of the current play", UM_SAVE_REPLAY, 0, 2, 1, 1, true, 1, "save 0 data\\stg4\\x.stg4_834", false,
          "user_data\\rpl4\\Stage.rpl4"},
         {"save of the previous play", UM_SAVE_REPLAY, 1, 2, 1, 1, true, 1, "save 1 data\\stg4\\x.stg4_834", false,

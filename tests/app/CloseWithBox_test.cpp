@@ -229,4 +229,34 @@ TEST(CloseWithBox, OneCloseEndsEveryModalLevelAndThePlayer)
     }
 }
 
+// One close while the stage is held by a modal screen of the play: "Green
+// Meadow" from a new story, the hero walking right until the sign's message
+// holds the game for a press of the decide key (from about frame 210; the key
+// script never gives it), and Escape on frame 230, inside the hold. The nested
+// loop runs on the game thread, so that close stops the game thread, whose
+// hold ends on it, and ends the player: no second close is needed. Unseen
+// (SDL's dummy driver, chosen), so no display is needed.
+TEST(CloseWithBox, OneCloseDuringAHoldOfTheStageEndsThePlayer)
+{
+    int nStatus = -1;
+    tw_test::cTempGameFolder demo;
+    const std::string strMade =
+        tw_test::CommandOutput(std::string(TARNWICK_MKDEMO) + " " + demo.Path() + " 2>&1", &nStatus);
+    ASSERT_TRUE(demo.Exists("data/System.dat")) << strMade;
+    tw_test::cLivePlayer player(demo.Path());
+    player.Start(std::string(kWalkOntoTheStage) + "60 UP\n64 Z\n170-1175 RIGHT\n230 ESCAPE\n",
+                 {"SDL_VIDEODRIVER=dummy"});
+    const int nEnd = player.WaitForEnd();
+    ASSERT_NE(nEnd, -1) << "still running after one close\n" << player.Trace();
+    EXPECT_TRUE(WIFEXITED(nEnd) && WEXITSTATUS(nEnd) == 0) << nEnd << "\n" << player.Trace();
+    const std::string strReport = player.Report();
+    EXPECT_NE(strReport.find("key script: scene 4 "), std::string::npos) << strReport; // the stage was played
+    // The close ran to its end, from the frame of the Escape.
+    const size_t nBegun = strReport.find(" frames begun");
+    ASSERT_NE(nBegun, std::string::npos) << strReport;
+    const size_t nFrom = strReport.rfind("key script: ", nBegun);
+    EXPECT_GE(std::stol(strReport.substr(nFrom + 12, nBegun - nFrom - 12)), 230) << strReport;
+    EXPECT_EQ(strReport.find("left behind"), std::string::npos) << strReport;
+}
+
 } // namespace

@@ -283,6 +283,19 @@ TEST(Entry, FailedStartUpInTestPlayTellsTheEditorZero)
     EXPECT_FALSE(folder.Exists("user_data/Window.dat"));
 }
 
+// A start the user cancelled in the start-up dialog failed in nothing: it
+// ends with status 0, where a start-up that failed ends with 1.
+TEST(Entry, AStartUpDialogCancelledEndsWithStatusZero)
+{
+    tw_test::cTempGameFolder folder;
+    folder.WriteFile("System.ini", "Direct3D=2\nWindowMode=1\nExit\n");
+    AppHooks.ChooseDrawMode = [] { return -1; };
+    tRun run = RunPlayer(1, 1000);
+    EXPECT_EQ(run.nExitCode, 0);
+    EXPECT_EQ(GetStartupStep(), kDrawChoiceStep);
+    EXPECT_TRUE(tw_test::TakeBoxes().empty());
+}
+
 // Without its palette picture the player cannot draw: the box names the
 // file, as for the other start-up pictures, and the status is not 0.
 TEST(Entry, AMissingPalettePictureEndsWithItsBoxAndAFailedStatus)

@@ -134,6 +134,30 @@ TEST(Thread, WaitForEndTimesOutThenSeesTheEnd)
     EXPECT_FALSE(th.HasThread());
 }
 
+uint32_t JoinsItself(void* pArg)
+{
+    auto& self = *static_cast<platform::cThread*>(pArg);
+    while (!self.HasThread()) platform::Sleep(1); // its starter has not stored the handle yet
+    self.Join();
+    return 0;
+}
+
+// A thread cannot wait for its own end: its Join on itself returns at once,
+// the handle kept for its starter's Join.
+TEST(Thread, AThreadJoiningItselfGoesOn)
+{
+    platform::ResetThreadShutdown();
+    platform::SetThreadExitTimeout(50);
+    platform::cThread self("self");
+    ASSERT_EQ(self.Start(JoinsItself, &self), 1);
+    const bool bEnded = self.WaitForEnd(10000);
+    platform::SetThreadExitTimeout(1000);
+    ASSERT_TRUE(bEnded);
+    EXPECT_TRUE(self.HasThread());
+    self.Join();
+    EXPECT_FALSE(self.HasThread());
+}
+
 // The trace of a stop, as the debug log takes it while it is on.
 std::mutex g_traceMutex;
 std::vector<std::string> g_vTrace;

@@ -4,8 +4,9 @@
 // can be continued and played; a ranking file cut inside its last genre keeps
 // its four whole genres through a registration, its old bytes kept beside it.
 // A stage file that cannot be read names itself in every box and in the
-// report log, in the story and on the command line; a file chosen in a file
-// dialog that cannot be loaded or saved leaves the player where it was.
+// report log, in the story and on the command line; a stage or replay chosen
+// at the title that cannot be loaded closes the player, a replay that cannot
+// be saved leaves the play going on.
 #include "FrontEndRun.h"
 
 #include "../project/PlayerBytes.h"
@@ -192,11 +193,15 @@ TEST_F(cDamagedFilesTest, AStageThatCannotBeReadOnTheCommandLineIsNamedInTheRepo
 }
 
 // A file chosen in a dialog that cannot be loaded or saved: its box and the
-// report line, and then the player goes on exactly as after a cancel (the
-// same outcome to the last field): at the title after the free-stage and the
-// replay choices, in the play after F1.
-TEST_F(cDamagedFilesTest, AFileChosenThatCannotBeLoadedOrSavedLeavesThePlayerWhereItWas)
+// report line. A stage or a replay chosen at the title closes the player
+// there (the request granted: the title goes on to its fade-out as the close
+// comes), whether or not the loader asked for the close itself (a stage cut
+// short, where it does; a stage file gone or a replay cut short, where it
+// does not). A replay that cannot be saved leaves the play under way going
+// on exactly as after a cancel (the same outcome to the last field).
+TEST_F(cDamagedFilesTest, AFileChosenAtTheTitleThatCannotBeLoadedClosesThePlayerAReplayNotSavedLeavesThePlay)
 {
+    const std::string kFreeStage = "12 DOWN\n14 DOWN\n16 DOWN\n18 Z\n";
     const struct {
         const char* szHow;
         std::string strKeys;
@@ -205,20 +210,23 @@ TEST_F(cDamagedFilesTest, AFileChosenThatCannotBeLoadedOrSavedLeavesThePlayerWhe
         std::string strBase;   // the run's other options
         std::string strBox;
         const char* szScene;
+        bool bCloses;
     } kCases[] = {
-        {"a stage cut short", "12 DOWN\n14 DOWN\n16 DOWN\n18 Z\n", 40, "--choose data\\\\stg4\\\\Meadow.stg4_834", "",
-         kStageFile + "data\\stg4\\Meadow.stg4_834" + kDamaged, "0"},
+        {"a stage cut short", kFreeStage, 40, "--choose data\\\\stg4\\\\Meadow.stg4_834", "",
+         kStageFile + "data\\stg4\\Meadow.stg4_834" + kDamaged, "0", true},
+        {"a stage file gone", kFreeStage, 40, "--choose data\\\\stg4\\\\Meadow.stg4_834", "",
+         kStageFile + "data\\stg4\\Meadow.stg4_834" + kLoadFailed, "0", true},
         {"a replay cut short", "12 DOWN\n14 DOWN\n16 DOWN\n18 DOWN\n20 Z\n", 40,
-         "--choose user_data\\\\rpl4\\\\bad.rpl4_834", "", "user_data\\rpl4\\bad.rpl4_834" + kLoadFailed, "0"},
+         "--choose user_data\\\\rpl4\\\\bad.rpl4_834", "", "user_data\\rpl4\\bad.rpl4_834" + kLoadFailed, "0", true},
         // The replay folder is a file: nothing can be saved in it.
         {"a replay that cannot be written", "100 F1\n", 160, "--save-as user_data\\\\rpl4\\\\x.rpl4_834",
-         "--stage data\\\\stg4\\\\Meadow.stg4", "user_data\\rpl4\\x.rpl4_834 \xE3\x82\x92\xE4\xBF\x9D\xE5\xAD\x98\xE3\x81\xA7\xE3\x81\x8D\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\xE3\x81\xA7\xE3\x81\x97\xE3\x81\x9F\xE3\x80\x82", "4"},
+         "--stage data\\\\stg4\\\\Meadow.stg4", "user_data\\rpl4\\x.rpl4_834 \xE3\x82\x92\xE4\xBF\x9D\xE5\xAD\x98\xE3\x81\xA7\xE3\x81\x8D\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\xE3\x81\xA7\xE3\x81\x97\xE3\x81\x9F\xE3\x80\x82", "4", false},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.szHow);
         MakeAfresh();
         if (c.strBase.empty()) {
-            BreakMeadow("cut");
+            BreakMeadow(std::string(c.szHow) == "a stage file gone" ? "missing" : "cut");
             m_folder.WriteFile("user_data/rpl4/bad.rpl4_834", std::string("\x42\x03\x00\x00", 4) + "cut short");
         } else {
             std::filesystem::remove_all(m_folder.Path() + "/user_data/rpl4");
@@ -227,15 +235,20 @@ TEST_F(cDamagedFilesTest, AFileChosenThatCannotBeLoadedOrSavedLeavesThePlayerWhe
         const std::string strCancelled = RunSeeingBoxes(c.strKeys, c.nFrames, c.strBase);
         EXPECT_TRUE(Boxes().empty()) << m_strBoxes;
         const std::string strOut = RunSeeingBoxes(c.strKeys, c.nFrames, c.strBase + " " + c.strAnswer);
-        EXPECT_EQ(JsonField(strOut, "end"), "\"frames\"") << strOut;
-        EXPECT_EQ(JsonField(strOut, "scene"), c.szScene);
-        EXPECT_EQ(strOut, strCancelled);
+        EXPECT_EQ(JsonField(strOut, "scene"), c.szScene) << strOut;
+        if (c.bCloses) {
+            EXPECT_EQ(JsonField(strOut, "end"), "\"close\"") << strOut;
+            EXPECT_EQ(JsonField(strOut, "front_state"), "4") << strOut; // the title's fade-out: granted
+        } else {
+            EXPECT_EQ(JsonField(strOut, "end"), "\"frames\"") << strOut;
+            EXPECT_EQ(strOut, strCancelled);
+        }
         const std::vector<std::string> vBoxes = Boxes();
         ASSERT_EQ(vBoxes.size(), 1u) << m_strBoxes;
         EXPECT_NE(vBoxes[0].find(c.strBox), std::string::npos) << vBoxes[0];
         const std::string strReport = m_folder.ReportText();
         EXPECT_NE(strReport.find(c.strBox), std::string::npos) << strReport;
-        EXPECT_NE(strReport.find(": the player goes on"), std::string::npos);
+        EXPECT_EQ(strReport.find(": the player goes on") != std::string::npos, !c.bCloses) << strReport;
     }
 }
 
