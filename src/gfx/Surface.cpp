@@ -259,8 +259,9 @@ static int32_t CreateFromFileD3D(DDSURFACEDATA* lpSD, const char* szFile, int32_
             if (!dt->lpVB) dt->lpVB = lpDevice->CreateVertexBuffer(4);
         }
     }
+    // The line below, which names the file, is the only one written.
     platform::tImage img;
-    if (!platform::LoadImageFile(szFile ? szFile : "", img, true, !szFile || !*szFile)) {
+    if (!platform::LoadImageFile(szFile ? szFile : "", img, true, true)) {
         if (szFile && *szFile) LogReport("LoadImage Err %s", szFile);
         return LOADIMAGE_ERR;
     }

@@ -235,36 +235,46 @@ TEST(GfxPalette, SmallPalettePictureIsReported)
     EXPECT_EQ(pal[64].peRed, 0);   // row 12 onwards is not
 }
 
-// A picture cut short cannot be loaded. Under DirectDraw that failure goes to
-// the debug log only (the loader, the size check and the palette loader say
-// nothing in the report log); under Direct3D the loader reports "LoadImage Err".
-TEST(GfxSurfaces, APictureCutShortIsReportedOnlyWhereTheLoaderSaysSo)
+// A picture that cannot be read fails under both back ends: missing or cut
+// short. Under DirectDraw the failure goes to the debug log only (the loader,
+// the size check and the palette loader say nothing in the report log); under
+// Direct3D the one report line is "LoadImage Err".
+TEST(GfxSurfaces, APictureThatCannotBeReadFailsWithOneReportLineUnderDirect3D)
 {
-    struct {
-        eMode mode;
-        bool bReported;
-    } const kCases[] = {{eMode::DD32, false}, {eMode::DD8, false}, {eMode::D3D32, true}};
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.bReported ? "Direct3D" : "DirectDraw");
-        cModeEnv env(c.mode);
+    const std::string bmp = WriteBmp(16, 24, 24, {}, std::vector<uint32_t>(16 * 24, 0x102030));
+    const struct {
+        const char* szFile;
+        std::string strBytes; // empty: no file
+    } kFiles[] = {
+        {"bmp\\Cut.bmp", bmp.substr(0, bmp.size() - 10)},
+        {"bmp\\Gone.bmp", ""},
+    };
+    for (eMode m : {eMode::DD32, eMode::DD8, eMode::D3D16, eMode::D3D32}) {
+        cModeEnv env(m);
         ASSERT_TRUE(env.Ok());
-        const std::string bmp = WriteBmp(16, 24, 24, {}, std::vector<uint32_t>(16 * 24, 0x102030));
-        env.Folder().WriteFile("bmp/Cut.bmp", bmp.substr(0, bmp.size() - 10));
-        env.Folder().OpenReport();
-        DDSURFACEDATA sd;
-        EXPECT_EQ(DDCreateSurfaceFromFile(&sd, "bmp\\Cut.bmp", 0, DDMode.nBpp, 1, 1, nullptr, 0, 0, 0, 0),
-                  LOADIMAGE_ERR);
-        DDReleaseSurface(&sd);
-        if (!c.bReported) {
-            int nTooBig = 7;
-            EXPECT_FALSE(DDCheckBitmapSize(&nTooBig, "bmp\\Cut.bmp", 640, 480));
-            EXPECT_EQ(nTooBig, 0);
-            PALETTEENTRY pal[256] = {};
-            EXPECT_FALSE(DDLoadPaletteFromFile(pal, "bmp\\Cut.bmp", 1));
+        for (const auto& f : kFiles) {
+            SCOPED_TRACE(std::string(ModeName(m)) + " " + f.szFile);
+            std::string strHost = std::string(f.szFile).replace(3, 1, "/");
+            if (!f.strBytes.empty()) env.Folder().WriteFile(strHost, f.strBytes);
+            env.Folder().OpenReport();
+            DDSURFACEDATA sd;
+            EXPECT_EQ(DDCreateSurfaceFromFile(&sd, f.szFile, 0, DDMode.nBpp, 1, 1, nullptr, 0, 0, 0, 0), LOADIMAGE_ERR);
+            DDReleaseSurface(&sd);
+            if (!IsD3D(m)) {
+                int nTooBig = 7;
+                EXPECT_FALSE(DDCheckBitmapSize(&nTooBig, f.szFile, 640, 480));
+                EXPECT_EQ(nTooBig, 0);
+                PALETTEENTRY pal[256] = {};
+                EXPECT_FALSE(DDLoadPaletteFromFile(pal, f.szFile, 1));
+            }
+            const std::string strName = std::string(f.szFile).substr(4);
+            std::vector<std::string> vNamed;
+            std::istringstream report(env.Folder().ReportText());
+            for (std::string line; std::getline(report, line);)
+                if (line.find(strName) != std::string::npos) vNamed.push_back(line);
+            if (IsD3D(m)) EXPECT_EQ(vNamed, std::vector<std::string>{std::string("LoadImage Err ") + f.szFile});
+            else EXPECT_TRUE(vNamed.empty()) << vNamed.front();
         }
-        const std::string report = env.Folder().ReportText();
-        if (c.bReported) EXPECT_NE(report.find("LoadImage Err bmp\\Cut.bmp\n"), std::string::npos) << report;
-        else EXPECT_EQ(report.find("Cut.bmp"), std::string::npos) << report;
     }
 }
 
