@@ -259,9 +259,11 @@ static int32_t CreateFromFileD3D(DDSURFACEDATA* lpSD, const char* szFile, int32_
             if (!dt->lpVB) dt->lpVB = lpDevice->CreateVertexBuffer(4);
         }
     }
-    // The line below, which names the file, is the only one written.
+    // The size comes from the BMP reader first: a file that is no BMP fails
+    // here, before the texture loader could take it in another format. The
+    // line below, which names the file, is the only one written.
     platform::tImage img;
-    if (!platform::LoadImageFile(szFile ? szFile : "", img, true, true)) {
+    if (!platform::LoadImageFile(szFile ? szFile : "", img, false, true)) {
         if (szFile && *szFile) LogReport("LoadImage Err %s", szFile);
         return LOADIMAGE_ERR;
     }

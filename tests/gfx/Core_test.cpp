@@ -235,8 +235,9 @@ TEST(GfxPalette, SmallPalettePictureIsReported)
     EXPECT_EQ(pal[64].peRed, 0);   // row 12 onwards is not
 }
 
-// A picture that cannot be read fails under both back ends: missing or cut
-// short. Under DirectDraw the failure goes to the debug log only (the loader,
+// A picture that cannot be read as a BMP fails under both back ends: missing,
+// cut short, or a PNG or JPEG under a .bmp name (the texture loader never sees
+// it). Under DirectDraw the failure goes to the debug log only (the loader,
 // the size check and the palette loader say nothing in the report log); under
 // Direct3D the one report line is "LoadImage Err".
 TEST(GfxSurfaces, APictureThatCannotBeReadFailsWithOneReportLineUnderDirect3D)
@@ -248,6 +249,8 @@ TEST(GfxSurfaces, APictureThatCannotBeReadFailsWithOneReportLineUnderDirect3D)
     } kFiles[] = {
         {"bmp\\Cut.bmp", bmp.substr(0, bmp.size() - 10)},
         {"bmp\\Gone.bmp", ""},
+        {"bmp\\Png.bmp", ReadHostFile(std::string(TARNWICK_FIXTURES) + "/gfx/tiny.png")},
+        {"bmp\\Jpeg.bmp", ReadHostFile(std::string(TARNWICK_FIXTURES) + "/gfx/tiny.jpg")},
     };
     for (eMode m : {eMode::DD32, eMode::DD8, eMode::D3D16, eMode::D3D32}) {
         cModeEnv env(m);
@@ -256,6 +259,10 @@ TEST(GfxSurfaces, APictureThatCannotBeReadFailsWithOneReportLineUnderDirect3D)
             SCOPED_TRACE(std::string(ModeName(m)) + " " + f.szFile);
             std::string strHost = std::string(f.szFile).replace(3, 1, "/");
             if (!f.strBytes.empty()) env.Folder().WriteFile(strHost, f.strBytes);
+            platform::tImage img;
+            if (f.strBytes.compare(0, 2, "BM") != 0 && !f.strBytes.empty()) {
+                ASSERT_TRUE(platform::LoadImageFile(f.szFile, img, true, true)); // a picture the decoders take
+            }
             env.Folder().OpenReport();
             DDSURFACEDATA sd;
             EXPECT_EQ(DDCreateSurfaceFromFile(&sd, f.szFile, 0, DDMode.nBpp, 1, 1, nullptr, 0, 0, 0, 0), LOADIMAGE_ERR);
