@@ -411,9 +411,14 @@ TEST(GfxDevice, DirectDrawRestoreRefillsVideoSurfacesAndPalette)
         env.Folder().WriteFile("bmp/Key.bmp", IndexedBmp(4, 2, kKeyPicture));
         env.Descs()[0].Set("bmp\\Key.bmp", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
         env.Descs()[1].Set("E", 1, 0, 0, 0, 0, 0, 0, 0, 32, 32);
-        const int32_t both[2] = {0, 1};
-        ASSERT_TRUE(DDLoadSurfaces(env.Table(), both, 2));
+        // Released: a record created empty and one from a file, both in video memory, with no surface now.
+        env.Descs()[2].Set("E", 1, 0, 0, 0, 0, 0, 0, 0, 8, 8);
+        env.Descs()[3].Set("bmp\\Key.bmp", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        const int32_t all[4] = {0, 1, 2, 3};
+        ASSERT_TRUE(DDLoadSurfaces(env.Table(), all, 4));
         DDSURFACEDATA* t = env.Table();
+        DDReleaseSurface(&t[2]);
+        DDReleaseSurface(&t[3]);
         std::vector<uint8_t> before = PixelsOf(&t[0])->vData;
         // No loss: nothing to do.
         EXPECT_TRUE(DDRestore());
@@ -427,11 +432,15 @@ TEST(GfxDevice, DirectDrawRestoreRefillsVideoSurfacesAndPalette)
         EXPECT_TRUE(DDRestore());
         EXPECT_FALSE(lpDD->Primary()->bLost);
         EXPECT_EQ(PixelsOf(&t[0])->vData, before) << ModeName(m);
+        EXPECT_EQ(t[0].bLost, 0);
         EXPECT_EQ(t[1].bLost, 1);
+        EXPECT_EQ(t[2].bLost, 1) << ModeName(m);
+        EXPECT_EQ(t[3].bLost, 0);
+        EXPECT_EQ(t[3].lpDDData, nullptr); // nothing to refill
         if (m == eMode::DD8) {
             EXPECT_EQ(lpDD->Palette()[4].r, 100);
         }
-        for (int i = 0; i < 2; ++i) DDReleaseSurface(&t[i]);
+        for (int i = 0; i < 4; ++i) DDReleaseSurface(&t[i]);
     }
 }
 
