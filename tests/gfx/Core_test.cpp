@@ -671,6 +671,30 @@ TEST(GfxPalette, BlendTableTransmitRgbAndFade)
         DDReleaseSurface(&src);
     }
     {
+        // 16 bits, 5-6-5, source (25, 40, 7). Level 256 gives the source as it is (through 8 bits,
+        // 25 -> 205 -> 24, 40 -> 161 -> 39, 7 -> 57 -> 6, it would come back one step darker).
+        // Level 128 toward black: 205 * 128 >> 8 = 102 -> 12, 161 -> 80 -> 19, 57 -> 28 -> 3.
+        // Level 0 gives the colour (200, 100, 50): 200 -> 24, 100 -> 24, 50 -> 6.
+        cModeEnv env(eMode::DD16);
+        ASSERT_TRUE(env.Ok());
+        ASSERT_EQ(TexFormat.nRShift, 11);
+        ASSERT_EQ(TexFormat.nGMax, 63);
+        DDSURFACEDATA src;
+        ASSERT_TRUE(DDCreateSurface(&src, 4, 4, 0, 1, 0, nullptr, 0));
+        PixelsOf(&src)->Put(0, 0, 25u << 11 | 40u << 5 | 7u);
+        const struct {
+            int32_t nLevel, r, g, b;
+            uint32_t nWant;
+        } kCases[] = {{256, 0, 0, 0, 25u << 11 | 40u << 5 | 7u},
+                      {128, 0, 0, 0, 12u << 11 | 19u << 5 | 3u},
+                      {0, 200, 100, 50, 24u << 11 | 24u << 5 | 6u}};
+        for (const auto& c : kCases) {
+            DDFade_UnPal(&BackBuffer, c.nLevel, c.r, c.g, c.b, &src);
+            EXPECT_EQ(RawAt(&BackBuffer, 0, 0), c.nWant) << "level " << c.nLevel;
+        }
+        DDReleaseSurface(&src);
+    }
+    {
         cModeEnv env(eMode::D3D32);
         ASSERT_TRUE(env.Ok());
         EXPECT_TRUE(DDLoadBlendTable(BlendTable, "bmp\\hbt\\none.dat")); // not read under Direct3D
