@@ -159,7 +159,9 @@ static bool CreateSurfaceD3D(DDSURFACEDATA* lpSD, int32_t nWidth, int32_t nHeigh
             return false;
         }
     }
-    if (dt->nMemType == DTMEMORYTYPE_SYSTEM && !bRestore) {
+    // A reset keeps a system-memory texture; one that video memory could not
+    // take during a restore has none yet and is made here, as outside one.
+    if (dt->nMemType == DTMEMORYTYPE_SYSTEM && (!bRestore || !dt->lpTexture)) {
         dt->bRenderTarget = 0;
         HRESULT hr = lpDevice->CreateTexture(nTexW, nTexH, lpDTCon->fmtTexture, platform::ePool::SystemMem, false,
                                              &dt->lpTexture);
@@ -293,7 +295,10 @@ static int32_t CreateFromFileD3D(DDSURFACEDATA* lpSD, const char* szFile, int32_
                 return hr;
             }
         }
-        if (dt->nMemType == DTMEMORYTYPE_SYSTEM && !bRestore) {
+        // A reset keeps a system-memory texture and its pixels; one that video
+        // memory could not take during a restore is made and filled here.
+        const bool bKept = bRestore && dt->nMemType == DTMEMORYTYPE_SYSTEM && dt->lpTexture;
+        if (dt->nMemType == DTMEMORYTYPE_SYSTEM && !bKept) {
             dt->bRenderTarget = 0;
             HRESULT hr = lpDevice->CreateTexture(nTexW, nTexH, lpDTCon->fmtTexture, platform::ePool::SystemMem, false,
                                                  &dt->lpTexture);
@@ -305,7 +310,7 @@ static int32_t CreateFromFileD3D(DDSURFACEDATA* lpSD, const char* szFile, int32_
             }
         }
         if (!dt->lpTexture) return platform::VID_ERR_INVALIDCALL;
-        if (!(bRestore && dt->nMemType == DTMEMORYTYPE_SYSTEM)) FillTextureFromImage(dt->lpTexture, img, nKey);
+        if (!bKept) FillTextureFromImage(dt->lpTexture, img, nKey);
         dt->lpSurface = &dt->lpTexture->level;
         dt->d3dDesc = {dt->lpSurface->px.nWidth, dt->lpSurface->px.nHeight, dt->lpSurface->px.fmt, dt->lpTexture->pool};
         lpSD->nWidth = img.nWidth;

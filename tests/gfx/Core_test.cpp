@@ -403,6 +403,34 @@ TEST(GfxDevice, Direct3DRestoreReloadsFilesAndFlagsEmptySurfaces)
     }
 }
 
+// Video memory that runs out during a restore moves a texture to system memory
+// as it does outside one: the picture from a file is loaded there again, the
+// empty surface is made there and flagged for its owner.
+TEST(GfxDevice, ARestoreWithoutVideoMemoryMakesTheTexturesInSystemMemory)
+{
+    for (eMode m : {eMode::D3D16, eMode::D3D32}) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok());
+        env.Folder().WriteFile("bmp/Key.bmp", IndexedBmp(4, 2, kKeyPicture));
+        env.Descs()[0].Set("bmp\\Key.bmp", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        env.Descs()[1].Set("E", 1, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0, 0, 0, 0, 32, 32);
+        const int32_t both[2] = {0, 1};
+        ASSERT_TRUE(DDLoadSurfaces(env.Table(), both, 2));
+        DDSURFACEDATA* t = env.Table();
+        const std::vector<uint8_t> before = PixelsOf(&t[0])->vData;
+        DDSimulateDeviceLoss(true);
+        platform::VideoFacts().nVideoMemory = 0;
+        EXPECT_EQ(DDRestoreSurface(), 1);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_NE(t[i].lpDT->lpTexture, nullptr) << ModeName(m) << " " << i;
+            EXPECT_EQ(t[i].lpDT->nMemType, DTMEMORYTYPE_SYSTEM);
+        }
+        EXPECT_EQ(PixelsOf(&t[0])->vData, before) << ModeName(m);
+        EXPECT_EQ(t[1].bLost, 1);
+        for (int i = 0; i < 2; ++i) DDReleaseSurface(&t[i]);
+    }
+}
+
 TEST(GfxDevice, DirectDrawRestoreRefillsVideoSurfacesAndPalette)
 {
     for (eMode m : {eMode::DD8, eMode::DD16, eMode::DD32}) {
