@@ -324,6 +324,37 @@ TEST(GfxModes, MirrorCellsFlipWholeCellsOnly)
     }
 }
 
+// A file made larger since its surface was created is copied as far as the
+// surface goes: each pixel lands where the mirror cells put it, what falls off
+// the surface is left out, and the record keeps the surface's size. Columns 32-47 of the 48-dot surface take the
+// mirrored second cell's columns 63-48 (x = 48..63 of the 64-dot picture).
+TEST(GfxSurfaces, APictureReloadedIntoASmallerSurfaceCopiesWhatLiesOnIt)
+{
+    auto sheet = [](int w, int h) {
+        std::vector<uint32_t> px;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) px.push_back(uint32_t(x * 4) << 16 | uint32_t(y * 40 + 8) << 8 | 0x20);
+        return WriteBmp(w, h, 24, {}, px);
+    };
+    for (eMode m : {eMode::DD16, eMode::DD32}) { // the 16-bit copy and the GDI copy
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok());
+        env.Folder().WriteFile("bmp/Sheet.bmp", sheet(48, 2));
+        DDSURFACEDATA sd, ref;
+        ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "bmp\\Sheet.bmp", 0, Bpp(m), 1, 0, nullptr, 0, 32, 0, 0), 0);
+        env.Folder().WriteFile("bmp/Sheet.bmp", sheet(64, 3));
+        ASSERT_EQ(DDCreateSurfaceFromFile(&ref, "bmp\\Sheet.bmp", 0, Bpp(m), 1, 0, nullptr, 0, 0, 0, 0), 0);
+        ASSERT_TRUE(DDReloadSurface(&sd, Bpp(m)));
+        EXPECT_EQ(sd.nWidth, 48); // the record claims no more than its surface holds
+        EXPECT_EQ(sd.nHeight, 2);
+        for (int y = 0; y < 2; ++y)
+            for (int c = 0; c < 48; ++c)
+                EXPECT_EQ(RawAt(&sd, c, y), RawAt(&ref, c < 32 ? 31 - c : 95 - c, y)) << ModeName(m) << " " << c << "," << y;
+        DDReleaseSurface(&sd);
+        DDReleaseSurface(&ref);
+    }
+}
+
 TEST(GfxModes, PresentedFrameIsConvertedToXrgb)
 {
     struct tCase { eMode m; uint32_t c4; };
