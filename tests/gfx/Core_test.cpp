@@ -235,6 +235,25 @@ TEST(GfxPalette, SmallPalettePictureIsReported)
     EXPECT_EQ(pal[64].peRed, 0);   // row 12 onwards is not
 }
 
+// A palette picture of 8 bits whose colour table holds fewer than 256 entries:
+// the entries past the table are black (as its pixels of such indices show).
+TEST(GfxPalette, AShortColourTableLeavesTheRestBlack)
+{
+    for (eMode m : {eMode::D3D32, eMode::DD8}) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok());
+        std::vector<uint32_t> table(16, 0x123456), pixels(16 * 24, 0);
+        for (int i = 0; i < 256; ++i) pixels[size_t(8 + i / 16) * 16 + i % 16] = uint32_t(i);
+        env.Folder().WriteFile("bmp/plt/Sixteen.bmp", WriteBmp(16, 24, 8, table, pixels));
+        PALETTEENTRY pal[256];
+        for (auto& e : pal) e = {9, 9, 9, 9};
+        EXPECT_TRUE(DDLoadPaletteFromFile(pal, "bmp\\plt\\Sixteen.bmp", 1));
+        EXPECT_EQ(pal[15].peRed, 0x12) << ModeName(m);
+        EXPECT_EQ(pal[16].peRed, 0) << ModeName(m);
+        EXPECT_EQ(pal[255].peBlue, 0) << ModeName(m);
+    }
+}
+
 // A picture that cannot be read as a BMP fails under both back ends: missing,
 // cut short, or a PNG or JPEG under a .bmp name (the texture loader never sees
 // it). Under DirectDraw the failure goes to the debug log only (the loader,
@@ -434,6 +453,28 @@ TEST(GfxDevice, Direct3DRestoreReloadsFilesAndFlagsEmptySurfaces)
     }
 }
 
+// A reset leaves the device outside any scene: a restore that comes while a
+// scene is open (a frame under way, or the fonts' own drawing of an earlier
+// restore) lets the next blit open a new one and draw.
+TEST(GfxDevice, TheFirstBlitAfterARestoreDraws)
+{
+    for (eMode m : {eMode::D3D16, eMode::D3D32}) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok());
+        env.Folder().WriteFile("bmp/Key.bmp", IndexedBmp(4, 2, kKeyPicture));
+        DDSURFACEDATA sd;
+        ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "bmp\\Key.bmp", 1, Bpp(m), 0, 0, nullptr, 0, 0, 0, 0), 0);
+        DDBlt(&BackBuffer, 0, 0, 4, 2, &sd, 0, 0, 1);
+        ASSERT_EQ(lpDTCon->bInScene, 1);
+        DDSimulateDeviceLoss(true);
+        EXPECT_EQ(DDRestoreSurface(), 1);
+        DDFillSurface(&BackBuffer, 6);
+        DDBlt(&BackBuffer, 0, 0, 4, 2, &sd, 0, 0, 1);
+        EXPECT_EQ(RgbAt(&BackBuffer, 1, 0), 0xFF0000u) << ModeName(m); // entry 1 of the picture
+        DDReleaseSurface(&sd);
+    }
+}
+
 // Video memory that runs out during a restore moves a texture to system memory
 // as it does outside one: the picture from a file is loaded there again, the
 // empty surface is made there and flagged for its owner.
@@ -630,6 +671,24 @@ TEST(GfxSurfaces, FixedTableFailuresAndBitmapSizeCheck)
             EXPECT_TRUE(CopyBitmap(&env.Table()[0], "", 32, 0, 0, 0));
         }
         for (int i = 0; i < 3; ++i) DDReleaseSurface(&env.Table()[i]);
+    }
+}
+
+// Indexes outside the fixed table name no entry: they are passed over, and the
+// last entry (count - 1) is loaded as any other.
+TEST(GfxSurfaces, IndexesOutsideTheFixedTableArePassedOver)
+{
+    for (eMode m : {eMode::D3D32, eMode::DD32}) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok());
+        env.Descs()[3].Set("E", 1, 1, 1, 0, 0, 0, 0, 0, 8, 8);
+        std::vector<DDSURFACEDATA> table(4); // on the heap, so a step outside it is caught
+        const int32_t list[4] = {-1, 4, INT32_MIN, 3};
+        EXPECT_TRUE(DDLoadSurfaces(table.data(), list, 4)) << ModeName(m);
+        EXPECT_EQ(table[3].nWidth, 8);
+        EXPECT_TRUE(table[3].lpDT || table[3].lpDDData);
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(!table[i].lpDT && !table[i].lpDDData) << i;
+        DDReleaseSurfaceVector(table);
     }
 }
 
