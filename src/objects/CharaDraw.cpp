@@ -51,8 +51,8 @@ DDSURFACEDATA* VectorSurface(std::vector<DDSURFACEDATA>& v, int64_t n)
 }
 
 // The cell size of a bitmap sheet in 32-dot units: 1 unless the entry gives its
-// own. Kept to 1..10 so that a row holds at least one cell (16 / s).
-int32_t OwnCellScale(const cCharaBmpDef& def) { return def.m_bOwnCellSize ? std::clamp(def.m_nCellSize, 1, 10) : 1; }
+// own. Kept to 1..16 so that a row of 16 blocks holds at least one cell (16 / s).
+int32_t OwnCellScale(const cCharaBmpDef& def) { return def.m_bOwnCellSize ? std::clamp(def.m_nCellSize, 1, 16) : 1; }
 
 int32_t Slot(const cCharaEffect& e, int32_t k)
 {

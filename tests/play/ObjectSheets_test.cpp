@@ -392,6 +392,36 @@ TEST(ObjectSheets, OwnBitmapIconsComeFromTheBitmapSheets)
     }
 }
 
+// Sheets of their own with cells of 11 to 16 blocks hold one cell to a row
+// (16 / s = 1): frame 1 is the cell at (0, 32s). A size past 16 (no whole cell
+// to a row, a division by zero) is drawn as 16. The sheets colour each cell's
+// rows with the cell's own entry, 10 for the first and 11 for the second.
+TEST(ObjectSheets, OwnCellSizesUpToSixteenKeepTheirCells)
+{
+    cModeEnv env(eMode::D3D32);
+    ASSERT_TRUE(env.Ok());
+    env.Folder().WriteFile("bmp/own/Eleven.bmp", CellsBmp(352, 704, [](int, int r) { return 10 + r / 11; }));
+    env.Folder().WriteFile("bmp/own/Sixteen.bmp", CellsBmp(512, 1024, [](int, int r) { return 10 + r / 16; }));
+    InitSurfaceDescs();
+    cCharaBmpDef eleven, past;
+    eleven.m_strFile = "bmp\\own\\Eleven.bmp";
+    eleven.m_bOwnCellSize = 1;
+    eleven.m_nCellSize = 11;
+    past.m_strFile = "bmp\\own\\Sixteen.bmp";
+    past.m_bOwnCellSize = 1;
+    past.m_nCellSize = 17;
+    Database.m_vCharaBmp.assign({cCharaBmpDef{}, eleven, past});
+    LoadStageCharaSheets();
+    for (int32_t g : {1, 2}) {
+        Clear();
+        DrawSmallIcon(&BackBuffer, 100, 100, kSheetExtra, g, 1);
+        EXPECT_EQ(RgbAt(&BackBuffer, 100, 100), TestPaletteRgb(11) & 0xFFFFFF) << g;
+        EXPECT_EQ(RgbAt(&BackBuffer, 115, 115), TestPaletteRgb(11) & 0xFFFFFF) << g;
+    }
+    ReleaseStageResources();
+    Database.m_vCharaBmp.clear();
+}
+
 // The disc of a giant has the radius truncate(v) x scale, worked in 32-bit
 // integers as the rest of the drawing: a product past them wraps. Giants of
 // scale s, 32s x 32s, whose cell is entry 11: radius 40 leaves the corners of
