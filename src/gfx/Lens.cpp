@@ -21,20 +21,21 @@ namespace {
 // Either way it is min(0, 1 - the positive side). A point of the rim where q = 0 (a sphere no
 // larger than the radius) takes the distance itself, ±i and ±j; its cell holds ~j as y.
 //
-// 32 bits hold every offset. With q != 0, t = e - dist is an integer of at least max(1, g), g =
-// E² - r² >= 0, so |offset| <= r·depth / sqrt(max(1, g)) + 1; and (E + 1)² > r² + depth² gives
-// depth² < g + 2E + 1, so depth² / max(1, g) < 2E + 2. With radius and depth at most 2^20,
-// E < 1,482,911 and |offset| < 2^20 · sqrt(2E + 2) + 1 < 1.81e9, inside int32.
+// A cell holds its offsets in 32 bits. With q != 0, t = e - dist is an integer of at least 1, so
+// an offset of a cell (i, j) is at most max(i, j)·depth / sqrt(t) + 1: DDLensBlt works out that
+// bound over the part it visits before anything is drawn. Radius and depth are below 2^31, so
+// r² + depth², e and every dist fit in 64 bits.
 struct tCell {
     int32_t x, y;
 };
 constexpr int32_t kOutside = INT32_MIN; // in y: outside the circle
 
 // trunc(m·depth / q + 0.5) for m >= 0, q = sqrt(t) in extended precision, as the rule has it.
-// It is worked out in doubles first, as m·k + 0.5 with k = depth / sqrt(t): t and m·depth are
-// below 2^53, so each of the three steps adds a relative error of at most 2^-53 (the extended
-// ones 2^-64), and the extended sum lies within w·2^-50 of the double one, w. Farther than
-// w·2^-48 from every integer both truncate alike; nearer, extended precision decides.
+// It is worked out in doubles first, as m·k + 0.5 with k = depth / sqrt(t): the conversion of t
+// (exact below 2^53) and each of the three steps add a relative error of at most 2^-53 (the
+// extended ones 2^-64, and t and m·depth, below 2^63, are exact there), so the extended sum lies
+// within w·2^-50 of the double one, w. Farther than w·2^-48 from every integer both truncate
+// alike; nearer, extended precision decides.
 inline int32_t Offset(int64_t m, int64_t dp, double dK, int64_t t, long double& ldQ)
 {
     const double w = static_cast<double>(m) * dK + 0.5;
@@ -55,6 +56,10 @@ void QuarterRow(int64_t j, int64_t i0, int64_t i1, int64_t r, int64_t e, int64_t
             continue;
         }
         const int64_t t = e - dist;
+        if (t < 0) { // E rounded below the radius (radii past 2^26): q is not a number there
+            *pCell = {0, kOutside};
+            continue;
+        }
         if (t == 0) {
             *pCell = {static_cast<int32_t>(i), static_cast<int32_t>(~j)};
             continue;
@@ -141,7 +146,7 @@ void AbsRange(int64_t v0, int64_t v1, int64_t& a0, int64_t& a1)
 bool DDLensBlt(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t radius, int32_t depth, DDSURFACEDATA* lpSrcSD,
                int32_t sx, int32_t sy, int32_t bTrans, int32_t bClear)
 {
-    if (radius < 0 || depth < 0 || radius > kMaxLensSize || depth > kMaxLensSize) return true;
+    if (radius < 0 || depth < 0) return true;
     if (!lpDstSD || !lpSrcSD || (!lpDTCon && !lpDDCon)) return true;
     int64_t r = radius, dp = depth;
     int64_t E = static_cast<int64_t>(std::sqrt(static_cast<double>(r * r + dp * dp)));
@@ -164,6 +169,10 @@ bool DDLensBlt(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t radius, int
     int64_t i0, i1, j0, j1;
     AbsRange(dx0, dx1, i0, i1);
     AbsRange(dy0, dy1, j0, j1);
+    // An offset that 32 bits cannot hold (a huge, thin lens whose rim is in view) cannot be drawn:
+    // such a lens draws nothing. Every cell visited has t >= e - min(r², i1² + j1²), and t >= 1.
+    const long double ldLeast = std::max<long double>(1.0L, static_cast<long double>(e - std::min(r * r, i1 * i1 + j1 * j1)));
+    if (static_cast<long double>(std::max(i1, j1)) * dp / std::sqrt(ldLeast) + 1.0L >= 0x1p31L - 1.0L) return true;
     const tQuarter* pKept = KeptQuarter(r, dp, e, i0, i1, j0, j1);
     std::vector<tCell> vQuarterRow(pKept ? 0 : static_cast<size_t>(i1 - i0 + 1));
     // Rows by their start, kept out of the lock objects so that no pixel written can change them.

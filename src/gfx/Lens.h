@@ -8,5 +8,6 @@
 bool DDLensBlt(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t radius, int32_t depth, DDSURFACEDATA* lpSrcSD,
                int32_t sx, int32_t sy, int32_t bTrans, int32_t bClear);
 
-// Lens radii and depths above this are broken data (their squares would overflow); nothing is drawn.
+// The largest lens radius for which callers make a work surface of its size (2R x 2R) or
+// clear one; DDLensBlt itself takes any radius and depth.
 constexpr int32_t kMaxLensSize = 1 << 20;

@@ -70,8 +70,9 @@ bool DDRestore()
         lpDD->Restore(BackBuffer.lpDDData->lpDDSurface);
     for (int32_t i = 0; DDMode.lpSurfaceTable && i < DDMode.nSurfaceCount; ++i) {
         DDSURFACEDATA* sd = &DDMode.lpSurfaceTable[i];
-        if (!sd->lpDDData || !sd->lpDDData->lpDDSurface) continue;
-        if (sd->lpDDData->lpDDSurface->bLost) lpDD->Restore(sd->lpDDData->lpDDSurface);
+        if (sd->lpDDData && sd->lpDDData->lpDDSurface && sd->lpDDData->lpDDSurface->bLost)
+            lpDD->Restore(sd->lpDDData->lpDDSurface);
+        // A record created empty is flagged even when it holds no surface now.
         if (sd->nMemoryType == 0) {
             if (HasFile(sd)) DDReloadSurface(sd, DDMode.nBpp);
             else sd->bLost = 1;

@@ -33,10 +33,10 @@ void DDDrawNumber(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t nDigitW,
 {
     int32_t digits[10];
     int32_t n = 0;
-    // The strip has no minus sign: a negative value shows as 0 rather than as cells left of the strip.
-    uint32_t v = nValue > 0 ? static_cast<uint32_t>(nValue) : 0;
+    // A negative value gives negative digits (the division truncates toward zero).
+    int32_t v = nValue;
     do {
-        digits[n++] = static_cast<int32_t>(v % 10);
+        digits[n++] = v % 10;
         v /= 10;
     } while (v && n < 10);
     if (n < nMinDigits) {
@@ -44,7 +44,9 @@ void DDDrawNumber(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t nDigitW,
         x += bCentre ? nShift / 2 : nShift;
     }
     for (int32_t i = n - 1; i >= 0; --i) {
-        DDBlt(lpDstSD, x, y, nDigitW, nDigitH, lpDigitSD, sx + digits[i] * nDigitW, sy, bTrans);
+        // The cell of a negative digit lies left of the strip, on whatever is there: not drawn.
+        if (digits[i] >= 0)
+            DDBlt(lpDstSD, x, y, nDigitW, nDigitH, lpDigitSD, sx + digits[i] * nDigitW, sy, bTrans);
         x += nDigitW;
     }
 }

@@ -159,7 +159,9 @@ static bool CreateSurfaceD3D(DDSURFACEDATA* lpSD, int32_t nWidth, int32_t nHeigh
             return false;
         }
     }
-    if (dt->nMemType == DTMEMORYTYPE_SYSTEM && !bRestore) {
+    // A reset keeps a system-memory texture; one that video memory could not
+    // take during a restore has none yet and is made here, as outside one.
+    if (dt->nMemType == DTMEMORYTYPE_SYSTEM && (!bRestore || !dt->lpTexture)) {
         dt->bRenderTarget = 0;
         HRESULT hr = lpDevice->CreateTexture(nTexW, nTexH, lpDTCon->fmtTexture, platform::ePool::SystemMem, false,
                                              &dt->lpTexture);
@@ -259,8 +261,11 @@ static int32_t CreateFromFileD3D(DDSURFACEDATA* lpSD, const char* szFile, int32_
             if (!dt->lpVB) dt->lpVB = lpDevice->CreateVertexBuffer(4);
         }
     }
+    // The size comes from the BMP reader first: a file that is no BMP fails
+    // here, before the texture loader could take it in another format. The
+    // line below, which names the file, is the only one written.
     platform::tImage img;
-    if (!platform::LoadImageFile(szFile ? szFile : "", img, true, !szFile || !*szFile)) {
+    if (!platform::LoadImageFile(szFile ? szFile : "", img, false, true)) {
         if (szFile && *szFile) LogReport("LoadImage Err %s", szFile);
         return LOADIMAGE_ERR;
     }
@@ -290,7 +295,10 @@ static int32_t CreateFromFileD3D(DDSURFACEDATA* lpSD, const char* szFile, int32_
                 return hr;
             }
         }
-        if (dt->nMemType == DTMEMORYTYPE_SYSTEM && !bRestore) {
+        // A reset keeps a system-memory texture and its pixels; one that video
+        // memory could not take during a restore is made and filled here.
+        const bool bKept = bRestore && dt->nMemType == DTMEMORYTYPE_SYSTEM && dt->lpTexture;
+        if (dt->nMemType == DTMEMORYTYPE_SYSTEM && !bKept) {
             dt->bRenderTarget = 0;
             HRESULT hr = lpDevice->CreateTexture(nTexW, nTexH, lpDTCon->fmtTexture, platform::ePool::SystemMem, false,
                                                  &dt->lpTexture);
@@ -302,7 +310,7 @@ static int32_t CreateFromFileD3D(DDSURFACEDATA* lpSD, const char* szFile, int32_
             }
         }
         if (!dt->lpTexture) return platform::VID_ERR_INVALIDCALL;
-        if (!(bRestore && dt->nMemType == DTMEMORYTYPE_SYSTEM)) FillTextureFromImage(dt->lpTexture, img, nKey);
+        if (!bKept) FillTextureFromImage(dt->lpTexture, img, nKey);
         dt->lpSurface = &dt->lpTexture->level;
         dt->d3dDesc = {dt->lpSurface->px.nWidth, dt->lpSurface->px.nHeight, dt->lpSurface->px.fmt, dt->lpTexture->pool};
         lpSD->nWidth = img.nWidth;
@@ -390,6 +398,10 @@ bool CopyBitmap(DDSURFACEDATA* lpSD, const char* szFile, int32_t nBpp, int32_t b
     platform::tImage img;
     if (!platform::LoadImageFile(szFile, img, false, true)) return false;
     int32_t W = img.nWidth, H = img.nHeight;
+    // The surface holds the picture it was made for; a file that has grown
+    // since (a restore loads it again) is copied as far as the surface goes.
+    const platform::tDDSurface* pSurf = lpSD->lpDDData->lpDDSurface;
+    const int32_t nSurfW = pSurf ? pSurf->px.nWidth : 0, nSurfH = pSurf ? pSurf->px.nHeight : 0;
     auto mapCol = [&](int32_t x) { return nMirrorWidth > 0 ? nMirrorWidth * (x / nMirrorWidth + 1) - x % nMirrorWidth - 1 : x; };
     auto mapRow = [&](int32_t y) { return nMirrorHeight > 0 ? nMirrorHeight * (y / nMirrorHeight + 1) - y % nMirrorHeight - 1 : y; };
 
@@ -414,14 +426,15 @@ bool CopyBitmap(DDSURFACEDATA* lpSD, const char* szFile, int32_t nBpp, int32_t b
     } else if (nBpp == 16 && (img.nBitCount == 24 || img.nBitCount == 32)) {
         if (!lock.Lock(lpSD)) return false;
         const RGBTRIPLE& src = lpDDCon->rgbTransmitSrc;
-        int32_t w = std::min(W, lpSD->nWidth), h = std::min(H, lpSD->nHeight);
-        for (int32_t y = 0; y < h; ++y) {
+        for (int32_t y = 0; y < H; ++y) {
             int32_t dy = mapRow(y);
-            if (dy >= h) break;
+            if (dy >= H) break;
+            if (dy >= nSurfH) continue;
             uint16_t* out = lock.Row16(dy);
-            for (int32_t x = 0; x < w; ++x) {
+            for (int32_t x = 0; x < W; ++x) {
                 int32_t dx = mapCol(x);
-                if (dx >= w) break;
+                if (dx >= W) break;
+                if (dx >= nSurfW) continue;
                 uint32_t c = img.At(x, y);
                 uint32_t r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
                 uint32_t v;
@@ -441,15 +454,17 @@ bool CopyBitmap(DDSURFACEDATA* lpSD, const char* szFile, int32_t nBpp, int32_t b
             }
         }
     } else {
-        // What GDI's BitBlt/StretchBlt would write: channels truncated to the screen format, whole mirror cells only.
+        // What GDI's BitBlt/StretchBlt would write: channels truncated to the screen format, whole mirror cells
+        // only, and only what lies on the surface.
         if (!lock.Lock(lpSD)) return false;
-        int32_t w = std::min(W, lpSD->nWidth), h = std::min(H, lpSD->nHeight);
-        int32_t wCopy = nMirrorWidth > 0 ? (w / nMirrorWidth) * nMirrorWidth : w;
-        int32_t hCopy = nMirrorHeight > 0 ? (h / nMirrorHeight) * nMirrorHeight : h;
+        int32_t wCopy = nMirrorWidth > 0 ? (W / nMirrorWidth) * nMirrorWidth : W;
+        int32_t hCopy = nMirrorHeight > 0 ? (H / nMirrorHeight) * nMirrorHeight : H;
         for (int32_t y = 0; y < hCopy; ++y) {
             int32_t dy = mapRow(y);
+            if (dy >= nSurfH) continue;
             for (int32_t x = 0; x < wCopy; ++x) {
                 int32_t dx = mapCol(x);
+                if (dx >= nSurfW) continue;
                 uint32_t c = img.At(x, y);
                 uint32_t r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
                 if (lock.m_nBytes == 4) {
@@ -464,8 +479,8 @@ bool CopyBitmap(DDSURFACEDATA* lpSD, const char* szFile, int32_t nBpp, int32_t b
         }
     }
     lock.Unlock();
-    lpSD->nWidth = W;
-    lpSD->nHeight = H;
+    lpSD->nWidth = std::min(W, nSurfW);
+    lpSD->nHeight = std::min(H, nSurfH);
     lpSD->nMirrorWidth = nMirrorWidth;
     lpSD->nMirrorHeight = nMirrorHeight;
     CopyName(lpSD->szFile, szFile);

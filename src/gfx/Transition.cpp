@@ -85,13 +85,14 @@ int32_t DDCardTurnBlt(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, i
     int64_t u = nSize / 2;
     int64_t v = 0;
     bool bBack = false;
-    // A card under 2 dots has no half to turn about (the triangle wave would divide by zero): it shows its front.
-    // Steps below 0 continue the turn backwards (floored division) instead of widening the card past w.
-    if (u > 0) {
+    // A card of 1 dot (or none) has no half to turn about (the triangle wave would divide by zero): it shows its
+    // front. Steps below 0 continue the turn backwards (floored division) instead of widening the card past w;
+    // a negative size keeps the truncating division as it is.
+    if (u != 0) {
         int64_t nStep = step;
-        int64_t q = FloorDiv(nStep, u), r = nStep - q * u;
+        int64_t q = u > 0 ? FloorDiv(nStep, u) : nStep / u, r = nStep - q * u;
         v = (q & 1) == 0 ? r : u - r - 1;
-        bBack = (FloorDiv(nStep + u, nSize) & 1) != 0;
+        bBack = ((u > 0 ? FloorDiv(nStep + u, nSize) : (nStep + u) / nSize) & 1) != 0;
     }
     DDSURFACEDATA* lpSrc = bBack ? back : front;
     int32_t sx = bBack ? bx : fx, sy = bBack ? by : fy;

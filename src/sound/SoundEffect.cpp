@@ -103,9 +103,12 @@ bool DS_CreateSound(DSSOUNDDATA& sound, const char* szFileName, int32_t nCopies,
 {
     if (!g_lpDS) return true;
     std::memset(&sound, 0, sizeof sound);
-    // Start-up asks for one copy; a count below 1 would leave no room for the loaded buffer.
-    nCopies = std::max(nCopies, int32_t(1));
-    sound.buffers = static_cast<platform::cSoundBuffer**>(std::calloc(size_t(nCopies), sizeof(platform::cSoundBuffer*)));
+    // Start-up asks for one copy. An array of no copies would have no room for the loaded
+    // buffer: it gets one. One of a negative count cannot be allocated.
+    if (nCopies == 0) nCopies = 1;
+    sound.buffers = nCopies > 0 ? static_cast<platform::cSoundBuffer**>(
+                                      std::calloc(size_t(nCopies), sizeof(platform::cSoundBuffer*)))
+                                : nullptr;
     if (!sound.buffers) {
         LogDebugF(kAllocFailedText, szFileName);
         return false;

@@ -57,9 +57,8 @@ bool ReadWave(platform::cMmioFile& mmio, const char* szFileName, WAVEDATA& wave)
     platform::tMmChunk data;
     data.ckid = kData;
     if (!mmio.Descend(data, &riff, platform::cMmioFile::kFindChunk)) return false;
-    // A size that claims more than the file holds plays what is there, in whole frames.
+    // A size that claims more than the file holds plays what is there.
     uint32_t nSize = uint32_t(std::min<size_t>(data.cksize, mmio.BytesLeft()));
-    if (wave.format.nBlockAlign > 0) nSize -= nSize % wave.format.nBlockAlign;
     if (nSize == 0) return false;
     uint8_t* pData = static_cast<uint8_t*>(std::malloc(nSize));
     if (!pData) return false;

@@ -1,6 +1,7 @@
 #include "EffectsScene.h"
 
 #include "gfx/BlendBlt.h"
+#include "gfx/Rotate.h"
 
 using namespace gfx_test;
 
@@ -223,6 +224,10 @@ TEST(BlendBlits, MirrorViewInThePixelFormIsReadBackwards)
     DDBltAlpha(&dst, 0, 0, 2, 1, &view, 0, 0, 0, BlendTable, 128);
     EXPECT_EQ(PixelsOf(&dst)->Get(0, 0), 0xFF007F00u); // green, column 1
     EXPECT_EQ(PixelsOf(&dst)->Get(1, 0), 0xFF7F0000u); // red, column 0
+    // The rotation's pixel form reads it alike: turned by 0 about (1, 0) at (1, 0), the cell flipped.
+    DDRotateBlt(&dst, 1, 0, 2, 1, 1, 0, 0, &view, 0, 0, 0);
+    EXPECT_EQ(PixelsOf(&dst)->Get(0, 0), 0xFF00FF00u);
+    EXPECT_EQ(PixelsOf(&dst)->Get(1, 0), 0xFFFF0000u);
     DDReleaseSurface(&dst);
     DDReleaseSurface(&view);
     DDReleaseSurface(&sheet);

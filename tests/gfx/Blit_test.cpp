@@ -282,6 +282,36 @@ TEST(GfxBatch, RunsAndOrder)
     for (DDSURFACEDATA* sd : {&a, &b, &rt}) DDReleaseSurface(sd);
 }
 
+// A surface whose texture could not be made (created again at a size the
+// device no longer takes: it keeps its old size) draws nothing, inside a batch
+// or alone; the rest of the batch is drawn.
+TEST(GfxBatch, ASurfaceWithoutItsTextureDrawsNothing)
+{
+    cModeEnv env(eMode::D3D32);
+    ASSERT_TRUE(env.Ok());
+    env.Folder().WriteFile("bmp/B.bmp", IndexedBmp(4, 4, std::vector<uint32_t>(16, 2)));
+    DDSURFACEDATA gone, b;
+    ASSERT_EQ(DDCreateSurfaceFromFile(&b, "bmp\\b.bmp", 1, 32, 0, 0, nullptr, 0, 0, 0, 0), 0);
+    ASSERT_TRUE(DDCreateSurface(&gone, 4, 4, 1, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0));
+    platform::VideoFacts().nMaxTextureWidth = 2;
+    EXPECT_FALSE(DDCreateSurface(&gone, 4, 4, 1, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0));
+    ASSERT_NE(gone.lpDT, nullptr);
+    ASSERT_EQ(gone.lpDT->lpTexture, nullptr);
+    ASSERT_EQ(gone.nWidth, 4);
+    DDFillSurface(&BackBuffer, 1);
+    DDBeginBatch(0);
+    DDBlt(&BackBuffer, 0, 0, 4, 4, &gone, 0, 0, 1);
+    DDBlt(&BackBuffer, 8, 0, 4, 4, &b, 0, 0, 1);
+    DDEndBatch();
+    EXPECT_EQ(DDLastBatchRuns(), (std::vector<std::pair<DDSURFACEDATA*, int32_t>>{{&b, 1}}));
+    EXPECT_EQ(RgbAt(&BackBuffer, 0, 0), 0xFF0000u);
+    EXPECT_EQ(RgbAt(&BackBuffer, 8, 0), 0x00FF00u);
+    DDBlt(&BackBuffer, 0, 0, 4, 4, &gone, 0, 0, 1);
+    EXPECT_EQ(RgbAt(&BackBuffer, 0, 0), 0xFF0000u);
+    DDReleaseSurface(&gone);
+    DDReleaseSurface(&b);
+}
+
 TEST(GfxBatch, DirectDrawDrawsAtOnce)
 {
     cModeEnv env(eMode::DD32);

@@ -235,36 +235,72 @@ TEST(GfxPalette, SmallPalettePictureIsReported)
     EXPECT_EQ(pal[64].peRed, 0);   // row 12 onwards is not
 }
 
-// A picture cut short cannot be loaded. Under DirectDraw that failure goes to
-// the debug log only (the loader, the size check and the palette loader say
-// nothing in the report log); under Direct3D the loader reports "LoadImage Err".
-TEST(GfxSurfaces, APictureCutShortIsReportedOnlyWhereTheLoaderSaysSo)
+// A palette picture of 8 bits whose colour table holds fewer than 256 entries:
+// the entries past the table are black (as its pixels of such indices show).
+TEST(GfxPalette, AShortColourTableLeavesTheRestBlack)
 {
-    struct {
-        eMode mode;
-        bool bReported;
-    } const kCases[] = {{eMode::DD32, false}, {eMode::DD8, false}, {eMode::D3D32, true}};
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.bReported ? "Direct3D" : "DirectDraw");
-        cModeEnv env(c.mode);
+    for (eMode m : {eMode::D3D32, eMode::DD8}) {
+        cModeEnv env(m);
         ASSERT_TRUE(env.Ok());
-        const std::string bmp = WriteBmp(16, 24, 24, {}, std::vector<uint32_t>(16 * 24, 0x102030));
-        env.Folder().WriteFile("bmp/Cut.bmp", bmp.substr(0, bmp.size() - 10));
-        env.Folder().OpenReport();
-        DDSURFACEDATA sd;
-        EXPECT_EQ(DDCreateSurfaceFromFile(&sd, "bmp\\Cut.bmp", 0, DDMode.nBpp, 1, 1, nullptr, 0, 0, 0, 0),
-                  LOADIMAGE_ERR);
-        DDReleaseSurface(&sd);
-        if (!c.bReported) {
-            int nTooBig = 7;
-            EXPECT_FALSE(DDCheckBitmapSize(&nTooBig, "bmp\\Cut.bmp", 640, 480));
-            EXPECT_EQ(nTooBig, 0);
-            PALETTEENTRY pal[256] = {};
-            EXPECT_FALSE(DDLoadPaletteFromFile(pal, "bmp\\Cut.bmp", 1));
+        std::vector<uint32_t> table(16, 0x123456), pixels(16 * 24, 0);
+        for (int i = 0; i < 256; ++i) pixels[size_t(8 + i / 16) * 16 + i % 16] = uint32_t(i);
+        env.Folder().WriteFile("bmp/plt/Sixteen.bmp", WriteBmp(16, 24, 8, table, pixels));
+        PALETTEENTRY pal[256];
+        for (auto& e : pal) e = {9, 9, 9, 9};
+        EXPECT_TRUE(DDLoadPaletteFromFile(pal, "bmp\\plt\\Sixteen.bmp", 1));
+        EXPECT_EQ(pal[15].peRed, 0x12) << ModeName(m);
+        EXPECT_EQ(pal[16].peRed, 0) << ModeName(m);
+        EXPECT_EQ(pal[255].peBlue, 0) << ModeName(m);
+    }
+}
+
+// A picture that cannot be read as a BMP fails under both back ends: missing,
+// cut short, or a PNG or JPEG under a .bmp name (the texture loader never sees
+// it). Under DirectDraw the failure goes to the debug log only (the loader,
+// the size check and the palette loader say nothing in the report log); under
+// Direct3D the one report line is "LoadImage Err".
+TEST(GfxSurfaces, APictureThatCannotBeReadFailsWithOneReportLineUnderDirect3D)
+{
+    const std::string bmp = WriteBmp(16, 24, 24, {}, std::vector<uint32_t>(16 * 24, 0x102030));
+    const struct {
+        const char* szFile;
+        std::string strBytes; // empty: no file
+    } kFiles[] = {
+        {"bmp\\Cut.bmp", bmp.substr(0, bmp.size() - 10)},
+        {"bmp\\Gone.bmp", ""},
+        {"bmp\\Png.bmp", ReadHostFile(std::string(TARNWICK_FIXTURES) + "/gfx/tiny.png")},
+        {"bmp\\Jpeg.bmp", ReadHostFile(std::string(TARNWICK_FIXTURES) + "/gfx/tiny.jpg")},
+    };
+    for (eMode m : {eMode::DD32, eMode::DD8, eMode::D3D16, eMode::D3D32}) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok());
+        for (const auto& f : kFiles) {
+            SCOPED_TRACE(std::string(ModeName(m)) + " " + f.szFile);
+            std::string strHost = std::string(f.szFile).replace(3, 1, "/");
+            if (!f.strBytes.empty()) env.Folder().WriteFile(strHost, f.strBytes);
+            platform::tImage img;
+            if (f.strBytes.compare(0, 2, "BM") != 0 && !f.strBytes.empty()) {
+                ASSERT_TRUE(platform::LoadImageFile(f.szFile, img, true, true)); // a picture the decoders take
+            }
+            env.Folder().OpenReport();
+            DDSURFACEDATA sd;
+            EXPECT_EQ(DDCreateSurfaceFromFile(&sd, f.szFile, 0, DDMode.nBpp, 1, 1, nullptr, 0, 0, 0, 0), LOADIMAGE_ERR);
+            DDReleaseSurface(&sd);
+            if (!IsD3D(m)) {
+                int nTooBig = 7;
+                EXPECT_FALSE(DDCheckBitmapSize(&nTooBig, f.szFile, 640, 480));
+                EXPECT_EQ(nTooBig, 0);
+                PALETTEENTRY pal[256] = {};
+                EXPECT_FALSE(DDLoadPaletteFromFile(pal, f.szFile, 1));
+            }
+            const std::string strName = std::string(f.szFile).substr(4);
+            std::vector<std::string> vNamed;
+            std::istringstream report(env.Folder().ReportText());
+            for (std::string line; std::getline(report, line);)
+                if (line.find(strName) != std::string::npos) vNamed.push_back(line);
+            if (IsD3D(m)) EXPECT_EQ(vNamed, std::vector<std::string>{std::string("LoadImage Err ") + f.szFile});
+            else EXPECT_TRUE(vNamed.empty()) << vNamed.front();
         }
-        const std::string report = env.Folder().ReportText();
-        if (c.bReported) EXPECT_NE(report.find("LoadImage Err bmp\\Cut.bmp\n"), std::string::npos) << report;
-        else EXPECT_EQ(report.find("Cut.bmp"), std::string::npos) << report;
     }
 }
 
@@ -304,6 +340,37 @@ TEST(GfxModes, MirrorCellsFlipWholeCellsOnly)
         }
         DDReleaseSurface(&plain);
         DDReleaseSurface(&mirrored);
+    }
+}
+
+// A file made larger since its surface was created is copied as far as the
+// surface goes: each pixel lands where the mirror cells put it, what falls off
+// the surface is left out, and the record keeps the surface's size. Columns 32-47 of the 48-dot surface take the
+// mirrored second cell's columns 63-48 (x = 48..63 of the 64-dot picture).
+TEST(GfxSurfaces, APictureReloadedIntoASmallerSurfaceCopiesWhatLiesOnIt)
+{
+    auto sheet = [](int w, int h) {
+        std::vector<uint32_t> px;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) px.push_back(uint32_t(x * 4) << 16 | uint32_t(y * 40 + 8) << 8 | 0x20);
+        return WriteBmp(w, h, 24, {}, px);
+    };
+    for (eMode m : {eMode::DD16, eMode::DD32}) { // the 16-bit copy and the GDI copy
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok());
+        env.Folder().WriteFile("bmp/Sheet.bmp", sheet(48, 2));
+        DDSURFACEDATA sd, ref;
+        ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "bmp\\Sheet.bmp", 0, Bpp(m), 1, 0, nullptr, 0, 32, 0, 0), 0);
+        env.Folder().WriteFile("bmp/Sheet.bmp", sheet(64, 3));
+        ASSERT_EQ(DDCreateSurfaceFromFile(&ref, "bmp\\Sheet.bmp", 0, Bpp(m), 1, 0, nullptr, 0, 0, 0, 0), 0);
+        ASSERT_TRUE(DDReloadSurface(&sd, Bpp(m)));
+        EXPECT_EQ(sd.nWidth, 48); // the record claims no more than its surface holds
+        EXPECT_EQ(sd.nHeight, 2);
+        for (int y = 0; y < 2; ++y)
+            for (int c = 0; c < 48; ++c)
+                EXPECT_EQ(RawAt(&sd, c, y), RawAt(&ref, c < 32 ? 31 - c : 95 - c, y)) << ModeName(m) << " " << c << "," << y;
+        DDReleaseSurface(&sd);
+        DDReleaseSurface(&ref);
     }
 }
 
@@ -386,6 +453,56 @@ TEST(GfxDevice, Direct3DRestoreReloadsFilesAndFlagsEmptySurfaces)
     }
 }
 
+// A reset leaves the device outside any scene: a restore that comes while a
+// scene is open (a frame under way, or the fonts' own drawing of an earlier
+// restore) lets the next blit open a new one and draw.
+TEST(GfxDevice, TheFirstBlitAfterARestoreDraws)
+{
+    for (eMode m : {eMode::D3D16, eMode::D3D32}) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok());
+        env.Folder().WriteFile("bmp/Key.bmp", IndexedBmp(4, 2, kKeyPicture));
+        DDSURFACEDATA sd;
+        ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "bmp\\Key.bmp", 1, Bpp(m), 0, 0, nullptr, 0, 0, 0, 0), 0);
+        DDBlt(&BackBuffer, 0, 0, 4, 2, &sd, 0, 0, 1);
+        ASSERT_EQ(lpDTCon->bInScene, 1);
+        DDSimulateDeviceLoss(true);
+        EXPECT_EQ(DDRestoreSurface(), 1);
+        DDFillSurface(&BackBuffer, 6);
+        DDBlt(&BackBuffer, 0, 0, 4, 2, &sd, 0, 0, 1);
+        EXPECT_EQ(RgbAt(&BackBuffer, 1, 0), 0xFF0000u) << ModeName(m); // entry 1 of the picture
+        DDReleaseSurface(&sd);
+    }
+}
+
+// Video memory that runs out during a restore moves a texture to system memory
+// as it does outside one: the picture from a file is loaded there again, the
+// empty surface is made there and flagged for its owner.
+TEST(GfxDevice, ARestoreWithoutVideoMemoryMakesTheTexturesInSystemMemory)
+{
+    for (eMode m : {eMode::D3D16, eMode::D3D32}) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok());
+        env.Folder().WriteFile("bmp/Key.bmp", IndexedBmp(4, 2, kKeyPicture));
+        env.Descs()[0].Set("bmp\\Key.bmp", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        env.Descs()[1].Set("E", 1, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0, 0, 0, 0, 32, 32);
+        const int32_t both[2] = {0, 1};
+        ASSERT_TRUE(DDLoadSurfaces(env.Table(), both, 2));
+        DDSURFACEDATA* t = env.Table();
+        const std::vector<uint8_t> before = PixelsOf(&t[0])->vData;
+        DDSimulateDeviceLoss(true);
+        platform::VideoFacts().nVideoMemory = 0;
+        EXPECT_EQ(DDRestoreSurface(), 1);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_NE(t[i].lpDT->lpTexture, nullptr) << ModeName(m) << " " << i;
+            EXPECT_EQ(t[i].lpDT->nMemType, DTMEMORYTYPE_SYSTEM);
+        }
+        EXPECT_EQ(PixelsOf(&t[0])->vData, before) << ModeName(m);
+        EXPECT_EQ(t[1].bLost, 1);
+        for (int i = 0; i < 2; ++i) DDReleaseSurface(&t[i]);
+    }
+}
+
 TEST(GfxDevice, DirectDrawRestoreRefillsVideoSurfacesAndPalette)
 {
     for (eMode m : {eMode::DD8, eMode::DD16, eMode::DD32}) {
@@ -394,9 +511,14 @@ TEST(GfxDevice, DirectDrawRestoreRefillsVideoSurfacesAndPalette)
         env.Folder().WriteFile("bmp/Key.bmp", IndexedBmp(4, 2, kKeyPicture));
         env.Descs()[0].Set("bmp\\Key.bmp", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
         env.Descs()[1].Set("E", 1, 0, 0, 0, 0, 0, 0, 0, 32, 32);
-        const int32_t both[2] = {0, 1};
-        ASSERT_TRUE(DDLoadSurfaces(env.Table(), both, 2));
+        // Released: a record created empty and one from a file, both in video memory, with no surface now.
+        env.Descs()[2].Set("E", 1, 0, 0, 0, 0, 0, 0, 0, 8, 8);
+        env.Descs()[3].Set("bmp\\Key.bmp", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        const int32_t all[4] = {0, 1, 2, 3};
+        ASSERT_TRUE(DDLoadSurfaces(env.Table(), all, 4));
         DDSURFACEDATA* t = env.Table();
+        DDReleaseSurface(&t[2]);
+        DDReleaseSurface(&t[3]);
         std::vector<uint8_t> before = PixelsOf(&t[0])->vData;
         // No loss: nothing to do.
         EXPECT_TRUE(DDRestore());
@@ -410,11 +532,15 @@ TEST(GfxDevice, DirectDrawRestoreRefillsVideoSurfacesAndPalette)
         EXPECT_TRUE(DDRestore());
         EXPECT_FALSE(lpDD->Primary()->bLost);
         EXPECT_EQ(PixelsOf(&t[0])->vData, before) << ModeName(m);
+        EXPECT_EQ(t[0].bLost, 0);
         EXPECT_EQ(t[1].bLost, 1);
+        EXPECT_EQ(t[2].bLost, 1) << ModeName(m);
+        EXPECT_EQ(t[3].bLost, 0);
+        EXPECT_EQ(t[3].lpDDData, nullptr); // nothing to refill
         if (m == eMode::DD8) {
             EXPECT_EQ(lpDD->Palette()[4].r, 100);
         }
-        for (int i = 0; i < 2; ++i) DDReleaseSurface(&t[i]);
+        for (int i = 0; i < 4; ++i) DDReleaseSurface(&t[i]);
     }
 }
 
@@ -548,6 +674,24 @@ TEST(GfxSurfaces, FixedTableFailuresAndBitmapSizeCheck)
     }
 }
 
+// Indexes outside the fixed table name no entry: they are passed over, and the
+// last entry (count - 1) is loaded as any other.
+TEST(GfxSurfaces, IndexesOutsideTheFixedTableArePassedOver)
+{
+    for (eMode m : {eMode::D3D32, eMode::DD32}) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok());
+        env.Descs()[3].Set("E", 1, 1, 1, 0, 0, 0, 0, 0, 8, 8);
+        std::vector<DDSURFACEDATA> table(4); // on the heap, so a step outside it is caught
+        const int32_t list[4] = {-1, 4, INT32_MIN, 3};
+        EXPECT_TRUE(DDLoadSurfaces(table.data(), list, 4)) << ModeName(m);
+        EXPECT_EQ(table[3].nWidth, 8);
+        EXPECT_TRUE(table[3].lpDT || table[3].lpDDData);
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(!table[i].lpDT && !table[i].lpDDData) << i;
+        DDReleaseSurfaceVector(table);
+    }
+}
+
 // A record created again without a release keeps one texture and one place in TextureList.
 TEST(GfxSurfaces, ARecordCreatedAgainIsListedOnce)
 {
@@ -642,6 +786,30 @@ TEST(GfxPalette, BlendTableTransmitRgbAndFade)
         DDFillSurfaceARGB(&src, 0xC86400);
         DDFade_UnPal(&BackBuffer, 128, 0, 0, 0, &src);
         EXPECT_EQ(RawAt(&BackBuffer, 0, 0) & 0xFFFFFF, 0x643200u);
+        DDReleaseSurface(&src);
+    }
+    {
+        // 16 bits, 5-6-5, source (25, 40, 7). Level 256 gives the source as it is (through 8 bits,
+        // 25 -> 205 -> 24, 40 -> 161 -> 39, 7 -> 57 -> 6, it would come back one step darker).
+        // Level 128 toward black: 205 * 128 >> 8 = 102 -> 12, 161 -> 80 -> 19, 57 -> 28 -> 3.
+        // Level 0 gives the colour (200, 100, 50): 200 -> 24, 100 -> 24, 50 -> 6.
+        cModeEnv env(eMode::DD16);
+        ASSERT_TRUE(env.Ok());
+        ASSERT_EQ(TexFormat.nRShift, 11);
+        ASSERT_EQ(TexFormat.nGMax, 63);
+        DDSURFACEDATA src;
+        ASSERT_TRUE(DDCreateSurface(&src, 4, 4, 0, 1, 0, nullptr, 0));
+        PixelsOf(&src)->Put(0, 0, 25u << 11 | 40u << 5 | 7u);
+        const struct {
+            int32_t nLevel, r, g, b;
+            uint32_t nWant;
+        } kCases[] = {{256, 0, 0, 0, 25u << 11 | 40u << 5 | 7u},
+                      {128, 0, 0, 0, 12u << 11 | 19u << 5 | 3u},
+                      {0, 200, 100, 50, 24u << 11 | 24u << 5 | 6u}};
+        for (const auto& c : kCases) {
+            DDFade_UnPal(&BackBuffer, c.nLevel, c.r, c.g, c.b, &src);
+            EXPECT_EQ(RawAt(&BackBuffer, 0, 0), c.nWant) << "level " << c.nLevel;
+        }
         DDReleaseSurface(&src);
     }
     {

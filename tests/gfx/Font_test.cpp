@@ -272,6 +272,9 @@ TEST_F(FontTest, LongTextsAreDrawnWhole)
             f.Printf(&BackBuffer, 0, 0, "%s", text.c_str());
             EXPECT_TRUE(Ink(36 * 16, 24 * 16)) << ModeName(m);      // the last line's last 漢
             EXPECT_TRUE(Ink(37 * 16 + 2, 24 * 16)) << ModeName(m);  // and its A
+            DDFillSurface(&BackBuffer, 6);
+            f.PrintfWindow(&BackBuffer, 0, 0, 0, 0, "%s", text.c_str()); // past the old 512-byte buffer too
+            EXPECT_TRUE(Ink(37 * 16 + 2, 24 * 16)) << ModeName(m);
             // A text wider and taller than the screen and Work is cut, not overrun.
             std::string huge(5000, 'A');
             for (int j = 0; j < 60; ++j) huge += "\n" + line + line;

@@ -68,7 +68,17 @@ TEST(LensRotate, LensLimitsAndClear)
     DDLensBlt(&dst.sd, 32, 32, 0, 5, &src.sd, 32, 32, 0, 0);
     DDLensBlt(&dst.sd, 32, 32, 1, 100, &src.sd, 32, 32, 0, 0);
     DDLensBlt(&dst.sd, 32, 32, -1, 5, &src.sd, 32, 32, 0, 0);
+    EXPECT_TRUE(unchanged());
+    // A lens far larger than the picture: E = trunc(sqrt(4e18 + 25)) = 2e9 and every offset in view
+    // is trunc(|d| x 5 / sqrt(4e18 - d²) + 0.5) = 0: the whole view shows the centre's pixel.
     DDLensBlt(&dst.sd, 32, 32, 2000000000, 5, &src.sd, 32, 32, 0, 0);
+    EXPECT_EQ(dst.Px().Get(0, 0), 0xFF000000u | (32 << 8 | 32));
+    EXPECT_EQ(dst.Px().Get(63, 63), 0xFF000000u | (32 << 8 | 32));
+    // A huge thin lens with its rim in view has offsets past 32 bits: nothing is drawn. Radius
+    // r = (46340² + 2) / 2 = 1073697801, depth 16: E = r, and the cell (-(r - 1), 46340), at (32, 32),
+    // has t = r² - (r - 1)² - 46340² = 1, so its offset is -(r - 1) x 16.
+    dst.Px().Fill(0, 0, 64, 64, 0x11111111);
+    DDLensBlt(&dst.sd, 32 + 1073697800, 32 - 46340, 1073697801, 16, &src.sd, 32, 32, 0, 0);
     EXPECT_TRUE(unchanged());
     // Depth 100, radius 60: E = 116; the centre is enlarged 1.16 times, the rim nearly unlensed.
     tPic32 big(300, 300, DTMEMORYTYPE_SYSTEM), out(300, 300, DTMEMORYTYPE_SYSTEM);

@@ -12,8 +12,10 @@ namespace {
 
 TEST(Number, DrawNumberTable)
 {
-    struct tCase { int32_t value, minDigits, centre; const char* drawn; };
-    // Each digit is 2 dots wide; '.' is untouched background.
+    struct tCase { int32_t value, minDigits, centre; const char* drawn; int32_t sx = 0; };
+    // Each digit is 2 dots wide; '.' is untouched background. A negative value has
+    // negative digits (truncated division) whose cells lie left of the strip: at
+    // sx 0 they are cut away, further in they would show other cells: not drawn.
     const tCase cases[] = {
         {7, 3, 0, "....77"},        // right-aligned: two digit widths in
         {7, 3, 1, "..77"},          // centred: one digit width in
@@ -25,7 +27,10 @@ TEST(Number, DrawNumberTable)
         {0, 3, 0, "....00"},         // no leading zeros
         {99, 1, 1, "9999"},
         {2147483647, 0, 0, "22114477448833664477"},
-        {-5, 2, 0, "..00"},          // no minus in the strip: shown as 0
+        {-5, 2, 0, ""},
+        {-10, 3, 0, "....00"},       // digits -1 and 0
+        {-1, 1, 0, "", 4},
+        {1, 1, 0, "33", 4},          // from sx 4 digit 1 is the strip's cell 3
     };
     for (eMode m : {eMode::D3D16, eMode::D3D32, eMode::DD8, eMode::DD16}) {
         cModeEnv env(m);
@@ -41,7 +46,7 @@ TEST(Number, DrawNumberTable)
         for (const tCase& c : cases) {
             DDFillSurface(&BackBuffer, 6);
             uint32_t bg = RgbAt(&BackBuffer, 0, 0);
-            DDDrawNumber(&BackBuffer, 100, 10, 2, 2, &strip, 0, 0, 0, c.value, c.minDigits, c.centre);
+            DDDrawNumber(&BackBuffer, 100, 10, 2, 2, &strip, c.sx, 0, 0, c.value, c.minDigits, c.centre);
             std::string drawn;
             for (int x = 100; x < 130; ++x) {
                 uint32_t p = RgbAt(&BackBuffer, x, 11);

@@ -308,6 +308,13 @@ TEST(Transitions, CardTurnWidthsAndSides)
     DDCardTurnBlt(&BackBuffer, 10, 10, 0, 0, sc.Pic(), 0, 0, &back, 0, 0, 1, 1, 0, 5, 0);
     EXPECT_EQ(RgbAt(&BackBuffer, 10, 30), TestPaletteRgb(1));
     EXPECT_EQ(RgbAt(&BackBuffer, 11, 30), TestPaletteRgb(2));
+    // A negative width turns by the truncating arithmetic as it stands: w -4, step 3: u = -2,
+    // 3 / -2 = -1 (odd), 3 % -2 = 1, v = -2 - 1 - 1 = -4: the front, 4 wide from x 6.
+    DDBoxFill(&BackBuffer, 0, 0, 200, 100, 2);
+    DDCardTurnBlt(&BackBuffer, 10, 10, -4, 48, sc.Pic(), 0, 0, &back, 0, 0, 64, 48, 0, 3, 0);
+    std::string drawn;
+    for (int x = 4; x < 12; ++x) drawn += RgbAt(&BackBuffer, x, 30) == TestPaletteRgb(2) ? '.' : 'F';
+    EXPECT_EQ(drawn, "..FFFF..");
     DDReleaseSurface(&back);
 }
 

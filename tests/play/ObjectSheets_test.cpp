@@ -431,6 +431,28 @@ TEST(ObjectSheets, OwnBitmapIconsComeFromTheBitmapSheets)
     }
 }
 
+// A sheet of its own with cells of 11 blocks holds one cell to a row (16 / 11
+// = 1): frame 1 is the cell at (0, 352), which the sheet colours with entry 11.
+TEST(ObjectSheets, OwnCellSizesUpToSixteenKeepTheirCells)
+{
+    cModeEnv env(eMode::D3D32);
+    ASSERT_TRUE(env.Ok());
+    env.Folder().WriteFile("bmp/own/Eleven.bmp", CellsBmp(352, 704, [](int, int r) { return 10 + r / 11; }));
+    InitSurfaceDescs();
+    cCharaBmpDef eleven;
+    eleven.m_strFile = "bmp\\own\\Eleven.bmp";
+    eleven.m_bOwnCellSize = 1;
+    eleven.m_nCellSize = 11;
+    Database.m_vCharaBmp.assign({cCharaBmpDef{}, eleven});
+    LoadStageCharaSheets();
+    Clear();
+    DrawSmallIcon(&BackBuffer, 100, 100, kSheetExtra, 1, 1);
+    EXPECT_EQ(RgbAt(&BackBuffer, 100, 100), TestPaletteRgb(11) & 0xFFFFFF);
+    EXPECT_EQ(RgbAt(&BackBuffer, 115, 115), TestPaletteRgb(11) & 0xFFFFFF);
+    ReleaseStageResources();
+    Database.m_vCharaBmp.clear();
+}
+
 // The disc of a giant has the radius truncate(v) x scale, worked in 32-bit
 // integers as the rest of the drawing: a product past them wraps. Giants of
 // scale s, 32s x 32s, whose cell is entry 11: radius 40 leaves the corners of

@@ -78,13 +78,16 @@ TEST_F(SoundEffects, CopiesRotateAndAFurtherPlayRestartsTheOldest)
     EXPECT_EQ(one.next, 0);
 }
 
-// A sound holds the copies it is asked for; 0 or fewer would leave no room for the loaded buffer: one.
+// A sound holds the copies it is asked for; 0 would leave no room for the loaded buffer: one.
 TEST_F(SoundEffects, CopiesAsAskedAndAtLeastOne)
 {
     Load({{"wave\\a.wav", 100, 0}, {"wave\\a.wav", 0, 0}, {"wave\\a.wav", -3, 0}}, 0);
     EXPECT_EQ(m_sounds[0].copies, 100);
     EXPECT_EQ(m_sounds[1].copies, 1);
-    EXPECT_EQ(m_sounds[2].copies, 1);
+    // A negative count cannot be allocated: the sound is not loaded and plays nothing.
+    EXPECT_EQ(m_sounds[2].copies, 0);
+    EXPECT_EQ(m_sounds[2].buffers, nullptr);
+    DS_Play(m_sounds[2], 0);
     for (int i = 0; i < 101; ++i) DS_Play(m_sounds[0], 0);
     EXPECT_EQ(m_sounds[0].next, 1);
     DS_Play(m_sounds[1], 0);

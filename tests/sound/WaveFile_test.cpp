@@ -150,7 +150,9 @@ std::vector<tWaveCase> WaveCases()
         {"data size past the end", Riff(fmt8 + Chunk("data", "", 1000) + s8), true, s8, ""},
         {"file cut inside a frame", Riff(Chunk("fmt ", FmtBody(1, 2, 44100, 16)) + Chunk("data", "", 100) +
                                          s16.substr(0, 18)),
-         true, s16.substr(0, 16), ""},
+         true, s16.substr(0, 18), ""},
+        {"data of an odd size, held whole", Riff(Chunk("fmt ", FmtBody(1, 1, 22050, 16)) + Chunk("data", s16.substr(0, 7))),
+         true, s16.substr(0, 7), ""},
         {"not RIFF", Chunk("RIFX", "WAVE" + fmt8), false, "", kNotWave},
         {"RIFF of another form", Riff(fmt8 + Chunk("data", s8), "AVI "), false, "", kNotWave},
         {"40-byte fmt (extensible)",
