@@ -42,9 +42,12 @@ void cPlayScene::DrawPlayerHero(int32_t bHold)
         return;
     }
     if (!DrawDying(*pHero, bHold)) return;
-    // The dying display is over: the miss. Not inside a hold: the stage would be
-    // rebuilt under the command that holds; the next frame decides it.
-    if (m_nHoldDepth > 0) return;
+    // The dying display is over: the miss, decided by the play's own drawing
+    // only. A held drawing shows the stage standing: inside a hold the stage
+    // would be rebuilt under the command that holds (the next frame decides
+    // it); the continue menu and game over draw the hero still dying, whose
+    // display a computer's hero ends at every drawing.
+    if (bHold) return;
     if (ReplayPlayback()) {
         SaveData.RestoreStageStart(1, SceneManager.m_nGameMode, g_bStageAtStart);
         SetStage(1, 1);

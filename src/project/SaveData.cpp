@@ -22,6 +22,35 @@ void SaveIntList(cDataFile* pFile, const cCheckedVector<int32_t>& v)
     for (int32_t n : v) pFile->WriteInt32(n);
 }
 
+// One ranking genre on: 4 goes round to 0 and 0 back to 4; any other genre
+// (one a file held outside 0..4) moves by one, as a 32-bit value does.
+int32_t NextRankGenre(int32_t g, int32_t nDir)
+{
+    if (nDir > 0) return g == 4 ? 0 : Add32(g, 1);
+    return g == 0 ? 4 : Add32(g, -1);
+}
+
+// From g (moved on one genre first with bMove) on to the next genre that
+// reads as switched on. False, with g left as it was, when none lies ahead.
+bool WalkToRankGenreOn(const cCheckedVector<uint8_t>& vGenres, int32_t& g, int32_t nDir, bool bMove)
+{
+    const int64_t nSize = static_cast<int64_t>(vGenres.size());
+    int32_t n = bMove ? NextRankGenre(g, nDir) : g;
+    while (!vGenres.At(n)) {
+        if (n >= 0 && (n <= 4 || n < nSize)) {
+            n = NextRankGenre(n, nDir);
+            continue;
+        }
+        // Past the list and outside 0..4 every genre reads the first switch,
+        // and it is off: moving away from 0..4 nothing lies ahead; moving
+        // towards it, the walk goes on where the reads differ again.
+        if ((nDir > 0) == (n > 4)) return false;
+        n = nDir > 0 ? 0 : static_cast<int32_t>(std::max<int64_t>(nSize, 5) - 1);
+    }
+    g = n;
+    return true;
+}
+
 } // namespace
 
 // ---- cCarryRec ----
@@ -354,19 +383,20 @@ void cSaveData::StepRankGenre(int32_t nGameMode, int32_t nSteps)
         if (i < vGenres.size() && vGenres[i]) ++nOn;
     }
     if (nOn == 0) return;
-    if (m_nRankGenre < 0 || m_nRankGenre >= kRankGenres) m_nRankGenre = 0;
-    // A step moves to the next genre that reads as on, so the steps repeat after nOn.
+    // A step moves to the next genre that reads as on, so within 0..4 the
+    // steps repeat after nOn (callers step by 0 or 1).
     const int32_t nStep = nSteps > 0 ? 1 : -1;
     int32_t nCount = nSteps % nOn;
     if (nCount < 0) nCount = -nCount;
     if (nSteps != 0 && nCount == 0) nCount = nOn;
-    for (int32_t i = 0; i < nCount; ++i) {
-        do m_nRankGenre = (m_nRankGenre + nStep + kRankGenres) % kRankGenres;
-        while (!vGenres.At(m_nRankGenre));
-    }
+    // A genre that would never come to a switched-on one keeps the value it
+    // had (and that a save writes back); its read has been reported.
+    int32_t g = m_nRankGenre;
+    for (int32_t i = 0; i < nCount; ++i)
+        if (!WalkToRankGenreOn(vGenres, g, nStep, true)) return;
     // No step: on to a switched-on genre, staying on one.
-    if (nSteps == 0)
-        while (!vGenres.At(m_nRankGenre)) m_nRankGenre = (m_nRankGenre + 1) % kRankGenres;
+    if (nSteps == 0 && !WalkToRankGenreOn(vGenres, g, 1, false)) return;
+    m_nRankGenre = g;
 }
 
 void cSaveData::ResetForNewPlay(int32_t bReplay)

@@ -2,6 +2,8 @@
 // hero's dying display ends.
 #include "PlayTestEnv.h"
 
+#include "platform/input.h"
+
 using namespace play_test;
 
 TEST_F(cPlayTest, UseLifeTable)
@@ -105,4 +107,52 @@ TEST_F(cPlayTest, GameOverLeavesOnAHeldDecideButton)
     scene.Run();
     EXPECT_EQ(scene.m_nState, cPlayScene::STATE_FADEOUT);
     EXPECT_EQ(SceneManager.m_nNextType, SCENE_TITLE);
+}
+
+// Hero 0 under the computer's control: its dying display is over at once, in
+// every drawing. The miss is decided in play, once; the continue menu, game
+// over and a pause over it draw the stage standing, the hero still dying.
+TEST_F(cPlayTest, AMissIsDecidedOnceWhileTheHeroStaysDying)
+{
+    MakeStage(20, 15);
+    SceneManager.m_nGameMode = 0;
+    SceneManager.m_nTitleChoice = 0;
+    SystemData.m_StoryContinueMenu = 1;
+    SystemData.m_PauseHidesPlay = 0; // the pause draws the hero too
+    cPlayScene& scene = Start();
+    ASSERT_EQ(scene.m_World.PlayerHero()->m_nControl, 1);
+    struct tCase {
+        int32_t nLives, nState, nLivesAfter;
+    };
+    for (const tCase& c : {tCase{3, cPlayScene::STATE_CONTINUE, 2}, tCase{0, cPlayScene::STATE_GAMEOVER, 0}}) {
+        SCOPED_TRACE(c.nLives);
+        scene.SetStage(1, 0);
+        scene.m_nState = cPlayScene::STATE_PLAY;
+        SaveData.m_nLives = c.nLives;
+        scene.m_World.PlayerHero()->m_bDying = 1;
+        scene.Run();
+        EXPECT_EQ(scene.m_nState, c.nState);
+        EXPECT_EQ(SaveData.m_nLives, c.nLivesAfter);
+        for (int i = 0; i < 120; ++i) scene.Run();
+        EXPECT_EQ(scene.m_nState, c.nState);
+        EXPECT_EQ(SaveData.m_nLives, c.nLivesAfter);
+    }
+    // Game over's pause stands too.
+    platform::test_input::SetKey(0x20, true);
+    scene.Run();
+    platform::test_input::SetKey(0x20, false);
+    ASSERT_EQ(scene.m_nState, cPlayScene::STATE_PAUSE);
+    for (int i = 0; i < 60; ++i) scene.Run();
+    EXPECT_EQ(scene.m_nState, cPlayScene::STATE_PAUSE);
+    // The continue menu can be used: "try again" rebuilds the stage, one life taken.
+    scene.SetStage(1, 0);
+    scene.m_nState = cPlayScene::STATE_PLAY;
+    SaveData.m_nLives = 3;
+    scene.m_World.PlayerHero()->m_bDying = 1;
+    for (int i = 0; i < 30; ++i) scene.Run();
+    vController.At(0).m_wButton = 1;
+    scene.Run();
+    EXPECT_EQ(scene.m_nState, cPlayScene::STATE_READY);
+    EXPECT_EQ(SaveData.m_nLives, 2);
+    EXPECT_EQ(scene.m_World.PlayerHero()->m_bDying, 0);
 }

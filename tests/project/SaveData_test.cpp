@@ -6,6 +6,7 @@
 #include "RecIo.h"
 #include "project/Globals.h"
 #include "project/WorldMap.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -508,6 +509,53 @@ TEST_F(SaveDataTest, StepRankGenre)
     rec.m_nRankGenre = 2;
     rec.StepRankGenre(9, 1);
     EXPECT_EQ(rec.m_nRankGenre, 4);
+}
+
+// A genre a file held outside 0..4: each read of its switch is reported as a
+// list read past the end is, and gives the first switch. The steps go on as
+// far as they would end; where they would read on for ever, the genre stays
+// as it was, so a save writes back what was read.
+TEST_F(SaveDataTest, StepRankGenreFromAGenreOutsideTheFive)
+{
+    tw_test::cTempGameFolder game;
+    game.OpenReport();
+    const uint8_t kFirstOff[5] = {0, 1, 0, 1, 0}, kFirstOn[5] = {1, 0, 0, 1, 0};
+    struct {
+        const uint8_t* pOn;
+        int32_t nGenre, nSteps, nResult;
+        std::vector<int32_t> vReported;
+    } const kCases[] = {
+        {kFirstOff, 7, 0, 7, {7}},
+        {kFirstOff, 7, 1, 7, {8}},
+        {kFirstOn, 7, 0, 7, {7}},
+        {kFirstOn, 7, 1, 8, {8}},
+        {kFirstOn, 7, 2, 9, {8, 9}},
+        {kFirstOn, 7, -1, 6, {6}},
+        {kFirstOff, 7, -1, 3, {6}},
+        {kFirstOff, -1, 0, 1, {-1}},
+        {kFirstOff, -1, 1, 1, {}},
+        {kFirstOff, -1, -1, -1, {-2}},
+        {kFirstOn, -1, 0, -1, {-1}},
+        {kFirstOn, -1, 1, 0, {}},
+        {kFirstOff, INT32_MIN, 0, 1, {INT32_MIN}},
+        // The neighbours inside: wrapping, nothing reported.
+        {kFirstOff, 4, 0, 1, {}},
+        {kFirstOff, 4, 1, 1, {}},
+        {kFirstOff, 0, -1, 3, {}},
+        {kFirstOn, 4, 1, 0, {}},
+        {kFirstOn, 0, -1, 3, {}},
+    };
+    for (const auto& c : kCases) {
+        SystemData.m_RankRules[1].m_Genres.assign(c.pOn, c.pOn + 5);
+        game.OpenReport();
+        cSaveData rec;
+        rec.m_nRankGenre = c.nGenre;
+        rec.StepRankGenre(1, c.nSteps);
+        std::string strLines;
+        for (int32_t n : c.vReported) strLines += "err V[" + std::to_string(n) + "] ( 5 , 1 )\n";
+        EXPECT_EQ(rec.m_nRankGenre, c.nResult) << c.nGenre << " by " << c.nSteps;
+        EXPECT_EQ(game.ReportText(), strLines) << c.nGenre << " by " << c.nSteps;
+    }
 }
 
 TEST_F(SaveDataTest, CopiesAreWhole)
