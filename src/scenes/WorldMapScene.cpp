@@ -131,7 +131,8 @@ void cWorldMapScene::Init()
     DrawRankPanel();
     if (IsStage()) ShowStageInfo();
     if (SaveData.m_bAutoSave && SceneManager.m_nPrevType == SCENE_PLAY && !SaveData.SaveToSlot(SaveData.m_nSlot))
-        LogReport("world map: the auto-save to slot %d failed", static_cast<int>(SaveData.m_nSlot + 1));
+        LogReport("world map: the auto-save to slot %d failed",
+                  static_cast<int>(WrapInt32(int64_t{SaveData.m_nSlot} + 1))); // as the file's name numbers it
     DrawMapSurface();
     m_nSubState = 0;
 }
