@@ -1,6 +1,7 @@
 #include "scenes/OptionScene.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "app/MenuCursor.h"
 #include "base/Log.h"
 #include "base/Text.h"
+#include "base/Trunc.h"
 #include "gfx/Blit.h"
 #include "gfx/Fill.h"
 #include "gfx/Font.h"
@@ -133,15 +135,14 @@ void cOptionScene::StateMenu()
             m_nItem = m_vEntries[static_cast<size_t>(nRow)];
             static const struct {
                 int32_t* pValue;
-                int32_t nMax, nDefault;
-            } kValues[4] = {{&OptionData.m_nPalette, cOptionData::kPaletteTop, cOptionData::kPaletteDefault},
-                            {&OptionData.m_bMusic, cOptionData::kMusicTop, cOptionData::kMusicDefault},
-                            {&OptionData.m_nVolume, cOptionData::kVolumeTop, cOptionData::kVolumeDefault},
-                            {&OptionData.m_nRankMode, cOptionData::kRankModeTop, cOptionData::kRankModeDefault}};
+                int32_t nMax;
+            } kValues[4] = {{&OptionData.m_nPalette, cOptionData::kPaletteTop},
+                            {&OptionData.m_bMusic, cOptionData::kMusicTop},
+                            {&OptionData.m_nVolume, cOptionData::kVolumeTop},
+                            {&OptionData.m_nRankMode, cOptionData::kRankModeTop}};
             if (m_nItem >= ITEM_PALETTE && m_nItem <= ITEM_RANK_MODE) {
                 m_pValue = kValues[m_nItem].pValue;
                 m_nMax = kValues[m_nItem].nMax;
-                m_nDefault = kValues[m_nItem].nDefault;
                 m_nBefore = *m_pValue;
                 curMenu.Push(0);
                 m_nSubState = 2;
@@ -163,8 +164,10 @@ void cOptionScene::StateMenu()
     // ends and applied (both held: up and back down again).
     for (const auto& [wDir, nStep] : {std::pair<uint16_t, int32_t>{kDirUp, 1}, {kDirDown, -1}}) {
         if (!(in.m_wDir & wDir)) continue;
-        // A value the file held out of range steps from the one in use.
-        *m_pValue = StepOptionValue(OptionInUse(*m_pValue, m_nMax, m_nDefault), nStep, m_nMax);
+        // The value steps as it stands, one the file held out of range too:
+        // the sum in 32 bits as the original's, then wrapped into 0..max
+        // (above it to 0, below 0 to the top).
+        *m_pValue = StepOptionValue(WrapInt32(int64_t{*m_pValue} + nStep), 0, m_nMax);
         ApplyOption(m_nItem);
         DrawOptionSurface();
     }

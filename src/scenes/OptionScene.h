@@ -31,7 +31,6 @@ public:
     int32_t m_nBefore = 0;
     int32_t* m_pValue = nullptr;
     int32_t m_nMax = 0;
-    int32_t m_nDefault = 0;
 
 protected:
     void RunState() override;

@@ -1,6 +1,7 @@
 #include "scenes/SaveSlotScene.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "app/MenuCursor.h"
 #include "base/Log.h"
 #include "base/Text.h"
+#include "base/Trunc.h"
 #include "gfx/Fill.h"
 #include "gfx/Font.h"
 #include "project/FixedTables.h"
@@ -31,7 +33,9 @@ void DrawTexts(int32_t y, int32_t nFirst, int32_t nCount)
 
 void SaveOrReport(int32_t nSlot)
 {
-    if (!SaveData.SaveToSlot(nSlot)) LogReport("save slots: slot %d cannot be written", static_cast<int>(nSlot + 1));
+    // The slot's number as the original's 32-bit sum gives it (the file's name too).
+    if (!SaveData.SaveToSlot(nSlot))
+        LogReport("save slots: slot %d cannot be written", static_cast<int>(WrapInt32(int64_t{nSlot} + 1)));
 }
 
 } // namespace

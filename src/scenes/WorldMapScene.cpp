@@ -60,6 +60,12 @@ bool CellTop(int32_t nRow, int32_t& nTop)
     return true;
 }
 
+// Cells to dots, and the view's origin from the token's cell, in 32 bits as
+// the original's: a token or node far from the other (a damaged save, a map
+// with nodes at far negative cells) wraps.
+int32_t CellDots(int64_t nCells) { return WrapInt32(nCells * kCell); }
+int32_t ViewOrigin(int32_t nToken, int32_t nScreenCell) { return WrapInt32(int64_t{nToken} - nScreenCell); }
+
 bool StoryRankingOn() { return SystemData.m_RankRules.At(kStory).m_On != 0; }
 
 } // namespace
@@ -94,8 +100,8 @@ void cWorldMapScene::FindEntryAtCursor()
 
 void cWorldMapScene::FollowToken()
 {
-    const int32_t nCol = curMenu.m_pCur->nCol - 9;
-    const int32_t nRow = curMenu.m_pCur->nRow - 7;
+    const int32_t nCol = ViewOrigin(curMenu.m_pCur->nCol, 9);
+    const int32_t nRow = ViewOrigin(curMenu.m_pCur->nRow, 7);
     curMenu.m_pCur->nX = kTokenX;
     curMenu.m_pCur->nY = kTokenY;
     if (nCol == m_nOriginCol && nRow == m_nOriginRow) return;
@@ -115,8 +121,8 @@ void cWorldMapScene::Init()
     SaveData.RecalcTotalScore();
     *curMenu.m_pCur = CURSORLEVEL{SaveData.m_nMapX, SaveData.m_nMapY, kTokenX, kTokenY};
     m_LevelBefore = CURSORLEVEL{SaveData.m_nMenuCol, SaveData.m_nMenuRow, kTokenX, kTokenY};
-    m_nOriginCol = SaveData.m_nMapX - 9;
-    m_nOriginRow = SaveData.m_nMapY - 7;
+    m_nOriginCol = ViewOrigin(SaveData.m_nMapX, 9);
+    m_nOriginRow = ViewOrigin(SaveData.m_nMapY, 7);
     m_nFacing = SaveData.m_nMapState & 3;
     FindEntryAtCursor();
     m_LevelShown = *curMenu.m_pCur;
@@ -125,7 +131,8 @@ void cWorldMapScene::Init()
     DrawRankPanel();
     if (IsStage()) ShowStageInfo();
     if (SaveData.m_bAutoSave && SceneManager.m_nPrevType == SCENE_PLAY && !SaveData.SaveToSlot(SaveData.m_nSlot))
-        LogReport("world map: the auto-save to slot %d failed", static_cast<int>(SaveData.m_nSlot + 1));
+        LogReport("world map: the auto-save to slot %d failed",
+                  static_cast<int>(WrapInt32(int64_t{SaveData.m_nSlot} + 1))); // as the file's name numbers it
     DrawMapSurface();
     m_nSubState = 0;
 }
@@ -158,15 +165,15 @@ void cWorldMapScene::DrawMapSurface()
     const int32_t oc = m_nOriginCol, orow = m_nOriginRow;
     if (WorldMap.m_ShowBackPicture) {
         // The picture's top-left corner lies on map cell (0, 0).
-        DDBlt(pWork, oc < 0 ? -oc * kCell : 0, orow < 0 ? -orow * kCell : 0, 640, 480, &Off_Fixed[FIX_WORLD_BACK],
-              oc >= 0 ? oc * kCell : 0, orow >= 0 ? orow * kCell : 0, 0);
+        DDBlt(pWork, oc < 0 ? CellDots(-int64_t{oc}) : 0, orow < 0 ? CellDots(-int64_t{orow}) : 0, 640, 480,
+              &Off_Fixed[FIX_WORLD_BACK], oc >= 0 ? CellDots(oc) : 0, orow >= 0 ? CellDots(orow) : 0, 0);
     }
     DDBeginBatch(0);
     for (int32_t r = 0; r < kScreenRows; ++r) {
-        const int32_t y = orow + r;
+        const int32_t y = WrapInt32(int64_t{orow} + r);
         if (y < 0 || y >= WorldMap.m_Height) continue;
         for (int32_t c = 0; c < kScreenCols; ++c) {
-            const int32_t x = oc + c;
+            const int32_t x = WrapInt32(int64_t{oc} + c);
             if (x < 0 || x >= WorldMap.m_Width) continue;
             const cMapChip& chip = WorldMap.ChipAt(x, y);
             if (chip.m_Cell < 0) continue;
@@ -183,7 +190,7 @@ void cWorldMapScene::DrawMapSurface()
         if (!pEntry) continue;
         // Every node with an entry is drawn (and its cleared flag read); the blit clips it.
         const bool bCleared = SaveData.m_vStageClear.At(pEntry->m_ClearFlag) != 0;
-        const int32_t x = (node.m_X - oc) * kCell, y = (node.m_Y - orow) * kCell;
+        const int32_t x = CellDots(int64_t{node.m_X} - oc), y = CellDots(int64_t{node.m_Y} - orow);
         if (x <= -kCell || y <= -kCell || x >= 640 || y >= 480) continue;
         int32_t nSrcY = 0;
         if (!CellTop(pEntry->m_Icon, nSrcY)) continue;

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -501,18 +503,41 @@ TEST_F(cFrontEndTest, AnOptionsMenuOfEightItemsListsThemAll)
     EXPECT_EQ(JsonField(strSixth, "scene"), "0") << strSixth;
 }
 
-// A hand-edited "Option.dat" with every value out of range: the scene steps
-// a value out of range from its default, and leaving writes back only what
-// was edited: the volume, from 7 one step up to 8.
+// A hand-edited "Option.dat" with every value out of range: an edited value
+// steps from the value the file holds, by one up or down in 32 bits, and
+// wraps into its range (above the top to 0, below 0 to the top); leaving
+// writes back the edited value and the others as they were.
 TEST_F(cFrontEndTest, OptionsOutOfRangeAreWrittenBackAsTheyWere)
 {
-    const auto Options = [](int32_t nVolume) {
-        return tw_test::cByteWriter().Version(834).Count(4).I32(99).I32(5).I32(nVolume).I32(-3).Count(1).Str("me").Data();
+    const auto Options = [](const std::array<int32_t, 4>& a) {
+        return tw_test::cByteWriter().Version(834).Count(4).I32(a[0]).I32(a[1]).I32(a[2]).I32(a[3]).Count(1).Str("me")
+            .Data();
     };
-    m_folder.WriteFile("user_data/Option.dat", Options(11));
-    const std::string strOut = Run("12 UP\n14 UP\n16 Z\n40 DOWN\n42 DOWN\n44 Z\n46 UP\n48 Z\n52 X\n", 80);
-    EXPECT_EQ(JsonField(strOut, "scene"), "0") << strOut;
-    EXPECT_EQ(m_folder.ReadFile("user_data/Option.dat"), Options(8));
+    const struct {
+        int32_t nRow, nHeld; // the item (palette, music, volume, ranking mode) and the value the file holds
+        const char* szKey;
+        int32_t nEdited;
+    } kCases[] = {
+        {2, 11, "UP", 0},         {2, 11, "DOWN", 10},       // 12 above the top; 10 in range
+        {2, INT32_MAX, "UP", 10}, {2, INT32_MIN, "DOWN", 0}, // the sum wraps below 0; above the top
+        {0, 99, "DOWN", 0},       {1, -1, "DOWN", 1},        {3, -3, "UP", 3},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.nRow) + " " + std::to_string(c.nHeld) + " " + c.szKey);
+        std::array<int32_t, 4> aFile = {99, 5, 11, -3};
+        aFile[static_cast<size_t>(c.nRow)] = c.nHeld;
+        m_folder.WriteFile("user_data/Option.dat", Options(aFile));
+        // The options; down to the item's row, edit, one step, keep, leave.
+        std::string strKeys = "12 UP\n14 UP\n16 Z\n";
+        int nFrame = 40;
+        for (int32_t r = 0; r < c.nRow; ++r, nFrame += 2) strKeys += std::to_string(nFrame) + " DOWN\n";
+        strKeys += std::to_string(nFrame) + " Z\n" + std::to_string(nFrame + 2) + " " + c.szKey + "\n" +
+                   std::to_string(nFrame + 4) + " Z\n" + std::to_string(nFrame + 8) + " X\n";
+        const std::string strOut = Run(strKeys, nFrame + 30);
+        EXPECT_EQ(JsonField(strOut, "scene"), "0") << strOut;
+        aFile[static_cast<size_t>(c.nRow)] = c.nEdited;
+        EXPECT_EQ(m_folder.ReadFile("user_data/Option.dat"), Options(aFile));
+    }
 }
 
 } // namespace
