@@ -1018,7 +1018,12 @@ FILE* cAtomicFile::Open(std::string_view sjisPath)
     m_strTarget = w.host;
     int fd = -1;
     int nErr = ENOENT; // no folder to make the file in
-    if (!w.bParentMissing && w.name != ".") {
+    if (w.bExists && S_ISREG(w.st.st_mode) && !(w.st.st_mode & S_IWUSR)) {
+        // A file made read-only (no write bit for its owner) is not replaced:
+        // the save fails as a write in place would. Windows refuses that even
+        // to an administrator, so root is refused too.
+        nErr = EACCES;
+    } else if (!w.bParentMissing && w.name != ".") {
         // A short name beside the target, in the folder opened: same file system, so the rename is atomic.
         fd = CreateSaveTempAt(w.dir.Get(), m_strTemp);
         nErr = errno;

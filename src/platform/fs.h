@@ -77,7 +77,9 @@ bool ListDirectory(std::string_view sjisDir, std::vector<std::string>& vNames, b
 bool CopyTree(std::string_view sjisFrom, std::string_view sjisTo);
 
 // Writes a user file so that a failure or a crash mid-way leaves the old file
-// whole: a temporary file beside it, flushed, synced and renamed over it.
+// whole: a temporary file beside it, flushed, synced and renamed over it. A
+// file whose owner has no write permission (made read-only) is not replaced:
+// Open fails, for root too.
 class cAtomicFile {
 public:
     cAtomicFile() = default;

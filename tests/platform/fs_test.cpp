@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -147,6 +149,51 @@ TEST(AtomicFile, ReplacesWholeOrNotAtAll)
     for (const auto& e : fs::directory_iterator(game.Path() + "/user_data")) n += e.is_regular_file();
     EXPECT_EQ(n, 1u);
     EXPECT_FALSE(fs::exists(fs::path(game.Path()).parent_path() / "escape.dat"));
+}
+
+// A file made read-only (its owner may not write it) is refused as a write in
+// place would be, for root too: it keeps its bytes and its mode, the save fails
+// with the system's reason and the report line. A file its owner may write is
+// replaced whatever the other bits say; a link to a read-only file is replaced
+// as a link is, the file it led to untouched.
+TEST(AtomicFile, AFileMadeReadOnlyIsNotReplaced)
+{
+    tw_test::cTempGameFolder game;
+    game.OpenReport();
+    const struct {
+        const char* szName;
+        mode_t nMode;
+        bool bReplaced;
+    } cases[] = {
+        {"a.dat", 0444, false},
+        {"b.dat", 0400, false},
+        {"c.dat", 0464, false}, // the owner's bit taken from a file its group may write
+        {"d.dat", 0644, true},
+        {"e.dat", 0200, true},
+    };
+    for (const auto& c : cases) {
+        const std::string host = game.Path() + "/user_data/" + c.szName;
+        game.WriteFile(std::string("user_data/") + c.szName, "old");
+        ASSERT_EQ(::chmod(host.c_str(), c.nMode), 0);
+        EXPECT_EQ(platform::AtomicWriteFile(std::string("USER_DATA\\") + c.szName, "new!", 4), c.bReplaced) << c.szName;
+        EXPECT_EQ(platform::LastWriteError(), c.bReplaced ? "" : std::strerror(EACCES)) << c.szName;
+        EXPECT_EQ(game.ReadFile(std::string("user_data/") + c.szName), c.bReplaced ? "new!" : "old") << c.szName;
+        struct stat st;
+        ASSERT_EQ(::stat(host.c_str(), &st), 0);
+        if (!c.bReplaced) {
+            EXPECT_EQ(st.st_mode & 07777, c.nMode) << c.szName;
+        }
+        const bool bReported = game.ReportText().find("could not write \"" + host + "\"") != std::string::npos;
+        EXPECT_EQ(bReported, !c.bReplaced) << c.szName;
+    }
+    ASSERT_EQ(::symlink("a.dat", (game.Path() + "/user_data/link.dat").c_str()), 0);
+    EXPECT_TRUE(platform::AtomicWriteFile("user_data\\link.dat", "new!", 4));
+    EXPECT_FALSE(fs::is_symlink(game.Path() + "/user_data/link.dat"));
+    EXPECT_EQ(game.ReadFile("user_data/a.dat"), "old");
+    // Nothing but the files themselves: no temporary file is made for a refused save.
+    size_t n = 0;
+    for (const auto& e : fs::directory_iterator(game.Path() + "/user_data")) n += e.is_regular_file();
+    EXPECT_EQ(n, std::size(cases) + 1);
 }
 
 TEST(AtomicFile, StaleTemporaryFilesOfOurPatternAreRemoved)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <random>
+#include <sys/stat.h>
 
 #include "PlayerBytes.h"
 #include "RecIo.h"
@@ -147,6 +148,31 @@ TEST_F(SaveSlotsTest, FailedWriteKeepsTheOldFileAndIsNotShownAsSaved)
     platform::SetAtomicCommitFailHook(nullptr);
     EXPECT_EQ(m_folder.ReadFile("user_data/story/Story03.dat"), old);
     EXPECT_FALSE(m_folder.Exists("user_data/story/Story07.dat"));
+}
+
+// A slot the player made read-only keeps its game, root or not: the save fails
+// and the slot is not shown as saved. The slot beside it is still written over.
+TEST_F(SaveSlotsTest, AReadOnlySlotKeepsItsGameAndIsNotShownAsSaved)
+{
+    cSaveData first;
+    first.m_nScore = 1;
+    ASSERT_EQ(first.SaveToSlot(2), 1);
+    ASSERT_EQ(first.SaveToSlot(3), 1);
+    const std::string old = m_folder.ReadFile("user_data/story/Story03.dat");
+    ASSERT_EQ(::chmod((m_folder.Path() + "/user_data/story/Story03.dat").c_str(), 0444), 0);
+    SaveSlots[2].m_bPresent = 0;
+    SaveSlots[3].m_bPresent = 0;
+    cSaveData second;
+    second.m_nScore = 2;
+    EXPECT_EQ(second.SaveToSlot(2), 0);
+    EXPECT_EQ(SaveSlots[2].m_bPresent, 0);
+    EXPECT_TRUE(m_folder.ReadFile("user_data/story/Story03.dat") == old) << "the read-only slot was written over";
+
+    EXPECT_EQ(second.SaveToSlot(3), 1);
+    EXPECT_EQ(SaveSlots[3].m_bPresent, 1);
+    cSaveData back;
+    ASSERT_EQ(rec_io::LoadBytes(back, m_folder.ReadFile("user_data/story/Story04.dat")), 1);
+    EXPECT_EQ(back.m_nScore, 2);
 }
 
 TEST_F(SaveSlotsTest, ScanOverMissingNewerAndTruncatedFiles)
