@@ -22,14 +22,18 @@ public:
         return static_cast<int32_t>((m_nState >> 16) & 0x7FFF);
     }
 
-    // min + Next() % (max - min + 1) for a and b in either order. The span is
-    // computed in 64 bits: the original's 32-bit span overflowed to 0 and trapped
-    // for the full int32 range; every span that fits gives the original's value.
+    // min + Next() % (max - min + 1) for a and b in either order, in the
+    // original's 32-bit arithmetic: a span past 2^31 wraps negative, and the
+    // remainder by it keeps the sign of rand() (41 % -5 = 1). Only the full
+    // int32 range, whose span wraps to 0 and trapped there, takes its true
+    // span of 2^32, so the value is min + rand().
     int32_t Range(int32_t a, int32_t b)
     {
-        int64_t nMin = a < b ? a : b, nMax = a < b ? b : a;
-        int64_t nSpan = nMax - nMin + 1;
-        return static_cast<int32_t>(nMin + Next() % nSpan);
+        const int32_t nMin = a < b ? a : b, nMax = a < b ? b : a;
+        const int32_t nSpan = static_cast<int32_t>(static_cast<uint32_t>(nMax) - static_cast<uint32_t>(nMin) + 1u);
+        const int32_t nValue = Next();
+        const int32_t nOffset = nSpan == 0 ? nValue : nValue % nSpan;
+        return static_cast<int32_t>(static_cast<uint32_t>(nMin) + static_cast<uint32_t>(nOffset));
     }
 
 private:

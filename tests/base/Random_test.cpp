@@ -26,3 +26,26 @@ TEST(Random, RangeTakesEitherOrderAndTheFullSpan)
     EXPECT_EQ(c.Range(INT_MIN, INT_MAX), INT_MIN + 41);
     EXPECT_EQ(c.Range(INT_MAX, INT_MAX), INT_MAX);
 }
+
+// Spans past 2^31 are the 32-bit sums the original computes, wrapped negative:
+// a remainder by -k is rand() % k, which tells them from a 64-bit span only
+// where k is below 32768. After srand(1) rand() gives 41, 18467, 6334.
+TEST(Random, SpansPastTwoToThe31AreTheWrappedSums)
+{
+    const struct {
+        int32_t a, b, nWant;
+    } cases[] = {
+        {INT_MIN, INT_MAX - 5, INT_MIN + 41 % 5}, // span 2^32 - 5 wraps to -5
+        {INT_MIN, INT_MAX - 1, INT_MIN},          // -1: every value is min
+        {INT_MAX, INT_MIN + 1, INT_MIN + 1},      // either order, -1
+        {-2, INT_MAX, -2 + 41},                   // span 2^31 + 2: -2^31 + 2, larger than rand()
+        {INT_MIN, 100, INT_MIN + 41},             // 2^31 + 101
+    };
+    for (const auto& k : cases) {
+        cRandom r(1);
+        EXPECT_EQ(r.Range(k.a, k.b), k.nWant) << k.a << ".." << k.b;
+    }
+    cRandom r(1);
+    r.Next();
+    EXPECT_EQ(r.Range(INT_MIN, INT_MAX - 10000), INT_MIN + 18467 % 10000); // -10000
+}
