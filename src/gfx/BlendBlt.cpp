@@ -41,7 +41,8 @@ bool PrepareD3D(DDSURFACEDATA*& lpDst, DDSURFACEDATA*& lpSrc, int32_t& sx, int32
     return lpDst->lpDT && lpSrc->lpDT;
 }
 
-// The source's vertex buffer holds the quad {x, y, w, h} from {sx, sy, w2, h2}; false without one.
+// The source's vertex buffer holds the quad {x, y, w, h} from {sx, sy, w2, h2}; false without one, or
+// without the texture (one that could not be made): the quad would draw a box in place of the picture.
 bool WriteQuad(DDSURFACEDATA* lpSrc, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t w2,
                int32_t h2, uint32_t dwDiffuse)
 {

@@ -37,7 +37,7 @@ bool DDLoadPaletteFromFile(PALETTEENTRY pal[256], const char* szFile, int32_t)
 {
     // Its failures go to the debug log only; the caller decides what the user sees.
     platform::tImage img;
-    if (!platform::LoadImageFile(szFile ? szFile : "", img, false, true)) {
+    if (!platform::LoadImageFile(szFile ? szFile : "", img, true)) {
         LogDebugF("DDLoadPaletteFromFile %s", szFile ? szFile : "");
         return false;
     }
@@ -129,7 +129,7 @@ bool DDSetTransmit(const char* szFile)
         uint32_t k = lock.Row16(0)[0];
         dwTransmitKey = k;
         platform::tImage img;
-        if (platform::LoadImageFile(szFile, img, true, true)) {
+        if (platform::LoadImageFile(szFile, img, true)) {
             if (img.nBitCount == 8 && !img.vColorTable.empty()) {
                 uint32_t c = img.vColorTable[0];
                 lpDTCon->rgbTransmitSrc = {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c >> 16)};

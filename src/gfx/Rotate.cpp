@@ -14,6 +14,7 @@ void RotateQuad(DDSURFACEDATA* lpDst, DDSURFACEDATA* lpSrc, int32_t x, int32_t y
                 int32_t py, double dTheta, int32_t sx, int32_t sy, int32_t w2, int32_t h2)
 {
     DTDATA* ds = lpSrc->lpDT;
+    // Without its texture (one that could not be made) the quad would be a box of the draw colour: nothing.
     if (!ds->lpVB || !ds->lpTexture || lpSrc->nTexWidth <= 0 || lpSrc->nTexHeight <= 0) return;
     float s = static_cast<float>(std::sin(dTheta)), c = static_cast<float>(std::cos(dTheta));
     float fTexW = static_cast<float>(lpSrc->nTexWidth), fTexH = static_cast<float>(lpSrc->nTexHeight);

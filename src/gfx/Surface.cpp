@@ -265,7 +265,7 @@ static int32_t CreateFromFileD3D(DDSURFACEDATA* lpSD, const char* szFile, int32_
     // here, before the texture loader could take it in another format. The
     // line below, which names the file, is the only one written.
     platform::tImage img;
-    if (!platform::LoadImageFile(szFile ? szFile : "", img, false, true)) {
+    if (!platform::LoadImageFile(szFile ? szFile : "", img, true)) {
         if (szFile && *szFile) LogReport("LoadImage Err %s", szFile);
         return LOADIMAGE_ERR;
     }
@@ -350,7 +350,7 @@ int32_t DDCreateSurfaceFromFile(DDSURFACEDATA* lpSD, const char* szFile, int32_t
     if (!lpDDCon || !lpDD) return LOADIMAGE_ERR;
     // A picture that cannot be loaded goes to the debug log only under DirectDraw.
     platform::tImage img;
-    if (!platform::LoadImageFile(szFile ? szFile : "", img, false, true)) {
+    if (!platform::LoadImageFile(szFile ? szFile : "", img, true)) {
         LogDebug(szFile ? szFile : "");
         return LOADIMAGE_ERR;
     }
@@ -396,7 +396,7 @@ bool CopyBitmap(DDSURFACEDATA* lpSD, const char* szFile, int32_t nBpp, int32_t b
     if (lpDTCon || !szFile || !*szFile) return true;
     if (!lpDDCon || !lpSD || !lpSD->lpDDData) return false;
     platform::tImage img;
-    if (!platform::LoadImageFile(szFile, img, false, true)) return false;
+    if (!platform::LoadImageFile(szFile, img, true)) return false;
     int32_t W = img.nWidth, H = img.nHeight;
     // The surface holds the picture it was made for; a file that has grown
     // since (a restore loads it again) is copied as far as the surface goes.
@@ -629,7 +629,7 @@ bool DDCheckBitmapSize(int* pTooBig, const char* szFile, int32_t nMaxWidth, int3
 {
     if (lpDTCon) return true;
     platform::tImage img;
-    if (!platform::LoadImageFile(szFile ? szFile : "", img, false, true)) {
+    if (!platform::LoadImageFile(szFile ? szFile : "", img, true)) {
         if (pTooBig) *pTooBig = 0;
         return false;
     }

@@ -4,10 +4,7 @@
 #include "platform/report.h"
 
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>
 #include <cstring>
-#include <jpeglib.h>
 #include <png.h>
 
 namespace platform {
@@ -263,60 +260,7 @@ bool EncodePng(const uint32_t* pPixels, int nWidth, int nHeight, std::vector<uin
     return true;
 }
 
-namespace {
-struct tJpegErr {
-    jpeg_error_mgr mgr;
-    jmp_buf jump;
-};
-void JpegErrorExit(j_common_ptr cinfo) { longjmp(reinterpret_cast<tJpegErr*>(cinfo->err)->jump, 1); }
-void JpegSilence(j_common_ptr) {}
-} // namespace
-
-bool DecodeJpeg(const uint8_t* pData, size_t nSize, tImage& img, std::string& strWhy)
-{
-    img = tImage{};
-    jpeg_decompress_struct cinfo;
-    tJpegErr err;
-    cinfo.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = JpegErrorExit;
-    err.mgr.output_message = JpegSilence;
-    // No local object changes between setjmp and a longjmp: the row lives in libjpeg's own pool.
-    if (setjmp(err.jump)) {
-        jpeg_destroy_decompress(&cinfo);
-        img = tImage{};
-        return Fail(strWhy, "JPEG data damaged");
-    }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, pData, static_cast<unsigned long>(nSize));
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&cinfo);
-    if (cinfo.output_width == 0 || cinfo.output_height == 0 || cinfo.output_width > kMaxImageSide ||
-        cinfo.output_height > kMaxImageSide || cinfo.output_components != 3 ||
-        static_cast<uint64_t>(cinfo.output_width) * cinfo.output_height > kMaxImagePixels) {
-        jpeg_destroy_decompress(&cinfo);
-        return Fail(strWhy, "bad size");
-    }
-    img.nWidth = static_cast<int>(cinfo.output_width);
-    img.nHeight = static_cast<int>(cinfo.output_height);
-    img.nBitCount = 24;
-    img.vPixels.resize(static_cast<size_t>(img.nWidth) * img.nHeight);
-    JSAMPARRAY rows = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                                  cinfo.output_width * 3, 1);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        size_t y = cinfo.output_scanline;
-        jpeg_read_scanlines(&cinfo, rows, 1);
-        const JSAMPLE* in = rows[0];
-        uint32_t* out = img.vPixels.data() + y * img.nWidth;
-        for (int x = 0; x < img.nWidth; ++x)
-            out[x] = 0xFF000000u | (in[3 * x] << 16) | (in[3 * x + 1] << 8) | in[3 * x + 2];
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    return true;
-}
-
-bool LoadImageFile(std::string_view sjisPath, tImage& img, bool bOtherFormats, bool bQuiet)
+bool LoadImageFile(std::string_view sjisPath, tImage& img, bool bQuiet)
 {
     img = tImage{};
     std::vector<uint8_t> vBytes;
@@ -338,10 +282,6 @@ bool LoadImageFile(std::string_view sjisPath, tImage& img, bool bOtherFormats, b
         }
     } else if (vBytes.size() >= 2 && vBytes[0] == 'B' && vBytes[1] == 'M') {
         bOk = DecodeBmp(vBytes.data(), vBytes.size(), img, strWhy);
-    } else if (bOtherFormats && vBytes.size() >= 8 && std::memcmp(vBytes.data(), "\x89PNG", 4) == 0) {
-        bOk = DecodePng(vBytes.data(), vBytes.size(), img, strWhy);
-    } else if (bOtherFormats && vBytes.size() >= 3 && vBytes[0] == 0xFF && vBytes[1] == 0xD8 && vBytes[2] == 0xFF) {
-        bOk = DecodeJpeg(vBytes.data(), vBytes.size(), img, strWhy);
     } else {
         strWhy = "not a picture file";
     }

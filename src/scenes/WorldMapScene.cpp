@@ -50,19 +50,10 @@ const cMapEntry* EntryOf(const cMapNode* pNode)
     return pNode->FindEntry(SaveData.m_vStageClear, SaveData.m_vCommonVar, SaveData.m_nTotalScore);
 }
 
-// The top of picture row nRow in dots. A row number from the file far past
-// any picture (its top beyond 32 bits) names no cell: false, nothing drawn.
-bool CellTop(int32_t nRow, int32_t& nTop)
-{
-    const int64_t n = int64_t{nRow} * kCell;
-    if (n < INT32_MIN || n > INT32_MAX - kCell) return false;
-    nTop = static_cast<int32_t>(n);
-    return true;
-}
-
 // Cells to dots, and the view's origin from the token's cell, in 32 bits as
 // the original's: a token or node far from the other (a damaged save, a map
-// with nodes at far negative cells) wraps.
+// with nodes at far negative cells) wraps, and so does a picture row far past
+// any picture. A multiple of 32 leaves the blitters room for the cell's rows.
 int32_t CellDots(int64_t nCells) { return WrapInt32(nCells * kCell); }
 int32_t ViewOrigin(int32_t nToken, int32_t nScreenCell) { return WrapInt32(int64_t{nToken} - nScreenCell); }
 
@@ -177,10 +168,8 @@ void cWorldMapScene::DrawMapSurface()
             if (x < 0 || x >= WorldMap.m_Width) continue;
             const cMapChip& chip = WorldMap.ChipAt(x, y);
             if (chip.m_Cell < 0) continue;
-            int32_t nSrcY = 0;
-            if (!CellTop(chip.m_Cell / 5, nSrcY)) continue;
             DDBlt(pWork, c * kCell, r * kCell, kCell, kCell, &Off_Fixed[FIX_WORLD_MAP_CHIP], (chip.m_Cell % 5) * kCell,
-                  nSrcY, 1);
+                  CellDots(chip.m_Cell / 5), 1);
         }
     }
     DDEndBatch();
@@ -192,9 +181,8 @@ void cWorldMapScene::DrawMapSurface()
         const bool bCleared = SaveData.m_vStageClear.At(pEntry->m_ClearFlag) != 0;
         const int32_t x = CellDots(int64_t{node.m_X} - oc), y = CellDots(int64_t{node.m_Y} - orow);
         if (x <= -kCell || y <= -kCell || x >= 640 || y >= 480) continue;
-        int32_t nSrcY = 0;
-        if (!CellTop(pEntry->m_Icon, nSrcY)) continue;
-        DDBlt(pWork, x, y, kCell, kCell, &Off_Fixed[FIX_WORLD_EVENT], bCleared ? kCell : 0, nSrcY, 1);
+        DDBlt(pWork, x, y, kCell, kCell, &Off_Fixed[FIX_WORLD_EVENT], bCleared ? kCell : 0, CellDots(pEntry->m_Icon),
+              1);
     }
     DDEndBatch();
 }

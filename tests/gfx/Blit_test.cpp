@@ -1,9 +1,12 @@
 #include "GfxTestEnv.h"
 
+#include "gfx/BlendBlt.h"
+#include "gfx/Rotate.h"
 #include "platform/image.h"
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 using namespace gfx_test;
@@ -284,7 +287,7 @@ TEST(GfxBatch, RunsAndOrder)
 
 // A surface whose texture could not be made (created again at a size the
 // device no longer takes: it keeps its old size) draws nothing, inside a batch
-// or alone; the rest of the batch is drawn.
+// or alone, tinted, translucent or turned; the rest of the batch is drawn.
 TEST(GfxBatch, ASurfaceWithoutItsTextureDrawsNothing)
 {
     cModeEnv env(eMode::D3D32);
@@ -308,6 +311,19 @@ TEST(GfxBatch, ASurfaceWithoutItsTextureDrawsNothing)
     EXPECT_EQ(RgbAt(&BackBuffer, 8, 0), 0x00FF00u);
     DDBlt(&BackBuffer, 0, 0, 4, 4, &gone, 0, 0, 1);
     EXPECT_EQ(RgbAt(&BackBuffer, 0, 0), 0xFF0000u);
+    const struct {
+        const char* szName;
+        std::function<void()> draw;
+    } kQuads[] = {
+        {"tinted", [&] { DDBltBlendColor(&BackBuffer, 0, 0, 4, 4, &gone, 0, 0, 1, WorkPalette, BlendTable, 2, 1); }},
+        {"translucent", [&] { DDBltAlpha(&BackBuffer, 0, 0, 4, 4, &gone, 0, 0, 1, BlendTable, 0); }},
+        {"turned", [&] { DDRotateBlt(&BackBuffer, 2, 2, 4, 4, 2, 2, 90, &gone, 0, 0, 1); }},
+    };
+    for (const auto& q : kQuads) {
+        DDFillSurface(&BackBuffer, 1);
+        q.draw();
+        EXPECT_EQ(RgbAt(&BackBuffer, 1, 1), 0xFF0000u) << q.szName;
+    }
     DDReleaseSurface(&gone);
     DDReleaseSurface(&b);
 }

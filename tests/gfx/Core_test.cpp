@@ -278,9 +278,14 @@ TEST(GfxSurfaces, APictureThatCannotBeReadFailsWithOneReportLineUnderDirect3D)
             SCOPED_TRACE(std::string(ModeName(m)) + " " + f.szFile);
             std::string strHost = std::string(f.szFile).replace(3, 1, "/");
             if (!f.strBytes.empty()) env.Folder().WriteFile(strHost, f.strBytes);
-            platform::tImage img;
-            if (f.strBytes.compare(0, 2, "BM") != 0 && !f.strBytes.empty()) {
-                ASSERT_TRUE(platform::LoadImageFile(f.szFile, img, true, true)); // a picture the decoders take
+            // The fixtures are what their names say.
+            if (std::string(f.szFile) == "bmp\\Png.bmp") {
+                platform::tImage img;
+                std::string why;
+                ASSERT_TRUE(platform::DecodePng(reinterpret_cast<const uint8_t*>(f.strBytes.data()), f.strBytes.size(),
+                                                img, why)) << why;
+            } else if (std::string(f.szFile) == "bmp\\Jpeg.bmp") {
+                ASSERT_EQ(f.strBytes.compare(0, 3, "\xFF\xD8\xFF"), 0);
             }
             env.Folder().OpenReport();
             DDSURFACEDATA sd;

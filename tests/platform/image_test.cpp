@@ -180,11 +180,11 @@ TEST(BmpReader, AFileNotLoadedIsNamedInTheReportWithWhatHappened)
     std::vector<std::string> lines;
     platform::SetReportSink([&](const std::string& s) { lines.push_back(s); });
     platform::tImage img;
-    EXPECT_FALSE(platform::LoadImageFile("bmp\\broken.bmp", img, false));
+    EXPECT_FALSE(platform::LoadImageFile("bmp\\broken.bmp", img));
     // Absent: missing, nothing refused.
-    EXPECT_FALSE(platform::LoadImageFile("bmp\\Character2.bmp", img, false));
+    EXPECT_FALSE(platform::LoadImageFile("bmp\\Character2.bmp", img));
     // A name that leaves the game folder: the resolver's line, then the picture's.
-    EXPECT_FALSE(platform::LoadImageFile("..\\x.bmp", img, false));
+    EXPECT_FALSE(platform::LoadImageFile("..\\x.bmp", img));
     platform::SetReportSink(nullptr);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].find("picture \"bmp\\broken.bmp\" not loaded: "), 0u) << lines[0];
@@ -193,19 +193,32 @@ TEST(BmpReader, AFileNotLoadedIsNamedInTheReportWithWhatHappened)
     EXPECT_EQ(lines[3], "picture \"..\\x.bmp\" refused: it names a file outside the game folder");
 }
 
-TEST(ImageLoader, PngAndJpegOnlyWhenAsked)
+// Only a BMP file is a picture: a PNG or a JPEG file is refused, with the
+// line naming it. The fixtures are what their names say: the PNG decodes,
+// through the screen-shot reader, as ImageMagick decodes it.
+TEST(ImageLoader, PngAndJpegFilesAreNoPictures)
 {
     tw_test::cTempGameFolder folder;
+    std::vector<std::string> lines;
+    platform::SetReportSink([&](const std::string& s) { lines.push_back(s); });
     for (const char* n : {"tiny.png", "tiny.jpg"}) {
         std::vector<uint8_t> v = ReadFixture(n);
         folder.WriteFile(n, std::string(v.begin(), v.end()));
+        platform::tImage img;
+        EXPECT_FALSE(platform::LoadImageFile(n, img)) << n;
+        EXPECT_TRUE(img.vPixels.empty()) << n;
     }
+    platform::SetReportSink(nullptr);
+    EXPECT_EQ(lines, (std::vector<std::string>{"picture \"tiny.png\" not loaded: not a picture file",
+                                               "picture \"tiny.jpg\" not loaded: not a picture file"}));
+
+    const std::vector<uint8_t> png = ReadFixture("tiny.png"), jpg = ReadFixture("tiny.jpg");
     platform::tImage img;
-    EXPECT_FALSE(platform::LoadImageFile("tiny.png", img, false, true));
-    ASSERT_TRUE(platform::LoadImageFile("tiny.png", img, true));
+    std::string why;
+    ASSERT_TRUE(platform::DecodePng(png.data(), png.size(), img, why)) << why;
     EXPECT_EQ(img.vPixels, ExpectedPixels("tiny_png.rgba"));
-    ASSERT_TRUE(platform::LoadImageFile("TINY.JPG", img, true));
-    EXPECT_EQ(img.vPixels, ExpectedPixels("tiny_jpg.rgba"));
+    ASSERT_GE(jpg.size(), 3u);
+    EXPECT_TRUE(jpg[0] == 0xFF && jpg[1] == 0xD8 && jpg[2] == 0xFF);
 }
 
 } // namespace

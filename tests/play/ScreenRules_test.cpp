@@ -94,7 +94,7 @@ protected:
     static platform::tImage Picture(const char* szFile)
     {
         platform::tImage img;
-        EXPECT_TRUE(platform::LoadImageFile(szFile, img, false)) << szFile;
+        EXPECT_TRUE(platform::LoadImageFile(szFile, img)) << szFile;
         return img;
     }
 

@@ -25,7 +25,7 @@ using gfx_test::eMode;
 platform::tImage Load(const char* szFile)
 {
     platform::tImage img;
-    EXPECT_TRUE(platform::LoadImageFile(szFile, img, false)) << szFile;
+    EXPECT_TRUE(platform::LoadImageFile(szFile, img)) << szFile;
     return img;
 }
 
@@ -313,7 +313,7 @@ TEST_P(MkdemoSurfaces, TheWholeFixedTableLoadsFromTheDemo)
         if (!bPresent) continue;
         platform::tImage img;
         int w = d.w, h = d.h;
-        if (std::strcmp(d.szFile, "E") != 0 && platform::LoadImageFile(d.szFile, img, false)) {
+        if (std::strcmp(d.szFile, "E") != 0 && platform::LoadImageFile(d.szFile, img)) {
             w = img.nWidth;
             h = img.nHeight;
         }
