@@ -146,40 +146,48 @@ int32_t UnrollFirstLoopAt(std::vector<int32_t>& vList, cCheckedVector<cFlowCmd>&
 // Every loop, as repeated first-loop steps would unroll them, in time that
 // grows with the length of the result: nothing before the first loop ever
 // holds a loop again, so the list is finished from the front, and the rest
-// is only touched where a loop grows it.
+// is only touched where a loop grows it. Each command of the rest carries the
+// bytes from it to the end of the rest (copies go in at the front, so these
+// never change): a body's bytes are a difference.
 std::vector<int32_t> UnrollAllAt(std::vector<int32_t> vList, cCheckedVector<cFlowCmd>& vCmds)
 {
+    struct cPos {
+        int32_t n;          // position in vCmds
+        size_t nFromHere;   // bytes of the rest from this command on
+    };
     const std::vector<size_t> vBytes = BytesOf(vCmds);
+    auto Bytes = [&vBytes](int32_t n) { return vBytes[static_cast<size_t>(n)]; };
     const size_t nMaxSteps = MaxUnrollSteps();
     std::vector<int32_t> vOut;
-    std::deque<int32_t> qRest(vList.begin(), vList.end());
-    // The list's bytes: vOut, the loop in hand and qRest.
-    size_t nTotalBytes = SumBytes(vBytes, vList.begin(), vList.end());
+    size_t nOutBytes = 0;
+    std::deque<cPos> qRest;
+    for (auto it = vList.rbegin(); it != vList.rend(); ++it)
+        qRest.push_front({*it, Bytes(*it) + (qRest.empty() ? 0 : qRest.front().nFromHere)});
+    auto RestBytes = [&qRest](size_t nFrom) { return nFrom < qRest.size() ? qRest[nFrom].nFromHere : 0; };
     size_t nSteps = 0;
     while (!qRest.empty()) {
-        const int32_t n = qRest.front();
+        const int32_t n = qRest.front().n;
         qRest.pop_front();
         if (!IsLoopCmd(vCmds[static_cast<size_t>(n)])) {
             vOut.push_back(n);
+            nOutBytes += Bytes(n);
             continue;
         }
         if (++nSteps > nMaxSteps) {
             ReportFlowOnce("flows: loops that unroll into themselves; the loops left are dropped");
-            nTotalBytes -= vBytes[static_cast<size_t>(n)];
             continue;
         }
         int32_t nRepeat = 0;
         int32_t nBody = 0;
         LoopParams(vCmds[static_cast<size_t>(n)], nRepeat, nBody);
         const size_t nLen = BodyLength(nBody, qRest.size());
-        const auto itBody = qRest.begin();
-        const size_t nBodyBytes = SumBytes(vBytes, itBody, itBody + static_cast<std::ptrdiff_t>(nLen));
-        const size_t nCopies = LoopCopies(nRepeat, nBodyBytes, nTotalBytes);
-        nTotalBytes -= vBytes[static_cast<size_t>(n)];
+        const size_t nBodyBytes = RestBytes(0) - RestBytes(nLen);
+        const size_t nCopies = LoopCopies(nRepeat, nBodyBytes, nOutBytes + Bytes(n) + RestBytes(0));
         if (nCopies == 0) continue; // the body stays once, where it is
-        const std::vector<int32_t> vBody(qRest.begin(), qRest.begin() + static_cast<std::ptrdiff_t>(nLen));
-        for (size_t k = 0; k < nCopies; ++k) qRest.insert(qRest.begin(), vBody.begin(), vBody.end());
-        nTotalBytes += nCopies * nBodyBytes;
+        std::vector<int32_t> vBody(nLen);
+        for (size_t i = 0; i < nLen; ++i) vBody[i] = qRest[i].n;
+        for (size_t k = 0; k < nCopies; ++k)
+            for (auto it = vBody.rbegin(); it != vBody.rend(); ++it) qRest.push_front({*it, Bytes(*it) + RestBytes(0)});
     }
     return vOut;
 }
