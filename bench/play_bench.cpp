@@ -23,7 +23,10 @@
 // - sweeps at 1x, 4x and 16x, every character awake wherever it is: shots
 //   (breakable ones included) with the characters fixed, and characters with
 //   the shots fixed; each 4x of the shots within 5x the time, 16x the
-//   characters within 20x.
+//   characters within 20x;
+// - the shot list full (about a million shots, the shot list's bound) with
+//   the sweep's characters: its frame, and a shot's time against the sweep's
+//   4,000 shots (1.00: the frame grows with the shots alone).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -427,6 +430,18 @@ void BM_ShotSweep(benchmark::State& state)
     const int k = static_cast<int>(state.range(0));
     g_shotSweep[k] = RunLoad(state, ShotSweepLoad(k), false);
 }
+// The shot list full (cShotList::kMaxShots, breakable ones included) with the
+// sweep's 100 characters: a frame's time, and a shot's against the sweep's 4,000.
+// A frame there takes seconds: one frame to settle, two timed.
+tResult g_shotsAtBound;
+void BM_ShotsAtTheListsBound(benchmark::State& state)
+{
+    cPlayBench bench({100, static_cast<int32_t>(cShotList::kMaxShots), SHOTS_BREAKABLE, false, true}, false);
+    bench.Frame();
+    for (auto _ : state) g_shotsAtBound.dMs = TimeFrames(bench, 2);
+    state.counters["ms_per_frame"] = g_shotsAtBound.dMs;
+    state.counters["shots"] = static_cast<double>(bench.pScene->m_World.m_Shots.Count());
+}
 // 100 characters times 1, 4 and 16, all awake; 250 shots.
 tLoad CharaSweepLoad(int k) { return {100 * kSweep[k], 250, SHOTS_PLAIN, false, true}; }
 void BM_CharaSweep(benchmark::State& state)
@@ -443,6 +458,7 @@ BENCHMARK(BM_HomingShotsStay)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_AllCharactersAwake)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ShotSweep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_CharaSweep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ShotsAtTheListsBound)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // "--hash FRAMES": no timing; each load runs so many frames and its play
 // state's hash is printed, so that two builds can be shown to play alike.
@@ -513,6 +529,12 @@ int main(int argc, char** argv)
     if (Sweep("shots (breakable included)", g_shotSweep, 250)) {
         const double dWorst = std::max(g_shotSweep[1].dMs / g_shotSweep[0].dMs, g_shotSweep[2].dMs / g_shotSweep[1].dMs);
         std::printf("  4x the shots: at most %.2fx the time = %.2f of its goal (5x)\n", dWorst, dWorst / 5);
+    }
+    if (g_shotsAtBound.dMs > 0 && g_shotSweep[2].dMs > 0) {
+        const double dShots = static_cast<double>(cShotList::kMaxShots);
+        const double dPerShot = (g_shotsAtBound.dMs / dShots) / (g_shotSweep[2].dMs / 4000.0);
+        std::printf("the shot list full (%.0f shots): %.1f ms = %.1f 60 Hz frames; a shot takes %.2fx its time at 4,000\n",
+                    dShots, g_shotsAtBound.dMs, g_shotsAtBound.dMs / kFrameMs, dPerShot);
     }
     if (Sweep("characters", g_charaSweep, 100)) {
         const double d16 = g_charaSweep[2].dMs / g_charaSweep[0].dMs;

@@ -21,10 +21,22 @@
 #include "objects/Hero.h"
 #include "objects/PlayServices.h"
 #include "objects/PlayWorld.h"
+#include "objects/ShotList.h"
 #include "stagedata/FlowCmd.h"
 #include "stagedata/Stage.h"
 
 namespace {
+
+// The player's bounds on the shots alive and on an unrolled flow let one
+// input make a million shots or flows of 300,000 commands, which take
+// seconds each under the sanitizers; what happens at a bound is the same at
+// any figure, so the inputs meet it at about the size of 65,536 shots and
+// 10,000 commands.
+const bool kSmallBounds = [] {
+    cShotList::SetShotBudget(65536);
+    SetUnrollBudget(size_t(8) << 20);
+    return true;
+}();
 
 class cBytes {
 public:

@@ -80,7 +80,7 @@ void MakeSword(cCharaBase& chara, cFlowCmdRun& run)
     // is made from what the access hands back.
     const cSwordFrame& first = Database.m_vSword.At(def.m_nMoveKind).m_vFrame.At(0);
     if (!cShotList::HasRoom(world)) {
-        ReportFlowOnce("flows: 65536 shots on the stage; a sword is not made");
+        ReportFlowOnce("flows: the shot list is full; a sword is not made");
         return;
     }
 

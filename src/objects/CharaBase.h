@@ -394,6 +394,14 @@ private:
 // unrolled: the first one (0 when there is none), and all of them.
 int32_t UnrollFirstLoop(cCheckedVector<cFlowCmd>& vCmds);
 void UnrollLoops(cCheckedVector<cFlowCmd>& vCmds);
+// Loops of loops multiply a command list; a loop repeats only as often as
+// the list then still fits in this much memory (counted by fixed figures
+// per command, with what it carries: the result depends on the flow alone).
+// It is the budget of one data file's unheld elements.
+constexpr size_t kMaxUnrolledBytes = size_t(256) << 20;
+// The memory bound of unrolling from now on: kMaxUnrolledBytes in the
+// player. Tests of the bound lower it rather than make 256 MB of commands.
+void SetUnrollBudget(size_t nBytes);
 
 // Builds a character's base animation from an animation set: one looping
 // sequence per animation, every step locked, times in ticks (tenths x 6).

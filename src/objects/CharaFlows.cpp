@@ -8,6 +8,7 @@
 // index with its size read anew, and no reference into it is kept across a
 // call into the interpreter.
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <optional>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "base/Trunc.h"
 #include "objects/CharaBase.h"
 #include "objects/FlowEngine.h"
+#include "objects/FlowRun.h"
 #include "objects/Hero.h"
 #include "objects/PlayServices.h"
 #include "objects/PlayWorld.h"
@@ -26,28 +28,62 @@
 #include "stagedata/Stage.h"
 
 namespace {
-// Loops of loops multiply a command list; past this many commands a loop
-// repeats only as often as still fits. The editor's flows stay far below it.
-constexpr size_t kMaxUnrolledCmds = 10000;
-// A loop whose body is only another loop brings that loop back each time it
-// is unrolled (two loops of one command each unroll into themselves for
-// ever). Past this many unrolled loops the remaining ones are dropped.
-constexpr size_t kMaxUnrollSteps = 10000;
+// What one copy of a command takes, about, once installed: the command with
+// its movement, shot and condition parts and its run state (632 bytes here,
+// with the allocations' own), each parameter, its text, and each condition,
+// key step and command of the conditions and flows it carries.
+constexpr size_t kCmdBytes = 768;
+constexpr size_t kParamBytes = 4;
+constexpr size_t kEntryBytes = 128; // a condition or a key step
+constexpr size_t kFlowBytes = 256;
+static_assert(sizeof(cFlowCmd) + sizeof(cFlowCmdRun) + sizeof(cEdMove) + sizeof(cEdShot) + sizeof(cCondList) <= kCmdBytes);
+static_assert(sizeof(cCond) <= kEntryBytes && sizeof(cFlowSub) + cFlowSub::kKeyStates <= kEntryBytes);
+static_assert(sizeof(cFlow) <= kFlowBytes);
+
+std::atomic<size_t> g_nUnrollBudget{kMaxUnrolledBytes};
+
+size_t CmdBytes(const cFlowCmd& cmd);
+
+size_t FlowBytes(const cFlow& flow)
+{
+    size_t n = kFlowBytes + (flow.m_vCond.size() + flow.m_vKeyStep.size()) * kEntryBytes;
+    for (const cFlowCmd& cmd : flow.m_vCmd) n += CmdBytes(cmd);
+    return n;
+}
+
+// The flows a command carries nest no deeper than the reader lets them.
+size_t CmdBytes(const cFlowCmd& cmd)
+{
+    size_t n = kCmdBytes + cmd.m_vParam.size() * kParamBytes + cmd.m_strText.size();
+    if (cmd.m_pCondList) n += cmd.m_pCondList->m_vCond.size() * kEntryBytes;
+    for (const cFlow& flow : cmd.m_vFlow) n += FlowBytes(flow);
+    return n;
+}
+
+// The loops a finite unrolling meets: each one either copies a body with a
+// command of its own into the result or leaves the list shorter, so it takes
+// about one step for each command of the result, a few with loops inside
+// loops, and no list holds more than budget / kCmdBytes commands. A loop
+// whose body is only another loop brings that loop back each time it is
+// unrolled (two loops of one command each unroll into themselves for ever):
+// past four steps a command, the remaining loops are dropped.
+size_t MaxUnrollSteps() { return 4 * (g_nUnrollBudget.load(std::memory_order_relaxed) / kCmdBytes); }
 
 bool IsLoopCmd(const cFlowCmd& cmd)
 {
     return (cmd.m_nNumbering == 0 && cmd.m_nKind == 39) || (cmd.m_nNumbering == 1 && cmd.m_nKind == 24);
 }
 
-// How many copies of a loop's body go in: p0 - 1, as far as they fit
-// beside the nTotal commands of the list.
-size_t LoopCopies(int32_t nRepeat, size_t nLen, size_t nTotal)
+// How many copies of a loop's body (nBodyBytes) go in: p0 - 1, as far as
+// they fit beside the nTotalBytes of the list.
+size_t LoopCopies(int32_t nRepeat, size_t nBodyBytes, size_t nTotalBytes)
 {
-    if (nLen == 0 || nRepeat <= 1) return 0;
+    if (nBodyBytes == 0 || nRepeat <= 1) return 0;
     size_t nCopies = static_cast<size_t>(nRepeat) - 1;
-    const size_t nRoom = nTotal < kMaxUnrolledCmds ? (kMaxUnrolledCmds - nTotal) / nLen : 0;
+    const size_t nBudget = g_nUnrollBudget.load(std::memory_order_relaxed);
+    const size_t nRoom = nTotalBytes < nBudget ? (nBudget - nTotalBytes) / nBodyBytes : 0;
     if (nCopies > nRoom) {
-        ReportFlowOnce("flows: a loop would make a flow longer than 10000 commands; it repeats less often");
+        ReportFlowOnce("flows: a loop would make a flow larger than memory allows; it repeats less often");
         nCopies = nRoom;
     }
     return nCopies;
@@ -66,6 +102,22 @@ size_t BodyLength(int32_t nBody, size_t nAfter)
     return nBody <= 0 ? 0 : std::min<size_t>(static_cast<size_t>(nBody), nAfter);
 }
 
+// The bytes of each command of vCmds, by its position there.
+std::vector<size_t> BytesOf(const cCheckedVector<cFlowCmd>& vCmds)
+{
+    std::vector<size_t> vBytes(vCmds.size());
+    for (size_t i = 0; i < vBytes.size(); ++i) vBytes[i] = CmdBytes(vCmds[i]);
+    return vBytes;
+}
+
+template <typename It>
+size_t SumBytes(const std::vector<size_t>& vBytes, It first, It last)
+{
+    size_t n = 0;
+    for (It it = first; it != last; ++it) n += vBytes[static_cast<size_t>(*it)];
+    return n;
+}
+
 // One unrolling step on a list of positions into vCmds, so that unrolling
 // copies numbers and the commands themselves are copied once at the end.
 int32_t UnrollFirstLoopAt(std::vector<int32_t>& vList, cCheckedVector<cFlowCmd>& vCmds)
@@ -77,7 +129,10 @@ int32_t UnrollFirstLoopAt(std::vector<int32_t>& vList, cCheckedVector<cFlowCmd>&
     int32_t nBody = 0;
     LoopParams(vCmds[static_cast<size_t>(vList[j])], nRepeat, nBody);
     const size_t nLen = BodyLength(nBody, vList.size() - j - 1);
-    const size_t nCopies = LoopCopies(nRepeat, nLen, vList.size());
+    const std::vector<size_t> vBytes = BytesOf(vCmds);
+    const auto itBody = vList.begin() + static_cast<std::ptrdiff_t>(j + 1);
+    const size_t nCopies = LoopCopies(nRepeat, SumBytes(vBytes, itBody, itBody + static_cast<std::ptrdiff_t>(nLen)),
+                                      SumBytes(vBytes, vList.begin(), vList.end()));
     std::vector<int32_t> vCopies;
     vCopies.reserve(nCopies * nLen);
     for (size_t k = 0; k < nCopies; ++k)
@@ -91,20 +146,34 @@ int32_t UnrollFirstLoopAt(std::vector<int32_t>& vList, cCheckedVector<cFlowCmd>&
 // Every loop, as repeated first-loop steps would unroll them, in time that
 // grows with the length of the result: nothing before the first loop ever
 // holds a loop again, so the list is finished from the front, and the rest
-// is only touched where a loop grows it.
+// is only touched where a loop grows it. Each command of the rest carries the
+// bytes from it to the end of the rest (copies go in at the front, so these
+// never change): a body's bytes are a difference.
 std::vector<int32_t> UnrollAllAt(std::vector<int32_t> vList, cCheckedVector<cFlowCmd>& vCmds)
 {
+    struct cPos {
+        int32_t n;          // position in vCmds
+        size_t nFromHere;   // bytes of the rest from this command on
+    };
+    const std::vector<size_t> vBytes = BytesOf(vCmds);
+    auto Bytes = [&vBytes](int32_t n) { return vBytes[static_cast<size_t>(n)]; };
+    const size_t nMaxSteps = MaxUnrollSteps();
     std::vector<int32_t> vOut;
-    std::deque<int32_t> qRest(vList.begin(), vList.end());
+    size_t nOutBytes = 0;
+    std::deque<cPos> qRest;
+    for (auto it = vList.rbegin(); it != vList.rend(); ++it)
+        qRest.push_front({*it, Bytes(*it) + (qRest.empty() ? 0 : qRest.front().nFromHere)});
+    auto RestBytes = [&qRest](size_t nFrom) { return nFrom < qRest.size() ? qRest[nFrom].nFromHere : 0; };
     size_t nSteps = 0;
     while (!qRest.empty()) {
-        const int32_t n = qRest.front();
+        const int32_t n = qRest.front().n;
         qRest.pop_front();
         if (!IsLoopCmd(vCmds[static_cast<size_t>(n)])) {
             vOut.push_back(n);
+            nOutBytes += Bytes(n);
             continue;
         }
-        if (++nSteps > kMaxUnrollSteps) {
+        if (++nSteps > nMaxSteps) {
             ReportFlowOnce("flows: loops that unroll into themselves; the loops left are dropped");
             continue;
         }
@@ -112,10 +181,13 @@ std::vector<int32_t> UnrollAllAt(std::vector<int32_t> vList, cCheckedVector<cFlo
         int32_t nBody = 0;
         LoopParams(vCmds[static_cast<size_t>(n)], nRepeat, nBody);
         const size_t nLen = BodyLength(nBody, qRest.size());
-        const size_t nCopies = LoopCopies(nRepeat, nLen, vOut.size() + 1 + qRest.size());
+        const size_t nBodyBytes = RestBytes(0) - RestBytes(nLen);
+        const size_t nCopies = LoopCopies(nRepeat, nBodyBytes, nOutBytes + Bytes(n) + RestBytes(0));
         if (nCopies == 0) continue; // the body stays once, where it is
-        const std::vector<int32_t> vBody(qRest.begin(), qRest.begin() + static_cast<std::ptrdiff_t>(nLen));
-        for (size_t k = 0; k < nCopies; ++k) qRest.insert(qRest.begin(), vBody.begin(), vBody.end());
+        std::vector<int32_t> vBody(nLen);
+        for (size_t i = 0; i < nLen; ++i) vBody[i] = qRest[i].n;
+        for (size_t k = 0; k < nCopies; ++k)
+            for (auto it = vBody.rbegin(); it != vBody.rend(); ++it) qRest.push_front({*it, Bytes(*it) + RestBytes(0)});
     }
     return vOut;
 }
@@ -300,6 +372,8 @@ private:
 
 // ---------------------------------------------------------------------------
 // Loops
+
+void SetUnrollBudget(size_t nBytes) { g_nUnrollBudget.store(nBytes, std::memory_order_relaxed); }
 
 int32_t UnrollFirstLoop(cCheckedVector<cFlowCmd>& vCmds)
 {

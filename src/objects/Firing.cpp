@@ -34,7 +34,7 @@ struct cFire {
     cCharaBase& m_Shooter;
     cEdShot& m_Def;
     int32_t m_nKind = 0;            // 11 shot, 13 block, 14 character, 15 item
-    int32_t m_nSpawnsLeft = kMaxSpawnsPerCall;
+    int64_t m_nSummonsLeft = 0;     // characters, items or toggled cells this summon may still make
 };
 
 // The shooter's draw rectangle and cell, and the scroll position.
@@ -61,13 +61,6 @@ cGeom GeomOf(const cStageObj& obj)
 }
 
 bool FacesRight(const cStageObj& obj) { return obj.m_nFacing != 0; }
-
-void ReportOnce(bool& bDone, const char* szWhat)
-{
-    if (bDone) return;
-    bDone = true;
-    LogReport("%s", szWhat);
-}
 
 void VelocityFromAngle(cVolley& v, double dAngle)
 {
@@ -279,22 +272,38 @@ void PlaceThunder(cVolley& v, const cGeom& g, const cStageObj& target, const cEd
 // ---------------------------------------------------------------------------
 // The spawn step
 
+// Takes n of what the summon may still make; false (reported once) when
+// they are not left.
+bool TakeSummons(cFire& fire, int64_t n)
+{
+    static bool bReported = false;
+    if (n <= fire.m_nSummonsLeft) {
+        fire.m_nSummonsLeft -= n;
+        return true;
+    }
+    if (!bReported) {
+        bReported = true;
+        LogReport("firing: a summon of more than %lld characters, %lld items or %lld toggled cells; the rest is not "
+                  "summoned",
+                  static_cast<long long>(kMaxSummonedCharas), static_cast<long long>(kMaxSummonedItems),
+                  static_cast<long long>(kMaxToggledBlocks));
+    }
+    return false;
+}
+
 bool SpawnStep(cFire& fire, const cVolley& v)
 {
-    static bool bSpawnsReported = false;
     static bool bShotsReported = false;
-    if (fire.m_nSpawnsLeft <= 0) {
-        ReportOnce(bSpawnsReported, "firing: more than 65536 objects in one firing; the rest is not spawned");
-        return false;
-    }
-    --fire.m_nSpawnsLeft;
     cPlayWorld& world = fire.m_World;
     cEdShot& def = fire.m_Def;
     cCharaBase& shooter = fire.m_Shooter;
     switch (fire.m_nKind) {
     case kShotKindShot: {
         if (!cShotList::HasRoom(world)) {
-            ReportOnce(bShotsReported, "firing: 65536 shots on the stage; further shots are not fired");
+            if (!bShotsReported) {
+                bShotsReported = true;
+                LogReport("firing: %zu shots on the stage; further shots are not fired", cShotList::ShotBudget());
+            }
             return false;
         }
         auto pShot = std::make_unique<cShot>(world);
@@ -309,6 +318,7 @@ bool SpawnStep(cFire& fire, const cVolley& v)
         break;
     }
     case 13: {
+        if (def.m_nBlockSummonMode == 2 && !TakeSummons(fire, 1)) return false;
         const cCheckedVector<cEdBlock>& vPal =
             def.m_nSummonPalette == 0 ? CommonPalette.m_vBlock : world.Stage().m_vBlockPalette;
         world.Services().SpawnBlock(v.m_nX, v.m_nY, def, vPal.At(def.m_nSummonNumber));
@@ -318,6 +328,10 @@ bool SpawnStep(cFire& fire, const cVolley& v)
         const cCheckedVector<cEdChara>& vPal =
             def.m_nSummonPalette == 0 ? CommonPalette.m_vChara : world.Stage().m_vCharaPalette;
         const cEdChara& chara = vPal.At(def.m_nSummonNumber);
+        // The spawner makes the definition's copies too (none for a negative
+        // count), or one character with the summon's clear switch.
+        const int64_t nMembers = def.m_nSetting137 ? 0 : DefMemberCount(chara);
+        if (!TakeSummons(fire, nMembers < 0 ? 0 : nMembers + 1)) return false;
         int32_t nFacing = FacesRight(shooter) ? 1 : 0;
         if (def.m_bOppositeFacing) nFacing = 1 - nFacing;
         // A group source outside 0..2 is taken as 0: the definition's own group.
@@ -328,6 +342,7 @@ bool SpawnStep(cFire& fire, const cVolley& v)
         break;
     }
     case 15: {
+        if (!TakeSummons(fire, 1)) return false;
         const cCheckedVector<cEdItem>& vPal =
             def.m_nSummonPalette == 0 ? CommonPalette.m_vItem : world.Stage().m_vItemPalette;
         world.Services().SpawnItem(v.m_nX, v.m_nY, def, vPal.At(def.m_nSummonNumber));
@@ -581,6 +596,7 @@ void Summon(cCharaBase& shooter, cEdShot& def, int32_t nKind)
     // A toggling pattern toggles each cell once.
     if (nKind == 13 && def.m_nBlockSummonMode == 2) world.m_SummonPositions.clear();
     cFire fire{world, shooter, def, nKind};
+    fire.m_nSummonsLeft = nKind == 14 ? kMaxSummonedCharas : nKind == 15 ? kMaxSummonedItems : kMaxToggledBlocks;
     RunPattern(fire, v);
 }
 } // namespace
@@ -673,9 +689,9 @@ void FireShot(cCharaBase& shooter, cEdShot& def)
     v.m_nLifetime = def.m_nValueB;
 
     cFire fire{world, shooter, def, kShotKindShot};
-    // Once spawning is refused (the firing's bound, or a full shot list) the
-    // later volleys spawn nothing, but each still draws its spread: the
-    // generator goes on as the whole firing would have drawn it.
+    // Once the shot list is full the later volleys spawn nothing, but each
+    // still draws its spread: the generator goes on as the whole firing would
+    // have drawn it.
     bool bRefused = false;
     for (int32_t i = 0; i <= def.m_nVolleys; ++i) {
         v.m_nClone = WrapInt16(i);

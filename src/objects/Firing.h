@@ -15,10 +15,11 @@
 // Angles are degrees: 0 left, 90 up, 180 right, 270 down; an angle a gives the
 // velocity (-cos a, -sin a) x speed.
 //
-// Counts from data are bounded: one firing or summon spawns at most
-// kMaxSpawnsPerCall objects and no shot beyond cShotList::kMaxShots; what is
-// left of the pattern then stops (reported once), and the later volleys of a
-// shot command spawn nothing but still draw their random spread.
+// Counts from data are bounded: no shot is fired beyond the shot list's bound
+// (cShotList::kMaxShots), and one summon makes at most kMaxSummonedCharas
+// characters, kMaxSummonedItems items or kMaxToggledBlocks toggled cells;
+// what is left of the pattern then stops (reported once), and the later
+// volleys of a shot command spawn nothing but still draw their random spread.
 #pragma once
 #include <cstdint>
 
@@ -27,7 +28,15 @@
 class cCharaBase;
 class cEdShot;
 
-constexpr int32_t kMaxSpawnsPerCall = 65536;
+// What one summon may make. It asks for up to 127 x 32,767 places, each a
+// character with up to 127 copies, or an item. A character without flows
+// takes about 2.5 KB and an item 600 bytes, so either bound is some 640 MB.
+constexpr int64_t kMaxSummonedCharas = int64_t{1} << 18;
+constexpr int64_t kMaxSummonedItems = int64_t{1} << 20;
+// A toggling block summon looks for each cell among those it toggled before,
+// so n toggles take n^2 / 2 looks: the 4 million it may ask for would take
+// hours. Placing and erasing cost no more than a cell each: no bound.
+constexpr int64_t kMaxToggledBlocks = 65536;
 
 // Degrees of the direction indexes 0..12 (0 for an index outside the table).
 double DirAngle(int32_t nDir);

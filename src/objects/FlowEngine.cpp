@@ -1,5 +1,6 @@
 #include "objects/FlowEngine.h"
 
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -52,11 +53,16 @@ cFlowNest::cFlowNest(cPlayWorld& world) : m_World(world)
 {
     if (m_World.m_nFlowDepth == 0) m_World.m_nFlowNestedRuns = 0;
     if (m_World.m_nFlowDepth >= kMaxDepth) {
-        ReportFlowOnce("flows: runs nested more than 16 deep (flows that start each other); the inner run is skipped");
+        ReportFlowOnce("flows: runs nested more than 128 deep (flows that start each other); the inner run is skipped");
         return;
     }
-    if (m_World.m_nFlowNestedRuns >= kMaxRuns) {
-        ReportFlowOnce("flows: more than 1000 runs inside one run (flows that start several others); the rest are skipped");
+    const int32_t nBudget = s_nRunBudget.load(std::memory_order_relaxed);
+    if (m_World.m_nFlowNestedRuns >= nBudget) {
+        char szText[128];
+        std::snprintf(szText, sizeof szText,
+                      "flows: more than %d runs inside one run (flows that start several others); the rest are skipped",
+                      static_cast<int>(nBudget));
+        ReportFlowOnce(szText);
         return;
     }
     m_bOk = true;

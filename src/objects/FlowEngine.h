@@ -11,6 +11,7 @@
 // exhausting the stack. A character's flows pass is no such run: the play
 // frame makes it, and a death from the play frame's rules.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -54,8 +55,20 @@ cFlowEngine& NullFlowEngine();
 // would multiply at every level.
 class cFlowNest {
 public:
-    static constexpr int32_t kMaxDepth = 16;
-    static constexpr int32_t kMaxRuns = 1000;
+    // The depth is what the game thread's stack holds with room to spare: a
+    // level takes about 0.5 KB (4 KB with the sanitizers), so 128 levels take
+    // 70 KB (512 KB) of the 2 MB the smallest default thread stack has. Real
+    // chains (an item that gets another, a flow that restarts another's) are
+    // a few levels deep.
+    static constexpr int32_t kMaxDepth = 128;
+    // Nested runs come from the commands of one event's runs (each item get,
+    // each restart of a flow run at once); a long flow of them all at once
+    // is some thousands. Flows that start several others each reach this
+    // many in about a tenth of a second (a second with the sanitizers).
+    static constexpr int32_t kMaxRuns = 100000;
+    // The runs bound from now on: kMaxRuns in the player. A test of what the
+    // bound leaves alone lowers it rather than make 100,000 runs first.
+    static void SetRunBudget(int32_t nRuns) { s_nRunBudget.store(nRuns, std::memory_order_relaxed); }
 
     explicit cFlowNest(cPlayWorld& world);
     ~cFlowNest();
@@ -65,6 +78,8 @@ public:
     bool Ok() const { return m_bOk; }
 
 private:
+    static inline std::atomic<int32_t> s_nRunBudget{kMaxRuns};
+
     cPlayWorld& m_World;
     bool m_bOk = false;
 };

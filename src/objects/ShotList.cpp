@@ -73,4 +73,4 @@ bool cShotList::Erase(cPlayWorld& world, cShot& shot)
     return world.m_Shots.Erase(shot);
 }
 
-int32_t cShotList::HasRoom(const cPlayWorld& world) { return world.m_Shots.Count() < kMaxShots ? 1 : 0; }
+int32_t cShotList::HasRoom(const cPlayWorld& world) { return world.m_Shots.Count() < ShotBudget() ? 1 : 0; }

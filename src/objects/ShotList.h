@@ -12,6 +12,7 @@
 // The shot list and the faction lists therefore may hold empty places: skip
 // null entries when walking the shot list by index.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -102,10 +103,16 @@ private:
 
 class cShotList {
 public:
-    // Most shots alive at once. Firing more is refused (reported once), so that
-    // counts from data (shots x lines x volleys, every tenth of a second) cannot
-    // exhaust memory or stall a frame.
-    static constexpr size_t kMaxShots = 65536;
+    // Most shots alive at once: what memory holds of them. A shot takes about
+    // 960 bytes with its list places and links, so these take 0.94 GB (a
+    // stage's block map may take 1 GB). Firing more is refused (reported
+    // once): counts from data ask for up to 532 million shots a firing
+    // (shots x lines x volleys), and firings go on every tenth of a second.
+    static constexpr size_t kMaxShots = size_t(1) << 20;
+    // The bound from now on: kMaxShots in the player. Tests of what happens
+    // at the bound lower it rather than make a million shots first.
+    static void SetShotBudget(size_t nShots) { s_nShotBudget.store(nShots, std::memory_order_relaxed); }
+    static size_t ShotBudget() { return s_nShotBudget.load(std::memory_order_relaxed); }
 
     // Appends a set-up shot to the shot list and enters it in the faction list
     // of its group (a group outside 0..7 is reported as a bad list index and
@@ -117,4 +124,7 @@ public:
     static bool Erase(cPlayWorld& world, cShot& shot);
     // 1 while another shot may be added.
     static int32_t HasRoom(const cPlayWorld& world);
+
+private:
+    static inline std::atomic<size_t> s_nShotBudget{kMaxShots};
 };

@@ -2,6 +2,7 @@
 // animations scheduled), removing, triggers and key conditions.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 #include <string>
 #include <vector>
@@ -87,12 +88,34 @@ TEST(UnrollLoops, LoopsThatUnrollIntoThemselvesEnd)
 
 TEST(UnrollLoops, HugeRepetitionsAreBounded)
 {
-    // Loops of loops from hostile data stop growing at 10,000 commands.
+    // Loops of loops from hostile data stop growing within 256 MB: a
+    // command of 20 parameters counts 768 + 4 x 20 bytes.
     cCheckedVector<cFlowCmd> v = List({Loop(30000, 2), Loop(30000, 1), MakeCmd(1, 1), MakeCmd(1, 2)});
     UnrollLoops(v);
-    EXPECT_LE(v.size(), 10000u);
-    EXPECT_GT(v.size(), 1000u);
+    EXPECT_LE(v.size() * 848, kMaxUnrolledBytes);
+    EXPECT_GT(v.size(), 300000u);
     for (const cFlowCmd& cmd : v) EXPECT_NE(cmd.m_nKind, 39);
+}
+
+TEST(UnrollLoops, CommandsThatCarryMoreRepeatLessOften)
+{
+    // Under a bound of 256 KB: a body with a text of 16 KB fits fewer than
+    // 16 times, one that carries a flow of 20 commands (17 KB) fewer than 15.
+    struct cBudget {
+        cBudget() { SetUnrollBudget(256 << 10); }
+        ~cBudget() { SetUnrollBudget(kMaxUnrolledBytes); }
+    } budget;
+    cFlowCmd text = MakeCmd(19, 1);
+    text.m_strText.assign(16 << 10, 'a');
+    cFlowCmd change = MakeCmd(1, 2);
+    change.m_vFlow.push_back(MakeFlow(0, {}));
+    for (int32_t i = 0; i < 20; ++i) change.m_vFlow[0].m_vCmd.push_back(MakeCmd(1, 3));
+    for (const cFlowCmd& body : {text, change}) {
+        cCheckedVector<cFlowCmd> v = List({Loop(INT32_MAX, 1), body});
+        UnrollLoops(v);
+        EXPECT_LT(v.size(), body.m_vFlow.empty() ? 16u : 15u);
+        EXPECT_GT(v.size(), 10u);
+    }
 }
 
 TEST(UnrollLoops, AllAtOnceIsFirstLoopAfterFirstLoop)
@@ -135,6 +158,18 @@ struct CharaFlows : ::testing::Test {
         tw.engine.Table().SetRunHandler(1, [this](cCharaBase&, cFlowCmdRun&) { ++nRuns; });
     }
 };
+
+// A loop over a body of 30 commands repeated 500 times is installed whole.
+TEST_F(CharaFlows, AFlowOfFifteenThousandUnrolledCommandsIsInstalledWhole)
+{
+    cFlow flow = MakeFlow(22, {Loop(500, 30)});
+    for (int32_t i = 0; i < 30; ++i) flow.m_vCmd.push_back(MakeCmd(1, i));
+    cChara& chara = tw.AddChara({flow});
+    const cFlowRun& run = chara.m_FlowRuns[0];
+    ASSERT_EQ(run.m_vCmdRuns.size(), 15000u);
+    EXPECT_EQ(run.m_vCmdRuns[14999].m_pCmd->m_vParam[0], 29);
+    EXPECT_EQ(run.m_vCmdRuns[14970].m_pCmd->m_vParam[0], 0);
+}
 
 TEST_F(CharaFlows, InstallingGivesEveryRunItsFlowCommandsAndId)
 {

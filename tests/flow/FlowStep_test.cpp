@@ -373,7 +373,11 @@ TEST_F(FlowStep, ATriggerNoFlowAnswersSpendsNothingOfTheRunsCap)
     // A's pass restarts A's flow before stage start, which runs at once, one
     // run deep; its command fires trigger 5 on 1,100 characters whose flows
     // answer other triggers, then on one with a flow of trigger 5: nothing
-    // ran before it, so its flow starts.
+    // ran before it, so its flow starts (under a runs bound of 1,000 here).
+    struct cRunBudget {
+        cRunBudget() { cFlowNest::SetRunBudget(1000); }
+        ~cRunBudget() { cFlowNest::SetRunBudget(cFlowNest::kMaxRuns); }
+    } budget;
     cChara& a = tw.AddChara({MakeFlow(22, {MakeCmd(22, 1, 0, 1)}), MakeFlow(21, {MakeCmd(23, 2, 1)})}, 1);
     std::vector<cChara*> vOthers;
     for (int32_t i = 0; i < 1100; ++i) vOthers.push_back(&tw.AddChara({MakeFlow(6, {MakeCmd(1, 9)})}, i + 2));

@@ -89,7 +89,7 @@ TEST_F(GameCmdsTest, RestartingATriggerTwentyOneFlowRunsItAtOnce)
 
 // Flows of trigger 21 that each restart every other flow of the character run
 // at once inside one another; every level would double the runs down to the
-// nesting depth (2^15 of them). Past a thousand runs inside one the rest are
+// nesting depth (2^127 of them). Past 100,000 runs inside one the rest are
 // skipped, and the pass ends.
 TEST_F(GameCmdsTest, FlowsRestartingEachOtherAtOnceEnd)
 {

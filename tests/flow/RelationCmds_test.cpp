@@ -440,22 +440,35 @@ TEST_F(RelationTest, ItemGetArrangesTheDefinitionsOwnList)
     CommonPalette.m_vItem = savedItems;
 }
 
-// An item whose list gets its own item twice would run 2^16 lists within the
-// nesting depth alone; past a thousand runs inside one the rest are skipped.
+namespace {
+
+// A command of an item's list (hero numbering).
+cFlowCmd HeroCmd(int32_t nByte, std::initializer_list<std::pair<int32_t, int32_t>> params)
+{
+    cFlowCmd cmd = Cmd(nByte, params);
+    cmd.m_nNumbering = cFlowCmd::kShortNumbering;
+    return cmd;
+}
+
+// The code command of an item's list that counts the lists run in C1.
+cFlowCmd CountInC1()
+{
+    cFlowCmd count = HeroCmd(22, {});
+    count.m_strText = "C1 = C1 + 1";
+    return count;
+}
+
+} // namespace
+
+// An item whose list gets its own item twice would run 2^128 lists within the
+// nesting depth alone; past 100,000 runs inside one the rest are skipped.
 TEST_F(RelationTest, ItemGetsThatMultiplyEnd)
 {
     const cCheckedVector<cEdItem> savedItems = CommonPalette.m_vItem;
     const cCheckedVector<int32_t> savedVars = CommonVars();
     w.AddHero(500, 500);
-    auto HeroCmd = [](int32_t nByte, std::initializer_list<std::pair<int32_t, int32_t>> params) {
-        cFlowCmd cmd = Cmd(nByte, params);
-        cmd.m_nNumbering = cFlowCmd::kShortNumbering;
-        return cmd;
-    };
     cEdItem twice;
-    cFlowCmd count = HeroCmd(22, {}); // code: counts the lists run
-    count.m_strText = "C1 = C1 + 1";
-    twice.m_vCmd.push_back(count);
+    twice.m_vCmd.push_back(CountInC1());
     twice.m_vCmd.push_back(HeroCmd(10, {{0, 0}, {1, 1}}));
     twice.m_vCmd.push_back(HeroCmd(10, {{0, 0}, {1, 1}}));
     CommonPalette.m_vItem.assign(1, cEdItem{});
@@ -466,6 +479,37 @@ TEST_F(RelationTest, ItemGetsThatMultiplyEnd)
     Run(c, Cmd(25, {{0, 0}, {1, 1}}));
     EXPECT_GE(CommonVars().At(1), 16);
     EXPECT_LE(CommonVars().At(1), cFlowNest::kMaxRuns);
+    EXPECT_EQ(w.world.m_nFlowDepth, 0);
+
+    CommonVars() = savedVars;
+    CommonPalette.m_vItem = savedItems;
+}
+
+// Long finite nesting runs whole: twenty items each getting the next (twenty
+// levels inside the first get), and a flow run before the stage starts that
+// gets an item 1,500 times (a loop; 1,500 runs inside the one event).
+TEST_F(RelationTest, LongChainsOfItemGetsRunWhole)
+{
+    const cCheckedVector<cEdItem> savedItems = CommonPalette.m_vItem;
+    const cCheckedVector<int32_t> savedVars = CommonVars();
+    w.AddHero(500, 500);
+    CommonPalette.m_vItem.assign(1, cEdItem{});
+    for (int32_t i = 1; i <= 20; ++i) {
+        cEdItem item;
+        item.m_vCmd.push_back(CountInC1());
+        if (i < 20) item.m_vCmd.push_back(HeroCmd(10, {{0, 0}, {1, i + 1}}));
+        CommonPalette.m_vItem.push_back(item);
+    }
+    CommonVars().At(1) = 0;
+    cChara& c = w.AddChara({});
+    Run(c, Cmd(25, {{0, 0}, {1, 1}}));
+    EXPECT_EQ(CommonVars().At(1), 20);
+
+    CommonVars().At(1) = 0;
+    cChara& d = w.AddChara({Flow({Cmd(39, {{0, 1500}, {1, 1}}), Cmd(25, {{0, 0}, {1, 20}}, 0, 1)}, 21)}, 600, 400,
+                           0, 1, false);
+    d.FireTrigger(21);
+    EXPECT_EQ(CommonVars().At(1), 1500);
     EXPECT_EQ(w.world.m_nFlowDepth, 0);
 
     CommonVars() = savedVars;

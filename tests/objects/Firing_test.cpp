@@ -315,14 +315,22 @@ TEST(Firing, SeededSpreadFromThePlayGenerator)
     EXPECT_EQ(w.world.DDRandom(0, 32767), 19169);
 }
 
+// A bound for the shot list in the tests of what happens at it: they need not
+// make a million shots first.
+struct cShotBudget {
+    explicit cShotBudget(size_t n) { cShotList::SetShotBudget(n); }
+    ~cShotBudget() { cShotList::SetShotBudget(cShotList::kMaxShots); }
+};
+
 // Spawning refused: the later volleys spawn nothing, but each still draws its
 // spread. A thunder of 127 lines of 1,000 falls on the hero; its first volley
-// stops at the firing's 65,536 objects, which also fills the shot list. Each
-// firing (3 volleys, spread 10) draws four values from the generator seeded
-// with 1: 41, 18467, 6334, 26500, so 19169 comes next. The second firing
-// finds the list full and spawns nothing, and draws the same four.
+// fills the shot list (a bound of 4,096 here). Each firing (3 volleys, spread
+// 10) draws four values from the generator seeded with 1: 41, 18467, 6334,
+// 26500, so 19169 comes next. The second firing finds the list full and
+// spawns nothing, and draws the same four.
 TEST(Firing, RefusedVolleysStillDrawTheirSpread)
 {
+    const cShotBudget budget(4096);
     cShotTestWorld w(1);
     w.PlaceOnScreen(*w.pHero, 200, 300);
     cEdShot def = Formation(3, 127, 7, 0);
@@ -330,11 +338,11 @@ TEST(Firing, RefusedVolleysStillDrawTheirSpread)
     def.m_nKindParam[1] = 1000;
     def.m_nVolleys = 2;
     def.m_nSpread = 10;
-    for (const char* szWhen : {"a volley beyond the firing's bound", "a full shot list"}) {
+    for (const char* szWhen : {"a volley that fills the shot list", "a full shot list"}) {
         SCOPED_TRACE(szWhen);
         w.world.m_Random.Seed(1);
         FireShot(*w.pShooter, def);
-        EXPECT_EQ(w.world.m_Shots.Count(), cShotList::kMaxShots);
+        EXPECT_EQ(w.world.m_Shots.Count(), 4096u);
         EXPECT_EQ(w.world.DDRandom(0, 32767), 19169);
     }
 }
@@ -454,8 +462,11 @@ TEST(Firing, HostileCountsAndValuesStayBounded)
     def.m_nAim = 1;
     def.m_nKindParam[1] = 32767;
     def.m_nVolleys = 127;
-    FireShot(*w.pShooter, def);
-    EXPECT_EQ(w.world.m_Shots.Count(), cShotList::kMaxShots);
+    {
+        const cShotBudget budget(4096);
+        FireShot(*w.pShooter, def);
+        EXPECT_EQ(w.world.m_Shots.Count(), 4096u);
+    }
     w.world.m_Shots.Clear();
     for (const cShotFaction& f : w.world.m_ShotFactions) EXPECT_TRUE(f.empty());
 
@@ -492,32 +503,60 @@ TEST(Firing, HostileCountsAndValuesStayBounded)
     }
 }
 
-// One firing makes at most 65,536 objects, whatever its counts: a thunder of
-// 127 lines of 1,000 summoned items stops after 65 whole lines and 536 of the
-// 66th; 60 lines of 1,000 (60,000) are all made; the bound is per firing, so
-// the next summon makes its own 65,536.
-TEST(Firing, OneFiringMakesAtMost65536Objects)
+// What one firing or summon makes: thunders of lines of objects that fall on
+// the player's hero. Shots up to the shot list's bound: 127 lines of 517 are
+// 65,659, all fired. Items up to 2^20: 127 x 1,000 are all made, 127 x
+// 32,767 stop there. Characters up to 2^18, the copies of a definition
+// counted: 127 x 3,000 single ones stop at 262,144 places, 127 x 100 with 127
+// copies each at 2,048. Toggled cells up to 65,536; placed ones have no bound.
+// The bounds are per summon: the next one makes as many again.
+TEST(Firing, OneFiringOrSummonMakesWhatMemoryHolds)
 {
+    {
+        cShotTestWorld w(1);
+        w.PlaceOnScreen(*w.pHero, 200, 300);
+        cEdShot def = Formation(3, 127, 7, 0);
+        def.m_nAim = 1;
+        def.m_nKindParam[1] = 517;
+        FireShot(*w.pShooter, def);
+        EXPECT_EQ(w.world.m_Shots.Count(), 65659u);
+    }
     cShotTestWorld w(1);
     cSpawnRecorder rec;
     w.world.m_pServices = &rec;
     w.t.stage.m_vItemPalette = {cEdItem{}};
+    w.t.stage.m_vBlockPalette = {cEdBlock{}};
+    cEdChara single;
+    DefControl(single) = 1;
+    cEdChara group = single;
+    group.m_nMemberCount = 127;
+    w.t.stage.m_vCharaPalette = {single, group};
     struct {
-        int8_t nLines;
+        int32_t nKind; // 13 toggled blocks, -13 placed blocks, 14 characters, 15 items
+        int32_t nNumber;
         int16_t nPerLine;
-        size_t nMade;
-    } const kCases[] = {{60, 1000, 60000}, {127, 1000, 65536}, {127, 32767, 65536}};
+        size_t nCalls;
+    } const kCases[] = {{15, 0, 1000, 127000},  {15, 0, 32767, 1048576}, {14, 0, 3000, 262144},
+                        {14, 1, 100, 2048},     {13, 0, 1000, 65536},    {-13, 0, 1000, 127000}};
     for (const auto& c : kCases) {
-        SCOPED_TRACE(::testing::Message() << int(c.nLines) << " x " << c.nPerLine);
+        SCOPED_TRACE(::testing::Message() << c.nKind << " x " << c.nPerLine);
         rec.vCalls.clear();
-        cEdShot def = Formation(3, c.nLines, 7, 0);
-        def.m_nAim = 1; // the lines fall on the player's hero
+        cEdShot def = Formation(3, 127, 7, 0);
+        def.m_nAim = 1;
         def.m_nKindParam[1] = c.nPerLine;
         def.m_nSummonPalette = 1;
-        SummonItem(*w.pShooter, def);
-        EXPECT_EQ(rec.vCalls.size(), c.nMade);
-        SummonItem(*w.pShooter, def);
-        EXPECT_EQ(rec.vCalls.size(), 2 * c.nMade);
+        def.m_nSummonNumber = c.nNumber;
+        def.m_nBlockSummonMode = c.nKind == 13 ? 2 : 0;
+        auto Summon = [&] {
+            if (c.nKind == 15) SummonItem(*w.pShooter, def);
+            else if (c.nKind == 14) SummonChara(*w.pShooter, def);
+            else SummonBlock(*w.pShooter, def);
+        };
+        Summon();
+        EXPECT_EQ(rec.vCalls.size(), c.nCalls);
+        if (c.nCalls > 200000) continue;
+        Summon();
+        EXPECT_EQ(rec.vCalls.size(), 2 * c.nCalls);
     }
     w.world.m_pServices = &NullPlayServices();
 }
