@@ -436,6 +436,26 @@ TEST_F(EndOfPlayTest, AFailedRankingWriteKeepsTheOldFile)
     EXPECT_NE(m_folder.ReportText().find("ranking: the results of"), std::string::npos);
 }
 
+// A cleared challenge stage whose progress cannot be written says so; the old
+// file stays whole and the list follows as after a write.
+TEST_F(EndOfPlayTest, AFailedChallengeWriteKeepsTheOldFileAndSaysSo)
+{
+    m_folder.WriteFile("user_data/challenge/Challenge.dat", "old");
+    SystemData.m_ChallengeCount = 3;
+    SceneManager.m_nTitleChoice = 2;
+    SaveData.m_bNumbered = 0;
+    SaveData.m_nStageNo = 2;
+    SaveData.m_vChallenge.resize(3);
+    platform::SetAtomicCommitFailHook([] { return true; });
+    const int32_t nNext = m_pResult->DecideAfterPlay();
+    platform::SetAtomicCommitFailHook(nullptr);
+    EXPECT_EQ(nNext, SCENE_CHALLENGE);
+    EXPECT_EQ(m_folder.ReadFile("user_data/challenge/Challenge.dat"), "old");
+    EXPECT_NE(m_folder.ReportText().find("challenge: the progress could not be saved; the file is unchanged"),
+              std::string::npos)
+        << m_folder.ReportText();
+}
+
 // The ranking list after a registration: button 4 steps through the genres
 // the game mode ranks (with its sound), the decide button closes it; a press
 // of the decide button held from before does not close it at once.
