@@ -453,6 +453,39 @@ TEST(ObjectSheets, OwnCellSizesUpToSixteenKeepTheirCells)
     Database.m_vCharaBmp.clear();
 }
 
+// The character sheet (cell (c, r) of palette entry 11 + c + 4r) and the
+// work surfaces a giant is drawn through, in one mode; released with the
+// environment's end.
+class cGiantSheets {
+public:
+    explicit cGiantSheets(eMode m) : m_Env(m)
+    {
+        if (!m_Env.Ok()) return;
+        m_Env.Folder().WriteFile("bmp/Chara.bmp", CellsBmp(128, 64, [](int c, int r) { return 11 + c + 4 * r; }));
+        InitSurfaceDescs();
+        CreateFixed(m, FIX_CHARA1, "bmp\\Chara.bmp");
+        CreateFixed(m, 22, "bmp\\Chara.bmp");
+        m_bOk = true;
+        for (int32_t n = FIX_SCREEN_WORK; n <= FIX_OBJECT_WORK; ++n) {
+            const cSurfaceDesc& d = Desc_Fixed[n];
+            m_bOk = m_bOk && DDCreateSurface(&Off_Fixed[n], d.nWidth, d.nHeight, d.bTrans, d.nMemoryType,
+                                             d.nDTMemoryType, nullptr, 0);
+        }
+        SelectSheetSurfaces(0);
+        SetCharaEffectStep(NeverEnds);
+    }
+    ~cGiantSheets()
+    {
+    }
+    cGiantSheets(const cGiantSheets&) = delete;
+    cGiantSheets& operator=(const cGiantSheets&) = delete;
+    bool Ok() const { return m_bOk; }
+
+private:
+    cModeEnv m_Env;
+    bool m_bOk = false;
+};
+
 // The disc of a giant has the radius truncate(v) x scale, worked in 32-bit
 // integers as the rest of the drawing: a product past them wraps. Giants of
 // scale s, 32s x 32s, whose cell is entry 11: radius 40 leaves the corners of
@@ -461,20 +494,8 @@ TEST(ObjectSheets, OwnCellSizesUpToSixteenKeepTheirCells)
 TEST(ObjectSheets, GiantDiscRadiusIsTheValueTimesTheScale)
 {
     for (eMode m : {eMode::D3D32, eMode::DD32}) {
-        cModeEnv env(m);
-        ASSERT_TRUE(env.Ok()) << ModeName(m);
-        env.Folder().WriteFile("bmp/Chara.bmp", CellsBmp(128, 64, [](int c, int r) { return 11 + c + 4 * r; }));
-        InitSurfaceDescs();
-        CreateFixed(m, FIX_CHARA1, "bmp\\Chara.bmp");
-        CreateFixed(m, 22, "bmp\\Chara.bmp");
-        for (int32_t n = FIX_SCREEN_WORK; n <= FIX_OBJECT_WORK; ++n) {
-            const cSurfaceDesc& d = Desc_Fixed[n];
-            ASSERT_TRUE(DDCreateSurface(&Off_Fixed[n], d.nWidth, d.nHeight, d.bTrans, d.nMemoryType, d.nDTMemoryType,
-                                        nullptr, 0))
-                << n;
-        }
-        SelectSheetSurfaces(0);
-        SetCharaEffectStep(NeverEnds);
+        cGiantSheets sheets(m);
+        ASSERT_TRUE(sheets.Ok()) << ModeName(m);
         const uint32_t cell = TestPaletteRgb(11) & 0xFFFFFF, none = TestPaletteRgb(6);
         const struct {
             int32_t s;
@@ -503,9 +524,6 @@ TEST(ObjectSheets, GiantDiscRadiusIsTheValueTimesTheScale)
             EXPECT_EQ(RgbAt(&BackBuffer, x + 1, y + 1), k.corner);
             EXPECT_EQ(RgbAt(&BackBuffer, x + w - 2, y + w - 2), k.corner);
         }
-        SetCharaEffectStep(nullptr);
-        for (int32_t n : {int32_t{FIX_CHARA1}, 22}) DDReleaseSurface(&Off_Fixed[n]);
-        for (int32_t n = FIX_SCREEN_WORK; n <= FIX_OBJECT_WORK; ++n) DDReleaseSurface(&Off_Fixed[n]);
     }
 }
 
@@ -517,20 +535,8 @@ TEST(ObjectSheets, GiantDiscRadiusIsTheValueTimesTheScale)
 TEST(ObjectSheets, AGiantLargerThanItsWorkSurfaceShowsThePartItHolds)
 {
     for (eMode m : {eMode::D3D32, eMode::DD32}) {
-        cModeEnv env(m);
-        ASSERT_TRUE(env.Ok()) << ModeName(m);
-        env.Folder().WriteFile("bmp/Chara.bmp", CellsBmp(128, 64, [](int c, int r) { return 11 + c + 4 * r; }));
-        InitSurfaceDescs();
-        CreateFixed(m, FIX_CHARA1, "bmp\\Chara.bmp");
-        CreateFixed(m, 22, "bmp\\Chara.bmp");
-        for (int32_t n = FIX_SCREEN_WORK; n <= FIX_OBJECT_WORK; ++n) {
-            const cSurfaceDesc& d = Desc_Fixed[n];
-            ASSERT_TRUE(DDCreateSurface(&Off_Fixed[n], d.nWidth, d.nHeight, d.bTrans, d.nMemoryType, d.nDTMemoryType,
-                                        nullptr, 0))
-                << n;
-        }
-        SelectSheetSurfaces(0);
-        SetCharaEffectStep(NeverEnds);
+        cGiantSheets sheets(m);
+        ASSERT_TRUE(sheets.Ok()) << ModeName(m);
         cObjTestWorld t;
         cChara& c = PlaceCharacter(t, kSheetChara, 0, 0, 0, 16);
         c.m_dX = 40;
@@ -549,9 +555,6 @@ TEST(ObjectSheets, AGiantLargerThanItsWorkSurfaceShowsThePartItHolds)
         EXPECT_EQ(RgbAt(&BackBuffer, x + 510, y + 479), cell) << ModeName(m);
         EXPECT_EQ(RgbAt(&BackBuffer, x + 1, y + 480), TestPaletteRgb(6)) << ModeName(m);
         EXPECT_EQ(RgbAt(&BackBuffer, x + 512, 100), TestPaletteRgb(6)) << ModeName(m);
-        SetCharaEffectStep(nullptr);
-        for (int32_t n : {int32_t{FIX_CHARA1}, 22}) DDReleaseSurface(&Off_Fixed[n]);
-        for (int32_t n = FIX_SCREEN_WORK; n <= FIX_OBJECT_WORK; ++n) DDReleaseSurface(&Off_Fixed[n]);
     }
 }
 
