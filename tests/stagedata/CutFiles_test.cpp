@@ -92,7 +92,7 @@ tStage CutStage()
     l.bFill = 1;
     l.nColour = 5;
     s.vLayer = {l, l, l};
-    char sz[8];
+    char sz[16];
     for (int i = 0; i < 1000; ++i) {
         std::snprintf(sz, sizeof sz, "v%03d", i);
         s.vVarName.push_back(sz);
