@@ -1,8 +1,8 @@
 // Timing services of the frame loop, the graphics library and the play
 // scene: stopwatch, frames-per-second counter, the two frame-due tests and
 // the frame-skip counter. They run on a 64-bit millisecond clock: on the
-// 32-bit clock of the original a due time just below the wrap made the
-// DirectDraw pacing wait for 49.7 days.
+// 32-bit millisecond clock (timeGetTime wraps after 49.7 days) a due time
+// just below the wrap made the DirectDraw pacing wait for 49.7 days.
 //
 // The rules are small classes fed with the time, so they can be checked
 // against a clock the caller drives; the process-wide functions below use

@@ -172,7 +172,7 @@ int LoadPaletteVariant(int32_t n)
         return 0;
     }
     ApplyPaletteVariant(aPalette, n);
-    // Entries 0 to 254 only, as the original sends them.
+    // Entries 0 to 254 only: entry 255 stays as the display has it.
     if (AppHooks.SetPalette) AppHooks.SetPalette(aPalette, 0, 255);
     return 1;
 }

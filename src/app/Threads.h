@@ -13,7 +13,7 @@ extern cThread thPause;   // nested frame loop of the modal screens inside a sta
 extern cThread thRanking; // nested loop of the ranking registration
 extern cThread thLoader;  // the stage-file reader
 
-// Shared flags. Plain on the original platform; atomics here, so that the
+// Shared flags, set by one thread and polled by others: atomics, so that the
 // threads that read them see each write without a data race.
 extern std::atomic<int> bActive;   // 1 while the application is active
 extern std::atomic<int> bRunning;  // set once, before thGame starts

@@ -13,10 +13,10 @@ namespace checked_detail {
 void ReportBadIndex(char cKind, int32_t nIndex, size_t nCount, size_t nElemSize);
 } // namespace checked_detail
 
-// The size of one element that the bad-index line gives. The line reads the
-// same as the original player's: element types whose size there is known
-// (the sound entry, 284 bytes; the two-integer record, 44) specialise this
-// beside their definition; every other type gives its own size.
+// The size of one element that the bad-index line gives. Element types whose
+// 32-bit layout the line names (the sound entry, 284 bytes; the two-integer
+// record, 44) specialise this beside their definition; every other type gives
+// its own size.
 template <class T>
 struct tCheckedElemSize {
     static constexpr size_t value = sizeof(T);

@@ -130,8 +130,8 @@ bool cDataFile::ReadLongString(std::string& str)
     int32_t nL;
     if (!ReadInt32(nL)) return false;
     // Any length the file holds: only saving cuts strings to the format's buffer.
-    // A negative length is no string at all (the original's buffer for it
-    // cannot be made); L = 0 reads nothing, and a buffer without bytes holds no text.
+    // A negative length is no string at all (no buffer of that size can be
+    // made); L = 0 reads nothing, and a buffer without bytes holds no text.
     if (nL < 0) {
         Fail("string length out of range");
         return false;

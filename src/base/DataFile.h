@@ -24,8 +24,8 @@ class cAtomicFile;
 
 class cDataFile {
 public:
-    // The longest string a save writes, terminator included: the save buffer
-    // of the original format is 5,120 bytes. Reading takes any length the file holds.
+    // The longest string a save writes, terminator included: the format's save
+    // buffer is 5,120 bytes. Reading takes any length the file holds.
     static constexpr int32_t kMaxStringL = 5120;
     // Lists nest (flows hold commands hold conditions ...); a hostile file
     // must not recurse without end.

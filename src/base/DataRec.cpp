@@ -22,7 +22,7 @@ int32_t bStripCR = 1;
 
 namespace {
 
-constexpr size_t kMaxName = 259; // the original path buffer holds 260 bytes
+constexpr size_t kMaxName = 259; // a path buffer of MAX_PATH, 260 bytes
 
 // Null, empty and over-long names are settled here; false refuses the name.
 bool CheckName(const char*& szName)

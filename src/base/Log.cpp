@@ -33,7 +33,7 @@ constexpr size_t kNoCut = static_cast<size_t>(-1);
 constexpr int64_t kDiskFreeMax = 2147483647;
 
 // The printf-formatted text, cut to nMax bytes (a box's 1,023 may end inside
-// a two-byte character, as the original's buffer ends it).
+// a two-byte character, as a fixed buffer of that size ends it).
 std::string FormatV(const char* szFormat, va_list args, size_t nMax)
 {
     if (!szFormat) szFormat = "";

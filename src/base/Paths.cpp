@@ -208,7 +208,7 @@ int MakeNumberedName(char* szDst, const char* szSrc, int32_t n)
     char src[kMaxPath], ext[kMaxPath];
     std::memcpy(src, szSrc, PathLen(szSrc) + 1);
     std::memcpy(szDst, src, PathLen(src) + 1);
-    // Extensions are at most 31 bytes (a 32-byte buffer in the original).
+    // Extensions are at most 31 bytes (they go through a 32-byte buffer).
     if (!GetExtension(ext, src) || std::strlen(ext) > 31) return 0;
     RemoveExtension(src);
     std::string out;

@@ -1,6 +1,6 @@
 // The compatibility random generator: the linear congruential generator of the
-// original platform's C run-time library. Replays hold only a seed and the input,
-// so every value drawn during play must match the original bit for bit.
+// Windows C run-time library (rand/srand). Replays hold only a seed and the input,
+// so every value drawn during play must match that generator bit for bit.
 #pragma once
 #include <cstdint>
 
@@ -23,7 +23,7 @@ public:
     }
 
     // min + Next() % (max - min + 1) for a and b in either order, in the
-    // original's 32-bit arithmetic: a span past 2^31 wraps negative, and the
+    // 32-bit arithmetic replays depend on: a span past 2^31 wraps negative, and the
     // remainder by it keeps the sign of rand() (41 % -5 = 1). Only the full
     // int32 range, whose span wraps to 0 and trapped there, takes its true
     // span of 2^32, so the value is min + rand().

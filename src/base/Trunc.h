@@ -1,12 +1,13 @@
-// The play's integer conversions, exact as the original's arithmetic: one
-// truncation of a double and the wraps of narrow members. Every rule of play
-// that truncates goes through these, so replays convert identically.
+// The play's integer conversions, exact as the 32-bit x86 arithmetic replays
+// were recorded with: one truncation of a double and the wraps of narrow
+// members. Every rule of play that truncates goes through these, so replays
+// convert identically.
 #pragma once
 #include <cmath>
 #include <cstdint>
 
 // Toward zero. NaN and values outside int32 give INT32_MIN, the "integer
-// indefinite" value that the original's conversion instruction produces; a plain
+// indefinite" value that the x86 conversion instruction produces; a plain
 // cast would be undefined there.
 inline int32_t TruncToInt(double d)
 {
@@ -28,7 +29,7 @@ inline int64_t TruncLongDouble(long double v)
     return n;
 }
 
-// Members that are 8, 16 or 32 bits wide wrap as the original's arithmetic did.
+// Members that are 8, 16 or 32 bits wide wrap as two's-complement values of that width.
 // Going through the unsigned type keeps every step defined.
 inline int8_t WrapInt8(int64_t n) { return static_cast<int8_t>(static_cast<uint8_t>(n)); }
 inline int16_t WrapInt16(int64_t n) { return static_cast<int16_t>(static_cast<uint16_t>(n)); }

@@ -146,7 +146,7 @@ void cActionCmdTable::Run(cPlayWorld& world, cCharaBase& chara, cFlowCmdRun& run
     }
     const int32_t nKind = pCmd->m_nKind;
     if (!InTable(nKind)) {
-        // The original indexed its table with the kind byte unchecked.
+        // A kind byte from the stage file past the table would index outside it.
         ReportFlowOnce((std::string("flows: command kind ") + std::to_string(nKind) +
                         " is outside the command table; it does nothing")
                            .c_str());

@@ -2,7 +2,7 @@
 // numbering) with the handler that runs one pass of a command of that kind
 // and the preparation that runs when a flow is installed on a character.
 //
-// The kinds call their handlers in four ways, as the original table did:
+// The kinds call their handlers in four ways, by the table's column:
 // - kinds 0..15 with (character, command run): the command's run state, for
 //   the commands that last several passes (movement, shots, summons);
 // - kinds 16, 18, 20..34, 37..39 with (character, command);

@@ -48,7 +48,7 @@ int32_t Find(const char* const (&table)[N], std::string_view str)
     return -1;
 }
 
-// atoi as the original's run-time library has it: white space, a sign, digits;
+// atoi as the Windows C run-time library has it: white space, a sign, digits;
 // a number beyond 32 bits saturates.
 int32_t ParseInt(std::string_view str)
 {

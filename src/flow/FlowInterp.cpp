@@ -127,7 +127,7 @@ void cFlowInterp::StartFlow(cFlowRun& run)
     run.m_bStarted = 1;
     const cFlow* pFlow = run.m_pFlow;
     if (!pFlow) return;
-    // The group flags go to the current object, as the original's did.
+    // The group flags go to the interpreter's current object.
     if (pFlow->m_nTrigger == 0 && pFlow->m_nGroup != 0 && m_World.m_pCurObj) {
         m_World.m_pCurObj->m_GroupRunning.At(pFlow->m_nGroup) = 1;
         m_World.m_pCurObj->m_GroupStarted.At(pFlow->m_nGroup) = 1;

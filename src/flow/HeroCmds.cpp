@@ -22,7 +22,7 @@ int32_t RunHeroCmd(const cActionCmdTable& table, cHero& hero, cFlowCmd& cmd)
     cPlayWorld& world = hero.World();
     const int32_t nByte = cmd.m_nKind;
     if (nByte < 0 || nByte >= kFlowCmdTableSize) {
-        // The original indexed its table with the kind byte unchecked.
+        // A kind byte from the stage file past the table would index outside it.
         ReportFlowOnce("flows: a command of a list run on the hero is outside the hero numbering; it does nothing");
         return 0;
     }

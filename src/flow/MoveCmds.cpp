@@ -53,7 +53,7 @@ void InitMoveAngle(const cCharaBase& chara, cFlowCmdRun& run, const cEdMove& mov
 {
     int64_t a = int64_t{move.m_nAngle} + int64_t{move.m_nAngleStep} * chara.m_nNumber;
     if (move.m_bMirrorAngle && IsReversed(chara)) a = 360 - a;
-    // Reduced below 360 from above only, as the original did.
+    // Reduced below 360 from above only: a negative angle stays as it is.
     if (a >= 360) a %= 360;
     run.m_nAngle = static_cast<int32_t>(a);
 }
@@ -483,7 +483,7 @@ void JumpCmd(cCharaBase& chara, cFlowCmdRun& run)
 
 // A time made positive as a 32-bit negation does it. A speed of 0 gives a
 // time out of range, which converts to INT32_MIN and stays negative: such a
-// command lasts one pass, as it did in the original, instead of for ever.
+// command lasts one pass instead of for ever.
 int32_t Positive(int32_t n) { return n >= 0 ? n : WrapInt32(-int64_t{n}); }
 
 void SetupMoveTime(cFlowCmdRun& run, cFlowCmd& cmd, cCharaBase& chara)

@@ -103,8 +103,8 @@ void DDRunRestoreHooks()
 }
 
 // ---------------------------------------------------------------- set-up
-// The C run-time generator of the original platform, one for the whole
-// process as rand() was; start-up seeds it with the time. Play keeps its own.
+// The Windows C run-time generator, one for the whole process as rand() is;
+// start-up seeds it with the time. Play keeps its own.
 static cRandom g_random;
 
 void DDSeedRandom(uint32_t nSeed) { g_random.Seed(nSeed); }

@@ -124,7 +124,7 @@ void DDShutdown();
 bool DDCheckInitError(int32_t nCode);
 void DDSetDefaultRenderStates();
 // min + rand() % (max - min + 1) for a and b in either order, from the
-// original run-time library's generator (base/Random.h); the span is 64-bit,
+// Windows C run-time library's generator (base/Random.h); the span is 64-bit,
 // so the full int32 range does not trap.
 int32_t DDRandom(int32_t a, int32_t b);
 void DDSeedRandom(uint32_t nSeed); // srand

@@ -237,7 +237,7 @@ void cCharaBase::CopyState(const cCharaBase& other)
 {
     if (&other == this) return;
     const cAreasSeen seen(*this);
-    // Member-wise, as the original copies, except the links: a reverse link
+    // Member-wise, every field of the run-time state, except the links: a reverse link
     // names its holder and the linked object, so copying another character's
     // reverse links would leave pointers that nothing clears. The copy gets the
     // same targets and parent, registered with them as its own.

@@ -105,7 +105,7 @@ struct cCharaBaseState {
     int32_t m_nLandAux = 0;
     int32_t m_bHeroAirborne = 0;
     // 2 once a summoned block was placed solid over the character. Nothing
-    // in play reads it back; it is kept, as the original keeps it.
+    // in play reads it back; it is kept with the rest of the character's state.
     int32_t m_nBlockOverlap = 0;
     // Not a link: set by the block rules every sub-step, and reset by the set-up.
     cBlockCell* m_pFootBlock = nullptr;
@@ -179,7 +179,7 @@ public:
     int32_t ArriveAtY(int32_t y, cFlowCmdRun* pRun) override;
 
     // Virtual operations that exist from the character base on, in the order of
-    // the original's table.
+    // their table.
     // The whole run-time state of another character; the copy's own links are
     // registered with its targets and parent.
     virtual void CopyState(const cCharaBase& other);

@@ -150,7 +150,7 @@ void cStageObj::JudgeRange(int32_t nEdge, int32_t nSize, int32_t nBelow, int32_t
         nLow = (nBelow ? e : c) - nBelow;
         nHigh = (nAbove ? c + h : c) + nAbove;
     }
-    // The edges are 32-bit sums, wrapping as the original's do for a huge distance.
+    // The edges are 32-bit sums, wrapping for a huge distance (replays depend on it).
     nLow = WrapInt32(nLow);
     nHigh = WrapInt32(nHigh);
 }

@@ -25,8 +25,8 @@ int32_t IsOutsideKeepArea(const cStageObj& obj, const cOutRule& rule)
     if (obj.m_bOnScreen) return 0;
     const cScrollAxis& ax = obj.ScrollX();
     const cScrollAxis& ay = obj.ScrollY();
-    // A margin in blocks times 32 is a 32-bit product, wrapping as the
-    // original's does for a huge margin from the stage file.
+    // A margin in blocks times 32 is a 32-bit product, wrapping for a huge
+    // margin from the stage file rather than overflowing.
     auto Dots = [](int32_t nBlocks) { return static_cast<double>(WrapInt32(int64_t{nBlocks} * 32)); };
     if (rule.m_bLeft && TruncToInt(ax.m_dPos - Dots(rule.m_nLeftMargin)) >= obj.m_dRight) return 1;
     if (rule.m_bRight && TruncToInt(Dots(rule.m_nRightMargin) + ax.m_dPos + 640) <= obj.m_dX) return 1;
@@ -158,7 +158,7 @@ int32_t AimVelocity(cPlayWorld& world, double& dVx, double& dVy, int32_t& nDir, 
         if (!bSynced) {
             AddScroll(world, dVx, dVy, -1);
         } else if (!bKeepSynced && (AxisRuns(world.m_ScrollX) || AxisRuns(world.m_ScrollY))) {
-            // Where the solve has no answer the original returns at once: the
+            // Where the solve has no answer the movement returns at once: the
             // direction keeps what it had and no arrival is reported.
             if (!SolveSynced(world, dVx, dVy, dx, dy)) return 0;
         }

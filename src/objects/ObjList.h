@@ -6,7 +6,7 @@
 // index under a cObjList::cWalk guard: an object removed meanwhile is destroyed
 // at once and leaves an empty slot (nullptr) that the walk skips; the slots are
 // closed up when the last walk of the list ends. Objects appended during a walk
-// are visited by it, as the original's list walks visit them.
+// are visited by it: a summon made by a flow acts in the same pass.
 //
 // Every slot carries the object's serial number in the list, increasing in
 // insertion order and kept in the object as m_nListSeq where it has one. Erase

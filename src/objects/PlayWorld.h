@@ -99,7 +99,7 @@ public:
     cHero* PlayerHero() const { return m_Heroes.First(); }
 
     // Block-map cell index of a column and row (margins included): column +
-    // (row << row shift), in 32-bit arithmetic as the original's; a cell that
+    // (row << row shift), in 32-bit arithmetic, wrapping; a cell that
     // is not on the map is caught by the checked access of the block map.
     int32_t CellIndex(int32_t nColumn, int32_t nRow) const
     {

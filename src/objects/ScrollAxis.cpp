@@ -36,8 +36,8 @@ void cScrollAxis::SetAutoScroll(int32_t bOn, int32_t nSpeed, int32_t nSubSteps)
 
 void cScrollAxis::SetLimits(int32_t nFirst, int32_t nLast, int32_t bUseFirst, int32_t bUseLast)
 {
-    // Cell numbers come from the stage file: a huge one wraps as the
-    // original's 32-bit sums and products do.
+    // Cell numbers come from the stage file: a huge one wraps in the
+    // 32-bit sums and products replays are recorded with.
     m_nFirst = bUseFirst ? WrapInt32(m_nBaseFirst + int64_t{nFirst} * 32) : m_nBaseFirst;
     if (bUseLast) {
         m_nLast = WrapInt32(m_nBaseFirst + (int64_t{nLast} + 1) * 32);

@@ -6,9 +6,9 @@
 #include "stagedata/Stage.h"
 
 namespace {
-// Sizes and positions of objects are 32-bit values in the original's
-// arithmetic; sums and products of sizes read from data wrap as there instead
-// of overflowing.
+// Sizes and positions of objects are 32-bit values; sums and products of
+// sizes read from data wrap in 32 bits instead of overflowing, so replays
+// play the same.
 int32_t Sub32(int32_t a, int32_t b) { return WrapInt32(int64_t{a} - b); }
 int32_t Mul32(int32_t a, int32_t b) { return WrapInt32(int64_t{a} * b); }
 } // namespace

@@ -96,7 +96,7 @@ public:
     cStageObj(const cStageObj&) = delete;
     cStageObj& operator=(const cStageObj&) = delete;
 
-    // Virtual operations, in the order of the original's table.
+    // Virtual operations, in the order of their table.
     virtual ~cStageObj();
     // Every field of the stage-object part, from an object of any class.
     virtual void CopyFrom(const cStageObj& other);

@@ -51,7 +51,7 @@ public:
     bool SetCurrentPosition(uint32_t nBytes);
     uint32_t GetCurrentPosition() const; // bytes
     bool IsPlaying() const;
-    bool SetVolume(int32_t nVolume); // refused outside -10000..0, like the original
+    bool SetVolume(int32_t nVolume); // refused outside -10000..0, as DirectSound refuses it
     int32_t GetVolume() const;
     // The whole sample memory, for filling a new buffer before it plays.
     bool Lock(void** ppData, uint32_t* pnBytes);

@@ -1,5 +1,5 @@
-// Time for the frame loop and the timers. The millisecond clock of the
-// original platform is 32 bits and wraps after 49.7 days; the 64-bit form is
+// Time for the frame loop and the timers. The millisecond clock (timeGetTime,
+// GetTickCount) is 32 bits and wraps after 49.7 days; the 64-bit form is
 // the one pacing uses, so a long run never freezes at the wrap.
 #pragma once
 #include <cstdint>

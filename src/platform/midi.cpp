@@ -579,7 +579,7 @@ bool IsOpen(tDevice* pDev, HMIDISTRM h)
 }
 
 // fn(device) under the device lock when hStream is an open stream; an unknown
-// or closed handle is refused like a stale one on the original device.
+// or closed handle is refused as a stale handle is by the MIDI stream functions.
 template <class F>
 MMRESULT WithOpenStream(HMIDISTRM hStream, F&& fn)
 {

@@ -18,7 +18,7 @@
 namespace {
 
 // The last dot of an axis that the block queries look at: the stage's bound
-// less one, in the original's 32 bits. A bound past the map's cells is the
+// less one, in 32 bits, wrapping. A bound past the map's cells is the
 // stage file's; the cells it reaches beyond the map are the checked access's
 // to report.
 int32_t LastDot(const cScrollAxis& axis) { return WrapInt32(int64_t{axis.m_nOuterBound} - 1); }

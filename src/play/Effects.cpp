@@ -19,8 +19,8 @@
 namespace {
 
 // |end - start| spread over the running time at 6 frames a tenth. A time of 0
-// (the editor never writes one) gives an infinite step, as the original's
-// floating-point division did: the effect reaches its end at the first step.
+// (the editor never writes one) gives an infinite step, as the floating-point
+// division gives it: the effect reaches its end at the first step.
 double StepOver(int32_t nStart, int32_t nEnd, int32_t nTenths)
 {
     const double dSpan = std::fabs(static_cast<double>(nEnd) - nStart);

@@ -94,7 +94,7 @@ public:
     };
     static constexpr int32_t kReadyFrames = 80;
     // Nested hold loops deeper than this are refused (a command that holds from
-    // inside a hold, over and over); the original's nesting never got near it.
+    // inside a hold, over and over), which would otherwise nest without end.
     static constexpr int32_t kMaxHoldDepth = 8;
 
     cPlayScene();

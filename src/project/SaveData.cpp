@@ -10,7 +10,7 @@
 
 namespace {
 
-// Scores add up as the original's 32-bit integers do: wrapping, never undefined.
+// Scores add up as 32-bit integers: wrapping, never undefined.
 int32_t Add32(int32_t a, int32_t b)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));

@@ -144,7 +144,7 @@ int cSaveData::SaveChallenge() { return SaveFile(GetPath(PATH_CHALLENGE_SAVE)); 
 void LayoutSaveSlots(tPanelOps& vOps, int32_t x, int32_t y, const cCheckedVector<cSaveSlot>& vSlots, int32_t nFirst,
                      int32_t nCount)
 {
-    // Positions in 32 bits, wrapping as the original's do.
+    // Positions in 32 bits, wrapping.
     tPanelOp window;
     window.eOp = tPanelOp::WINDOW;
     window.x = x;

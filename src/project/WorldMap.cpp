@@ -26,7 +26,7 @@ int32_t ShiftForWidth(int32_t nWidth)
     return nShift;
 }
 
-// x + (y << nShift) in 32 bits, wrapping as the original's index does.
+// x + (y << nShift) in 32 bits, wrapping.
 int32_t IndexOf(int32_t x, int32_t y, int32_t nShift)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(x) + (static_cast<uint32_t>(y) << nShift));

@@ -165,7 +165,7 @@ void cOptionScene::StateMenu()
     for (const auto& [wDir, nStep] : {std::pair<uint16_t, int32_t>{kDirUp, 1}, {kDirDown, -1}}) {
         if (!(in.m_wDir & wDir)) continue;
         // The value steps as it stands, one the file held out of range too:
-        // the sum in 32 bits as the original's, then wrapped into 0..max
+        // the sum in 32 bits, wrapping, then wrapped into 0..max
         // (above it to 0, below 0 to the top).
         *m_pValue = StepOptionValue(WrapInt32(int64_t{*m_pValue} + nStep), 0, m_nMax);
         ApplyOption(m_nItem);

@@ -33,7 +33,7 @@ void DrawTexts(int32_t y, int32_t nFirst, int32_t nCount)
 
 void SaveOrReport(int32_t nSlot)
 {
-    // The slot's number as the original's 32-bit sum gives it (the file's name too).
+    // The slot's number as the 32-bit sum gives it (the file's name too).
     if (!SaveData.SaveToSlot(nSlot))
         LogReport("save slots: slot %d cannot be written", static_cast<int>(WrapInt32(int64_t{nSlot} + 1)));
 }

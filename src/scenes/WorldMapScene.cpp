@@ -50,8 +50,8 @@ const cMapEntry* EntryOf(const cMapNode* pNode)
     return pNode->FindEntry(SaveData.m_vStageClear, SaveData.m_vCommonVar, SaveData.m_nTotalScore);
 }
 
-// Cells to dots, and the view's origin from the token's cell, in 32 bits as
-// the original's: a token or node far from the other (a damaged save, a map
+// Cells to dots, and the view's origin from the token's cell, in 32 bits,
+// wrapping: a token or node far from the other (a damaged save, a map
 // with nodes at far negative cells) wraps, and so does a picture row far past
 // any picture. A multiple of 32 leaves the blitters room for the cell's rows.
 int32_t CellDots(int64_t nCells) { return WrapInt32(nCells * kCell); }
@@ -386,7 +386,7 @@ void cWorldMapScene::PrepareStagePlay()
     SaveData.m_nStageSeq = 1;
     const bool bUnlimited = SystemData.m_InfiniteLives.At(kStory) != 0;
     // The lives left come from a slot file and may be any number: the life in
-    // play is added as the original's 32-bit sum, wrapping past the largest.
+    // play is added as a 32-bit sum, wrapping past the largest.
     if (SystemData.m_StoryKeepLives)
         SaveData.m_nLivesShown = bUnlimited ? cSaveData::kUnlimitedLives : WrapInt32(int64_t{SaveData.m_nLives} + 1);
     else

@@ -31,7 +31,7 @@ struct DSSOUNDDATA {
     int32_t next;                      // the copy the next play uses
 };
 
-// A bad sound number reports the original entry's 284 bytes.
+// A bad sound number reports the entry's 284 bytes of its 32-bit layout.
 template <>
 struct tCheckedElemSize<DSSOUNDDATA> {
     static constexpr size_t value = 284;

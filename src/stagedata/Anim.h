@@ -78,7 +78,7 @@ public:
     int32_t m_nSecond = 0;
 };
 
-// A bad index into a list of pairs reports the original record's 44 bytes.
+// A bad index into a list of pairs reports the record's 44 bytes of its 32-bit layout.
 template <>
 struct tCheckedElemSize<cIntPairRec> {
     static constexpr size_t value = 44;

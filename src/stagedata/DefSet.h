@@ -82,8 +82,8 @@ const T& DefaultDefinition()
 // Reads a palette: a bounded count n, then n definitions in order, each a
 // default entry read by its own Load (which inherits and validates). While it
 // reads, the palette counts all n entries, so an entry linking to a later one
-// of the same palette copies that entry's defaults, as the original's
-// pre-filled list gave it.
+// of the same palette copies that entry's defaults, as a list filled before
+// reading gives it.
 template <class T>
 int LoadPaletteList(cDataFile* pFile, cCheckedVector<T>& vList, int32_t& nFill)
 {

@@ -34,7 +34,7 @@ constexpr int32_t INHERIT_STAGE = 2;
 
 // Entries of the palette of a source (1 or 2); 0 for any other source. A
 // palette being read counts every entry its file announced: entries not read
-// yet are default definitions, as the original filled the list before reading.
+// yet are default definitions, the list being filled before reading.
 uint32_t PaletteBlockCount(int32_t nSource);
 uint32_t PaletteCharaCount(int32_t nSource);
 uint32_t PaletteItemCount(int32_t nSource);

@@ -327,7 +327,7 @@ TEST(DataRec, StringsLoseCarriageReturnsAndAreCutOnSave)
     EXPECT_EQ(back.m_strC, rec.m_strC);
 }
 
-// The original reads a string of any length; only its save is limited.
+// A string of any length is read; only the save is limited.
 TEST(DataRec, StringsLongerThanTheSaveBufferAreReadWhole)
 {
     for (size_t nLen : {size_t(5119), size_t(5120), size_t(6000), size_t(300000)}) {

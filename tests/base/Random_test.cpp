@@ -4,7 +4,7 @@
 
 #include <climits>
 
-// Golden values of the original run-time library's rand() after srand(1).
+// Golden values of the Windows C run-time library's rand() after srand(1).
 TEST(Random, GoldenSequenceSeedOne)
 {
     cRandom r(1);
@@ -27,7 +27,7 @@ TEST(Random, RangeTakesEitherOrderAndTheFullSpan)
     EXPECT_EQ(c.Range(INT_MAX, INT_MAX), INT_MAX);
 }
 
-// Spans past 2^31 are the 32-bit sums the original computes, wrapped negative:
+// Spans past 2^31 are 32-bit sums, wrapped negative:
 // a remainder by -k is rand() % k, which tells them from a 64-bit span only
 // where k is below 32768. After srand(1) rand() gives 41, 18467, 6334.
 TEST(Random, SpansPastTwoToThe31AreTheWrappedSums)

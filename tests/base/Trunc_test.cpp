@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-TEST(Trunc, TowardZeroAndTheOriginalsOutOfRangeValue)
+TEST(Trunc, TowardZeroAndTheX86OutOfRangeValue)
 {
     const double kNaN = std::numeric_limits<double>::quiet_NaN();
     const double kInf = std::numeric_limits<double>::infinity();

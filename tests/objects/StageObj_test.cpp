@@ -520,7 +520,7 @@ TEST(StageObj, HostileSizesStayDefined)
 }
 
 // The scroll limits are the stage's cells from the base in dots, worked out
-// in 32 bits as the original's sums and products are: a huge cell number
+// in 32-bit sums and products: a huge cell number
 // from the stage file wraps, and so does the view's last position, last - 640.
 TEST(StageObj, ScrollLimitsWrapAsThirtyTwoBitSums)
 {

@@ -49,7 +49,7 @@ TEST(Units, ConversionsBySpeedLevel)
         EXPECT_DOUBLE_EQ(TenthsToStep(stage, 15), c.dTenths15) << c.nLevel;
         EXPECT_DOUBLE_EQ(PercentAccelToStep(stage, 50), c.dAccel50) << c.nLevel;
     }
-    // The division by b comes first: 1 / 3 x (1/60) as the original rounds it.
+    // The division by b comes first: 1 / 3 x (1/60), rounded in that order.
     cStage stage;
     stage.SetSpeedLevel(3);
     EXPECT_EQ(SpeedToStep(stage, 1.0), 1.0 / 3.0 * 0.016666666666666666);

@@ -166,7 +166,7 @@ TEST_F(OfflineAudio, LoopingWrapsAndDuplicatesShareSamplesOnly)
     EXPECT_FALSE(pDup->IsPlaying());
     p->Stop();
 
-    // The duplicate hears the original's samples, at its own volume and position.
+    // The duplicate hears its source's samples, at its own volume and position.
     void* pLocked;
     uint32_t n;
     ASSERT_TRUE(p->Lock(&pLocked, &n));

@@ -42,7 +42,7 @@ TEST_F(cFrontEndTest, AnAutoSaveToASlotOutsideTheListWritesItsOwnFileAndCloses)
 
 // A story whose slot number is the largest 32-bit one, with the file that
 // number names blocked by a folder: the failed save is reported with the
-// slot's number as the original's 32-bit sum prints it (the one the file's
+// slot's number as the 32-bit sum prints it (the one the file's
 // name carries), from the save menu's auto-save switch and from the map's
 // auto-save after a play.
 TEST_F(cFrontEndTest, AFailedSaveToTheLargestSlotNumberIsReportedWithTheNumberWrapped)

@@ -115,7 +115,7 @@ TEST_F(cFarMapCellsTest, ATokenNearTheBottomOf32BitsWrapsItsViewOrigin)
 // top-left corner goes to (−origin × 32), which wraps to (−64, −96), as for
 // a token at (11, 10), whose origin (2, 3) takes the picture from (64, 96);
 // the nodes are drawn as for that token too.
-TEST_F(cFarMapCellsTest, ATokenFarLeftOfTheGridPlacesThePictureAsTheOriginalDoes)
+TEST_F(cFarMapCellsTest, ATokenFarLeftOfTheGridPlacesThePictureByThe32BitOrigin)
 {
     WriteMap(true);
     const std::string strNear = ShotOfTheMap(11, 10, "near.png");

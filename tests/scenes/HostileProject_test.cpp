@@ -17,7 +17,7 @@ namespace {
 using namespace front_test;
 
 // Chip cells and node icons far past any picture: the top of their picture
-// row (row x 32) is worked out in 32 bits and wraps, as the original's. Row
+// row (row x 32) is worked out in 32 bits and wraps. Row
 // 2^27 + k or -2^27 + k has its top at 2^32 + 32 k or -2^32 + 32 k, both of
 // which wrap to 32 k, the top of row k: a map whose chip cells are moved by
 // 5 x 2^27 (the row by 2^27, the column kept) and icons by 2^27, or whose

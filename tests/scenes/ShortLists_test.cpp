@@ -563,7 +563,7 @@ TEST_F(cShortListTest, EveryListReadPastItsEndIsReportedClosesAndUsesElementZero
              EXPECT_EQ(vGroups.At(0), 1);
          },
          {Line(75, 60, 1)}, nullptr},
-        // ---- the element sizes of the original's records
+        // ---- the element sizes of the records' 32-bit layouts
         {"sound entry 40 of 17", false,
          [&] {
              cCheckedVector<DSSOUNDDATA> vSounds(17);

@@ -371,7 +371,7 @@ TEST_F(cStageEnv, SaveLoadSaveIsByteIdentical)
     SetRunningStage(&m_stage);
 }
 
-// The original reads texts of any length; only its save cuts them to 5,119 bytes.
+// Texts of any length are read; only the save cuts them to 5,119 bytes.
 TEST_F(cStageEnv, AMessageOf6000BytesLoadsWholeAndIsCutOnSave)
 {
     tStage s = SampleStage();
