@@ -1,7 +1,7 @@
 #include "play/EffectKinds.h"
 
 namespace {
-constexpr cParamSlot kEmpty = {"", 0, 0, 0};
+const cParamSlot kEmpty{"", 0, 0, 0}; // an empty slot: range 0..0, default 0
 } // namespace
 
 const char* const CharaEffectNames[kCharaEffectKinds] = {

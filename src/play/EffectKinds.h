@@ -7,12 +7,7 @@
 #pragma once
 #include <cstdint>
 
-struct cParamSlot {
-    const char* szLabel; // "" for an empty slot (range 0..0, default 0)
-    int16_t nMin;
-    int16_t nMax;
-    int16_t nDefault;
-};
+#include "stagedata/Vocab.h" // cParamSlot: the rows of every parameter-slot table
 
 constexpr int32_t kCharaEffectKinds = 17; // 0 none, 1..16
 constexpr int32_t kScrEffectKinds = 14;   // 0 none, 1..13

@@ -12,7 +12,7 @@ namespace {
 int32_t UsedSlots(const cParamSlot* p)
 {
     int32_t n = 0;
-    for (int32_t i = 0; i < 5; ++i) n += p[i].szLabel[0] != '\0';
+    for (int32_t i = 0; i < 5; ++i) n += !p[i].m_strLabel.empty();
     return n;
 }
 
@@ -40,32 +40,32 @@ TEST(EffectKinds, SlotsByKind)
     for (const cParamSlot* p : {CharaEffectSlots(0), ScrEffectSlots(0), CharaEffectSlots(17), ScrEffectSlots(-1)}) {
         EXPECT_EQ(UsedSlots(p), 0);
         for (int32_t i = 0; i < 5; ++i) {
-            EXPECT_EQ(p[i].nMin, 0);
-            EXPECT_EQ(p[i].nMax, 0);
-            EXPECT_EQ(p[i].nDefault, 0);
+            EXPECT_EQ(p[i].m_nMin, 0);
+            EXPECT_EQ(p[i].m_nMax, 0);
+            EXPECT_EQ(p[i].m_nDefault, 0);
         }
     }
     const std::string strTime = "\x8E\xC0\x8D\x73\x8E\x9E\x8A\xD4(1/10s)";
     for (int32_t k = 1; k < kCharaEffectKinds; ++k) {
-        EXPECT_EQ(CharaEffectSlots(k)[0].szLabel, strTime) << k;
-        EXPECT_EQ(CharaEffectSlots(k)[0].nMin, 1);
-        EXPECT_EQ(CharaEffectSlots(k)[0].nMax, 9999);
+        EXPECT_EQ(CharaEffectSlots(k)[0].m_strLabel, strTime) << k;
+        EXPECT_EQ(CharaEffectSlots(k)[0].m_nMin, 1);
+        EXPECT_EQ(CharaEffectSlots(k)[0].m_nMax, 9999);
     }
-    for (int32_t k = 1; k < kScrEffectKinds; ++k) EXPECT_EQ(ScrEffectSlots(k)[0].szLabel, strTime) << k;
+    for (int32_t k = 1; k < kScrEffectKinds; ++k) EXPECT_EQ(ScrEffectSlots(k)[0].m_strLabel, strTime) << k;
     // Time and an interval in frames only.
     EXPECT_EQ(UsedSlots(CharaEffectSlots(6)), 2);
     EXPECT_EQ(UsedSlots(CharaEffectSlots(14)), 2);
     EXPECT_EQ(UsedSlots(ScrEffectSlots(8)), 2);
-    EXPECT_EQ(CharaEffectSlots(14)[1].nDefault, 9999);
+    EXPECT_EQ(CharaEffectSlots(14)[1].m_nDefault, 9999);
     // The move uses all five; the lens' offsets go below zero.
     EXPECT_EQ(UsedSlots(ScrEffectSlots(1)), 5);
-    EXPECT_EQ(ScrEffectSlots(1)[1].nMin, -640);
-    EXPECT_EQ(ScrEffectSlots(1)[3].nDefault, 640);
-    EXPECT_EQ(ScrEffectSlots(12)[3].nMin, -320);
-    EXPECT_EQ(ScrEffectSlots(12)[4].nMax, 240);
-    EXPECT_EQ(CharaEffectSlots(12)[3].nMin, -16);
-    EXPECT_EQ(ScrEffectSlots(11)[2].nMax, 6400);
-    EXPECT_EQ(ScrEffectSlots(11)[2].nDefault, 1280);
+    EXPECT_EQ(ScrEffectSlots(1)[1].m_nMin, -640);
+    EXPECT_EQ(ScrEffectSlots(1)[3].m_nDefault, 640);
+    EXPECT_EQ(ScrEffectSlots(12)[3].m_nMin, -320);
+    EXPECT_EQ(ScrEffectSlots(12)[4].m_nMax, 240);
+    EXPECT_EQ(CharaEffectSlots(12)[3].m_nMin, -16);
+    EXPECT_EQ(ScrEffectSlots(11)[2].m_nMax, 6400);
+    EXPECT_EQ(ScrEffectSlots(11)[2].m_nDefault, 1280);
 }
 
 // The slots the repairs of files before 511 fill, with these defaults.
@@ -77,6 +77,6 @@ TEST(EffectKinds, DefaultsOfTheRepairedSlots)
     } rows[] = {{true, 4, 4, 2}, {true, 5, 4, 2}, {true, 10, 3, 2}, {false, 6, 4, 8}, {false, 7, 4, 10}, {false, 10, 3, 8}};
     for (const Row& r : rows) {
         const cParamSlot* p = r.bChara ? CharaEffectSlots(r.nKind) : ScrEffectSlots(r.nKind);
-        EXPECT_EQ(p[r.nSlot].nDefault, r.nDefault) << r.bChara << " " << r.nKind;
+        EXPECT_EQ(p[r.nSlot].m_nDefault, r.nDefault) << r.bChara << " " << r.nKind;
     }
 }
