@@ -249,10 +249,11 @@ TEST(BlendBlits, OutsideSurfaces)
 }
 
 // What no caller passes: a null palette draws nothing, and a null blend table
-// at 8 bits is the global one. A source whose pixels are 2 bytes deep under a
-// 4-byte target (a record no set-up makes: each takes the display's depth)
-// draws nothing in either pixel form, where reading it 4 bytes a pixel would
-// leave its rows.
+// at 8 bits is the global one. Records no set-up makes draw nothing: a source
+// whose pixels are 2 bytes deep under a 4-byte target (each surface takes the
+// display's depth), where reading it 4 bytes a pixel would leave its rows, in
+// either pixel form; and a quad from a texture of no width or height, whose
+// coordinates would be divided by it.
 TEST(BlendBlits, ANullPaletteOrTableAndASourceOfAnotherDepth)
 {
     for (eMode m : kAllModes) {
@@ -298,6 +299,21 @@ TEST(BlendBlits, ANullPaletteOrTableAndASourceOfAnotherDepth)
         DDBltAlpha(&p.dst, 0, 0, 1, 1, &odd, 0, 0, 0, BlendTable, 128);
         DDBltBlendColor(&p.dst, 0, 0, 1, 1, &odd, 0, 0, 0, WorkPalette, BlendTable, 3, 2);
         EXPECT_EQ(p.Got(), 0xFF123456u) << ModeName(m);
+    }
+    {
+        cModeEnv env(eMode::D3D32);
+        ASSERT_TRUE(env.Ok());
+        tOnePixel q(DTMEMORYTYPE_VIDEO_RT);
+        q.Set(0xFF00FF00, 0xFF0000FF);
+        for (int32_t nSize : {0, -1}) {
+            q.src.nTexWidth = nSize;
+            DDBltAlpha(&q.dst, 0, 0, 1, 1, &q.src, 0, 0, 0, BlendTable, 0);
+            q.src.nTexWidth = 1;
+            q.src.nTexHeight = nSize;
+            DDBltBlendColor(&q.dst, 0, 0, 1, 1, &q.src, 0, 0, 0, WorkPalette, BlendTable, 3, 1);
+            q.src.nTexHeight = 1;
+            EXPECT_EQ(q.Got(), 0xFF0000FFu) << nSize;
+        }
     }
 }
 
