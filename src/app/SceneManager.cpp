@@ -148,8 +148,10 @@ void ApplyPaletteVariant(uint32_t* pPalette, int32_t n)
         int nShift = (n < 0 ? 0 : n) * 16;
         for (int i = 0; i < 192; ++i) pPalette[16 + i] = aOld[(i + nShift) % 192];
     } else {
+        // Group n - 11 of the palette's sixteen: from variant 27 on there is
+        // none to take, and the palette stays as it is.
+        if (n - 11 > 15) return;
         int nFrom = (n - 11) * 16;
-        if (nFrom + 16 > 256) return; // beyond variant 23 there is no source group
         uint32_t aGroup[16];
         for (int k = 0; k < 16; ++k) aGroup[k] = (nFrom + k >= 16 && nFrom + k < 208) ? aOld[nFrom + k - 16] : pPalette[nFrom + k];
         for (int i = 0; i < 192; ++i) pPalette[16 + i] = aGroup[i % 16];

@@ -256,6 +256,24 @@ TEST_F(Startup, SettingsComeFromTheProject)
     EXPECT_TRUE(BoxTexts().empty());
 }
 
+// A "WindowMode" that System.ini does not set is the project's key-table
+// default, which a new project's record holds as 0: full screen.
+TEST_F(Startup, WithoutWindowModeInSystemIniANewProjectPlaysInFullScreen)
+{
+    tw_game::tStartupGame g;
+    g.strIni = "Direct3D=0\r\nVSync=0\r\nExit\r\n";
+    g.nDepthDD = 0; // 32 bits in full screen
+    WriteGame(g);
+    int32_t nIni = -1, nMode = -1;
+    EXPECT_TRUE(Start("", [&] {
+        nIni = SystemIni.WindowMode;
+        nMode = g_nWindowMode;
+    }));
+    EXPECT_EQ(nIni, 0);
+    EXPECT_EQ(nMode, 0);
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
 // ---------------------------------------------------------------- shutdown after every step
 
 TEST_F(Startup, ShutdownAfterAFailureAtAnyStepReleasesWhatWasBuilt)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,49 @@ TEST(BlinkColors, PaletteCycleEverySixthCallOnEntries208To239)
     EXPECT_EQ(aPal[236], 237u);
     EXPECT_EQ(aPal[239], 236u);
     EXPECT_EQ(aPal[240], 240u);
+}
+
+// Variants outside the options' 0 to 23, from a hand-edited Option.dat whose
+// blend table is there: below 0 as 0 (a rotation by a negative count reads
+// before the entries); 24 to 26 take groups 13 to 15 (entries 208 to 255) as
+// group n - 11; from 27 on no group is there to take and the palette stays.
+TEST(PaletteVariant, VariantsOutsideTheOptionsRange)
+{
+    const struct {
+        int32_t n;
+        int nGroupFrom; // -1: the palette as it was
+    } kCases[] = {{-1, -1}, {INT32_MIN, -1}, {24, 208}, {26, 240}, {27, -1}, {1000, -1}, {INT32_MAX, -1}};
+    for (const auto& c : kCases) {
+        uint32_t aPal[256];
+        for (int i = 0; i < 256; ++i) aPal[i] = static_cast<uint32_t>(i);
+        ApplyPaletteVariant(aPal, c.n);
+        for (int i = 0; i < 256; ++i) {
+            const bool bPainted = c.nGroupFrom >= 0 && i >= 16 && i < 208;
+            EXPECT_EQ(aPal[i], static_cast<uint32_t>(bPainted ? c.nGroupFrom + i % 16 : i)) << c.n << " " << i;
+        }
+    }
+}
+
+// A program built without the scenes makes none: the report names why, and
+// the scene's creation fails as an allocation does (the box, WM_CLOSE).
+TEST(SceneFactory, WithoutOneTheReportSaysSoAndNoSceneIsMade)
+{
+    tw_test::cTempGameFolder game;
+    game.OpenReport();
+    InstallSceneFactory(nullptr);
+    SetSceneFactory(nullptr);
+    SceneManager.DeleteAllScenes();
+    platform::SetMainWindowPoster(nullptr); // posts are recorded
+    platform::TakeRecordedMessages();
+    tw_test::TakeBoxes();
+    SwitchScene(1);
+    EXPECT_EQ(SceneManager.m_pWorldMap, nullptr);
+    EXPECT_NE(game.ReportText().find("scene 1 : no scene factory is installed\n"), std::string::npos)
+        << game.ReportText();
+    EXPECT_EQ(tw_test::TakeBoxes().size(), 1u);
+    auto vPosts = platform::TakeRecordedMessages();
+    ASSERT_EQ(vPosts.size(), 1u);
+    EXPECT_EQ(vPosts[0].nMsg, platform::WM_CLOSE);
 }
 
 } // namespace

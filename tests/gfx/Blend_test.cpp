@@ -248,4 +248,73 @@ TEST(BlendBlits, OutsideSurfaces)
     }
 }
 
+// What no caller passes: a null palette draws nothing, and a null blend table
+// at 8 bits is the global one. Records no set-up makes draw nothing: a source
+// whose pixels are 2 bytes deep under a 4-byte target (each surface takes the
+// display's depth), where reading it 4 bytes a pixel would leave its rows, in
+// either pixel form; and a quad from a texture of no width or height, whose
+// coordinates would be divided by it.
+TEST(BlendBlits, ANullPaletteOrTableAndASourceOfAnotherDepth)
+{
+    for (eMode m : kAllModes) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok());
+        tOnePixel p(DTMEMORYTYPE_SYSTEM);
+        p.Set(1, 5);
+        DDBltBlendColor(&p.dst, 0, 0, 1, 1, &p.src, 0, 0, 0, nullptr, BlendTable, 3, 1);
+        EXPECT_EQ(p.Got(), 5u) << ModeName(m);
+    }
+    {
+        cModeEnv env(eMode::DD8);
+        ASSERT_TRUE(env.Ok());
+        for (int a = 0; a < 256; ++a)
+            for (int b = 0; b < 256; ++b) BlendTable[a * 256 + b] = uint8_t(a ^ b);
+        tOnePixel p(0);
+        p.Set(9, 12);
+        DDBltAlpha(&p.dst, 0, 0, 1, 1, &p.src, 0, 0, 0, nullptr, 3);
+        EXPECT_EQ(p.Got(), uint32_t(12 ^ 9));
+        std::memset(BlendTable, 0, sizeof BlendTable);
+    }
+    for (eMode m : {eMode::DD32, eMode::D3D32}) {
+        cModeEnv env(m);
+        ASSERT_TRUE(env.Ok());
+        platform::tDDSurface dd16;
+        platform::tVideoSurface d3d16;
+        dd16.px.Create(1, 1, platform::ePixelFormat::R5G6B5);
+        d3d16.px.Create(1, 1, platform::ePixelFormat::A1R5G5B5);
+        DDDATA dd;
+        DTDATA dt;
+        DDSURFACEDATA odd;
+        if (m == eMode::DD32) {
+            dd.lpDDSurface = &dd16;
+            odd.lpDDData = &dd;
+        } else {
+            dt.lpSurface = &d3d16;
+            dt.nMemType = DTMEMORYTYPE_SYSTEM;
+            odd.lpDT = &dt;
+        }
+        odd.nWidth = odd.nHeight = 1;
+        tOnePixel p(DTMEMORYTYPE_SYSTEM);
+        p.Set(0, 0xFF123456);
+        DDBltAlpha(&p.dst, 0, 0, 1, 1, &odd, 0, 0, 0, BlendTable, 128);
+        DDBltBlendColor(&p.dst, 0, 0, 1, 1, &odd, 0, 0, 0, WorkPalette, BlendTable, 3, 2);
+        EXPECT_EQ(p.Got(), 0xFF123456u) << ModeName(m);
+    }
+    {
+        cModeEnv env(eMode::D3D32);
+        ASSERT_TRUE(env.Ok());
+        tOnePixel q(DTMEMORYTYPE_VIDEO_RT);
+        q.Set(0xFF00FF00, 0xFF0000FF);
+        for (int32_t nSize : {0, -1}) {
+            q.src.nTexWidth = nSize;
+            DDBltAlpha(&q.dst, 0, 0, 1, 1, &q.src, 0, 0, 0, BlendTable, 0);
+            q.src.nTexWidth = 1;
+            q.src.nTexHeight = nSize;
+            DDBltBlendColor(&q.dst, 0, 0, 1, 1, &q.src, 0, 0, 0, WorkPalette, BlendTable, 3, 1);
+            q.src.nTexHeight = 1;
+            EXPECT_EQ(q.Got(), 0xFF0000FFu) << nSize;
+        }
+    }
+}
+
 } // namespace

@@ -892,6 +892,11 @@ TEST(GfxPresent, VirtualBackBufferLocksAndDialogMode)
         }
         EXPECT_EQ(RawAt(&rt, 2, 1), 0xFF123456u);
         DDReleaseSurface(&rt);
+        {
+            // Released, the record has no Direct3D part: its lock fails.
+            cDDLock lock(&rt);
+            EXPECT_FALSE(lock.IsLocked());
+        }
         void* p = &rt;
         EXPECT_TRUE(DDLock(&BackBuffer, nullptr, &p, 32));
         EXPECT_EQ(p, &rt);

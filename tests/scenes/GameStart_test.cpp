@@ -105,6 +105,10 @@ TEST_F(cGameStartTest, AStageThatDoesNotLoadLeavesTheProgressResetAndNoStage)
     EXPECT_EQ(StartFreeStage("data\\stg4\\Nowhere.stg4_834", 0), 0);
     ExpectNewGame();
     EXPECT_EQ(SaveData.m_strStage, "");
+    // No path at all is the empty name: no such file, the same outcome.
+    SpoilProgress();
+    EXPECT_EQ(StartFreeStage(nullptr, 0), 0);
+    ExpectNewGame();
     (void)tw_test::TakeBoxes();
 }
 

@@ -155,6 +155,13 @@ TEST_F(cDefsEnv, HitTypeFollowsConditionsStayOnAndGroup)
     cell.m_nLatch = 1;
     EXPECT_EQ(cell.GetHitType(3), 2); // stays once met
 
+    // With no play scene to check them, a block's conditions count as not
+    // met, latched or not; a block without conditions keeps its hit type.
+    SetBlockServices(nullptr);
+    EXPECT_EQ(cell.GetHitType(3), 0);
+    cell.m_vCond.clear();
+    EXPECT_EQ(cell.GetHitType(3), 2);
+
     // Copying a placed block into a cell leaves its latch alone.
     cEdBlock placed;
     placed.m_nGraphic = 4;
