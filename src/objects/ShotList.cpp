@@ -69,6 +69,10 @@ bool cShotList::Erase(cPlayWorld& world, cShot& shot)
 {
     if (shot.m_nFactionList >= 0 && static_cast<size_t>(shot.m_nFactionList) < world.m_ShotFactions.size())
         world.m_ShotFactions[static_cast<size_t>(shot.m_nFactionList)].Remove(shot);
+    else if (shot.m_nBlockGroup < 0 || static_cast<size_t>(shot.m_nBlockGroup) >= world.m_ShotFactions.size())
+        // Its faction list is looked up again with the checked access, which
+        // reports the faction once more (and the application closes).
+        checked_detail::ReportBadIndex('L', shot.m_nBlockGroup, world.m_ShotFactions.size(), sizeof(cShotFaction));
     shot.m_nFactionList = -1;
     return world.m_Shots.Erase(shot);
 }

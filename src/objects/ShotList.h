@@ -120,7 +120,8 @@ public:
     static cShot& Add(cPlayWorld& world, std::unique_ptr<cShot> pShot);
     // Takes the shot out of its faction list and the shot list and destroys it
     // (its links go with it). During a walk of the shot list it leaves an empty
-    // slot (cObjList). False when the shot is not in the shot list.
+    // slot (cObjList). A group outside 0..7 is reported as a bad list index
+    // again. False when the shot is not in the shot list.
     static bool Erase(cPlayWorld& world, cShot& shot);
     // 1 while another shot may be added.
     static int32_t HasRoom(const cPlayWorld& world);

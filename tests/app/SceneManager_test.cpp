@@ -1,8 +1,11 @@
 #include "app/AppHooks.h"
 #include "app/AppInit.h"
 #include "app/MainWindow.h"
+#include "app/AppServices.h"
 #include "app/SceneManager.h"
+#include "gfx/GfxTestEnv.h"
 #include "platform/messages.h"
+#include "project/SystemData.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -242,17 +245,58 @@ TEST(BlinkColors, NinthColourChangesPhaseAfterEachFall)
     EXPECT_EQ(BlinkColor[9].dwColor, 0xFF00C800u);
 }
 
+// In 8-bit DirectDraw with the project's palette-cycle switch on, the 6th
+// call and the 12th (not the 1st and the 7th) turn each group of four
+// entries from 208 to 239 by one and send them to the display's palette;
+// every other call, every entry outside 208-239, and every call with the
+// switch off leave the display as it was.
 TEST(BlinkColors, PaletteCycleEverySixthCallOnEntries208To239)
 {
+    gfx_test::cModeEnv env(gfx_test::eMode::DD8);
+    ASSERT_TRUE(env.Ok());
+    const tAppHooks savedHooks = AppHooks;
+    const int32_t nBackEnd = g_nBackEnd, nDepth = g_nColorDepth;
+    InstallAppServices(); // the player's palette cycle and its switch
+    g_nBackEnd = BACKEND_DIRECTDRAW;
+    g_nColorDepth = 8;
+    SystemData.m_PaletteBlink = 1;
     ResetBlinkColors();
-    int nCycles = 0;
-    AppHooks.CycleWorkPalette = [&] { ++nCycles; };
-    for (int i = 0; i < 12; ++i) AnimateBlinkColorsStep(5, false, true);
-    EXPECT_EQ(nCycles, 2);
-    for (int i = 0; i < 12; ++i) AnimateBlinkColorsStep(5, false, false);
-    EXPECT_EQ(nCycles, 2);
-    AppHooks.CycleWorkPalette = nullptr;
+    const auto Shown = [] {
+        std::vector<uint32_t> v;
+        for (int i = 0; i < 256; ++i) {
+            const platform::tDDPaletteEntry& e = lpDD->Palette()[i];
+            v.push_back(uint32_t(e.r) << 16 | uint32_t(e.g) << 8 | e.b);
+        }
+        return v;
+    };
+    const std::vector<uint32_t> vBase = Shown();
+    for (int i = 208; i < 239; ++i) ASSERT_NE(vBase[size_t(i)], vBase[size_t(i + 1)]) << i;
+    // Turned n times: entry g + k of a group from g shows what g + (k + n) mod 4 showed.
+    const auto Turned = [&](int n) {
+        std::vector<uint32_t> v = vBase;
+        for (int g = 208; g < 240; g += 4)
+            for (int k = 0; k < 4; ++k) v[size_t(g + k)] = vBase[size_t(g + (k + n) % 4)];
+        return v;
+    };
+    for (int nCall = 1; nCall <= 12; ++nCall) {
+        AnimateBlinkColors();
+        EXPECT_EQ(Shown(), Turned(nCall / 6)) << "call " << nCall;
+    }
+    std::vector<uint32_t> vWork;
+    for (const PALETTEENTRY& e : WorkPalette) vWork.push_back(uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue);
+    EXPECT_EQ(vWork, Turned(2)); // the working palette turned with it
+    SystemData.m_PaletteBlink = 0;
+    for (int nCall = 13; nCall <= 24; ++nCall) AnimateBlinkColors();
+    EXPECT_EQ(Shown(), Turned(2));
 
+    SystemData = cSystemData();
+    AppHooks = savedHooks;
+    g_nBackEnd = nBackEnd;
+    g_nColorDepth = nDepth;
+}
+
+TEST(BlinkColors, CyclePaletteGroupsTurnsEachGroupOfFour)
+{
     uint32_t aPal[256];
     for (int i = 0; i < 256; ++i) aPal[i] = static_cast<uint32_t>(i);
     CyclePaletteGroups(aPal);

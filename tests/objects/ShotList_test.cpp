@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "ShotTestWorld.h"
 #include "base/Random.h"
 #include "objects/PlayWorld.h"
+#include "platform/messages.h"
+#include "support/TestEnv.h"
 
 namespace {
 struct cListTorture {
@@ -157,18 +160,48 @@ TEST(ShotList, EveryWayOutLeavesNoPointer)
     EXPECT_TRUE(w.world.m_Shots.Empty());
 }
 
-// A faction outside 0..7 is reported as a bad list index; the shot meets
-// nobody but is a shot of the list like any other.
+// A faction outside 0..7 is a bad index of the faction lists' checked access:
+// adding the shot writes "err L[faction] ( 8 , size )" and asks to close, and
+// the shot meets nobody but is a shot of the list like any other; erasing it
+// looks its faction list up again, with the same line and close once more.
 TEST(ShotList, FactionOutsideTheListsIsInNone)
 {
+    tw_test::cTempGameFolder game;
+    const std::string strSize = std::to_string(sizeof(cShotFaction));
+    auto Closes = [] {
+        size_t n = 0;
+        for (const auto& m : platform::TakeRecordedMessages()) n += m.nMsg == platform::WM_CLOSE;
+        return n;
+    };
+    for (int8_t nFaction : {9, 8, -1}) {
+        SCOPED_TRACE(nFaction);
+        cShotTestWorld w(1);
+        game.OpenReport();
+        platform::TakeRecordedMessages();
+        const std::string strLine = "err L[" + std::to_string(nFaction) + "] ( 8 , " + strSize + " )\n";
+        cEdShot def;
+        def.m_nFaction = nFaction;
+        cShot& s = w.Add(def, cShotTestWorld::Volley(400, 400, 1.0, 0.0, 1.0));
+        EXPECT_EQ(s.m_nFactionList, -1);
+        for (const cShotFaction& f : w.world.m_ShotFactions) EXPECT_TRUE(f.empty());
+        EXPECT_EQ(game.ReportText(), strLine);
+        EXPECT_EQ(Closes(), 1u);
+        EXPECT_TRUE(cShotList::Erase(w.world, s));
+        EXPECT_TRUE(w.world.m_Shots.Empty());
+        EXPECT_EQ(game.ReportText(), strLine + strLine);
+        EXPECT_EQ(Closes(), 1u);
+    }
+    // A shot of faction 7 is added and erased without a line or a close.
     cShotTestWorld w(1);
+    game.OpenReport();
     cEdShot def;
-    def.m_nFaction = 9;
+    def.m_nFaction = 7;
     cShot& s = w.Add(def, cShotTestWorld::Volley(400, 400, 1.0, 0.0, 1.0));
-    EXPECT_EQ(s.m_nFactionList, -1);
-    for (const cShotFaction& f : w.world.m_ShotFactions) EXPECT_TRUE(f.empty());
+    EXPECT_EQ(w.world.m_ShotFactions[7].size(), 1u);
     EXPECT_TRUE(cShotList::Erase(w.world, s));
-    EXPECT_TRUE(w.world.m_Shots.Empty());
+    EXPECT_TRUE(w.world.m_ShotFactions[7].empty());
+    EXPECT_EQ(game.ReportText(), "");
+    EXPECT_EQ(Closes(), 0u);
 }
 
 // With the shooter-group flag the shot takes its shooter's group as faction.

@@ -9,6 +9,8 @@
 #include "play/BlockRules.h"
 #include "platform/messages.h"
 
+#include <array>
+
 using namespace play_test;
 
 namespace {
@@ -243,6 +245,67 @@ TEST_F(cPlayTest, BlockQueriesStopAtTheStagesBoundNotAtTheMap)
             EXPECT_EQ(nCloses, 0u);
         }
     }
+}
+
+// A block with appearance conditions is solid only while they hold for the
+// play scene's own check; with "stay on" once they held it stays solid for
+// good, without it it goes again when they stop holding; condition mode 0
+// needs every condition, mode 1 one of them. Four blocks side by side,
+// conditions on stage variables 5 and 6 (= 1), and an object falling onto
+// each: bottom 485 -> lands at y 464 on a solid block, stays at 470 in the air.
+TEST_F(cPlayTest, BlockConditionsFollowStayOnAndTheConditionMode)
+{
+    MakeStage(20, 15);
+    const struct {
+        int32_t nCol;
+        int8_t nMode, bStayOn;
+        int32_t nConds; // 1: variable 5; 2: variables 5 and 6
+    } kBlocks[] = {
+        {4, 0, 0, 1}, // A: plain
+        {6, 0, 1, 1}, // B: stay on
+        {8, 0, 0, 2}, // C: all of two
+        {10, 1, 0, 2}, // D: at least one of two
+    };
+    for (const auto& b : kBlocks) {
+        PlaceBlock(b.nCol, 5);
+        cEdBlock& block = Stage.m_vBlock.back();
+        for (int32_t i = 0; i < b.nConds; ++i) {
+            cCond c; // stage variable 5 + i = 1
+            c.m_nKind = 2;
+            c.m_nIndex = static_cast<int16_t>(5 + i);
+            c.m_nValue = 1;
+            block.m_vCond.push_back(c);
+        }
+        block.m_nCondMode = b.nMode;
+        block.m_bStayOn = b.bStayOn;
+    }
+    StageSnapshot = Stage;
+    cPlayWorld& w = Start().m_World;
+    const struct {
+        int32_t nVar5, nVar6;
+        std::array<int32_t, 4> aSolid; // A, B, C, D
+    } kSteps[] = {
+        {0, 0, {0, 0, 0, 0}}, // never held
+        {1, 0, {1, 1, 0, 1}}, // one of two holds: D, not C
+        {0, 0, {0, 1, 0, 0}}, // no longer: only B stays
+        {0, 1, {0, 1, 0, 1}}, // the other one of two
+        {1, 1, {1, 1, 1, 1}},
+        {0, 0, {0, 1, 0, 0}},
+    };
+    int nStep = 0;
+    for (const auto& step : kSteps) {
+        SCOPED_TRACE(testing::Message() << "step " << nStep++);
+        w.m_StageVars.At(5) = step.nVar5;
+        w.m_StageVars.At(6) = step.nVar6;
+        for (size_t i = 0; i < 4; ++i) {
+            cChara& obj = AddChara(w, (kBlocks[i].nCol + 10) * 32 + 8, 470, 16, 16, false);
+            obj.m_dVy = 3;
+            EXPECT_EQ(StageCheckBlocksY(w, obj), 0) << "block " << i;
+            EXPECT_EQ(obj.m_dY, step.aSolid[i] ? 464.0 : 470.0) << "block " << i;
+            w.m_Charas.Remove(&obj);
+        }
+    }
+    EXPECT_EQ(m_folder.ReportText(), "");
 }
 
 // A rider whose platform is gone (removed between two sub-steps by its

@@ -503,40 +503,71 @@ TEST_F(cFrontEndTest, AnOptionsMenuOfEightItemsListsThemAll)
     EXPECT_EQ(JsonField(strSixth, "scene"), "0") << strSixth;
 }
 
-// A hand-edited "Option.dat" with every value out of range: an edited value
-// steps from the value the file holds, by one up or down in 32 bits, and
-// wraps into its range (above the top to 0, below 0 to the top); leaving
-// writes back the edited value and the others as they were.
+// A hand-edited "Option.dat" with values out of range, run as the player
+// runs it, the screens drawn (a shot is asked for: the runner brings the
+// graphics up only then). Palette, music and volume: an edited value steps
+// from the value the file holds, by one up or down in 32 bits, and wraps
+// into its range (above the top to 0, below 0 to the top); leaving writes
+// back the edited value and the others as they were.
+// The ranking mode is shown as its entry of the project's mode names, read
+// with the checked access: a mode outside 0..3 writes its bad-index line as
+// the options screen opens and the player closes there, so nothing is
+// edited and the file stays as it was; the title before it runs as ever.
 TEST_F(cFrontEndTest, OptionsOutOfRangeAreWrittenBackAsTheyWere)
 {
     const auto Options = [](const std::array<int32_t, 4>& a) {
         return tw_test::cByteWriter().Version(834).Count(4).I32(a[0]).I32(a[1]).I32(a[2]).I32(a[3]).Count(1).Str("me")
             .Data();
     };
+    const std::string strShot = "--shot 1:" + m_folder.Path() + "/title.png";
+    const std::string strToOptions = "12 UP\n14 UP\n16 Z\n";
     const struct {
-        int32_t nRow, nHeld; // the item (palette, music, volume, ranking mode) and the value the file holds
+        int32_t nRow, nHeld; // the item (palette, music, volume) and the value the file holds
         const char* szKey;
         int32_t nEdited;
     } kCases[] = {
         {2, 11, "UP", 0},         {2, 11, "DOWN", 10},       // 12 above the top; 10 in range
         {2, INT32_MAX, "UP", 10}, {2, INT32_MIN, "DOWN", 0}, // the sum wraps below 0; above the top
-        {0, 99, "DOWN", 0},       {1, -1, "DOWN", 1},        {3, -3, "UP", 3},
+        {0, 99, "DOWN", 0},       {1, -1, "DOWN", 1},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::to_string(c.nRow) + " " + std::to_string(c.nHeld) + " " + c.szKey);
-        std::array<int32_t, 4> aFile = {99, 5, 11, -3};
+        std::array<int32_t, 4> aFile = {99, 5, 11, 1};
         aFile[static_cast<size_t>(c.nRow)] = c.nHeld;
         m_folder.WriteFile("user_data/Option.dat", Options(aFile));
         // The options; down to the item's row, edit, one step, keep, leave.
-        std::string strKeys = "12 UP\n14 UP\n16 Z\n";
+        std::string strKeys = strToOptions;
         int nFrame = 40;
         for (int32_t r = 0; r < c.nRow; ++r, nFrame += 2) strKeys += std::to_string(nFrame) + " DOWN\n";
         strKeys += std::to_string(nFrame) + " Z\n" + std::to_string(nFrame + 2) + " " + c.szKey + "\n" +
                    std::to_string(nFrame + 4) + " Z\n" + std::to_string(nFrame + 8) + " X\n";
-        const std::string strOut = Run(strKeys, nFrame + 30);
+        const std::string strOut = Run(strKeys, nFrame + 30, strShot);
+        EXPECT_EQ(JsonField(strOut, "end"), "\"frames\"") << strOut;
         EXPECT_EQ(JsonField(strOut, "scene"), "0") << strOut;
+        EXPECT_EQ(m_folder.ReadFile("Report_Game.txt").find("err "), std::string::npos);
         aFile[static_cast<size_t>(c.nRow)] = c.nEdited;
         EXPECT_EQ(m_folder.ReadFile("user_data/Option.dat"), Options(aFile));
+    }
+
+    for (int32_t nMode : {-3, 4}) {
+        SCOPED_TRACE(nMode);
+        const std::string strFile = Options({99, 5, 11, nMode});
+        m_folder.WriteFile("user_data/Option.dat", strFile);
+        // The title, then the options' first frame: the line and the close.
+        const std::string strOut = Run(strToOptions + "40 Z\n42 UP\n44 Z\n48 X\n", 70, strShot);
+        EXPECT_EQ(JsonField(strOut, "end"), "\"close\"") << strOut;
+        EXPECT_EQ(JsonField(strOut, "scene"), "5") << strOut;
+        EXPECT_LT(std::stoi(JsonField(strOut, "frames")), 40) << strOut;
+        const std::string strReport = m_folder.ReadFile("Report_Game.txt");
+        const std::string strLine =
+            "err V[" + std::to_string(nMode) + "] ( 4 , " + std::to_string(sizeof(std::string)) + " )\n";
+        EXPECT_EQ(tw_test::CountOccurrences(strReport, strLine), 1u) << strReport;
+        EXPECT_EQ(tw_test::CountOccurrences(strReport, "err "), 1u) << strReport;
+        EXPECT_EQ(m_folder.ReadFile("user_data/Option.dat"), strFile);
+        // Without the options the title plays on.
+        const std::string strTitle = Run("", 60, strShot);
+        EXPECT_EQ(JsonField(strTitle, "end"), "\"frames\"") << strTitle;
+        EXPECT_EQ(JsonField(strTitle, "scene"), "0") << strTitle;
     }
 }
 

@@ -252,6 +252,41 @@ TEST_F(MidiStreamTest, LoopOfOneFrameRestartsOnceABlockOnTheAudioThreadAndAlloca
     EXPECT_EQ(player->GetState(), cMidiStream::STATE_PLAYING);
 }
 
+// The end of a looping tune can reach the worker after the game paused it:
+// the one-frame tune of the test above ends a second time at frame 2 of the
+// first block, which goes to the worker, and the game pauses before the
+// worker runs (the test holds the streams' lock over the block and the
+// pause). The worker then rewinds the tune and leaves it stopped: nothing
+// plays while the game has it paused, and the game's next start plays it
+// from its beginning, at the first frame of the block that follows.
+TEST_F(MidiStreamTest, ALoopingTunePausedBeforeItsEndReachesTheWorkerStaysPaused)
+{
+    cTrack t;
+    t.Ev(0, {0xFF, 0x51, 0x03, 0x00, 0x08, 0x80}).Ev(0, {0x90, 60, 100}).Ev(1, {0x80, 60, 0}).End(0);
+    auto player = Make(File(0, 96, {t}));
+    player->Resume(1);
+    std::vector<int32_t> mix(1024 * 2);
+    {
+        auto lock = platform::LockMidiStreams();
+        platform::MixAudioSources(mix.data(), 1024, kRate);
+        player->Halt(1);
+        EXPECT_EQ(player->GetState(), cMidiStream::STATE_PAUSED);
+    }
+    player->WaitWorkerIdle();
+    EXPECT_EQ(player->GetState(), cMidiStream::STATE_STOPPED);
+    std::vector<tTapped> expected = {{0, On(60, 100)}, {1, Off(60)}, {1, On(60, 100)}, {2, Off(60)}};
+    EXPECT_EQ(Taken(), expected);
+    Render(*player, 4 * 1024);
+    EXPECT_EQ(Taken(), std::vector<tTapped>{}); // silent while paused
+    EXPECT_EQ(player->GetState(), cMidiStream::STATE_STOPPED);
+
+    player->Resume(1);
+    Render(*player, 1024);
+    expected = {{5 * 1024, On(60, 100)}, {5 * 1024 + 1, Off(60)}, {5 * 1024 + 1, On(60, 100)}, {5 * 1024 + 2, Off(60)}};
+    EXPECT_EQ(Taken(), expected);
+    EXPECT_EQ(player->GetState(), cMidiStream::STATE_PLAYING);
+}
+
 TEST_F(MidiStreamTest, PauseThenResumeContinuesWhereItStopped)
 {
     cTrack t;
@@ -294,24 +329,60 @@ TEST_F(MidiStreamTest, RefusedFileGivesAnInertPlayer)
     EXPECT_EQ(player->GetState(), cMidiStream::STATE_STOPPED);
 }
 
+// Forty players of a looping tune made and destroyed one after another while
+// an audio thread renders on its own: playing, stopped or paused, some as
+// soon as they start and some once their tune was heard. Each one's state is
+// what its last call made it; its destruction returns while the audio thread
+// goes on rendering; and once it has returned the synthesiser gets nothing
+// more (a stream left open, or a callback into the destroyed player, would
+// go on sending the tune's events) over the whole block rendered after it.
 TEST_F(MidiStreamTest, DestroyingPlayersMidTuneWhileTheAudioThreadRunsIsClean)
 {
     cTrack t;
     t.Ev(0, {0x90, 60, 100}).Ev(1, {0x80, 60, 0}).End(1); // loops every 460 frames
     folder.WriteFile("bgm/t.mid", File(0, 96, {t}));
     std::atomic<bool> bRun{true};
+    std::atomic<uint64_t> nMixes{0};
     std::thread audio([&] {
         std::vector<int32_t> mix(256 * 2);
-        while (bRun) platform::MixAudioSources(mix.data(), 256, kRate);
+        while (bRun) {
+            platform::MixAudioSources(mix.data(), 256, kRate);
+            ++nMixes;
+        }
     });
+    const auto Tapped = [&] {
+        std::lock_guard lock(mutex);
+        return vTapped.size();
+    };
+    const auto WaitMixes = [&](uint64_t n) {
+        const uint64_t nFrom = nMixes;
+        while (nMixes < nFrom + n) std::this_thread::yield();
+    };
+    size_t nHeard = 0;
     for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
         auto player = std::make_unique<cMidiStream>("bgm\\t.mid");
+        ASSERT_TRUE(player->HasImage());
+        const size_t nBefore = Tapped();
         player->Resume(1);
-        for (int k = 0; k < i % 5; ++k) std::this_thread::yield();
-        if (i % 3 == 0) player->Halt(0);
-        if (i % 3 == 1) player->Halt(1);
+        if (i % 2) {
+            for (int k = 0; k < i % 5; ++k) std::this_thread::yield();
+        } else {
+            while (Tapped() == nBefore) std::this_thread::yield(); // its tune is heard
+            ++nHeard;
+        }
+        // A loop is never seen stopped between its end and its new start.
+        const int nState = i % 3 == 0 ? cMidiStream::STATE_STOPPED
+                           : i % 3 == 1 ? cMidiStream::STATE_PAUSED
+                                        : cMidiStream::STATE_PLAYING;
+        if (nState != cMidiStream::STATE_PLAYING) player->Halt(nState == cMidiStream::STATE_PAUSED);
+        EXPECT_EQ(player->GetState(), nState);
         player.reset();
+        const size_t nAfter = Tapped();
+        WaitMixes(2); // the block under way, then a whole one
+        EXPECT_EQ(Tapped(), nAfter);
     }
+    EXPECT_EQ(nHeard, 20u);
     bRun = false;
     audio.join();
 }

@@ -131,6 +131,9 @@ TEST_F(cDefsEnv, BlockFileLayoutAndShotPictureConversion)
     }
 }
 
+// The hit type's own steps over a fake of the play scene's condition check
+// (the check itself, its stay-on latch and its condition modes, is played in
+// play.cPlayTest.BlockConditionsFollowStayOnAndTheConditionMode).
 TEST_F(cDefsEnv, HitTypeFollowsConditionsStayOnAndGroup)
 {
     cFakeBlockServices services;
