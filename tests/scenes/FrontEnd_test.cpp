@@ -513,7 +513,7 @@ TEST_F(cFrontEndTest, AnOptionsMenuOfEightItemsListsThemAll)
 // with the checked access: a mode outside 0..3 writes its bad-index line as
 // the options screen opens and the player closes there, so nothing is
 // edited and the file stays as it was; the title before it runs as ever.
-TEST_F(cFrontEndTest, OptionsOutOfRangeAreWrittenBackAsTheyWere)
+TEST_F(cFrontEndTest, OptionsOutOfRangeStepFromTheirValueARankingModeOutsideItsListClosesThePlayer)
 {
     const auto Options = [](const std::array<int32_t, 4>& a) {
         return tw_test::cByteWriter().Version(834).Count(4).I32(a[0]).I32(a[1]).I32(a[2]).I32(a[3]).Count(1).Str("me")
