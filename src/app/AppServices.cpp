@@ -304,13 +304,19 @@ void InstallGraphics()
         DDSetPaletteEntries(208, 32, &WorkPalette[208]);
     };
 
-    // What the graphics library asks of the window. The cursor keeps the
-    // library's own count: the window shows the system cursor throughout.
+    // What the graphics library asks of the window.
     tDDWindowServices services;
     services.ShowWindow = [](int32_t nCmd) {
-        // The window cannot be minimised here; a lost full-screen device waits for reactivation either way.
+        // A lost full-screen device is not minimised (SW_SHOWMINNOACTIVE):
+        // here nothing loses it (the software device keeps its pixels, and
+        // full screen is a desktop-sized window with no display mode to give
+        // up), so only a simulated loss asks it. Its restore comes with the
+        // next activation either way.
         if (nCmd == SW_SHOWNORMAL && platform::HasMainWindow()) platform::ShowMainWindow(false, g_nWindowMode == 0);
     };
+    // The pointer over the window follows the display count: hidden over a
+    // full-screen game, shown over its dialogs and boxes and in a window.
+    services.ShowCursor = [](int32_t bShow) { return static_cast<int32_t>(platform::ShowCursor(bShow != 0)); };
     services.SetFullScreenStyle = [] {}; // start-up shows a full-screen window over the whole desktop
     services.CheckFrameDue = [](int32_t nFps, int32_t bMeasure, DDSURFACEDATA* lpSD) {
         return CheckFrameDue(nFps, bMeasure, lpSD);

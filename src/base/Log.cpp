@@ -200,8 +200,18 @@ void LogFatal(const char* szFormat, ...)
     platform::PostMainWindowMessage(platform::WM_CLOSE);
 }
 
+namespace {
+std::atomic<tMesBoxRoute> g_pfnMesBoxRoute{nullptr}; // boxes come from any thread
+} // namespace
+
+void SetMesBoxRoute(tMesBoxRoute pfnRoute) { g_pfnMesBoxRoute = pfnRoute; }
+
 int ShowMesBox(const char* szText, const char* szCaption, unsigned int nType)
 {
+    if (tMesBoxRoute pfnRoute = g_pfnMesBoxRoute.load()) {
+        const int nResult = pfnRoute(szText, szCaption, nType);
+        if (nResult >= 0) return nResult;
+    }
     return platform::ShowMessageBox(szText ? szText : "", szCaption ? szCaption : "", nType);
 }
 

@@ -33,6 +33,11 @@ void LogFatal(const char* szFormat, ...) TW_PRINTF(1, 2);
 
 // Boxes: modal on the calling thread, caption "エラー".
 int ShowMesBox(const char* szText, const char* szCaption, unsigned int nType);
+// Once the graphics library is up on a full-screen display, boxes go through
+// its own (DDMesBox), which lets them show over the display with the pointer:
+// it installs this route, which answers -1 for a box it leaves alone.
+using tMesBoxRoute = int (*)(const char* szText, const char* szCaption, unsigned int nType);
+void SetMesBoxRoute(tMesBoxRoute pfnRoute);
 int ErrorBox(const char* szText);
 int ErrorBoxF(const char* szFormat, ...) TW_PRINTF(1, 2);
 int DebugBoxF(const char* szFormat, ...) TW_PRINTF(1, 2);

@@ -58,26 +58,35 @@ struct tContextGuard {
 
 } // namespace
 
+// The error boxes' way once the library is up (bDDReady) on a full-screen display.
+static int FullScreenMesBox(const char* szText, const char* szCaption, unsigned int nType)
+{
+    if (!bDDReady || DDMode.bWindowMode) return -1;
+    return DDMesBox(szText, szCaption, nType);
+}
+
 // ---------------------------------------------------------------- window services
 void DDSetWindowServices(const tDDWindowServices& services) { g_services = services; }
 tDDWindowServices& DDWindowServices() { return g_services; }
 int32_t DDCursorCount() { return g_nCursorCount; }
 
-static int32_t CallShowCursor(int32_t bShow)
+int32_t DDShowCursor(int32_t bShow)
 {
     if (g_services.ShowCursor) return g_services.ShowCursor(bShow);
     g_nCursorCount += bShow ? 1 : -1;
     return g_nCursorCount;
 }
 
+// At most 64 calls: a service whose count does not move must not hold the
+// thread for ever.
 void DDHideCursor()
 {
-    for (int i = 0; i < 64 && CallShowCursor(0) >= 0; ++i) {}
+    for (int i = 0; i < 64 && DDShowCursor(0) >= 0; ++i) {}
 }
 
 void DDShowCursorOn()
 {
-    for (int i = 0; i < 64 && CallShowCursor(1) < 0; ++i) {}
+    for (int i = 0; i < 64 && DDShowCursor(1) < 0; ++i) {}
 }
 
 // ---------------------------------------------------------------- restore hooks
@@ -181,6 +190,7 @@ bool DDInit(int32_t bD3D, platform::HWND hWnd, int32_t nWidth, int32_t nHeight, 
     }
     bDDReady = 1;
     DDMode.bInitialized = 1;
+    SetMesBoxRoute(FullScreenMesBox);
     return true;
 }
 

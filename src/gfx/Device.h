@@ -145,6 +145,8 @@ constexpr int32_t SW_SHOWMINNOACTIVE = 7;
 void DDSetWindowServices(const tDDWindowServices& services);
 tDDWindowServices& DDWindowServices();
 int32_t DDCursorCount(); // the default ShowCursor's display count (tests)
+// One ShowCursor through the services: the display count after it.
+int32_t DDShowCursor(int32_t bShow);
 // Hides the cursor (until the display count is negative) or shows it (until it is not).
 void DDHideCursor();
 void DDShowCursorOn();

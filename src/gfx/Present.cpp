@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "gfx/Blit.h"
 #include "gfx/Messages.h"
+#include "platform/msgbox.h"
 
 bool DDBeginScene()
 {
@@ -100,20 +101,23 @@ bool DDLock(DDSURFACEDATA* lpSD, void*, void** ppBits, int32_t nBpp)
 
 bool DDIsFullScreenBackBuffer(const DDSURFACEDATA* lpSD) { return lpSD == &BackBuffer && !DDMode.bWindowMode; }
 
+// Dialogs and boxes are drawn into the frame the window shows, so neither
+// back end has a dialog mode to enter or a GDI surface to flip to: only the
+// cursor changes, and entering cannot fail.
 bool DDSetDialogMode(int32_t bOn)
 {
     if (DDMode.bWindowMode) return true;
     if (lpDTCon) {
         if (bOn) {
             DDEndScene();
-            DDShowCursorOn();
+            DDShowCursor(1);
         } else {
             DDHideCursor();
         }
         return true;
     }
     if (lpDDCon) {
-        if (bOn) DDShowCursorOn();
+        if (bOn) DDShowCursor(1);
         else DDHideCursor();
     }
     return true;
@@ -125,7 +129,8 @@ int32_t DDMesBox(const char* szText, const char* szCaption, uint32_t nType)
         LogDebugF(kMsgMesBoxFailed, szText ? szText : "", szCaption ? szCaption : "");
         return 0;
     }
-    ShowMesBox(szText, szCaption, nType);
+    // The system's box itself: ShowMesBox comes here in full screen.
+    platform::ShowMessageBox(szText ? szText : "", szCaption ? szCaption : "", nType);
     DDSetDialogMode(0);
     return 1;
 }

@@ -55,6 +55,11 @@ std::vector<uint32_t> g_vLastFrame;
 
 bool g_bHasFrame = false;
 
+// The pointer's display count (any thread), and whether SDL was last told to
+// hide it (main thread): SDL's cursor calls belong to the thread of its windows.
+std::atomic<int> g_nCursorCount{0};
+bool g_bCursorHidden = false;
+
 // SIGTERM: once the window is being made, a close waiting for the pump.
 std::atomic<bool> g_bWindowBegun{false};
 std::atomic<bool> g_bCloseSignal{false};
@@ -214,9 +219,20 @@ void TranslateEvent(const SDL_Event& ev)
     }
 }
 
+// Main thread: the count as it is now, to the window system.
+void ApplyCursor()
+{
+    if (!g_bVideoInit) return;
+    const bool bHide = g_nCursorCount.load() < 0;
+    if (bHide == g_bCursorHidden) return;
+    SDL_ShowCursor(bHide ? SDL_DISABLE : SDL_ENABLE);
+    g_bCursorHidden = bHide;
+}
+
 bool PollWindowEvents()
 {
     if (!g_bVideoInit) return false;
+    ApplyCursor();
     bool bAny = false;
     if (g_bCloseSignal.exchange(false)) {
         // SIGTERM, as SDL reports it when it holds the signal itself.
@@ -337,6 +353,9 @@ bool CreateMainWindow(int nClientWidth, int nClientHeight, tWndProc proc)
         return false;
     }
     g_bVideoInit = true;
+    // A video system starts with the pointer shown; the count may say otherwise.
+    g_bCursorHidden = false;
+    ApplyCursor();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     StartInputWithWindow();
     // Centred as SDL centres it, on the first display.
@@ -413,6 +432,13 @@ void DestroyMainWindow()
     g_bShownOnce = false;
     if (g_bVideoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     g_bVideoInit = false;
+}
+
+int ShowCursor(bool bShow)
+{
+    const int nCount = g_nCursorCount.fetch_add(bShow ? 1 : -1) + (bShow ? 1 : -1);
+    if (IsMainThread()) ApplyCursor();
+    return nCount;
 }
 
 bool HasMainWindow() { return g_pWindow != nullptr; }

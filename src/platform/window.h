@@ -111,6 +111,14 @@ int RunMessagePump(const std::atomic<int>& bActive);
 // and frames, but no posted message (they wait for the top-level pump).
 void PumpWindowOnce();
 
+// ShowCursor: the pointer's display count, 0 at the start; the pointer shows
+// over the player's windows while it is 0 or more. Adds one (bShow) or takes
+// one away and returns the count after the call. Any thread may call it (the
+// error boxes of any thread bracket themselves with it); the window system
+// is told on the main thread, at once when it calls, else at the next pass
+// of its pump.
+int ShowCursor(bool bShow);
+
 // A copy of the game frame last shown (640x480 X8R8G8B8); false before the first.
 bool GetLastShownFrame(std::vector<uint32_t>& vPixels);
 

@@ -12,6 +12,9 @@
 //            (the WM_DELETE_WINDOW request of the window protocols)
 //   destroy  destroys the window, as `xdotool windowclose` does
 //   click X Y  moves the pointer to (X, Y) of the window and clicks the left button there
+//   cursor X Y  moves the pointer to (X, Y) of the window and prints how many
+//            pixels of the pointer's image shown there are not transparent
+//            (XFixes; 0 when the program hides the pointer over its window)
 //   image FILE  writes what the window shows as a binary PPM (P6) to FILE
 //   count    prints at once how many top-level windows PID has (0 too;
 //            PID 0 counts every top-level window of the display)
@@ -80,6 +83,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <chrono>
 #include <cstdio>
@@ -460,6 +464,22 @@ int Click(Display* pDisplay, Window w, int x, int y)
     return 0;
 }
 
+int PrintCursorPixels(Display* pDisplay, Window w, int x, int y)
+{
+    int nEvent = 0, nError = 0;
+    if (!XFixesQueryExtension(pDisplay, &nEvent, &nError)) return 1;
+    XWarpPointer(pDisplay, None, w, 0, 0, 0, 0, x, y);
+    XSync(pDisplay, False);
+    XFixesCursorImage* pImage = XFixesGetCursorImage(pDisplay);
+    if (!pImage) return 1;
+    // One ARGB pixel in each long.
+    long nOpaque = 0;
+    for (long i = 0; i < long{pImage->width} * pImage->height; ++i) nOpaque += (pImage->pixels[i] >> 24 & 0xFF) != 0;
+    XFree(pImage);
+    std::printf("%ld\n", nOpaque);
+    return 0;
+}
+
 int AskToClose(Display* pDisplay, Window w)
 {
     XEvent ev{};
@@ -804,7 +824,7 @@ int main(int argc, char** argv)
     const long nPid = std::atol(argv[3]);
     if ((nPid <= 0 && !(nPid == 0 && strCommand == "count")) ||
         ((strCommand == "key" || strCommand == "image" || strCommand == "above") && argc != 5) ||
-        (strCommand == "click" && argc != 6))
+        ((strCommand == "click" || strCommand == "cursor") && argc != 6))
         return 2;
     Display* pDisplay = XOpenDisplay(argv[1]);
     if (!pDisplay) return 2;
@@ -814,7 +834,7 @@ int main(int argc, char** argv)
         return 0;
     }
     const Window w = FindWindow(pDisplay, nPid,
-                                strCommand == "image" || strCommand == "describe" || strCommand == "click" ||
+                                strCommand == "image" || strCommand == "describe" || strCommand == "click" || strCommand == "cursor" ||
                                     strCommand == "above" || strCommand == "class" || strCommand == "names");
     int nResult = 1;
     if (w && strCommand == "watch") nResult = Watch(pDisplay, w);
@@ -827,6 +847,8 @@ int main(int argc, char** argv)
     else if (w && strCommand == "describe") nResult = Describe(pDisplay, w);
     else if (w && strCommand == "names") nResult = PrintNames(pDisplay, w);
     else if (w && strCommand == "click") nResult = Click(pDisplay, w, std::atoi(argv[4]), std::atoi(argv[5]));
+    else if (w && strCommand == "cursor")
+        nResult = PrintCursorPixels(pDisplay, w, std::atoi(argv[4]), std::atoi(argv[5]));
     else if (w && strCommand == "place") nResult = PrintPlace(pDisplay, w, nPid);
     else if (w && strCommand == "maximize")
         nResult = AskManager(pDisplay, w, "_NET_WM_STATE", 1, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
