@@ -11,11 +11,13 @@
 #include "platform/msgbox.h"
 #include "platform/text.h"
 #include "platform/window.h"
+#include "platform/window_frame.h"
 #include "platform/window_x11.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -42,8 +44,14 @@ struct tBoxWindow {
     std::vector<SDL_Event> vOther; // events of other windows, handed back afterwards
     std::string strCaption;        // UTF-8, the window's title
     bool bFailed = false;
+    bool bAboveAskedAgain = false;
+    std::chrono::steady_clock::time_point tNextCoverLook;
 };
 tBoxWindow* g_pBox = nullptr;
+
+// How often a box that stands above the others looks whether another window
+// was put over it: a few times a second, not on every pass of its loop.
+constexpr auto kCoverLookEvery = std::chrono::milliseconds(50);
 
 // What the desktop's window list and manager go by: the player's class.
 void SetWindowClass([[maybe_unused]] SDL_Window* pWindow)
@@ -128,6 +136,14 @@ bool PresentBox(const tFrame& frame)
 void PumpBox()
 {
     tBoxWindow& box = *g_pBox;
+    // A manager that put the box above may raise another window over it
+    // just after (fluxbox, a full-screen player that took the focus a moment
+    // before): the box asks again, once, as a missed full-screen request is.
+    const auto tNow = std::chrono::steady_clock::now();
+    if (box.pWindow && !box.bAboveAskedAgain && tNow >= box.tNextCoverLook) {
+        box.tNextCoverLook = tNow + kCoverLookEvery;
+        box.bAboveAskedAgain = frame_detail::AskAboveAgainIfCovered(box.pWindow);
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         uint32_t nWindowId = 0;

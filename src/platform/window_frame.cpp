@@ -384,7 +384,7 @@ bool WaitUntilCovered(const tX11& x, int nX, int nY, int nWidth, int nHeight)
     }
 }
 
-void AskFullScreenState(const tX11& x, long nAction)
+void AskState(const tX11& x, long nAction, const char* szState)
 {
     XEvent ev{};
     ev.xclient.type = ClientMessage;
@@ -392,9 +392,77 @@ void AskFullScreenState(const tX11& x, long nAction)
     ev.xclient.message_type = XInternAtom(x.pDisplay, "_NET_WM_STATE", False);
     ev.xclient.format = 32;
     ev.xclient.data.l[0] = nAction;
-    ev.xclient.data.l[1] = static_cast<long>(XInternAtom(x.pDisplay, "_NET_WM_STATE_FULLSCREEN", False));
+    ev.xclient.data.l[1] = static_cast<long>(XInternAtom(x.pDisplay, szState, False));
     ev.xclient.data.l[3] = 1; // a normal application
     XSendEvent(x.pDisplay, x.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+}
+
+// A manager already in a state takes a second "add" for nothing: the state
+// is left and taken again, which does anew what taking it does.
+void AskStateAgain(const tX11& x, const char* szState)
+{
+    constexpr long kRemove = 0, kAdd = 1;
+    AskState(x, kRemove, szState);
+    AskState(x, kAdd, szState);
+    XFlush(x.pDisplay);
+}
+
+// Whether the manager says the window is in the state (its _NET_WM_STATE names it).
+bool IsInState(const tX11& x, const char* szState)
+{
+    const Atom state = XInternAtom(x.pDisplay, szState, True);
+    std::vector<long> v;
+    if (state == None || !ReadLongs(x, x.window, "_NET_WM_STATE", XA_ATOM, v)) return false;
+    for (long n : v)
+        if (static_cast<Atom>(n) == state) return true;
+    return false;
+}
+
+// Whether the top-level window is, or holds, a window the manager took in:
+// one it put its state on (WM_STATE, ICCCM), not a menu or a tooltip, which
+// stand over everything for a moment. Managers make their frames
+// override-redirect as menus are (fluxbox): only the state tells them apart.
+bool HoldsManagedWindow(const tX11& x, Window w, int nDepth)
+{
+    std::vector<long> v;
+    const Atom state = XInternAtom(x.pDisplay, "WM_STATE", True);
+    if (state == None) return false;
+    if (ReadLongs(x, w, "WM_STATE", state, v)) return true;
+    Window root = 0, parent = 0;
+    Window* pChildren = nullptr;
+    unsigned int nChildren = 0;
+    if (nDepth >= kMaxTreeDepth || !XQueryTree(x.pDisplay, w, &root, &parent, &pChildren, &nChildren)) return false;
+    bool bHolds = false;
+    for (unsigned int i = 0; i < nChildren && !bHolds; ++i) bHolds = HoldsManagedWindow(x, pChildren[i], nDepth + 1);
+    if (pChildren) XFree(pChildren);
+    return bHolds;
+}
+
+// Whether a window the manager took in stands above the window's own
+// top-level one and over part of it.
+bool IsCovered(const tX11& x)
+{
+    cErrorTrap trap(x);
+    Window top = 0;
+    XWindowAttributes own;
+    Window root = 0, parent = 0;
+    Window* pChildren = nullptr;
+    unsigned int nChildren = 0;
+    if (!TopLevel(x, top) || !XGetWindowAttributes(x.pDisplay, top, &own) ||
+        !XQueryTree(x.pDisplay, x.root, &root, &parent, &pChildren, &nChildren))
+        return false;
+    const int nRight = own.x + own.width + 2 * own.border_width, nBottom = own.y + own.height + 2 * own.border_width;
+    bool bAbove = false, bCovered = false;
+    for (unsigned int i = 0; i < nChildren && !bCovered; ++i) { // bottom first
+        XWindowAttributes a;
+        if (pChildren[i] == top) bAbove = true;
+        else if (bAbove && XGetWindowAttributes(x.pDisplay, pChildren[i], &a) && a.map_state == IsViewable)
+            bCovered = a.x < nRight && own.x < a.x + a.width + 2 * a.border_width && a.y < nBottom &&
+                       own.y < a.y + a.height + 2 * a.border_width && HoldsManagedWindow(x, pChildren[i], 0);
+    }
+    if (pChildren) XFree(pChildren);
+    // A window gone meanwhile leaves the answer to the next look.
+    return bCovered && !trap.Failed();
 }
 } // namespace
 
@@ -404,13 +472,18 @@ bool WaitForFullScreenCover(SDL_Window* pWindow, int nX, int nY, int nWidth, int
     if (!GetX11(pWindow, x)) return false;
     if (WaitUntilCovered(x, nX, nY, nWidth, nHeight)) return true;
     if (x11_detail::IsWindowGone() || IsCloseSignalPending()) return false;
-    // A manager already in the state takes a second "add" for nothing: the
-    // state is left and taken again, which lays the frame out anew.
-    constexpr long kRemove = 0, kAdd = 1;
-    AskFullScreenState(x, kRemove);
-    AskFullScreenState(x, kAdd);
-    XFlush(x.pDisplay);
+    // Taken again, the state lays the frame out anew.
+    AskStateAgain(x, "_NET_WM_STATE_FULLSCREEN");
     return WaitUntilCovered(x, nX, nY, nWidth, nHeight);
+}
+
+bool AskAboveAgainIfCovered(SDL_Window* pWindow)
+{
+    tX11 x;
+    if (!GetX11(pWindow, x) || !IsInState(x, "_NET_WM_STATE_ABOVE") || !IsCovered(x)) return false;
+    // Taken again, the state puts the window on top of the manager's layer for it.
+    AskStateAgain(x, "_NET_WM_STATE_ABOVE");
+    return true;
 }
 
 void AllowMaximiseOnly(SDL_Window* pWindow, int nWidth, int nHeight)
@@ -458,6 +531,7 @@ bool PutOuterCornerBack(SDL_Window*, int, int) { return false; }
 bool CoverDisplayWithoutFullScreenState(SDL_Window*, int, int) { return false; }
 bool ManagerHasFullScreenState(SDL_Window*) { return false; }
 bool WaitForFullScreenCover(SDL_Window*, int, int, int, int) { return false; }
+bool AskAboveAgainIfCovered(SDL_Window*) { return false; }
 void AllowMaximiseOnly(SDL_Window*, int, int) {}
 void SetPlayerClass(SDL_Window*) {}
 

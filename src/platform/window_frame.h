@@ -2,9 +2,9 @@
 // puts round it, which SDL knows only where the manager publishes its size
 // (_NET_FRAME_EXTENTS), and what the manager can do with it. The window's
 // place is that of its outer top-left corner, as a window manager places a
-// window it is asked to move (ICCCM, north-west gravity). Only window.cpp
-// includes this; off X11 every answer is "not known" and the caller keeps
-// what SDL says.
+// window it is asked to move (ICCCM, north-west gravity). Only the window
+// files include this; off X11 every answer is "not known" and the caller
+// keeps what SDL says.
 #pragma once
 
 struct SDL_Window;
@@ -54,6 +54,14 @@ bool ManagerHasFullScreenState(SDL_Window* pWindow);
 // does not, the state is asked for again once and waited for as long. False
 // where the window does not cover the display in the end.
 bool WaitForFullScreenCover(SDL_Window* pWindow, int x, int y, int nWidth, int nHeight);
+
+// A window the manager put above the others (its _NET_WM_STATE says
+// _NET_WM_STATE_ABOVE) that another window it shows now covers asks for the
+// state again, left and taken anew, which puts it back on top: fluxbox keeps
+// a full-screen window in the layer of those above, and raises it there
+// (auto-raise) a moment after it takes the focus, over a box put above just
+// before. True when it asked.
+bool AskAboveAgainIfCovered(SDL_Window* pWindow);
 
 // Size hints that let the manager maximise a window that is not to be sized
 // by hand: the smallest size is the window's, the largest is free, and the

@@ -1257,4 +1257,45 @@ TEST_F(PlayerWindow, AFullScreenRequestTheManagerMissedIsAskedAgain)
     EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
 }
 
+// A manager that puts the double-start question above the others and then
+// raises the full-screen player over it once (tw_x_window manage raise), as
+// fluxbox raises a full-screen player a moment after it took the focus: the
+// box, covered after it stood above, asks to stand above again, leaving the
+// state and taking it anew, and stands over the player.
+TEST_F(PlayerWindow, ABoxCoveredAfterItStoodAboveAsksAgain)
+{
+    tw_test::cVirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    tw_test::cChildProcess manager;
+    ASSERT_TRUE(manager.Start({TARNWICK_X_WINDOW, display.Name(), "manage", "raise"}));
+    std::string strLine;
+    ASSERT_TRUE(manager.ReadLine(strLine) && strLine == "ready") << strLine;
+    const std::string strDisplay = "DISPLAY=" + display.Name();
+    cPlayer player(Demo());
+    player.SetIni("WindowMode", "0");
+    player.Start("600 LEFT\n", {strDisplay});
+    ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
+    const pid_t nSecond = tw_test::SpawnProgram(
+        {TARNWICK_EXE},
+        tw_test::ChildEnvironment({strDisplay, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=" + tw_test::PlayerOnXAsanOptions()}),
+        player.Folder().Path(), "", "");
+    ASSERT_GT(nSecond, 0);
+    std::string strAsked;
+    while (strLine != "above again" && manager.ReadLine(strLine)) strAsked += strLine + "\n";
+    EXPECT_EQ(strAsked, "above covered\nremove\nabove again\n");
+    const std::string strAbove = std::string(TARNWICK_X_WINDOW) + " " + display.Name() + " above " +
+                                 std::to_string(nSecond) + " " + std::to_string(player.Pid());
+    std::string strSaid;
+    EXPECT_TRUE(tw_test::WaitUntil([&] { return (strSaid = tw_test::CommandOutput(strAbove)) == "above\n"; }))
+        << strSaid;
+    // SIGTERM answers it No: the running player stays.
+    kill(nSecond, SIGTERM);
+    const int nEnd = tw_test::WaitForExit(nSecond, kHangLimit);
+    if (nEnd == -1) tw_test::KillAndReap(nSecond);
+    EXPECT_EQ(WaitStatusCode(nEnd), 0) << DescribeStatus(nEnd);
+    EXPECT_FALSE(player.Ended());
+    const int nStatus = Close(player);
+    EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
+}
+
 } // namespace

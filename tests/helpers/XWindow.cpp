@@ -78,6 +78,15 @@
 //             state: prints "add missed"; it takes the state only when asked
 //             to add it after a request to remove it, sizing the window over
 //             the screen ("remove", then "add covered")
+//   raise     has the full-screen and above states (_NET_WM_STATE_FULLSCREEN,
+//             _NET_WM_STATE_ABOVE), shows each window as it is (WM_STATE
+//             normal) and sizes one in full screen over the screen; a window
+//             asking to stand above is raised and its state says so, and then
+//             the first window it showed is raised over it once, as fluxbox
+//             raises a full-screen window a moment after it took the focus:
+//             prints "above covered"; asked again (a request to remove the
+//             state, then one to add it), it raises the window over the
+//             others ("remove", then "above again")
 // It ends when the display closes or after two minutes.
 // Exit status 0 when done, 1 when the window never appeared, 2 on a wrong call.
 #include <X11/Xatom.h>
@@ -713,9 +722,97 @@ int LateFullScreenManager(Display* pDisplay)
     return 0;
 }
 
+// Whether the window's _NET_WM_STATE names the state.
+bool HasState(Display* pDisplay, Window w, Atom state)
+{
+    Atom type = None;
+    int nFormat = 0;
+    unsigned long nItems = 0, nAfter = 0;
+    unsigned char* pData = nullptr;
+    bool bHas = false;
+    if (XGetWindowProperty(pDisplay, w, AtomOf(pDisplay, "_NET_WM_STATE"), 0, 64, False, XA_ATOM, &type, &nFormat,
+                           &nItems, &nAfter, &pData) == Success &&
+        pData && type == XA_ATOM && nFormat == 32)
+        for (unsigned long i = 0; i < nItems; ++i) bHas = bHas || reinterpret_cast<const Atom*>(pData)[i] == state;
+    if (pData) XFree(pData);
+    return bHas;
+}
+
+// A manager that raises the first window it showed over a window it just
+// put above, once (tw_x_window manage raise).
+int RaisingManager(Display* pDisplay)
+{
+    XSetErrorHandler(IgnoreError);
+    XSetIOErrorHandler(EndWithTheDisplay);
+    const Window root = DefaultRootWindow(pDisplay);
+    XSelectInput(pDisplay, root, SubstructureRedirectMask | SubstructureNotifyMask);
+    AnnounceManager(pDisplay, {"_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_ABOVE"});
+    XSync(pDisplay, False);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    const Atom state = AtomOf(pDisplay, "_NET_WM_STATE"), fullScreen = AtomOf(pDisplay, "_NET_WM_STATE_FULLSCREEN"),
+               above = AtomOf(pDisplay, "_NET_WM_STATE_ABOVE");
+    constexpr long kRemove = 0, kAdd = 1;
+    auto CoverScreen = [&](Window w) {
+        XMoveResizeWindow(pDisplay, w, 0, 0, static_cast<unsigned>(DisplayWidth(pDisplay, 0)),
+                          static_cast<unsigned>(DisplayHeight(pDisplay, 0)));
+    };
+    Window first = 0;
+    bool bCovered = false;
+    const auto tEnd = std::chrono::steady_clock::now() + kStartWatch;
+    XEvent ev;
+    while (NextEventBefore(pDisplay, tEnd, ev)) {
+        switch (ev.type) {
+        case ClientMessage: {
+            const XClientMessageEvent& m = ev.xclient;
+            const Atom asked = static_cast<Atom>(m.data.l[1]);
+            if (m.message_type != state) break;
+            if (asked == fullScreen && m.data.l[0] == kAdd) {
+                CoverScreen(m.window);
+                XChangeProperty(pDisplay, m.window, state, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(&fullScreen), 1);
+            } else if (asked == above && m.data.l[0] == kRemove) {
+                XDeleteProperty(pDisplay, m.window, state);
+                std::printf("remove\n");
+            } else if (asked == above && m.data.l[0] == kAdd) {
+                XRaiseWindow(pDisplay, m.window);
+                XChangeProperty(pDisplay, m.window, state, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(&above), 1);
+                if (!bCovered && first && first != m.window) {
+                    XRaiseWindow(pDisplay, first);
+                    bCovered = true;
+                    std::printf("above covered\n");
+                } else {
+                    std::printf("above again\n");
+                }
+            }
+            XSync(pDisplay, False);
+            break;
+        }
+        case ConfigureRequest: Grant(pDisplay, ev.xconfigurerequest); break;
+        case MapRequest: {
+            const Window w = ev.xmaprequest.window;
+            if (HasState(pDisplay, w, fullScreen)) CoverScreen(w);
+            // The state a manager puts on each window it takes in (ICCCM): normal, no icon.
+            const long aState[2] = {NormalState, None};
+            const Atom wmState = AtomOf(pDisplay, "WM_STATE");
+            XChangeProperty(pDisplay, w, wmState, wmState, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(aState), 2);
+            XMapWindow(pDisplay, w);
+            if (!first) first = w;
+            break;
+        }
+        default: break;
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 int StandInManager(Display* pDisplay, const std::string& strKind)
 {
     if (strKind == "late") return LateFullScreenManager(pDisplay);
+    if (strKind == "raise") return RaisingManager(pDisplay);
     const bool bUnframed = strKind == "unframed";
     if (!bUnframed && strKind != "mute") return 2;
     XSetErrorHandler(IgnoreError);

@@ -1,5 +1,6 @@
 #include "support/VirtualDisplay.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -44,13 +45,21 @@ void cVirtualDisplay::Stop()
 
 std::vector<std::string> ChildEnvironment(const std::vector<std::string>& vExtra)
 {
+    // A program reads the first of two entries of a name: one given must
+    // replace this process's own (a manager's HOME), not follow it.
+    auto IsGiven = [&vExtra](const std::string& e) {
+        const size_t nEquals = e.find('=');
+        if (nEquals == std::string::npos) return false;
+        const std::string strName = e.substr(0, nEquals + 1);
+        return std::any_of(vExtra.begin(), vExtra.end(), [&](const std::string& x) { return x.rfind(strName, 0) == 0; });
+    };
     std::vector<std::string> vEnv;
     for (char** p = environ; *p; ++p) {
         const std::string e = *p;
         // The sound code linked into this process set PULSE_LATENCY_MSEC for
         // itself: a player is to set its own, as it does when a user starts it.
         if (e.rfind("DISPLAY=", 0) == 0 || e.rfind("WAYLAND_DISPLAY=", 0) == 0 || e.rfind("SDL_", 0) == 0 ||
-            e.rfind("ASAN_OPTIONS=", 0) == 0 || e.rfind("PULSE_LATENCY_MSEC=", 0) == 0)
+            e.rfind("ASAN_OPTIONS=", 0) == 0 || e.rfind("PULSE_LATENCY_MSEC=", 0) == 0 || IsGiven(e))
             continue;
         vEnv.push_back(e);
     }

@@ -28,7 +28,8 @@ private:
 };
 
 // This process's environment without any display, SDL driver, sanitizer
-// options or sound server latency, plus the entries given.
+// options or sound server latency, plus the entries given, each in place of
+// this process's own entry of its name.
 std::vector<std::string> ChildEnvironment(const std::vector<std::string>& vExtra);
 // ASAN_OPTIONS for a player on X: the X client libraries keep allocations
 // past the exit that the leak check cannot tell apart (the player's own are

@@ -128,6 +128,10 @@ bool cManagedDisplay::WaitForManager()
         m_strFailure = strName + " ended as it started (" + StatusText(nStatus) + "): " + ReadWholeFile(strErr);
     } else if (!bManages) {
         m_strFailure = strName + " never took the screen: " + ReadWholeFile(strErr);
+    } else if (strName == "fluxbox" && !std::filesystem::exists(m_strHome + "/.fluxbox/init")) {
+        // It makes its settings in the home it runs in before it takes the
+        // screen: without them there, it ran in another, with that one's style.
+        m_strFailure = "fluxbox did not run in its own home " + m_strHome;
     }
     return m_strFailure.empty();
 }
