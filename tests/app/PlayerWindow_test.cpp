@@ -153,6 +153,32 @@ std::string WindowRecord(int32_t x, int32_t y, int32_t nWidth, int32_t nHeight, 
 
 class PlayerWindow : public tw_test::cLivePlayerTest {};
 
+// A second start of the player in the running one's game folder: it asks
+// the double-start question.
+pid_t StartSecondPlayer(const std::string& strDisplay, tw_test::cLivePlayer& player)
+{
+    return tw_test::SpawnProgram(
+        {TARNWICK_EXE},
+        tw_test::ChildEnvironment({strDisplay, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=" + tw_test::PlayerOnXAsanOptions()}),
+        player.Folder().Path(), "", "");
+}
+
+// The second start's question stands above the running player; SIGTERM
+// answers it No, and the running player stays.
+void ExpectQuestionAboveThenNo(const std::string& strDisplayName, pid_t nSecond, tw_test::cLivePlayer& player)
+{
+    const std::string strAbove = std::string(TARNWICK_X_WINDOW) + " " + strDisplayName + " above " +
+                                 std::to_string(nSecond) + " " + std::to_string(player.Pid());
+    std::string strSaid;
+    EXPECT_TRUE(tw_test::WaitUntil([&] { return (strSaid = tw_test::CommandOutput(strAbove)) == "above\n"; }))
+        << strSaid;
+    kill(nSecond, SIGTERM);
+    const int nEnd = tw_test::WaitForExit(nSecond, kHangLimit);
+    if (nEnd == -1) tw_test::KillAndReap(nSecond);
+    EXPECT_EQ(WaitStatusCode(nEnd), 0) << DescribeStatus(nEnd);
+    EXPECT_FALSE(player.Ended());
+}
+
 // A display number no X server listens on.
 std::string UnopenableDisplay()
 {
@@ -1186,22 +1212,9 @@ void PlayerUnderAManager::RunPlaceCases(const tManager& m, bool bMaximisesAnyWin
         player.SetIni("WindowMode", "0");
         player.Start("600 LEFT\n", {strDisplay});
         ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
-        const pid_t nSecond = tw_test::SpawnProgram(
-            {TARNWICK_EXE},
-            tw_test::ChildEnvironment({strDisplay, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=" + tw_test::PlayerOnXAsanOptions()}),
-            player.Folder().Path(), "", "");
+        const pid_t nSecond = StartSecondPlayer(strDisplay, player);
         ASSERT_GT(nSecond, 0);
-        const std::string strAbove = std::string(TARNWICK_X_WINDOW) + " " + display.Name() + " above " +
-                                     std::to_string(nSecond) + " " + std::to_string(player.Pid());
-        std::string strSaid;
-        EXPECT_TRUE(tw_test::WaitUntil([&] { return (strSaid = tw_test::CommandOutput(strAbove)) == "above\n"; }))
-            << strSaid;
-        // SIGTERM answers it No: the running player stays.
-        kill(nSecond, SIGTERM);
-        const int nEnd = tw_test::WaitForExit(nSecond, kHangLimit);
-        if (nEnd == -1) tw_test::KillAndReap(nSecond);
-        EXPECT_EQ(WaitStatusCode(nEnd), 0) << DescribeStatus(nEnd);
-        EXPECT_FALSE(player.Ended());
+        ExpectQuestionAboveThenNo(display.Name(), nSecond, player);
         const int nStatus = Close(player);
         EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
     }
@@ -1275,25 +1288,12 @@ TEST_F(PlayerWindow, ABoxCoveredAfterItStoodAboveAsksAgain)
     player.SetIni("WindowMode", "0");
     player.Start("600 LEFT\n", {strDisplay});
     ASSERT_TRUE(player.WaitForReport(kFirstFrame)) << player.Trace();
-    const pid_t nSecond = tw_test::SpawnProgram(
-        {TARNWICK_EXE},
-        tw_test::ChildEnvironment({strDisplay, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=" + tw_test::PlayerOnXAsanOptions()}),
-        player.Folder().Path(), "", "");
+    const pid_t nSecond = StartSecondPlayer(strDisplay, player);
     ASSERT_GT(nSecond, 0);
     std::string strAsked;
     while (strLine != "above again" && manager.ReadLine(strLine)) strAsked += strLine + "\n";
     EXPECT_EQ(strAsked, "above covered\nremove\nabove again\n");
-    const std::string strAbove = std::string(TARNWICK_X_WINDOW) + " " + display.Name() + " above " +
-                                 std::to_string(nSecond) + " " + std::to_string(player.Pid());
-    std::string strSaid;
-    EXPECT_TRUE(tw_test::WaitUntil([&] { return (strSaid = tw_test::CommandOutput(strAbove)) == "above\n"; }))
-        << strSaid;
-    // SIGTERM answers it No: the running player stays.
-    kill(nSecond, SIGTERM);
-    const int nEnd = tw_test::WaitForExit(nSecond, kHangLimit);
-    if (nEnd == -1) tw_test::KillAndReap(nSecond);
-    EXPECT_EQ(WaitStatusCode(nEnd), 0) << DescribeStatus(nEnd);
-    EXPECT_FALSE(player.Ended());
+    ExpectQuestionAboveThenNo(display.Name(), nSecond, player);
     const int nStatus = Close(player);
     EXPECT_EQ(WaitStatusCode(nStatus), 0) << DescribeStatus(nStatus) << "\n" << player.Trace();
 }
