@@ -153,6 +153,15 @@ std::string WindowRecord(int32_t x, int32_t y, int32_t nWidth, int32_t nHeight, 
 
 class PlayerWindow : public tw_test::cLivePlayerTest {};
 
+// A stand-in window manager of tw_x_window (manage KIND) on the display:
+// its first line, "ready" once it manages the screen.
+std::string StartStandInManager(tw_test::cChildProcess& manager, const std::string& strDisplayName, const char* szKind)
+{
+    std::string strLine;
+    if (!manager.Start({TARNWICK_X_WINDOW, strDisplayName, "manage", szKind}) || !manager.ReadLine(strLine)) return "";
+    return strLine;
+}
+
 // A second start of the player in the running one's game folder: it asks
 // the double-start question.
 pid_t StartSecondPlayer(const std::string& strDisplay, tw_test::cLivePlayer& player)
@@ -600,9 +609,8 @@ TEST_F(PlayerWindow, AWindowNotYetFramedKeepsThePlaceItWasGiven)
     tw_test::cVirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     tw_test::cChildProcess manager;
-    ASSERT_TRUE(manager.Start({TARNWICK_X_WINDOW, display.Name(), "manage", "unframed"}));
-    std::string strLine;
-    ASSERT_TRUE(manager.ReadLine(strLine) && strLine == "ready") << strLine;
+    std::string strLine = StartStandInManager(manager, display.Name(), "unframed");
+    ASSERT_EQ(strLine, "ready");
     cPlayer player(Demo());
     player.Folder().WriteFile("user_data/Window.dat", WindowRecord(300, 200, 640, 480, 0));
     player.Start("600 LEFT\n", {"DISPLAY=" + display.Name()});
@@ -624,9 +632,8 @@ TEST_F(PlayerWindow, ACloseEndsTheWaitForTheManagersFrame)
     tw_test::cVirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     tw_test::cChildProcess manager;
-    ASSERT_TRUE(manager.Start({TARNWICK_X_WINDOW, display.Name(), "manage", "mute"}));
-    std::string strLine;
-    ASSERT_TRUE(manager.ReadLine(strLine) && strLine == "ready") << strLine;
+    std::string strLine = StartStandInManager(manager, display.Name(), "mute");
+    ASSERT_EQ(strLine, "ready");
     cPlayer player(Demo()); // no stored place: the first start asks
     player.Start("600 LEFT\n", {"DISPLAY=" + display.Name()});
     ASSERT_TRUE(manager.ReadLine(strLine) && strLine == "request") << strLine << "\n" << player.Trace();
@@ -1250,9 +1257,8 @@ TEST_F(PlayerWindow, AFullScreenRequestTheManagerMissedIsAskedAgain)
     tw_test::cVirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     tw_test::cChildProcess manager;
-    ASSERT_TRUE(manager.Start({TARNWICK_X_WINDOW, display.Name(), "manage", "late"}));
-    std::string strLine;
-    ASSERT_TRUE(manager.ReadLine(strLine) && strLine == "ready") << strLine;
+    std::string strLine = StartStandInManager(manager, display.Name(), "late");
+    ASSERT_EQ(strLine, "ready");
     cPlayer player(Demo());
     player.SetIni("WindowMode", "0");
     player.Start("600 LEFT\n", {"DISPLAY=" + display.Name()});
@@ -1280,9 +1286,8 @@ TEST_F(PlayerWindow, ABoxCoveredAfterItStoodAboveAsksAgain)
     tw_test::cVirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     tw_test::cChildProcess manager;
-    ASSERT_TRUE(manager.Start({TARNWICK_X_WINDOW, display.Name(), "manage", "raise"}));
-    std::string strLine;
-    ASSERT_TRUE(manager.ReadLine(strLine) && strLine == "ready") << strLine;
+    std::string strLine = StartStandInManager(manager, display.Name(), "raise");
+    ASSERT_EQ(strLine, "ready");
     const std::string strDisplay = "DISPLAY=" + display.Name();
     cPlayer player(Demo());
     player.SetIni("WindowMode", "0");
