@@ -261,17 +261,31 @@ TEST_F(MidiStreamTest, LoopOfOneFrameRestartsOnceABlockOnTheAudioThreadAndAlloca
 // from its beginning, at the first frame of the block that follows.
 TEST_F(MidiStreamTest, ALoopingTunePausedBeforeItsEndReachesTheWorkerStaysPaused)
 {
+    // A source mixed before the player's device takes the streams' lock when
+    // armed and keeps it past the mix: taken inside the mix, it comes in the
+    // mix's own order (the sources' lock, then the streams'), as on the audio
+    // thread; taken before the mix, the order would be the reverse.
+    std::unique_lock<std::recursive_mutex> held;
+    bool bHold = false;
+    struct tSource {
+        int nId;
+        ~tSource() { platform::RemoveAudioSource(nId); }
+    } holder{platform::AddAudioSource([&](int32_t*, int, int) {
+        if (bHold) held = platform::LockMidiStreams();
+    })};
+
     cTrack t;
     t.Ev(0, {0xFF, 0x51, 0x03, 0x00, 0x08, 0x80}).Ev(0, {0x90, 60, 100}).Ev(1, {0x80, 60, 0}).End(0);
     auto player = Make(File(0, 96, {t}));
     player->Resume(1);
     std::vector<int32_t> mix(1024 * 2);
-    {
-        auto lock = platform::LockMidiStreams();
-        platform::MixAudioSources(mix.data(), 1024, kRate);
-        player->Halt(1);
-        EXPECT_EQ(player->GetState(), cMidiStream::STATE_PAUSED);
-    }
+    bHold = true;
+    platform::MixAudioSources(mix.data(), 1024, kRate);
+    bHold = false;
+    EXPECT_TRUE(held.owns_lock());
+    player->Halt(1);
+    EXPECT_EQ(player->GetState(), cMidiStream::STATE_PAUSED);
+    if (held.owns_lock()) held.unlock();
     player->WaitWorkerIdle();
     EXPECT_EQ(player->GetState(), cMidiStream::STATE_STOPPED);
     std::vector<tTapped> expected = {{0, On(60, 100)}, {1, Off(60)}, {1, On(60, 100)}, {2, Off(60)}};
