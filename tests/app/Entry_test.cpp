@@ -517,7 +517,9 @@ TEST(Entry, NoFrameBeginsWhileAnotherWindowHasTheFocus)
     if (other.joinable()) other.join();
     EndRun();
     EXPECT_EQ(nFramesWhileAway.load(), 3);
-    EXPECT_EQ(g_nFrames.load(), 5);
+    // Frames again once active; the close is taken by the window thread, so a
+    // busy machine may begin one more frame before the game thread stops.
+    EXPECT_GE(g_nFrames.load(), 5);
 }
 
 // A thread that does not stop within its wait is left behind, and what it
